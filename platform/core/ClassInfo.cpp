@@ -1,0 +1,102 @@
+#include "platform/core/ClassInfo.h"
+
+#include "platform/core/Containers.h"
+
+#include <algorithm>
+
+namespace platform {
+
+const Member* ClassInfo::find(std::string_view member) const {
+    for (const ClassInfo* c = this; c; c = c->parent)
+        for (const Member& m : c->members)
+            if (m.name == member) return &m;
+    return nullptr;
+}
+
+bool ClassInfo::isA(const ClassInfo& base) const {
+    for (const ClassInfo* c = this; c; c = c->parent)
+        if (c == &base) return true;
+    return false;
+}
+
+std::vector<const Member*> ClassInfo::allMembers() const {
+    std::vector<const ClassInfo*> chain;
+    for (const ClassInfo* c = this; c; c = c->parent) chain.push_back(c);
+    std::vector<const Member*> out;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        for (const Member& m : (*it)->members) out.push_back(&m);
+    return out;
+}
+
+bool hasMember(const Object& o, std::string_view name) {
+    return o.classInfo().find(name) != nullptr || (o.isDynamic() && o.hasDynamic(name));
+}
+
+Value getMember(const Object& o, std::string_view name) {
+    if (const Member* m = o.classInfo().find(name)) {
+        if (m->get) return m->get(o);
+        return Value();
+    }
+    if (o.isDynamic()) return o.getDynamic(name);
+    return Value();
+}
+
+SetResult setMember(Object& o, std::string_view name, const Value& v) {
+    if (const Member* m = o.classInfo().find(name)) {
+        if (!m->set) return SetResult::ReadOnly;
+        return m->set(o, v);
+    }
+    if (o.isDynamic() && o.setDynamic(name, v)) return SetResult::Ok;
+    return SetResult::UnknownMember;
+}
+
+Value callMember(Object& o, std::string_view name, Args args) {
+    if (const Member* m = o.classInfo().find(name)) {
+        if (m->call) return m->call(o, args);
+        if (m->get) {
+            Value f = m->get(o);
+            if (auto* fn = f.asFunction()) return fn->call(args);
+        }
+        return Value();
+    }
+    if (o.isDynamic()) {
+        Value f = o.getDynamic(name);
+        if (auto* fn = f.asFunction()) return fn->call(args);
+    }
+    return Value();
+}
+
+ClassRegistry& ClassRegistry::instance() {
+    static ClassRegistry r;
+    return r;
+}
+
+void ClassRegistry::add(const ClassInfo& info) {
+    if (std::find(classes_.begin(), classes_.end(), &info) == classes_.end()) classes_.push_back(&info);
+}
+
+const ClassInfo* ClassRegistry::find(std::string_view name) const {
+    for (const ClassInfo* c : classes_)
+        if (c->qualifiedName == name) return c;
+    // The dotted form "pkg.Class" names the same class as "pkg::Class".
+    auto dot = name.rfind('.');
+    if (dot != std::string_view::npos) {
+        for (const ClassInfo* c : classes_)
+            if (c->package == name.substr(0, dot) && c->name == name.substr(dot + 1)) return c;
+    }
+    return nullptr;
+}
+
+Ref<Object> ClassRegistry::create(std::string_view name) const {
+    const ClassInfo* c = find(name);
+    if (!c || !c->create) return nullptr;
+    return c->create();
+}
+
+std::vector<std::string> ClassRegistry::names() const {
+    std::vector<std::string> out;
+    for (const ClassInfo* c : classes_) out.push_back(c->qualifiedName);
+    return out;
+}
+
+}  // namespace platform

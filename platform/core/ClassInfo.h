@@ -1,0 +1,235 @@
+#pragma once
+// Reflection: a table of public members per class, bound once per class, and
+// the class registry for create-by-name.
+//
+// A class states its identity with PLATFORM_CLASS(Self, Base) in its body and
+// defines its table in its .cpp:
+//
+//   PLATFORM_DEFINE_CLASS(Recorder, "com.trevalon.view.pages.record",
+//       b.field<&Recorder::recording>("recording");
+//       b.property<&Recorder::speed, &Recorder::setSpeed>("speed");
+//       b.method<&Recorder::destroy>("destroy");
+//   )
+//
+// Lookups of a member walk the class chain to the base. Members are listed
+// base class first, each class in declaration order.
+
+#include "platform/core/Function.h"
+#include "platform/core/Value.h"
+#include "platform/core/ValueCast.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace platform {
+
+enum class MemberKind : uint8_t { Field, Accessor, Method };
+
+enum class SetResult : uint8_t { Ok, UnknownMember, ReadOnly, ConversionFailed };
+
+struct Member {
+    std::string name;
+    MemberKind kind = MemberKind::Field;
+    std::string type;  // qualified type name of the member's declared type
+    Value (*get)(const Object&) = nullptr;
+    SetResult (*set)(Object&, const Value&) = nullptr;  // null: read-only
+    Value (*call)(Object&, Args) = nullptr;             // methods only
+    bool readable() const { return get != nullptr; }
+    bool writable() const { return set != nullptr; }
+};
+
+struct ClassInfo {
+    std::string package;        // "com.trevalon.helpers"; "" outside any package
+    std::string name;           // "Cycle"
+    std::string qualifiedName;  // "com.trevalon.helpers::Cycle"
+    const ClassInfo* parent = nullptr;
+    Ref<Object> (*create)() = nullptr;  // null: cannot be made without arguments
+    std::vector<Member> members;        // this class's own, in declaration order
+
+    // The member of that name in this class or a base; null when there is none.
+    const Member* find(std::string_view member) const;
+    bool isA(const ClassInfo& base) const;
+    // Every member, base class first.
+    std::vector<const Member*> allMembers() const;
+};
+
+// Reads and writes of members by name, on the class table first and then on
+// the object's dynamic keys.
+bool hasMember(const Object& o, std::string_view name);
+Value getMember(const Object& o, std::string_view name);
+SetResult setMember(Object& o, std::string_view name, const Value& v);
+// Calls a method (or a function held in a member) by name; undefined when there is none.
+Value callMember(Object& o, std::string_view name, Args args = {});
+
+class ClassRegistry {
+public:
+    static ClassRegistry& instance();
+    void add(const ClassInfo& info);
+    template <class C>
+    const ClassInfo& add() {
+        add(C::staticClass());
+        return C::staticClass();
+    }
+    // By qualified name, or by bare name for a class outside any package.
+    const ClassInfo* find(std::string_view name) const;
+    Ref<Object> create(std::string_view name) const;
+    std::vector<std::string> names() const;
+
+private:
+    std::vector<const ClassInfo*> classes_;
+};
+
+template <class U>
+std::string classTypeName() {
+    if constexpr (std::is_same_v<U, Object>) return "Object";
+    else return U::staticClass().qualifiedName;
+}
+
+namespace detail {
+template <class T>
+struct MemberPointer;
+template <class C, class T>
+struct MemberPointer<T C::*> {
+    using Class = C;
+    using Type = T;
+};
+template <class G>
+struct GetterType;
+template <class C, class R>
+struct GetterType<R (C::*)() const> {
+    using Type = std::decay_t<R>;
+};
+template <class S>
+struct SetterType;
+template <class C, class R, class P>
+struct SetterType<R (C::*)(P)> {
+    using Type = std::decay_t<P>;
+};
+}  // namespace detail
+
+template <class C>
+class ClassBuilder {
+public:
+    explicit ClassBuilder(ClassInfo& info) : info_(info) {}
+
+    template <auto F>
+    ClassBuilder& field(std::string_view name) {
+        using T = typename detail::MemberPointer<decltype(F)>::Type;
+        Member m;
+        m.name = std::string(name);
+        m.kind = MemberKind::Field;
+        m.type = ValueCast<T>::typeName();
+        m.get = [](const Object& o) -> Value { return ValueCast<T>::to(static_cast<const C&>(o).*F); };
+        m.set = [](Object& o, const Value& v) -> SetResult {
+            if (!ValueCast<T>::accepts(v)) return SetResult::ConversionFailed;
+            static_cast<C&>(o).*F = ValueCast<T>::from(v);
+            return SetResult::Ok;
+        };
+        info_.members.push_back(std::move(m));
+        return *this;
+    }
+
+    // A read-write accessor; a getter alone makes it read-only.
+    template <auto G, auto S = nullptr>
+    ClassBuilder& property(std::string_view name) {
+        using T = typename detail::GetterType<decltype(G)>::Type;
+        Member m;
+        m.name = std::string(name);
+        m.kind = MemberKind::Accessor;
+        m.type = ValueCast<T>::typeName();
+        m.get = [](const Object& o) -> Value { return ValueCast<T>::to((static_cast<const C&>(o).*G)()); };
+        if constexpr (!std::is_same_v<decltype(S), std::nullptr_t>) {
+            using P = typename detail::SetterType<decltype(S)>::Type;
+            m.set = [](Object& o, const Value& v) -> SetResult {
+                if (!ValueCast<P>::accepts(v)) return SetResult::ConversionFailed;
+                (static_cast<C&>(o).*S)(ValueCast<P>::from(v));
+                return SetResult::Ok;
+            };
+        }
+        info_.members.push_back(std::move(m));
+        return *this;
+    }
+
+    // A write-only accessor (the language allows setters without getters).
+    template <auto S>
+    ClassBuilder& setter(std::string_view name) {
+        using P = typename detail::SetterType<decltype(S)>::Type;
+        Member m;
+        m.name = std::string(name);
+        m.kind = MemberKind::Accessor;
+        m.type = ValueCast<P>::typeName();
+        m.set = [](Object& o, const Value& v) -> SetResult {
+            if (!ValueCast<P>::accepts(v)) return SetResult::ConversionFailed;
+            (static_cast<C&>(o).*S)(ValueCast<P>::from(v));
+            return SetResult::Ok;
+        };
+        info_.members.push_back(std::move(m));
+        return *this;
+    }
+
+    template <auto M>
+    ClassBuilder& method(std::string_view name) {
+        Member m;
+        m.name = std::string(name);
+        m.kind = MemberKind::Method;
+        m.type = "Function";
+        m.call = [](Object& o, Args args) -> Value {
+            using Sig = detail::Signature<decltype(M)>;
+            C* self = &static_cast<C&>(o);
+            auto fn = [self](auto&&... a) { return (self->*M)(std::forward<decltype(a)>(a)...); };
+            return detail::invoke<typename Sig::Result, typename Sig::Params>(
+                fn, args, std::make_index_sequence<std::tuple_size_v<typename Sig::Params>>{});
+        };
+        info_.members.push_back(std::move(m));
+        return *this;
+    }
+
+private:
+    ClassInfo& info_;
+};
+
+template <class C, class Base>
+ClassInfo buildClassInfo(std::string_view package, std::string_view name, void (*bind)(ClassBuilder<C>&)) {
+    ClassInfo info;
+    info.package = std::string(package);
+    info.name = std::string(name);
+    info.qualifiedName = package.empty() ? std::string(name) : std::string(package) + "::" + std::string(name);
+    if constexpr (!std::is_same_v<Base, void>) info.parent = &Base::staticClass();
+    if constexpr (std::is_default_constructible_v<C> && !std::is_abstract_v<C>) {
+        info.create = []() -> Ref<Object> {
+            Ref<Object> o(new C());
+            o->initDefault();
+            return o;
+        };
+    }
+    ClassBuilder<C> b(info);
+    if (bind) bind(b);
+    return info;
+}
+
+}  // namespace platform
+
+// In the class body: identity and the base class.
+#define PLATFORM_CLASS(Self, Base)                                        \
+public:                                                                   \
+    using Super = Base;                                                   \
+    static const ::platform::ClassInfo& staticClass();                    \
+    const ::platform::ClassInfo& classInfo() const override { return staticClass(); }
+
+// In the .cpp, inside the class's namespace: the member table, as statements on `b`.
+#define PLATFORM_DEFINE_CLASS(Self, Package, ...) PLATFORM_DEFINE_CLASS_NAMED(Self, Package, #Self, __VA_ARGS__)
+
+// The same, for a class whose name to the language differs from its C++ name.
+#define PLATFORM_DEFINE_CLASS_NAMED(Self, Package, Name, ...)                                      \
+    const ::platform::ClassInfo& Self::staticClass() {                                            \
+        static const ::platform::ClassInfo info = ::platform::buildClassInfo<Self, Self::Super>( \
+            Package, Name, +[](::platform::ClassBuilder<Self>& b) {                               \
+                (void)b;                                                                          \
+                __VA_ARGS__                                                                       \
+            });                                                                                   \
+        return info;                                                                              \
+    }

@@ -1,0 +1,37 @@
+#include "platform/core/Function.h"
+
+#include "platform/core/ClassInfo.h"
+
+namespace platform {
+
+PLATFORM_DEFINE_CLASS(Function, "", )
+
+bool Function::alive() const {
+    if (!bound_) return true;
+    Object* o = owner_.get();
+    return o && o->life() == ownerLife_;
+}
+
+Value Function::call(Args args) const {
+    if (!alive() || !body_) return Value();
+    // Keep the function (and so its captures) alive across the call, in case
+    // the call drops the last outside reference to it.
+    Ref<const Function> keep(this);
+    Ref<Object> owner = owner_.lock();
+    return body_(args);
+}
+
+bool Function::equals(const Function& o) const {
+    if (this == &o) return true;
+    if (!bound_ || !o.bound_) return false;
+    return owner_.link() == o.owner_.link() && owner_.link() != nullptr &&
+           std::memcmp(methodKey_, o.methodKey_, sizeof methodKey_) == 0;
+}
+
+bool Function::same(const Function* a, const Function* b) {
+    if (a == b) return true;
+    if (!a || !b) return false;
+    return a->equals(*b);
+}
+
+}  // namespace platform

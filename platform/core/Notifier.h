@@ -1,0 +1,115 @@
+#pragma once
+// The platform notifier: listeners by notice type, with priority and a weak
+// flag, delivered in priority order and then in registration order, with the
+// notifier as the notice's target.
+//
+// Registering the same listener (the same Function, or closures of one object
+// and method) for the same type and capture flag again adds no second
+// delivery. Delivery runs over a snapshot taken when it begins: listeners
+// added during delivery are not called for the current notice, listeners
+// removed during delivery are not called after their removal, and a notifier
+// freed or torn down during its own delivery is safe (the delivery holds it).
+//
+// "Weak" here means a registration never keeps the listener's own object
+// alive: method closures hold their object weakly (see Function.h). The
+// notifier itself holds the Function.
+
+#include "platform/core/ClassInfo.h"
+#include "platform/core/Function.h"
+#include "platform/core/Value.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class Notifier;
+
+enum class NoticePhase : uint8_t { None = 0, Capturing = 1, AtTarget = 2, Bubbling = 3 };
+
+class Notice : public Object {
+    PLATFORM_CLASS(Notice, Object)
+public:
+    explicit Notice(std::string type = "", bool bubbles = false, bool cancelable = false)
+        : type(std::move(type)), bubbles(bubbles), cancelable(cancelable) {}
+
+    std::string type;
+    bool bubbles = false;
+    bool cancelable = false;
+
+    Notifier* target() const;
+    Notifier* currentTarget() const;
+    NoticePhase phase() const { return phase_; }
+    void stopPropagation() { stopped_ = true; }
+    void stopImmediatePropagation() {
+        stopped_ = true;
+        stoppedNow_ = true;
+    }
+    bool propagationStopped() const { return stopped_; }
+    bool immediatePropagationStopped() const { return stoppedNow_; }
+    void preventDefault() { prevented_ = true; }
+    bool defaultPrevented() const { return prevented_; }
+
+    // Used by notifiers while delivering.
+    void beginDelivery(Notifier* target);
+    void setCurrent(Notifier* current, NoticePhase phase);
+
+    std::string toText() const override;
+
+private:
+    Weak<Notifier> target_;
+    Weak<Notifier> current_;
+    NoticePhase phase_ = NoticePhase::None;
+    bool stopped_ = false;
+    bool stoppedNow_ = false;
+    bool prevented_ = false;
+};
+
+class Notifier : public Object {
+    PLATFORM_CLASS(Notifier, Object)
+public:
+    Notifier() = default;
+    ~Notifier() override;
+
+    void addEventListener(std::string_view type, const Ref<Function>& listener, bool capture = false,
+                          int priority = 0, bool weak = true);
+    void removeEventListener(std::string_view type, const Function* listener, bool capture = false);
+    void removeEventListener(std::string_view type, const Ref<Function>& listener, bool capture = false) {
+        removeEventListener(type, listener.get(), capture);
+    }
+    bool hasEventListener(std::string_view type) const;
+    // Listeners here or, for display objects, on the notice's way through the tree.
+    virtual bool willTrigger(std::string_view type) const { return hasEventListener(type); }
+    size_t listenerCount(std::string_view type) const;
+
+    // Delivers the notice with this notifier as target. Returns false when a
+    // listener prevented the default.
+    virtual bool dispatchEvent(const Ref<Notice>& notice);
+    bool dispatch(std::string_view type) { return dispatchEvent(make<Notice>(std::string(type))); }
+
+    // Calls this notifier's listeners of the notice's type for one phase
+    // (capture listeners when capturePhase), with this as current target.
+    void deliverHere(Notice& notice, bool capturePhase);
+
+protected:
+    // Display objects hear of their first and last listener of a type
+    // (the per-frame notice is broadcast to exactly those).
+    virtual void listenersChanged(std::string_view /*type*/, bool /*hasAny*/) {}
+
+private:
+    struct Entry {
+        std::string type;
+        Ref<Function> fn;
+        bool capture;
+        int priority;
+        uint64_t order;
+        bool dead;
+    };
+    void compact();
+    std::vector<Entry> entries_;
+    int delivering_ = 0;
+    uint64_t nextOrder_ = 0;
+};
+
+}  // namespace platform
