@@ -40,6 +40,9 @@ struct Member {
     Value (*call)(Object&, Args) = nullptr;             // methods only
     bool readable() const { return get != nullptr; }
     bool writable() const { return set != nullptr; }
+    // Members named with a leading underscore are not public: reflection
+    // reaches them by name but never lists them.
+    bool isPublic() const { return name.empty() || name[0] != '_'; }
 };
 
 struct ClassInfo {

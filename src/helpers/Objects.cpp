@@ -1,0 +1,263 @@
+#include "helpers/Objects.h"
+
+#include "helpers/Arrays.h"
+#include "helpers/Misc.h"
+#include "helpers/Pool.h"
+#include "platform/core/ClassInfo.h"
+#include "platform/core/Log.h"
+
+#include <algorithm>
+
+namespace helpers {
+
+using platform::Array;
+using platform::Bag;
+using platform::Member;
+using platform::Object;
+using platform::Ref;
+using platform::SetResult;
+using platform::Value;
+
+int32_t Objects::use_counter = 0;
+
+namespace {
+// Whether the target answers to the key: a member of its class, or a key a
+// dynamic object already holds.
+bool names(const Object& target, const std::string& key) { return platform::hasMember(target, key); }
+
+bool readCurrent(const Object& target, const std::string& key, Value& out) {
+    if (const Member* m = target.classInfo().find(key)) {
+        if (!m->get) return false;
+        out = m->get(target);
+        return true;
+    }
+    out = target.getDynamic(key);
+    return true;
+}
+}  // namespace
+
+Object* Objects::addProps(Object* target, const Bag* bag, bool overwriteNulls, bool simpleMembersOnly) {
+    if (!target || !bag) return target;
+    Ref<Object> keep(target);
+    for (auto& [key, value] : bag->entries) {
+        if (!names(*target, key)) continue;
+        if (value.isNullish() && !overwriteNulls) continue;
+        Value current;
+        if (!readCurrent(*target, key, current)) {
+            platform::logLine("Objects - addProps ERROR - this key: " + key);
+            continue;
+        }
+        if (simpleMembersOnly && !current.isSimple()) continue;
+        Value next = current.isBoolean() ? Value(Misc::isTrue(value)) : value;
+        if (platform::setMember(*target, key, next) != SetResult::Ok)
+            platform::logLine("Objects - addProps ERROR - this key: " + key);
+    }
+    return target;
+}
+
+void Objects::addPropsInline(Object* target, const Bag* bag, bool overwriteNulls, bool simpleMembersOnly,
+                             bool ignoreMismatch) {
+    if (!target || !bag) return;
+    for (auto& [key, value] : bag->entries) {
+        if (!names(*target, key)) continue;
+        if (value.isNullish() && !overwriteNulls) continue;
+        Value existing;
+        if (!readCurrent(*target, key, existing)) continue;
+        if (simpleMembersOnly && !existing.isSimple()) continue;
+        if (existing.isBoolean()) {
+            platform::setMember(*target, key, Value(Misc::isTrue(value)));
+        } else if (existing.isSimple() == value.isSimple() || ignoreMismatch) {
+            platform::setMember(*target, key, value);
+        }
+    }
+}
+
+Object* Objects::addPropsToObject(Object* target, const Bag* bag, bool overwriteNulls, bool simpleValuesOnly) {
+    if (!target || !bag) return target;
+    for (auto& [key, value] : bag->entries) {
+        if (value.isNullish() && !overwriteNulls) continue;
+        if (simpleValuesOnly && !value.isSimple()) continue;
+        platform::setMember(*target, key, value);
+    }
+    return target;
+}
+
+namespace {
+std::vector<std::string> keysOf(const Value& object) {
+    if (Bag* b = object.asBag()) return b->keys();
+    if (Array* a = object.asList()) {
+        std::vector<std::string> k;
+        for (size_t i = 0; i < a->size(); ++i) k.push_back(std::to_string(i));
+        return k;
+    }
+    return {};
+}
+
+Value valueAt(const Value& object, const std::string& key) {
+    if (Bag* b = object.asBag()) return b->get(key);
+    if (Array* a = object.asList()) return a->at(std::stoul(key));
+    if (Object* o = object.asObject()) return platform::getMember(*o, key);
+    return Value();
+}
+}  // namespace
+
+Ref<Array> Objects::buildKeyArray(const Value& object, bool sort) {
+    Ref<Array> list = Pool::array();
+    auto keys = keysOf(object);
+    if (sort) std::sort(keys.begin(), keys.end());
+    for (auto& k : keys) list->push(k);
+    return list;
+}
+
+Objects::Value Objects::selectRandKeyInline(const Value& object) {
+    Ref<Array> keys = buildKeyArray(object);
+    if (keys->empty()) return Value::null();
+    return Arrays::getRandItemInline(keys.get(), false);
+}
+
+Objects::Value Objects::selectRandKey(const Value& object, bool, const std::string& exclude) {
+    Ref<Array> keys = buildKeyArray(object);
+    if (keys->empty()) return Value::null();
+    return Arrays::getRandItem(keys.get(), false, Value(exclude));
+}
+
+Objects::Value Objects::getRandomItem(const Value& object, bool remove, const std::string& exclude) {
+    Value key = selectRandKey(object, remove, exclude);
+    if (key.isNull()) return Value();
+    Value v = valueAt(object, platform::toText(key));
+    if (remove)
+        if (Bag* b = object.asBag()) b->set(platform::toText(key), Value::null());
+    return v;
+}
+
+int32_t Objects::getObjectCount(const Value& object, bool trace) {
+    auto keys = keysOf(object);
+    if (trace)
+        for (size_t i = 0; i < keys.size(); ++i)
+            platform::logLine("\titem " + std::to_string(i) + ": " + keys[i] + " = " +
+                              platform::toText(valueAt(object, keys[i])));
+    return static_cast<int32_t>(keys.size());
+}
+
+int32_t Objects::itemCount(const Value& object) { return static_cast<int32_t>(keysOf(object).size()); }
+
+void Objects::traceItems(const Value& object, bool sort, bool nested) {
+    if (object.isNullish()) {
+        platform::logLine("ALERT - OBJECT WAS NULL - CAN'T TRACE ITEMS");
+        return;
+    }
+    listItems(object, true, sort, nested);
+}
+
+std::string Objects::listItems(const Value& object, bool trace, bool sort, bool nested, const std::string& report) {
+    std::string out = report;
+    auto keys = keysOf(object);
+    if (sort) std::sort(keys.begin(), keys.end());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        Value v = valueAt(object, keys[i]);
+        std::string line = "\titem " + std::to_string(i) + ": " + keys[i] + " = " + platform::toText(v);
+        out += line + "\n";
+        if (trace) platform::logLine(line);
+        if (nested && (v.isBag() || v.isList())) {
+            out += "<--\n";
+            if (trace) platform::logLine("<--");
+            out = listItems(v, trace, sort, nested, out);
+            out += "-->\n";
+            if (trace) platform::logLine("-->");
+        }
+    }
+    return out;
+}
+
+void Objects::traceArray(const Array* list) { Arrays::traceArray(list); }
+
+std::string Objects::objectToString(const Value& object, bool pretty, bool sort, bool escape,
+                                    const std::string& delimiter, const std::string& designator,
+                                    const std::string& wrap) {
+    auto keys = keysOf(object);
+    if (sort) std::sort(keys.begin(), keys.end());
+    std::string out;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        std::string value = platform::toText(valueAt(object, keys[i]));
+        if (escape) value = platform::encodeURI(value);
+        std::string entry = keys[i] + designator + wrap + value + wrap;
+        if (pretty) {
+            out += entry + "\n";
+        } else {
+            if (i) out += delimiter;
+            out += entry;
+        }
+    }
+    return out;
+}
+
+std::string Objects::objectToQuery(const Value& object, bool escape, bool sort) {
+    return objectToString(object, false, sort, escape, "&", "=");
+}
+
+Ref<Bag> Objects::stringToObject(const std::string& text) {
+    auto bag = platform::make<Bag>();
+    if (text.empty()) return bag;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        std::string piece = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        size_t colon = piece.find(':');
+        if (colon == std::string::npos) {
+            bag->set(piece, Value());
+        } else {
+            std::string key = piece.substr(0, colon);
+            size_t next = piece.find(':', colon + 1);
+            bag->set(key, piece.substr(colon + 1, next == std::string::npos ? std::string::npos : next - colon - 1));
+        }
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return bag;
+}
+
+Ref<Bag> Objects::duplicateObject(const Bag* object) {
+    auto bag = platform::make<Bag>();
+    if (object) bag->entries = object->entries;
+    return bag;
+}
+
+Objects::Value Objects::cloneObject(const Value& value) {
+    if (Bag* b = value.asBag()) {
+        auto copy = platform::make<Bag>();
+        for (auto& [k, v] : b->entries) copy->set(k, cloneObject(v));
+        return Value(copy);
+    }
+    if (Array* a = value.asList()) {
+        auto copy = platform::make<Array>();
+        for (auto& v : a->items) copy->push(cloneObject(v));
+        return Value(copy);
+    }
+    return value;
+}
+
+Ref<Bag> Objects::mergeObjects(const Bag* first, const Bag* second) {
+    Ref<Bag> out = duplicateObject(first);
+    if (second)
+        for (auto& [k, v] : second->entries) out->set(k, v);
+    return out;
+}
+
+Ref<Bag> Objects::mergeObjectsB(const Bag* first, const Bag* second) {
+    Ref<Bag> a = cloneObject(Value(first)).ref<Bag>();
+    if (!a) a = platform::make<Bag>();
+    Ref<Bag> b = cloneObject(Value(second)).ref<Bag>();
+    if (b)
+        for (auto& [k, v] : b->entries) a->set(k, v);
+    return a;
+}
+
+bool Objects::notSet(const std::string& key, const Value& object) { return valueAt(object, key).isNullish(); }
+
+Ref<Array> Objects::objectToArray(const Value& object) {
+    auto list = platform::make<Array>();
+    for (auto& k : keysOf(object)) list->push(valueAt(object, k));
+    return list;
+}
+
+}  // namespace helpers
