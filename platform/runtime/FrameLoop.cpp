@@ -41,7 +41,7 @@ void FrameLoop::removeHandler(uint64_t id) {
 void FrameLoop::post(Handler h) { posted_.push_back(std::move(h)); }
 
 void FrameLoop::runFrame() {
-    clock_->advanceFrame(frameMs());
+    clock_->advanceFrame(frameRate_);
     ++frames_;
     auto runPhase = [this](FramePhase p) {
         auto& list = handlers_[static_cast<int>(p)];
