@@ -81,14 +81,14 @@ TEST(Listen, CallDestroyOfContainerClipTearsDownChildrenLastFirstAndClearsParent
     box->setName("mc_box");
     parent->addChild(box);
     parent->setDynamic("mc_box", Value(box));
-    std::vector<std::string> removed;
+    std::vector<Ref<DisplayObject>> kids;
     for (const char* n : {"a", "b", "c"}) {
         auto child = make<DisplayObject>();
         child->setName(n);
         box->addChild(child);
+        kids.push_back(child);
         Listen::listen(child.get(), "removedFromStage", Function::of([] {}));
     }
-    auto probe = make<platform::Notifier>();
     Listen::listen(box.get(), "x", Function::of([] {}));
     box->play();
     Listen::callDestroy(Value(box));
@@ -97,7 +97,10 @@ TEST(Listen, CallDestroyOfContainerClipTearsDownChildrenLastFirstAndClearsParent
     EXPECT_TRUE(parent->getDynamic("mc_box").isNull());
     EXPECT_FALSE(box->playing());
     EXPECT_FALSE(Tools::EventManager::hasRecord(box.get()));
-    EXPECT_EQ(Tools::EventManager::recordCount(), 0u);
+    for (auto& k : kids) {
+        EXPECT_FALSE(Tools::EventManager::hasRecord(k.get()));
+        EXPECT_EQ(k->parent(), nullptr);
+    }
 }
 
 TEST(Listen, CallDestroyOfNullAndOrphansIsSafe) {
