@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <sndfile.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace platform::audio {
 
 bool readSoundFile(const std::string& path, Pcm& out, std::string& error) {
@@ -55,13 +58,18 @@ bool convertPcm(const Pcm& in, int channels, int rate, Pcm& out, std::string& er
         error = SDL_GetError();
         return false;
     }
+    // The resampler holds back the input's last stretch even on flush, so the
+    // input is followed by silence and the result cut to its true length.
+    const size_t want = size_t(std::llround(double(in.frames()) * rate / in.rate)) * size_t(channels);
+    std::vector<float> tail(size_t(in.rate / 10 + 4096) * size_t(in.channels), 0.0f);
     bool ok = SDL_AudioStreamPut(s, in.samples.data(), int(in.samples.size() * sizeof(float))) == 0 &&
+              SDL_AudioStreamPut(s, tail.data(), int(tail.size() * sizeof(float))) == 0 &&
               SDL_AudioStreamFlush(s) == 0;
     if (ok) {
         int avail = SDL_AudioStreamAvailable(s);
         out.samples.assign(size_t(avail) / sizeof(float), 0.0f);
         int got = SDL_AudioStreamGet(s, out.samples.data(), avail);
-        out.samples.resize(got > 0 ? size_t(got) / sizeof(float) : 0);
+        out.samples.resize(std::min(want, got > 0 ? size_t(got) / sizeof(float) : 0));
         out.samples.resize(out.samples.size() / size_t(channels) * size_t(channels));
     } else {
         error = SDL_GetError();

@@ -204,11 +204,7 @@ std::vector<float> Mixer::takeCapturedOutput() {
 }
 
 void Mixer::reconfigure() {
-    detachAll();
-    s_->device.reset();
-    s_->wav.close();
-    s_->configured = false;
-    s_->frame.detach();
+    shutdown();
     ensureAttached();
 }
 
