@@ -18,6 +18,8 @@ bool videoStarted = false;
 
 SDL_Window* target() { return window ? window : ownWindow; }
 
+}  // namespace
+
 void setAttributes(int esMajor) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, esMajor);
@@ -31,6 +33,8 @@ void setAttributes(int esMajor) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
+
+namespace {
 
 bool startVideo(std::string& error) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
@@ -115,6 +119,22 @@ void drawableSize(int& width, int& height) {
 
 void swap() {
     if (context && target()) SDL_GL_SwapWindow(target());
+}
+
+void readPixelsTopFirst(int width, int height, std::vector<uint8_t>& rgba) {
+    rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // The driver reads bottom row first.
+    size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> tmp(row);
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* a = rgba.data() + row * y;
+        uint8_t* b = rgba.data() + row * (height - 1 - y);
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
 }
 
 void shutdown() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform::glhost {
 
@@ -25,6 +26,10 @@ std::string driverInfo();
 // Size of the window's drawable area in pixels.
 void drawableSize(int& width, int& height);
 void swap();
+// Reads the bound framebuffer's width by height pixels as RGBA, rows top first.
+void readPixelsTopFirst(int width, int height, std::vector<uint8_t>& rgba);
+// Asks for the pixel format; before a window for GL is made.
+void setAttributes(int esMajor = 3);
 // Ends the context and the hidden window (process end).
 void shutdown();
 

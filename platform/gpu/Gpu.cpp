@@ -91,18 +91,6 @@ int formatWords(GpuVertexFormat f) {
     return 4;
 }
 
-void flipRows(std::vector<uint8_t>& px, int width, int height) {
-    size_t row = static_cast<size_t>(width) * 4;
-    std::vector<uint8_t> tmp(row);
-    for (int y = 0; y < height / 2; ++y) {
-        uint8_t* a = px.data() + row * y;
-        uint8_t* b = px.data() + row * (height - 1 - y);
-        std::memcpy(tmp.data(), a, row);
-        std::memcpy(a, b, row);
-        std::memcpy(b, tmp.data(), row);
-    }
-}
-
 }  // namespace
 
 bool gpuVertexFormatFromName(std::string_view name, GpuVertexFormat& out) {
@@ -541,12 +529,16 @@ Ref<GpuTexture> GpuContext::makeTexture(int w, int h, bool rect) {
     return t;
 }
 
+namespace {
+bool knownTextureFormat(const char* what, std::string_view format) {
+    if (format == "bgra") return true;
+    gpuLog(std::string(what) + ": unknown format \"" + std::string(format) + "\"");
+    return false;
+}
+}  // namespace
+
 Ref<GpuTexture> GpuContext::createTexture(int width, int height, std::string_view format) {
-    if (!ready("createTexture")) return nullptr;
-    if (format != "bgra") {
-        gpuLog("createTexture: unknown format \"" + std::string(format) + "\"");
-        return nullptr;
-    }
+    if (!ready("createTexture") || !knownTextureFormat("createTexture", format)) return nullptr;
     if (width != height || !isPowerOfTwo(width) || width > kMaxTextureSize) {
         gpuLog("createTexture: " + std::to_string(width) + " by " + std::to_string(height) +
                " is not a square power of two up to " + std::to_string(kMaxTextureSize));
@@ -556,11 +548,7 @@ Ref<GpuTexture> GpuContext::createTexture(int width, int height, std::string_vie
 }
 
 Ref<GpuTexture> GpuContext::createRectangleTexture(int width, int height, std::string_view format) {
-    if (!ready("createRectangleTexture")) return nullptr;
-    if (format != "bgra") {
-        gpuLog("createRectangleTexture: unknown format \"" + std::string(format) + "\"");
-        return nullptr;
-    }
+    if (!ready("createRectangleTexture") || !knownTextureFormat("createRectangleTexture", format)) return nullptr;
     if (width <= 0 || height <= 0 || width > kMaxTextureSize || height > kMaxTextureSize) {
         gpuLog("createRectangleTexture: " + std::to_string(width) + " by " + std::to_string(height) +
                " is outside 1 to " + std::to_string(kMaxTextureSize));
@@ -791,13 +779,9 @@ bool GpuContext::drawToRgba(std::vector<uint8_t>& rgba, int& width, int& height)
     if (!ready("drawToBitmapData") || !bbWidth_) return false;
     width = bbWidth_;
     height = bbHeight_;
-    rgba.assign(static_cast<size_t>(width) * height * 4, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, impl_->fbo[impl_->back]);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glhost::readPixelsTopFirst(width, height, rgba);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    // The driver reads bottom row first.
-    flipRows(rgba, width, height);
     return true;
 }
 
