@@ -89,10 +89,16 @@ private:
     std::vector<const ClassInfo*> classes_;
 };
 
+// By the name alone, so that a member typed with a class whose table is still
+// being built (a display object's parent container) does not need that table.
 template <class U>
 std::string classTypeName() {
     if constexpr (std::is_same_v<U, Object>) return "Object";
-    else return U::staticClass().qualifiedName;
+    else return U::staticQualifiedName();
+}
+
+inline std::string qualifiedClassName(std::string_view package, std::string_view name) {
+    return package.empty() ? std::string(name) : std::string(package) + "::" + std::string(name);
 }
 
 namespace detail {
@@ -203,7 +209,7 @@ ClassInfo buildClassInfo(std::string_view package, std::string_view name, void (
     ClassInfo info;
     info.package = std::string(package);
     info.name = std::string(name);
-    info.qualifiedName = package.empty() ? std::string(name) : std::string(package) + "::" + std::string(name);
+    info.qualifiedName = qualifiedClassName(package, name);
     if constexpr (!std::is_same_v<Base, void>) info.parent = &Base::staticClass();
     if constexpr (std::is_default_constructible_v<C> && !std::is_abstract_v<C>) {
         info.create = []() -> Ref<Object> {
@@ -224,6 +230,7 @@ ClassInfo buildClassInfo(std::string_view package, std::string_view name, void (
 public:                                                                   \
     using Super = Base;                                                   \
     static const ::platform::ClassInfo& staticClass();                    \
+    static const std::string& staticQualifiedName();                      \
     const ::platform::ClassInfo& classInfo() const override { return staticClass(); }
 
 // In the .cpp, inside the class's namespace: the member table, as statements on `b`.
@@ -231,6 +238,10 @@ public:                                                                   \
 
 // The same, for a class whose name to the language differs from its C++ name.
 #define PLATFORM_DEFINE_CLASS_NAMED(Self, Package, Name, ...)                                      \
+    const std::string& Self::staticQualifiedName() {                                              \
+        static const std::string name = ::platform::qualifiedClassName(Package, Name);           \
+        return name;                                                                              \
+    }                                                                                             \
     const ::platform::ClassInfo& Self::staticClass() {                                            \
         static const ::platform::ClassInfo info = ::platform::buildClassInfo<Self, Self::Super>( \
             Package, Name, +[](::platform::ClassBuilder<Self>& b) {                               \

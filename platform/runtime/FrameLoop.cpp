@@ -76,7 +76,10 @@ void FrameLoop::reset() {
     clock_ = std::make_unique<VirtualClock>();
     origin_ = 0;
     frames_ = 0;
+    for (auto& h : resetHooks_) h();
 }
+
+void FrameLoop::addResetHook(Handler h) { resetHooks_.push_back(std::move(h)); }
 
 // ---------------------------------------------------------------------------
 

@@ -94,6 +94,9 @@ public:
     // Back to a fresh state: virtual clock at 0, no handlers, no timers, no
     // per-frame listeners. For tests.
     void reset();
+    // Runs at the end of every reset, so services with state of their own
+    // (tweens, web transfers) start fresh too. Hooks stay across resets.
+    void addResetHook(Handler h);
 
 private:
     FrameLoop();
@@ -103,6 +106,7 @@ private:
     };
     std::vector<Slot> handlers_[static_cast<int>(FramePhase::Count)];
     std::vector<Handler> posted_;
+    std::vector<Handler> resetHooks_;
     std::unique_ptr<Clock> clock_;
     double origin_ = 0;
     double frameRate_ = 60;
