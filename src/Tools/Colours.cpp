@@ -70,6 +70,10 @@ Colours::GradientFill Colours::createGradientFillObject(const std::vector<double
     });
 }
 
+platform::PixelBuffer* Colours::tintData(platform::PixelBuffer* data, double colour, double amount) {
+    return helpers::Colours::tintData(data, colour, amount, 1);
+}
+
 void Colours::createColours(double a, double l) {
     g220Orange = ChannelRecord{220, 210, 210, a};
     g190Orange = ChannelRecord{190, 190, 190, a};

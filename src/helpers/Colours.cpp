@@ -1,7 +1,12 @@
 #include "helpers/Colours.h"
 
+#include "Tools/Color.h"
+#include "Tools/ColorMatrix.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Log.h"
+#include "platform/display/DisplayObject.h"
+#include "platform/display/Filters.h"
+#include "platform/display/PixelBuffer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -219,6 +224,147 @@ GradientFill Colours::createGradientFillObject(const std::vector<double>& colour
     return colours_detail::gradientFill(colours, width, height, x, y, [](double colour) -> double {
         return seperateAlphaAndColourFromHex(colour).alpha;
     });
+}
+
+// --- Transforms of display objects and bitmaps ---
+
+platform::Ref<platform::ColorTransform> Colours::tintTransform(double colour, double amount) {
+    auto tint = platform::make<Tools::Color>();
+    tint->setTint(bitsOf(colour), amount);
+    return platform::make<platform::ColorTransform>(tint->redMultiplier, tint->greenMultiplier, tint->blueMultiplier,
+                                                    tint->alphaMultiplier, tint->redOffset, tint->greenOffset,
+                                                    tint->blueOffset, tint->alphaOffset);
+}
+
+void Colours::tintClip(platform::DisplayObject* clip, double colour, double amount) {
+    if (!clip) return;
+    clip->setColorTransform(std::isnan(colour) ? tintTransform(0, 0) : tintTransform(colour, amount));
+}
+
+platform::PixelBuffer* Colours::tintData(platform::PixelBuffer* data, double colour, double amount,
+                                         double alphaMultiplier) {
+    if (!data) return nullptr;
+    auto tint = tintTransform(colour, amount);
+    tint->alphaMultiplier = alphaMultiplier;
+    data->colorTransform(data->rect(), tint);
+    return data;
+}
+
+platform::Ref<platform::ColorTransform> Colours::invert_transform() {
+    return platform::make<platform::ColorTransform>(-1, -1, -1, 1, 255, 255, 255, 0);
+}
+
+platform::Ref<platform::ColorTransform> Colours::invertClip(platform::DisplayObject* clip, bool apply) {
+    auto invert = invert_transform();
+    if (clip && apply) clip->setColorTransform(invert);
+    return invert;
+}
+
+platform::Ref<platform::ColorMatrixFilter> Colours::makeAdjustmentFilter(double brightness, double contrast,
+                                                                         double saturation, double hue) {
+    Tools::ColorMatrix matrix;
+    matrix.adjustColor(brightness, contrast, saturation, hue);
+    return platform::make<platform::ColorMatrixFilter>(matrix.toArray());
+}
+
+void Colours::adjustData(platform::PixelBuffer* data, double brightness, double contrast, double saturation,
+                         double hue) {
+    if (!data) return;
+    data->applyFilter(data, data->rect(), platform::Point::at(0, 0),
+                      makeAdjustmentFilter(brightness, contrast, saturation, hue));
+}
+
+void Colours::adjustClip(platform::DisplayObject* clip, double brightness, double contrast, double saturation,
+                         double hue) {
+    if (!clip) return;
+    clip->setFilterList({makeAdjustmentFilter(brightness, contrast, saturation, hue)});
+}
+
+// --- Colour analysis ---
+
+namespace {
+
+// Along an axis of the given length: length / dividers truncated when 0 < dividers < length, else 1.
+int sampleStep(int length, int dividers) { return dividers > 0 && dividers < length ? length / dividers : 1; }
+
+template <class Visit>
+void forEachSample(const platform::PixelBuffer& data, int xStep, int yStep, Visit visit) {
+    for (int x = 0; x < data.width(); x += xStep)
+        for (int y = 0; y < data.height(); y += yStep) visit(data.getPixel32(x, y));
+}
+
+}  // namespace
+
+uint32_t Colours::averageColour(const platform::PixelBuffer& data, int xDividers, int yDividers) {
+    double red = 0, green = 0, blue = 0, count = 0;
+    forEachSample(data, sampleStep(data.width(), xDividers), sampleStep(data.height(), yDividers), [&](uint32_t pixel) {
+        ChannelRecord c = hexToArgb(pixel);
+        if (!(c.pAlpha > 0)) return;
+        red += c.pRed;
+        green += c.pGreen;
+        blue += c.pBlue;
+        ++count;
+    });
+    if (count == 0) return 0x000000;
+    return rgbToHex({std::trunc(red / count), std::trunc(green / count), std::trunc(blue / count)});
+}
+
+uint32_t Colours::majorityColourSlow(const platform::PixelBuffer& data, int xDividers, int yDividers) {
+    // Counts by the colour's decimal text, in the order each colour was first met.
+    std::vector<std::pair<std::string, int>> counter;
+    forEachSample(data, sampleStep(data.width(), xDividers), sampleStep(data.height(), yDividers), [&](uint32_t pixel) {
+        if (!(hexToArgb(pixel).pAlpha > 0)) return;
+        std::string name = std::to_string(pixel);
+        auto it = std::find_if(counter.begin(), counter.end(), [&](auto& e) { return e.first == name; });
+        if (it == counter.end())
+            counter.emplace_back(std::move(name), 1);
+        else
+            ++it->second;
+    });
+    const std::pair<std::string, int>* best = nullptr;
+    for (const auto& entry : counter)
+        if (!best || entry.second > best->second) best = &entry;
+    return best ? static_cast<uint32_t>(std::stoul(best->first)) : 0;
+}
+
+uint32_t Colours::majorityColour(const platform::PixelBuffer& data, int xDividers, int yDividers, int minimumAlpha) {
+    const int xStep = sampleStep(data.width(), xDividers), yStep = sampleStep(data.height(), yDividers);
+    auto counts = collectColours(data, xStep, yStep, minimumAlpha);
+    if (counts.empty()) counts = collectColours(data, xStep, yStep, 0);
+    uint32_t best = 0;
+    int bestCount = 0;
+    for (const auto& [colour, count] : counts)
+        if (count > bestCount) {
+            best = colour;
+            bestCount = count;
+        }
+    return best;
+}
+
+std::unordered_map<uint32_t, int> Colours::collectColours(const platform::PixelBuffer& data, int xStep, int yStep,
+                                                          int minimumAlpha) {
+    std::unordered_map<uint32_t, int> counts;
+    // A step below 1 would never leave its column or row.
+    forEachSample(data, std::max(1, xStep), std::max(1, yStep), [&](uint32_t pixel) {
+        if (getAlphaFrom32Colour(pixel) > minimumAlpha) ++counts[pixel];
+    });
+    return counts;
+}
+
+uint32_t Colours::adjustSaturation(uint32_t colour, double adjustment) {
+    const double s = 1 + adjustment;
+    const double wR = 0.3086, wG = 0.6094, wB = 0.082;
+    const double r = wR * (1 - s), g = wG * (1 - s), b = wB * (1 - s);
+    std::vector<double> matrix = {
+        r + s, g,     b,     0, 0,  //
+        r,     g + s, b,     0, 0,  //
+        r,     g,     b + s, 0, 0,  //
+        0,     0,     0,     1, 0,
+    };
+    auto pixel = platform::make<platform::PixelBuffer>(1, 1, false, 0xFF000000u | (colour & 0xFFFFFF));
+    pixel->applyFilter(pixel.get(), pixel->rect(), platform::Point::at(0, 0),
+                       platform::make<platform::ColorMatrixFilter>(matrix));
+    return pixel->getPixel(0, 0);
 }
 
 // --- Random colours ---

@@ -126,7 +126,7 @@ public:
     // Transforms of display objects and bitmaps. Setting a colour transform
     // replaces all of it, so the object is fully opaque afterwards.
     static platform::Ref<platform::ColorTransform> tintTransform(double colour, double amount);
-    // A NaN colour clears the tint; a null object is ignored.
+    // A NaN colour clears the tint; a null object or bitmap is ignored by these members.
     static void tintClip(platform::DisplayObject* clip, double colour = NaN, double amount = 1);
     static platform::PixelBuffer* tintData(platform::PixelBuffer* data, double colour, double amount = 1,
                                            double alphaMultiplier = 1);
