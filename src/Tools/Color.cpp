@@ -13,8 +13,11 @@ PLATFORM_DEFINE_CLASS(Color, "com.trevalon.Tools", b.property<&Color::tintColor,
 
 namespace {
 
-// Nearest whole number, halves toward positive infinity.
-double roundHalfUp(double v) { return std::floor(v + 0.5); }
+// Nearest whole number, halves toward positive infinity (without the error of floor(v + 0.5)).
+double roundHalfUp(double v) {
+    double r = std::floor(v);
+    return v - r >= 0.5 ? r + 1 : r;
+}
 
 }  // namespace
 

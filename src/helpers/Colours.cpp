@@ -25,8 +25,11 @@ std::unordered_map<std::string, uint32_t> Colours::argb_hex_map;
 
 namespace {
 
-// Nearest whole number, halves toward positive infinity.
-double roundHalfUp(double v) { return std::floor(v + 0.5); }
+// Nearest whole number, halves toward positive infinity (without the error of floor(v + 0.5)).
+double roundHalfUp(double v) {
+    double r = std::floor(v);
+    return v - r >= 0.5 ? r + 1 : r;
+}
 
 // The colour's low 32 bits; NaN reads 0.
 uint32_t bitsOf(double colour) { return platform::toUint32(colour); }
