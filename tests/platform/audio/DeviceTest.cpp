@@ -4,6 +4,7 @@
 
 #include "platform/audio/AudioDevices.h"
 #include "platform/audio/Microphone.h"
+#include "platform/core/Log.h"
 
 #include <chrono>
 #include <functional>
@@ -89,4 +90,29 @@ TEST_F(DeviceTest, TheCaptureDeviceDeliversWholeBlocksOnTheMainThread) {
     ASSERT_TRUE(got);
     for (size_t n : sizes) EXPECT_EQ(n, size_t(Microphone::BLOCK_SAMPLES));
     EXPECT_GE(mic->activityLevel(), 0);
+}
+
+TEST_F(DeviceTest, AStalledMainLoopGivesSilenceThatIsCountedAndLoggedNotFatal) {
+    auto sound = make<Sound>();
+    int requests = 0;
+    auto supplier = Function::of([&](Notice* n) {
+        ++requests;
+        auto* req = static_cast<SampleDataNotice*>(n);
+        for (int i = 0; i < 3072 * 2; ++i) req->data->writeFloat(0.1);
+    });
+    sound->addEventListener(SampleDataNotice::SAMPLE_DATA, supplier);
+    auto ch = sound->play();
+    ASSERT_TRUE(runUntil([&] { return requests >= 2; }));
+    uint64_t before = Mixer::instance().underrunFrames();
+    // No frames for longer than the queue lasts: the device runs dry.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    LogCapture log;
+    auto resumed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(runUntil([&] {
+        return log.containsPart("Audio - underrun: ") &&
+               std::chrono::steady_clock::now() - resumed > std::chrono::milliseconds(100);
+    }));
+    EXPECT_GT(Mixer::instance().underrunFrames(), before);
+    EXPECT_TRUE(ch->playing());  // it plays on once fed again
+    ch->stop();
 }
