@@ -133,7 +133,7 @@ struct MicHub {
     audio::FrameAttachment frame;
     bool sourceChosen = false;
     std::unique_ptr<CaptureSource> source;
-    std::string status;            // "" until an answer or a setting decides it
+    std::string status;  // "" until an answer or a setting decides it
     std::string answer = "granted";
     int pending = 0;
     bool capturing = false;
@@ -180,7 +180,8 @@ struct MicHub {
     }
 
     void updateCapture() {
-        bool want = mic && chosenSource() && currentStatus() == "granted" && mic->hasEventListener(Microphone::SAMPLE_DATA);
+        bool want =
+            mic && chosenSource() && currentStatus() == "granted" && mic->hasEventListener(Microphone::SAMPLE_DATA);
         int rate = mic ? mic->sampleRateHz() : 0;
         if (capturing && (!want || rate != captureRate)) stopCapture();
         if (want && !capturing) {
@@ -320,11 +321,16 @@ void Microphone::setRate(int rate) {
 
 int Microphone::sampleRateHz() const {
     switch (rate_) {
-        case 44: return 44100;
-        case 22: return 22050;
-        case 11: return 11025;
-        case 5: return 5512;
-        default: return 8000;
+        case 44:
+            return 44100;
+        case 22:
+            return 22050;
+        case 11:
+            return 11025;
+        case 5:
+            return 5512;
+        default:
+            return 8000;
     }
 }
 

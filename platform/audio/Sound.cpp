@@ -47,8 +47,8 @@ namespace {
 
 constexpr uint64_t kQueueTarget = kOutputRate / 10;  // keep about 100 ms queued per dynamic sound
 constexpr uint32_t kMaxRequestFrames = 8192;
-constexpr uint32_t kMinRequestFrames = 2048;      // a shorter answer is the sound's last
-constexpr size_t kRingFrames = 16384;             // target plus the largest answer
+constexpr uint32_t kMinRequestFrames = 2048;  // a shorter answer is the sound's last
+constexpr size_t kRingFrames = 16384;         // target plus the largest answer
 constexpr uint32_t kRenderChunk = 1024;
 
 double framesToMs(uint64_t frames) { return double(frames) * 1000.0 / kOutputRate; }

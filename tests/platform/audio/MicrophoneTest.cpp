@@ -59,10 +59,10 @@ protected:
     }
     void watchPermission() {
         mic->addEventListener(PermissionNotice::PERMISSION_STATUS, Function::of([this](Notice* n) {
-            statuses.push_back(static_cast<PermissionNotice*>(n)->status);
-            // The status has taken the answer before the notice goes out.
-            EXPECT_EQ(mic->permissionStatus(), statuses.back());
-        }));
+                                  statuses.push_back(static_cast<PermissionNotice*>(n)->status);
+                                  // The status has taken the answer before the notice goes out.
+                                  EXPECT_EQ(mic->permissionStatus(), statuses.back());
+                              }));
     }
 
     std::filesystem::path dir;
