@@ -278,3 +278,15 @@ TEST_F(MicrophoneTest, WithoutASourceThereIsNoMicrophone) {
     EXPECT_FALSE(Microphone::isSupported());
     EXPECT_TRUE(log.containsPart("Microphone - cannot read "));
 }
+
+TEST_F(MicrophoneTest, AClockStartedAgainKeepsTheFileFlowing) {
+    auto src = distinctSamples(4 * 1024);
+    useFile(src);
+    listen();
+    FrameLoop::instance().runFrames(3);
+    ASSERT_EQ(blocks.size(), 2u);
+    FrameLoop::instance().setClock(std::make_unique<VirtualClock>());
+    FrameLoop::instance().runFrames(5);
+    ASSERT_EQ(blocks.size(), 4u);
+    EXPECT_EQ(blocks[2].samples[0], src[2048]);
+}
