@@ -572,6 +572,8 @@ bool DisplayContainer::contains(const DisplayObject* o) const {
 
 PLATFORM_DEFINE_CLASS_NAMED(Sprite, "platform.display", "Sprite",
     b.property<&Sprite::graphics>("graphics");
+    b.method<&Sprite::startDrag>("startDrag");
+    b.method<&Sprite::stopDrag>("stopDrag");
 )
 
 Sprite::Sprite() : graphics_(make<Graphics>()) {}
@@ -586,6 +588,14 @@ void Sprite::renderSelf(RenderContext& ctx) {
 bool Sprite::hitSelf(double lx, double ly, bool shapeFlag) const {
     if (shapeFlag) return graphics_->hitTest(lx, ly);
     return DisplayObject::hitSelf(lx, ly, false);
+}
+
+void Sprite::startDrag(bool lockCenter, const Ref<Rectangle>& bounds) {
+    if (Stage* s = Stage::current()) s->beginDrag(this, lockCenter, bounds);
+}
+
+void Sprite::stopDrag() {
+    if (Stage* s = Stage::current()) s->endDrag();
 }
 
 // ---------------------------------------------------------------------------

@@ -368,3 +368,35 @@ TEST(Frames, PlayingClipsOnTheStageAdvanceBeforeEnterFrame) {
     FrameLoop::instance().runFrame();
     EXPECT_EQ(onStage->currentFrame(), 1);
 }
+
+TEST(Drag, FollowsThePointerWithinBounds) {
+    auto stage = make<Stage>();
+    auto holder = make<Sprite>();
+    holder->setX(100);
+    stage->addChild(holder);
+    auto s = square("s", 10, 10, 5);
+    holder->addChild(s);
+    stage->pointerMove(112, 12);
+    s->startDrag(false, Rectangle::of(0, 0, 50, 0));
+    EXPECT_EQ(stage->dragged(), s.get());
+    stage->pointerMove(130, 40);
+    EXPECT_EQ(s->x(), 28) << "keeps the offset from the pointer";
+    EXPECT_EQ(s->y(), 0) << "a bounds of height 0 keeps it on one line";
+    stage->pointerMove(500, 40);
+    EXPECT_EQ(s->x(), 50);
+    s->stopDrag();
+    stage->pointerMove(120, 20);
+    EXPECT_EQ(s->x(), 50);
+    // Snapped to its origin, no bounds.
+    s->startDrag(true);
+    stage->pointerMove(103, 4);
+    EXPECT_EQ(s->x(), 3);
+    EXPECT_EQ(s->y(), 4);
+    // A new drag replaces the old one.
+    auto other = square("other", 0, 0, 5);
+    stage->addChild(other);
+    other->startDrag(true);
+    stage->pointerMove(7, 8);
+    EXPECT_EQ(s->x(), 3);
+    EXPECT_EQ(other->x(), 7);
+}
