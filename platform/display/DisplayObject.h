@@ -142,6 +142,15 @@ public:
     bool setScale9Grid(const Ref<Rectangle>& grid);
     const std::optional<Box>& scale9Box() const { return scale9_; }
 
+    // A window onto the object: only the rectangle (in own coordinates) shows,
+    // with its top-left corner at the object's origin. Null removes it.
+    Ref<Rectangle> scrollRect() const;
+    void setScrollRect(const Ref<Rectangle>& r);
+    const std::optional<Box>& scrollBox() const { return scroll_; }
+    bool insideScroll(double localX, double localY) const;
+    // Own space to the parent's: the scroll window's shift, then the matrix.
+    Affine toParent() const;
+
     // Pointer flags.
     bool mouseEnabled() const { return mouseEnabled_; }
     void setMouseEnabled(bool v) { mouseEnabled_ = v; }
@@ -220,6 +229,7 @@ private:
     Ref<DisplayObject> mask_;
     std::optional<uint32_t> opaqueBackground_;
     std::optional<Box> scale9_;
+    std::optional<Box> scroll_;
 };
 
 class DisplayContainer : public DisplayObject {

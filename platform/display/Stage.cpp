@@ -24,10 +24,11 @@ DisplayObject* findTarget(DisplayObject* o, double lx, double ly, bool& hit) {
         hit = b->hitsAt(lx, ly);
         return hit && b->mouseEnabled() ? b : nullptr;
     }
+    if (!o->insideScroll(lx, ly)) return nullptr;
     if (auto* c = dynamic_cast<DisplayContainer*>(o)) {
         for (int i = c->numChildren() - 1; i >= 0; --i) {
             DisplayObject* k = c->getChildAt(i);
-            Affine inv = k->localAffine();
+            Affine inv = k->toParent();
             if (!inv.invert()) continue;
             double kx = lx, ky = ly;
             inv.apply(kx, ky);

@@ -216,6 +216,10 @@ TEST(Pointer, TopMostChildWinsAndShapesPassToTheirContainer) {
     t.stage->addChild(holder);
     EXPECT_EQ(t.stage->pointerTargetAt(205, 5), holder.get());
     EXPECT_EQ(t.stage->pointerTargetAt(300, 300), t.stage.get());
+    // Outside a scroll window nothing of the content is hit.
+    t.parent->setScrollRect(Rectangle::of(0, 0, 20, 20));
+    EXPECT_EQ(t.stage->pointerTargetAt(25, 25), t.stage.get());
+    EXPECT_EQ(t.stage->pointerTargetAt(11, 11), t.child.get());
 }
 
 TEST(Pointer, OverOutMoveAndReleaseOutside) {

@@ -468,3 +468,33 @@ TEST(Render, BitmapRedrawsAfterItsPixelsChange) {
     b->draw(root);
     EXPECT_EQ(at(*b, 0, 0), 0xFF0000FFu);
 }
+
+TEST(Render, ScrollRectShowsAWindowAtTheOrigin) {
+    auto root = make<Sprite>();
+    auto content = make<Sprite>();
+    auto& g = *content->graphics();
+    g.beginFill(0xFF0000);
+    g.drawRect(0, 0, 10, 20);
+    g.beginFill(0x0000FF);
+    g.drawRect(10, 0, 10, 20);
+    content->setX(2);
+    content->setScrollRect(Rectangle::of(10, 5, 6, 6));
+    root->addChild(content);
+    auto b = make<PixelBuffer>(20, 20, true, 0);
+    b->draw(root);
+    EXPECT_EQ(at(*b, 2, 0), 0xFF0000FFu) << "the window's corner (10, 5) sits at the origin";
+    EXPECT_EQ(at(*b, 7, 5), 0xFF0000FFu);
+    EXPECT_EQ(at(*b, 8, 5), 0u) << "clipped to 6 pixels";
+    EXPECT_EQ(at(*b, 2, 6), 0u);
+    EXPECT_EQ(at(*b, 1, 0), 0u);
+    // Measured, converted and hit as the window.
+    auto r = content->getBounds(root.get());
+    EXPECT_TRUE(r->equals(*Rectangle::of(2, 0, 6, 6))) << r->toText();
+    auto p = content->localToGlobal(Point::at(10, 5));
+    EXPECT_EQ(p->x, 2);
+    EXPECT_EQ(p->y, 0);
+    EXPECT_TRUE(content->hitTestPoint(3, 1, true));
+    EXPECT_FALSE(content->hitTestPoint(9, 1, true));
+    content->setScrollRect(nullptr);
+    EXPECT_EQ(content->width(), 20);
+}
