@@ -482,6 +482,15 @@ PLATFORM_DEFINE_CLASS_NAMED(DisplayContainer, "platform.display", "DisplayContai
     b.property<&DisplayContainer::mouseChildren, &DisplayContainer::setMouseChildren>("mouseChildren");
     b.property<&DisplayContainer::buttonMode, &DisplayContainer::setButtonMode>("buttonMode");
     b.property<&DisplayContainer::useHandCursor, &DisplayContainer::setUseHandCursor>("useHandCursor");
+    b.method<&DisplayContainer::addChild>("addChild");
+    b.method<&DisplayContainer::addChildAt>("addChildAt");
+    b.method<&DisplayContainer::removeChild>("removeChild");
+    b.method<&DisplayContainer::removeChildAt>("removeChildAt");
+    b.method<&DisplayContainer::removeChildren>("removeChildren");
+    b.method<&DisplayContainer::getChildAt>("getChildAt");
+    b.method<&DisplayContainer::getChildIndex>("getChildIndex");
+    b.method<&DisplayContainer::setChildIndex>("setChildIndex");
+    b.method<&DisplayContainer::contains>("contains");
 )
 
 DisplayContainer::~DisplayContainer() {

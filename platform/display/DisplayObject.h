@@ -268,7 +268,8 @@ public:
     DisplayObject* drawnChild(int i) const override { return children_[static_cast<size_t>(i)].get(); }
 
 protected:
-    // Tree changes, after "added"/"addedToStage" and before "removed"/"removedFromStage".
+    // Tree changes: childAdded after the "added" notices; childRemoved after
+    // the "removed" notices, while the child is still in the list.
     virtual void childAdded(DisplayObject*) {}
     virtual void childRemoved(DisplayObject*) {}
 

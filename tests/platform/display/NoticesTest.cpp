@@ -404,3 +404,17 @@ TEST(Drag, FollowsThePointerWithinBounds) {
     EXPECT_EQ(s->x(), 3);
     EXPECT_EQ(other->x(), 7);
 }
+
+TEST(TreeNotices, ContainerOperationsByName) {
+    auto parent = make<Sprite>();
+    auto a = square("a", 0, 0, 1), b = square("b", 0, 0, 1);
+    auto call = [&](const char* name, std::vector<Value> args) { return callMember(*parent, name, Args(args)); };
+    call("addChild", {Value(a)});
+    call("addChildAt", {Value(b), Value(0)});
+    EXPECT_EQ(parent->getChildAt(0), b.get());
+    EXPECT_EQ(call("getChildIndex", {Value(a)}).asNumber(), 1);
+    EXPECT_TRUE(call("contains", {Value(a)}).asBool());
+    call("removeChild", {Value(b)});
+    EXPECT_EQ(parent->numChildren(), 1);
+    EXPECT_EQ(getMember(*parent, "numChildren").asNumber(), 1);
+}
