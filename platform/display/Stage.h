@@ -3,7 +3,8 @@
 //
 // Input entry points, called by the runtime with stage pixel coordinates, in
 // the order the events happened:
-//   pointerMove(x, y)  moves the pointer. When the object under it changes,
+//   pointerMove(x, y)  moves the pointer (and a sprite being dragged, see
+//                      Sprite::startDrag). When the object under it changes,
 //                      "mouseOut" goes to the old object and then "mouseOver"
 //                      to the new one (relatedObject the other); then
 //                      "mouseMove" goes to the object under the pointer.
