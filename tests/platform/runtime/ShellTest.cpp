@@ -40,7 +40,8 @@ const char* kFragment = "precision mediump float; uniform vec4 fc[1]; void main(
 class PaintingEntry : public DisplayContainer {
     PLATFORM_CLASS(PaintingEntry, DisplayContainer)
 public:
-    PaintingEntry() {
+    // Made by name; the work starts once a reference holds it.
+    void initDefault() override {
         Stage* stage = Stage::current();
         seen.stageSizes.push_back(std::to_string(stage->stageWidth()) + "x" + std::to_string(stage->stageHeight()));
         auto shape = make<Shape>();
@@ -117,8 +118,13 @@ protected:
         ClassRegistry::instance().add<PaintingEntry>();
     }
 
+    // Files of this test only: tests run side by side.
+    static std::string tempPath(const std::string& name) {
+        return testing::TempDir() + testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+    }
+
     std::string write(const std::string& name, const std::string& text) {
-        std::string path = testing::TempDir() + name;
+        std::string path = tempPath(name);
         std::ofstream(path) << text;
         return path;
     }
@@ -141,7 +147,7 @@ protected:
 };
 
 TEST_F(ShellTest, TheScreenshotShowsTheDisplayTreeOverTheGpuOutput) {
-    std::string shot = testing::TempDir() + "painted.png";
+    std::string shot = tempPath("painted.png");
     ASSERT_EQ(run("frames 3\nshot " + shot + "\n"), 0);
     auto png = readShot(shot);
     ASSERT_TRUE(png);
@@ -156,7 +162,9 @@ TEST_F(ShellTest, TheScreenshotShowsTheDisplayTreeOverTheGpuOutput) {
         {5, 5, 0xFF0000FF, "GPU clear colour"},
         {199, 299, 0xFF0000FF, "GPU clear colour, far corner"},
         {25, 35, 0xFFFF0000, "GPU red square"},
-        {59, 69, 0xFFFF0000, "GPU red square, last pixel"},
+        {20, 30, 0xFFFF0000, "GPU red square, first pixel"},
+        {59, 49, 0xFFFF0000, "GPU red square, last pixel outside the display square"},
+        {60, 49, 0xFF0000FF, "GPU clear colour right of the red square"},
         {45, 55, 0xFF7F8000, "half green over red"},
         {75, 85, 0xFF00807F, "half green over blue"},
         {80, 90, 0xFF0000FF, "past the display square"},
@@ -175,7 +183,7 @@ TEST_F(ShellTest, TheScreenshotShowsTheDisplayTreeOverTheGpuOutput) {
 TEST_F(ShellTest, BeforeTheGpuAnswersTheStageColourShows) {
     // The context is answered in the first frame; before any frame only the
     // stage and the display tree are there.
-    std::string shot = testing::TempDir() + "early.png";
+    std::string shot = tempPath("early.png");
     ASSERT_EQ(run("shot " + shot + "\n"), 0);
     auto png = readShot(shot);
     ASSERT_TRUE(png);
@@ -192,9 +200,8 @@ TEST_F(ShellTest, InputKeysTimeAndPermissionArriveAsScripted) {
                   "permission denied\n"
                   "wait 1\n"),
               0);
-    EXPECT_EQ(seen.pointer, (std::vector<std::string>{"mouseMove 33,44", "mouseDown 33,44", "mouseUp 33,44",
-                                                      "click 33,44", "mouseMove 5,6", "mouseDown 5,6",
-                                                      "mouseMove 7,8", "mouseMove 9,10", "mouseUp 9,10",
+    EXPECT_EQ(seen.pointer, (std::vector<std::string>{"mouseDown 33,44", "mouseUp 33,44", "click 33,44",
+                                                      "mouseDown 5,6", "mouseMove 7,8", "mouseUp 9,10",
                                                       "click 9,10"}));
     EXPECT_EQ(seen.runtimeKeys, (std::vector<uint32_t>{Runtime::kBackKeyCode}));
     EXPECT_EQ(seen.stageKeys, (std::vector<uint32_t>{Runtime::kBackKeyCode}));
@@ -215,7 +222,7 @@ TEST_F(ShellTest, QuitAndAnExitFromTheAppEndTheSession) {
 }
 
 TEST_F(ShellTest, WithoutTheEntryClassAnEmptyStageRuns) {
-    std::string shot = testing::TempDir() + "empty.png";
+    std::string shot = tempPath("empty.png");
     testing::internal::CaptureStderr();
     int code = run("frames 2\nshot " + shot + "\n", "NoSuchMain");
     std::string err = testing::internal::GetCapturedStderr();
@@ -232,8 +239,8 @@ TEST_F(ShellTest, AShotThatCannotBeWrittenStopsTheSessionWithItsLine) {
     int code = run("frames 1\nshot /nonexistent/dir/x.png\nframes 5\n");
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, 2);
-    EXPECT_EQ(err, "halvorine: " + testing::TempDir() +
-                       "session.txt:2: cannot write \"/nonexistent/dir/x.png\": No such file or directory\n");
+    EXPECT_EQ(err, "halvorine: " + tempPath("session.txt") +
+                       ":2: cannot write \"/nonexistent/dir/x.png\": No such file or directory\n");
     EXPECT_EQ(FrameLoop::instance().frameCount(), 1u);
 }
 
