@@ -122,6 +122,10 @@ void swap() {
     if (context && target()) SDL_GL_SwapWindow(target());
 }
 
+void finish() {
+    if (context) glFinish();
+}
+
 void readPixelsTopFirst(int width, int height, std::vector<uint8_t>& rgba) {
     rgba.assign(static_cast<size_t>(width) * height * 4, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
