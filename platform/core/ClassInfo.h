@@ -53,7 +53,9 @@ struct ClassInfo {
     std::string name;           // "Cycle"
     std::string qualifiedName;  // "com.trevalon.helpers::Cycle"
     const ClassInfo* parent = nullptr;
-    Ref<Object> (*create)() = nullptr;  // null: cannot be made without arguments
+    // Empty: cannot be made without arguments. A function object, so classes
+    // defined at run time (library symbols read from files) can carry their source.
+    std::function<Ref<Object>()> create;
     std::vector<Member> members;        // this class's own, in declaration order
 
     // The member of that name in this class or a base; null when there is none.
