@@ -5,6 +5,8 @@
 #include "platform/core/Containers.h"
 #include "platform/runtime/FrameLoop.h"
 
+#include "support/PointLists.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +19,8 @@ using platform::Bag;
 using platform::Point;
 using platform::Rectangle;
 using platform::Ref;
+using testsupport::pointAt;
+using testsupport::pointList;
 
 namespace {
 
@@ -27,14 +31,6 @@ void expectPoint(double x, double y, const Point* p, double tolerance = 1e-9) {
     ASSERT_NE(nullptr, p);
     EXPECT_NEAR(x, p->x, tolerance);
     EXPECT_NEAR(y, p->y, tolerance);
-}
-
-Point* at(const Array& list, size_t i) { return list.at(i).as<Point>(); }
-
-Ref<Array> points(std::initializer_list<std::pair<double, double>> xy) {
-    Ref<Array> list = platform::make<Array>();
-    for (auto [x, y] : xy) list->push(Point::at(x, y));
-    return list;
 }
 
 class TrigPoints : public ::testing::Test {
@@ -93,32 +89,32 @@ TEST_F(TrigPoints, RotateExistingPointWritesIntoThePoint) {
 }
 
 TEST_F(TrigPoints, RotatePointsNewOrInPlace) {
-    Ref<Array> list = points({{10, 0}, {0, 10}});
-    Ref<Point> first(at(*list, 0));
+    Ref<Array> list = pointList({{10, 0}, {0, 10}});
+    Ref<Point> first(pointAt(*list, 0));
 
     Ref<Array> copies = Trig::rotatePoints(list, 90);
     ASSERT_NE(list.get(), copies.get());
     ASSERT_EQ(2u, copies->size());
-    expectPoint(0, 10, at(*copies, 0));
-    expectPoint(-10, 0, at(*copies, 1));
+    expectPoint(0, 10, pointAt(*copies, 0));
+    expectPoint(-10, 0, pointAt(*copies, 1));
     SCOPED_TRACE("the source list is untouched");
-    expectPoint(10, 0, at(*list, 0));
+    expectPoint(10, 0, pointAt(*list, 0));
 
     Ref<Array> same = Trig::rotatePoints(list, 90, nullptr, false);
     EXPECT_EQ(list.get(), same.get());
-    EXPECT_EQ(first.get(), at(*list, 0)) << "same point objects";
-    expectPoint(0, 10, at(*list, 0));
-    expectPoint(-10, 0, at(*list, 1));
+    EXPECT_EQ(first.get(), pointAt(*list, 0)) << "same point objects";
+    expectPoint(0, 10, pointAt(*list, 0));
+    expectPoint(-10, 0, pointAt(*list, 1));
 
     Point fulcrum(0, 10);
     Trig::rotatePoints(list, 90, &fulcrum, false);
     SCOPED_TRACE("a point on the fulcrum stays");
-    expectPoint(0, 10, at(*list, 0));
-    expectPoint(10, 0, at(*list, 1));
+    expectPoint(0, 10, pointAt(*list, 0));
+    expectPoint(10, 0, pointAt(*list, 1));
 }
 
 TEST_F(TrigPoints, RotatePointsGivesTheBorrowedOriginBack) {
-    Ref<Array> list = points({{10, 0}});
+    Ref<Array> list = pointList({{10, 0}});
     const size_t before = Pool::freePoints();
     Trig::rotatePoints(list, 90, nullptr, false);
     EXPECT_EQ(before + 1, Pool::freePoints());
@@ -127,19 +123,19 @@ TEST_F(TrigPoints, RotatePointsGivesTheBorrowedOriginBack) {
 TEST_F(TrigPoints, RotatePointsVectorTakesItsListFromTheCustomPool) {
     Ref<Array> pooled = platform::make<Array>();
     Pool::poolCustom(pooled, Pool::TYPE_VECTOR_POINT);
-    Ref<Array> list = points({{10, 0}, {0, -10}});
+    Ref<Array> list = pointList({{10, 0}, {0, -10}});
     Ref<Array> out = Trig::rotatePointsVector(list, 90);
     EXPECT_EQ(pooled.get(), out.get());
     ASSERT_EQ(2u, out->size());
-    expectPoint(0, 10, at(*out, 0));
-    expectPoint(10, 0, at(*out, 1));
+    expectPoint(0, 10, pointAt(*out, 0));
+    expectPoint(10, 0, pointAt(*out, 1));
 
     Ref<Array> fresh = Trig::rotatePointsVector(list, 90);
     EXPECT_NE(pooled.get(), fresh.get()) << "an empty pool makes a new list";
     EXPECT_EQ(2u, fresh->size());
 
     EXPECT_EQ(list.get(), Trig::rotatePointsVector(list, 90, nullptr, false).get());
-    expectPoint(0, 10, at(*list, 0));
+    expectPoint(0, 10, pointAt(*list, 0));
 }
 
 TEST_F(TrigPoints, RotateRectangle) {
@@ -147,7 +143,7 @@ TEST_F(TrigPoints, RotateRectangle) {
     Ref<Array> corners = Trig::rotateRectangle(r, 0);
     ASSERT_EQ(4u, corners->size());
     const double unturned[4][2] = {{0, 0}, {10, 0}, {10, 20}, {0, 20}};
-    for (size_t i = 0; i < 4; ++i) expectPoint(unturned[i][0], unturned[i][1], at(*corners, i), 0);
+    for (size_t i = 0; i < 4; ++i) expectPoint(unturned[i][0], unturned[i][1], pointAt(*corners, i), 0);
 
     Rectangle square(0, 0, 10, 10);
     const double turned[4][2] = {{0, 0}, {0, 10}, {-10, 10}, {-10, 0}};
@@ -157,8 +153,8 @@ TEST_F(TrigPoints, RotateRectangle) {
     ASSERT_EQ(4u, copies->size());
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        expectPoint(turned[i][0], turned[i][1], at(*inPlace, i));
-        expectPoint(turned[i][0], turned[i][1], at(*copies, i));
+        expectPoint(turned[i][0], turned[i][1], pointAt(*inPlace, i));
+        expectPoint(turned[i][0], turned[i][1], pointAt(*copies, i));
     }
 }
 
@@ -188,15 +184,15 @@ TEST_F(TrigPoints, RandomDivisionsLieOnTheSegmentInOrder) {
     Ref<Array> even = Trig::getRandomDivisionsBetweenPoints(4, a, b, false, true, 0);
     ASSERT_EQ(4u, even->size());
     const double xs[] = {25, 50, 75, 100};
-    for (size_t i = 0; i < 4; ++i) expectPoint(xs[i], xs[i] / 2, at(*even, i));
+    for (size_t i = 0; i < 4; ++i) expectPoint(xs[i], xs[i] / 2, pointAt(*even, i));
 
     Ref<Array> random = Trig::getRandomDivisionsBetweenPoints(6, a, b, true, false);
     ASSERT_EQ(6u, random->size()) << "start in, end out";
     SCOPED_TRACE("the start is included");
-    expectPoint(0, 0, at(*random, 0));
+    expectPoint(0, 0, pointAt(*random, 0));
     double lastX = -1;
     for (size_t i = 0; i < random->size(); ++i) {
-        Point* p = at(*random, i);
+        Point* p = pointAt(*random, i);
         ASSERT_NE(nullptr, p);
         EXPECT_NEAR(p->x / 2, p->y, 1e-9);
         EXPECT_GE(p->x, lastX);
@@ -206,21 +202,21 @@ TEST_F(TrigPoints, RandomDivisionsLieOnTheSegmentInOrder) {
 }
 
 TEST_F(TrigPoints, ScaleAddShiftAndCentre) {
-    Ref<Array> list = points({{1, 2}, {3, -4}});
+    Ref<Array> list = pointList({{1, 2}, {3, -4}});
     Ref<Array> scaled = Trig::scalePoints(*list, 2);
-    expectPoint(2, 4, at(*scaled, 0), 0);
-    expectPoint(6, -8, at(*scaled, 1), 0);
+    expectPoint(2, 4, pointAt(*scaled, 0), 0);
+    expectPoint(6, -8, pointAt(*scaled, 1), 0);
     Ref<Array> stretched = Trig::scalePoints(*list, 2, 0.5);
-    expectPoint(6, -2, at(*stretched, 1), 0);
+    expectPoint(6, -2, pointAt(*stretched, 1), 0);
 
     Point p(1, 2), q(10, 20);
     expectPoint(11, 22, Trig::addPoints(p, q).get(), 0);
 
-    Ref<Point> first(at(*list, 0));
+    Ref<Point> first(pointAt(*list, 0));
     EXPECT_EQ(list.get(), Trig::shiftPoints(list, Point(1, 1)).get());
-    EXPECT_EQ(first.get(), at(*list, 0));
-    expectPoint(2, 3, at(*list, 0), 0);
-    expectPoint(4, -3, at(*list, 1), 0);
+    EXPECT_EQ(first.get(), pointAt(*list, 0));
+    expectPoint(2, 3, pointAt(*list, 0), 0);
+    expectPoint(4, -3, pointAt(*list, 1), 0);
 
     expectPoint(3, 0, Trig::getCentre(*list).get(), 0);
     Ref<Point> none = Trig::getCentre(Array{});
@@ -230,41 +226,41 @@ TEST_F(TrigPoints, ScaleAddShiftAndCentre) {
 TEST_F(TrigPoints, CentreIsANewPointNotFromThePool) {
     Ref<Point> given = Point::at(0, 0);
     Pool::setPoint(given);
-    Ref<Point> c = Trig::getCentre(*points({{1, 1}}));
+    Ref<Point> c = Trig::getCentre(*pointList({{1, 1}}));
     EXPECT_NE(given.get(), c.get());
 }
 
 TEST_F(TrigPoints, ClosestAndFarthest) {
     Point origin(0, 0);
-    Ref<Array> tie = points({{0, 5}, {5, 0}, {10, 0}});
-    EXPECT_EQ(at(*tie, 0), Trig::closestPoint(origin, *tie).get()) << "the earliest of equals";
-    EXPECT_EQ(at(*tie, 2), Trig::farthestPoint(origin, *tie).get());
+    Ref<Array> tie = pointList({{0, 5}, {5, 0}, {10, 0}});
+    EXPECT_EQ(pointAt(*tie, 0), Trig::closestPoint(origin, *tie).get()) << "the earliest of equals";
+    EXPECT_EQ(pointAt(*tie, 2), Trig::farthestPoint(origin, *tie).get());
     EXPECT_EQ(nullptr, Trig::closestPoint(origin, Array{}).get());
     EXPECT_EQ(nullptr, Trig::farthestPoint(origin, Array{}).get());
 
-    Ref<Array> onOrigin = points({{0, 0}});
+    Ref<Array> onOrigin = pointList({{0, 0}});
     EXPECT_EQ(nullptr, Trig::farthestPoint(origin, *onOrigin).get());
-    EXPECT_EQ(at(*onOrigin, 0), Trig::closestPoint(origin, *onOrigin).get());
-    Ref<Array> two = points({{0, 0}, {1, 0}});
-    EXPECT_EQ(at(*two, 1), Trig::farthestPoint(origin, *two).get());
-    Ref<Array> farTie = points({{0, 7}, {7, 0}});
-    EXPECT_EQ(at(*farTie, 0), Trig::farthestPoint(origin, *farTie).get());
+    EXPECT_EQ(pointAt(*onOrigin, 0), Trig::closestPoint(origin, *onOrigin).get());
+    Ref<Array> two = pointList({{0, 0}, {1, 0}});
+    EXPECT_EQ(pointAt(*two, 1), Trig::farthestPoint(origin, *two).get());
+    Ref<Array> farTie = pointList({{0, 7}, {7, 0}});
+    EXPECT_EQ(pointAt(*farTie, 0), Trig::farthestPoint(origin, *farTie).get());
 }
 
 TEST_F(TrigPoints, MinMaxAnglePointsSortTheList) {
-    Ref<Array> list = points({{0, -1}, {1, 0}, {0, 1}});
-    Point* up = at(*list, 0);
-    Point* right = at(*list, 1);
-    Point* down = at(*list, 2);
+    Ref<Array> list = pointList({{0, -1}, {1, 0}, {0, 1}});
+    Point* up = pointAt(*list, 0);
+    Point* right = pointAt(*list, 1);
+    Point* down = pointAt(*list, 2);
     Ref<Bag> r = Trig::findMinMaxAnglePoints(*list);
     EXPECT_EQ(right, r->get("min").as<Point>());
     EXPECT_EQ(up, r->get("max").as<Point>());
-    EXPECT_EQ(right, at(*list, 0));
-    EXPECT_EQ(down, at(*list, 1));
-    EXPECT_EQ(up, at(*list, 2));
+    EXPECT_EQ(right, pointAt(*list, 0));
+    EXPECT_EQ(down, pointAt(*list, 1));
+    EXPECT_EQ(up, pointAt(*list, 2));
 
     Point origin(10, 10);
-    Ref<Array> around = points({{10, 0}, {20, 10}, {0, 10}});
+    Ref<Array> around = pointList({{10, 0}, {20, 10}, {0, 10}});
     Ref<Bag> o = Trig::findMinMaxAnglePoints(*around, &origin);
     expectPoint(20, 10, o->get("min").as<Point>(), 0);
     expectPoint(10, 0, o->get("max").as<Point>(), 0);
@@ -276,19 +272,19 @@ TEST_F(TrigPoints, MinMaxAnglePointsSortTheList) {
 }
 
 TEST_F(TrigPoints, FarthestAnglePointsAroundTheCentreDirection) {
-    Ref<Array> list = points({{10, -1}, {10, 0}, {10, 1}});
+    Ref<Array> list = pointList({{10, -1}, {10, 0}, {10, 1}});
     for (bool radians : {false, true}) {
         SCOPED_TRACE(radians ? "radians" : "degrees");
         Ref<Bag> r = radians ? Trig::findFarthestAnglePointsRadians(*list) : Trig::findFarthestAnglePoints(*list);
-        EXPECT_EQ(at(*list, 2), r->get("min").as<Point>());
-        EXPECT_EQ(at(*list, 0), r->get("max").as<Point>());
+        EXPECT_EQ(pointAt(*list, 2), r->get("min").as<Point>());
+        EXPECT_EQ(pointAt(*list, 0), r->get("max").as<Point>());
     }
-    Ref<Array> wide = points({{10, -1}, {10, 3}, {10, 5}, {10, -2}});
+    Ref<Array> wide = pointList({{10, -1}, {10, 3}, {10, 5}, {10, -2}});
     Ref<Bag> w = Trig::findFarthestAnglePoints(*wide);
-    EXPECT_EQ(at(*wide, 2), w->get("min").as<Point>());
-    EXPECT_EQ(at(*wide, 3), w->get("max").as<Point>());
+    EXPECT_EQ(pointAt(*wide, 2), w->get("min").as<Point>());
+    EXPECT_EQ(pointAt(*wide, 3), w->get("max").as<Point>());
 
-    Ref<Array> single = points({{10, 0}});
+    Ref<Array> single = pointList({{10, 0}});
     Ref<Bag> s = Trig::findFarthestAnglePoints(*single);
     EXPECT_TRUE(s->get("min").isNull()) << "a point on the base direction takes no part";
     EXPECT_TRUE(s->get("max").isNull());
@@ -299,13 +295,13 @@ TEST_F(TrigPoints, FarthestAnglePointsAroundTheCentreDirection) {
 
 TEST_F(TrigPoints, OppositePointSidesDifferBetweenDegreesAndRadians) {
     // The centre lies on +x, so the base direction is 0 and (-10, 0) lies exactly opposite it.
-    Ref<Array> list = points({{10, 1}, {-10, 0}, {25, -1}});
+    Ref<Array> list = pointList({{10, 1}, {-10, 0}, {25, -1}});
     Ref<Bag> deg = Trig::findFarthestAnglePoints(*list);
     Ref<Bag> rad = Trig::findFarthestAnglePointsRadians(*list);
-    EXPECT_EQ(at(*list, 1), deg->get("min").as<Point>()) << "180 stays clockwise in degrees";
-    EXPECT_EQ(at(*list, 2), deg->get("max").as<Point>());
-    EXPECT_EQ(at(*list, 0), rad->get("min").as<Point>());
-    EXPECT_EQ(at(*list, 1), rad->get("max").as<Point>()) << "a half turn counts as -pi";
+    EXPECT_EQ(pointAt(*list, 1), deg->get("min").as<Point>()) << "180 stays clockwise in degrees";
+    EXPECT_EQ(pointAt(*list, 2), deg->get("max").as<Point>());
+    EXPECT_EQ(pointAt(*list, 0), rad->get("min").as<Point>());
+    EXPECT_EQ(pointAt(*list, 1), rad->get("max").as<Point>()) << "a half turn counts as -pi";
 }
 
 TEST_F(TrigPoints, PointInRectCountsEdgesInside) {
