@@ -34,7 +34,10 @@ enum class SetResult : uint8_t { Ok, UnknownMember, ReadOnly, ConversionFailed }
 struct Member {
     std::string name;
     MemberKind kind = MemberKind::Field;
-    std::string type;  // qualified type name of the member's declared type
+    // The qualified type name of the member's declared type; computed when
+    // asked, since a class's table may name classes not yet described.
+    std::string (*typeOf)() = nullptr;
+    std::string type() const { return typeOf ? typeOf() : std::string("*"); }
     Value (*get)(const Object&) = nullptr;
     SetResult (*set)(Object&, const Value&) = nullptr;  // null: read-only
     Value (*call)(Object&, Args) = nullptr;             // methods only
@@ -86,10 +89,16 @@ private:
     std::vector<const ClassInfo*> classes_;
 };
 
+// By the name alone, so that a member typed with a class whose table is still
+// being built (a display object's parent container) does not need that table.
 template <class U>
 std::string classTypeName() {
     if constexpr (std::is_same_v<U, Object>) return "Object";
-    else return U::staticClass().qualifiedName;
+    else return U::staticQualifiedName();
+}
+
+inline std::string qualifiedClassName(std::string_view package, std::string_view name) {
+    return package.empty() ? std::string(name) : std::string(package) + "::" + std::string(name);
 }
 
 namespace detail {
@@ -125,7 +134,7 @@ public:
         Member m;
         m.name = std::string(name);
         m.kind = MemberKind::Field;
-        m.type = ValueCast<T>::typeName();
+        m.typeOf = &ValueCast<T>::typeName;
         m.get = [](const Object& o) -> Value { return ValueCast<T>::to(static_cast<const C&>(o).*F); };
         m.set = [](Object& o, const Value& v) -> SetResult {
             if (!ValueCast<T>::accepts(v)) return SetResult::ConversionFailed;
@@ -143,7 +152,7 @@ public:
         Member m;
         m.name = std::string(name);
         m.kind = MemberKind::Accessor;
-        m.type = ValueCast<T>::typeName();
+        m.typeOf = &ValueCast<T>::typeName;
         m.get = [](const Object& o) -> Value { return ValueCast<T>::to((static_cast<const C&>(o).*G)()); };
         if constexpr (!std::is_same_v<decltype(S), std::nullptr_t>) {
             using P = typename detail::SetterType<decltype(S)>::Type;
@@ -164,7 +173,7 @@ public:
         Member m;
         m.name = std::string(name);
         m.kind = MemberKind::Accessor;
-        m.type = ValueCast<P>::typeName();
+        m.typeOf = &ValueCast<P>::typeName;
         m.set = [](Object& o, const Value& v) -> SetResult {
             if (!ValueCast<P>::accepts(v)) return SetResult::ConversionFailed;
             (static_cast<C&>(o).*S)(ValueCast<P>::from(v));
@@ -179,7 +188,7 @@ public:
         Member m;
         m.name = std::string(name);
         m.kind = MemberKind::Method;
-        m.type = "Function";
+        m.typeOf = [] { return std::string("Function"); };
         m.call = [](Object& o, Args args) -> Value {
             using Sig = detail::Signature<decltype(M)>;
             C* self = &static_cast<C&>(o);
@@ -200,7 +209,7 @@ ClassInfo buildClassInfo(std::string_view package, std::string_view name, void (
     ClassInfo info;
     info.package = std::string(package);
     info.name = std::string(name);
-    info.qualifiedName = package.empty() ? std::string(name) : std::string(package) + "::" + std::string(name);
+    info.qualifiedName = qualifiedClassName(package, name);
     if constexpr (!std::is_same_v<Base, void>) info.parent = &Base::staticClass();
     if constexpr (std::is_default_constructible_v<C> && !std::is_abstract_v<C>) {
         info.create = []() -> Ref<Object> {
@@ -221,6 +230,7 @@ ClassInfo buildClassInfo(std::string_view package, std::string_view name, void (
 public:                                                                   \
     using Super = Base;                                                   \
     static const ::platform::ClassInfo& staticClass();                    \
+    static const std::string& staticQualifiedName();                      \
     const ::platform::ClassInfo& classInfo() const override { return staticClass(); }
 
 // In the .cpp, inside the class's namespace: the member table, as statements on `b`.
@@ -228,6 +238,10 @@ public:                                                                   \
 
 // The same, for a class whose name to the language differs from its C++ name.
 #define PLATFORM_DEFINE_CLASS_NAMED(Self, Package, Name, ...)                                      \
+    const std::string& Self::staticQualifiedName() {                                              \
+        static const std::string name = ::platform::qualifiedClassName(Package, Name);           \
+        return name;                                                                              \
+    }                                                                                             \
     const ::platform::ClassInfo& Self::staticClass() {                                            \
         static const ::platform::ClassInfo info = ::platform::buildClassInfo<Self, Self::Super>( \
             Package, Name, +[](::platform::ClassBuilder<Self>& b) {                               \

@@ -6,6 +6,8 @@ namespace platform {
 
 PLATFORM_DEFINE_CLASS(Function, "", )
 
+const ClassInfo& Function::classInfo() const { return staticClass(); }
+
 bool Function::alive() const {
     if (!bound_) return true;
     Object* o = owner_.get();

@@ -29,7 +29,8 @@ class Function : public Object {
 public:
     using Super = Object;
     static const ClassInfo& staticClass();
-    const ClassInfo& classInfo() const override { return staticClass(); }
+    static const std::string& staticQualifiedName();
+    const ClassInfo& classInfo() const override;
     ObjectKind objectKind() const override { return ObjectKind::Function; }
     std::string toText() const override { return "function Function() {}"; }
 

@@ -1,6 +1,9 @@
 #include "platform/display/DisplayObject.h"
 
 #include "platform/core/Convert.h"
+#include "platform/display/Filters.h"
+#include "platform/display/Graphics.h"
+#include "platform/display/RenderContext.h"
 #include "platform/display/Stage.h"
 
 #include <algorithm>
@@ -13,11 +16,55 @@ std::vector<Weak<DisplayObject>>& frameListeners() {
     static std::vector<Weak<DisplayObject>> list;
     return list;
 }
+uint64_t changes = 1;
+constexpr double kPi = 3.14159265358979323846;
 }  // namespace
+
+Affine Affine::of(const Matrix& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty}; }
+
+PLATFORM_DEFINE_CLASS_NAMED(Transform, "platform.geom", "Transform",
+    b.property<&Transform::matrix, &Transform::setMatrix>("matrix");
+    b.property<&Transform::colorTransform, &Transform::setColorTransform>("colorTransform");
+    b.property<&Transform::concatenatedMatrix>("concatenatedMatrix");
+    b.property<&Transform::concatenatedColorTransform>("concatenatedColorTransform");
+)
+
+Transform::Transform(DisplayObject* owner) : owner_(owner) {}
+
+Ref<Matrix> Transform::matrix() const {
+    auto* o = owner_.get();
+    return o ? o->matrix() : make<Matrix>();
+}
+void Transform::setMatrix(const Ref<Matrix>& m) {
+    if (auto* o = owner_.get()) o->setMatrix(m);
+}
+Ref<ColorTransform> Transform::colorTransform() const {
+    auto* o = owner_.get();
+    return o ? o->colorTransform() : make<ColorTransform>();
+}
+void Transform::setColorTransform(const Ref<ColorTransform>& ct) {
+    if (auto* o = owner_.get()) o->setColorTransform(ct);
+}
+Ref<Matrix> Transform::concatenatedMatrix() const {
+    auto* o = owner_.get();
+    Affine m = o ? o->concatenatedAffine() : Affine{};
+    return make<Matrix>(m.a, m.b, m.c, m.d, m.tx, m.ty);
+}
+Ref<ColorTransform> Transform::concatenatedColorTransform() const {
+    auto ct = make<ColorTransform>();
+    for (const DisplayObject* o = owner_.get(); o; o = o->parent()) {
+        auto mine = o->colorTransform();
+        mine->concat(*ct);
+        ct = mine;
+    }
+    return ct;
+}
 
 PLATFORM_DEFINE_CLASS_NAMED(DisplayObject, "platform.display", "DisplayObject",
     b.property<&DisplayObject::name, &DisplayObject::setName>("name");
     b.property<&DisplayObject::parent>("parent");
+    b.property<&DisplayObject::stage>("stage");
+    b.property<&DisplayObject::root>("root");
     b.property<&DisplayObject::x, &DisplayObject::setX>("x");
     b.property<&DisplayObject::y, &DisplayObject::setY>("y");
     b.property<&DisplayObject::scaleX, &DisplayObject::setScaleX>("scaleX");
@@ -25,17 +72,40 @@ PLATFORM_DEFINE_CLASS_NAMED(DisplayObject, "platform.display", "DisplayObject",
     b.property<&DisplayObject::rotation, &DisplayObject::setRotation>("rotation");
     b.property<&DisplayObject::alpha, &DisplayObject::setAlpha>("alpha");
     b.property<&DisplayObject::visible, &DisplayObject::setVisible>("visible");
+    b.property<&DisplayObject::width, &DisplayObject::setWidth>("width");
+    b.property<&DisplayObject::height, &DisplayObject::setHeight>("height");
+    b.property<&DisplayObject::transform>("transform");
+    b.property<&DisplayObject::filters, &DisplayObject::setFilters>("filters");
+    b.property<&DisplayObject::blendMode, &DisplayObject::setBlendMode>("blendMode");
+    b.property<&DisplayObject::mask, &DisplayObject::setMask>("mask");
+    b.property<&DisplayObject::cacheAsBitmap, &DisplayObject::setCacheAsBitmap>("cacheAsBitmap");
+    b.property<&DisplayObject::opaqueBackground, &DisplayObject::setOpaqueBackground>("opaqueBackground");
+    b.property<&DisplayObject::scale9Grid, &DisplayObject::setScale9Grid>("scale9Grid");
     b.property<&DisplayObject::mouseEnabled, &DisplayObject::setMouseEnabled>("mouseEnabled");
     b.property<&DisplayObject::doubleClickEnabled, &DisplayObject::setDoubleClickEnabled>("doubleClickEnabled");
+    b.property<&DisplayObject::mouseX>("mouseX");
+    b.property<&DisplayObject::mouseY>("mouseY");
+    b.method<&DisplayObject::getBounds>("getBounds");
+    b.method<&DisplayObject::getRect>("getRect");
+    b.method<&DisplayObject::localToGlobal>("localToGlobal");
+    b.method<&DisplayObject::globalToLocal>("globalToLocal");
+    b.method<&DisplayObject::hitTestPoint>("hitTestPoint");
+    b.method<&DisplayObject::hitTestObject>("hitTestObject");
 )
 
 namespace {
 int instanceCounter = 1;
 }
 
-DisplayObject::DisplayObject() : name_("instance" + std::to_string(instanceCounter++)) {}
+DisplayObject::DisplayObject()
+    : name_("instance" + std::to_string(instanceCounter++)), colour_(make<ColorTransform>()) {}
 
-DisplayObject::~DisplayObject() = default;
+DisplayObject::~DisplayObject() {
+    if (mask_) --mask_->maskedBy_;
+}
+
+void DisplayObject::invalidate() { ++changes; }
+uint64_t DisplayObject::changeCount() { return changes; }
 
 Stage* DisplayObject::stage() const {
     Stage* s = Stage::current();
@@ -48,6 +118,38 @@ DisplayObject* DisplayObject::root() const {
     return const_cast<DisplayObject*>(o);
 }
 
+void DisplayObject::rebuildMatrix() {
+    double r = rotation_ * kPi / 180.0;
+    double cs = std::cos(r), sn = std::sin(r);
+    // Whole quarter turns stay exact.
+    if (rotation_ == 90 || rotation_ == -90 || rotation_ == 180 || rotation_ == -180 || rotation_ == 0) {
+        cs = std::round(cs);
+        sn = std::round(sn);
+    }
+    m_.a = scaleX_ * cs;
+    m_.b = scaleX_ * sn;
+    m_.c = -scaleY_ * sn;
+    m_.d = scaleY_ * cs;
+    invalidate();
+}
+
+void DisplayObject::setX(double v) {
+    m_.tx = v;
+    invalidate();
+}
+void DisplayObject::setY(double v) {
+    m_.ty = v;
+    invalidate();
+}
+void DisplayObject::setScaleX(double v) {
+    scaleX_ = v;
+    rebuildMatrix();
+}
+void DisplayObject::setScaleY(double v) {
+    scaleY_ = v;
+    rebuildMatrix();
+}
+
 void DisplayObject::setRotation(double degrees) {
     if (!std::isfinite(degrees)) {
         rotation_ = degrees;
@@ -57,6 +159,264 @@ void DisplayObject::setRotation(double degrees) {
     if (r > 180) r -= 360;
     else if (r < -180) r += 360;
     rotation_ = r;
+    rebuildMatrix();
+}
+
+void DisplayObject::setAlpha(double v) {
+    colour_->alphaMultiplier = v;
+    invalidate();
+}
+void DisplayObject::setVisible(bool v) {
+    visible_ = v;
+    invalidate();
+}
+
+void DisplayObject::setLocalAffine(const Affine& m) {
+    m_ = m;
+    scaleX_ = std::hypot(m.a, m.b);
+    scaleY_ = std::hypot(m.c, m.d);
+    if (m.a * m.d - m.b * m.c < 0) scaleY_ = -scaleY_;
+    rotation_ = (m.a == 0 && m.b == 0) ? 0 : std::atan2(m.b, m.a) * 180.0 / kPi;
+    invalidate();
+}
+
+Ref<Matrix> DisplayObject::matrix() const { return make<Matrix>(m_.a, m_.b, m_.c, m_.d, m_.tx, m_.ty); }
+void DisplayObject::setMatrix(const Ref<Matrix>& m) {
+    if (m) setLocalAffine(Affine::of(*m));
+}
+Ref<Transform> DisplayObject::transform() const { return make<Transform>(const_cast<DisplayObject*>(this)); }
+
+Affine DisplayObject::concatenatedAffine() const {
+    Affine m = m_;
+    for (const DisplayObject* p = parent_; p; p = p->parent_) m = m.then(p->m_);
+    return m;
+}
+
+double DisplayObject::width() const { return boundsIn(m_, true).width(); }
+double DisplayObject::height() const { return boundsIn(m_, true).height(); }
+
+void DisplayObject::setWidth(double w) {
+    double own = boundsIn(Affine{}, true).width();
+    if (!(own > 0) || !std::isfinite(w)) return;
+    if (m_.b == 0 && m_.c == 0) {
+        setScaleX((scaleX_ < 0 ? -w : w) / own);
+    } else if (double cur = width(); cur > 0) {
+        setScaleX(scaleX_ * w / cur);
+    }
+}
+
+void DisplayObject::setHeight(double h) {
+    double own = boundsIn(Affine{}, true).height();
+    if (!(own > 0) || !std::isfinite(h)) return;
+    if (m_.b == 0 && m_.c == 0) {
+        setScaleY((scaleY_ < 0 ? -h : h) / own);
+    } else if (double cur = height(); cur > 0) {
+        setScaleY(scaleY_ * h / cur);
+    }
+}
+
+Ref<ColorTransform> DisplayObject::colorTransform() const { return colour_->clone(); }
+void DisplayObject::setColorTransform(const Ref<ColorTransform>& ct) {
+    colour_ = ct ? ct->clone() : make<ColorTransform>();
+    invalidate();
+}
+
+Ref<Array> DisplayObject::filters() const {
+    auto list = make<Array>();
+    for (auto& f : filters_) list->push(Value(f->cloneFilter()));
+    return list;
+}
+
+void DisplayObject::setFilters(const Ref<Array>& list) {
+    std::vector<Ref<BitmapFilter>> copies;
+    if (list)
+        for (auto& v : list->items)
+            if (auto* f = v.as<BitmapFilter>()) copies.push_back(f->cloneFilter());
+    setFilterList(std::move(copies));
+}
+
+void DisplayObject::setFilterList(std::vector<Ref<BitmapFilter>> list) {
+    filters_ = std::move(list);
+    invalidate();
+}
+
+void DisplayObject::setBlendMode(const std::string& mode) {
+    static const char* known[] = {"normal", "layer",      "add",     "multiply",  "screen", "lighten",
+                                  "darken", "difference", "overlay", "hardlight", "erase",  "alpha"};
+    blendMode_ = "normal";
+    for (const char* k : known)
+        if (mode == k) blendMode_ = mode;
+    invalidate();
+}
+
+void DisplayObject::setMask(const Ref<DisplayObject>& m) {
+    if (m.get() == this) return;
+    if (mask_) --mask_->maskedBy_;
+    mask_ = m;
+    if (mask_) ++mask_->maskedBy_;
+    invalidate();
+}
+
+Value DisplayObject::opaqueBackground() const {
+    if (!opaqueBackground_) return Value::null();
+    return Value(*opaqueBackground_);
+}
+void DisplayObject::setOpaqueBackground(const Value& v) {
+    if (v.isNullish()) opaqueBackground_.reset();
+    else opaqueBackground_ = toUint32(v) & 0xFFFFFF;
+    invalidate();
+}
+
+Ref<Rectangle> DisplayObject::scale9Grid() const {
+    if (!scale9_) return nullptr;
+    return Rectangle::of(scale9_->x0, scale9_->y0, scale9_->width(), scale9_->height());
+}
+
+bool DisplayObject::setScale9Grid(const Ref<Rectangle>& grid) {
+    if (!grid) {
+        scale9_.reset();
+        invalidate();
+        return true;
+    }
+    if (!std::isfinite(grid->x) || !std::isfinite(grid->y) || !std::isfinite(grid->width) ||
+        !std::isfinite(grid->height) || !(grid->width > 0) || !(grid->height > 0))
+        return false;
+    scale9_ = Box::of(grid->x, grid->y, grid->width, grid->height);
+    invalidate();
+    return true;
+}
+
+double DisplayObject::mouseX() const {
+    Stage* s = Stage::current();
+    if (!s) return 0;
+    auto p = globalToLocal(Point::at(s->pointerX(), s->pointerY()));
+    return p->x;
+}
+double DisplayObject::mouseY() const {
+    Stage* s = Stage::current();
+    if (!s) return 0;
+    auto p = globalToLocal(Point::at(s->pointerX(), s->pointerY()));
+    return p->y;
+}
+
+// Geometry ------------------------------------------------------------------
+
+Box DisplayObject::contentBounds(bool) const { return Box{}; }
+
+bool DisplayObject::hitSelf(double lx, double ly, bool) const {
+    Box b = contentBounds(true);
+    return !b.empty() && lx >= b.x0 && lx <= b.x1 && ly >= b.y0 && ly <= b.y1;
+}
+
+Box DisplayObject::boundsIn(const Affine& toTarget, bool withStrokes) const {
+    Box r = contentBounds(withStrokes).transformed(toTarget);
+    for (int i = 0, n = drawnChildCount(); i < n; ++i) {
+        const DisplayObject* c = drawnChild(i);
+        r.add(c->boundsIn(c->m_.then(toTarget), withStrokes));
+    }
+    return r;
+}
+
+Affine DisplayObject::affineTo(const DisplayObject* target) const {
+    if (!target) return Affine{};
+    if (target == this) return Affine{};
+    Affine back = target->concatenatedAffine();
+    if (!back.invert()) return Affine{0, 0, 0, 0, 0, 0};
+    return concatenatedAffine().then(back);
+}
+
+namespace {
+Ref<Rectangle> boxToRect(const Box& b, const Affine& t) {
+    if (b.empty()) return Rectangle::of(t.tx, t.ty, 0, 0);
+    return Rectangle::of(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+}
+}  // namespace
+
+Ref<Rectangle> DisplayObject::getBounds(DisplayObject* targetSpace) const {
+    Affine t = affineTo(targetSpace ? targetSpace : this);
+    return boxToRect(boundsIn(t, true), t);
+}
+
+Ref<Rectangle> DisplayObject::getRect(DisplayObject* targetSpace) const {
+    Affine t = affineTo(targetSpace ? targetSpace : this);
+    return boxToRect(boundsIn(t, false), t);
+}
+
+Ref<Point> DisplayObject::localToGlobal(const Ref<Point>& p) const {
+    double x = p ? p->x : 0, y = p ? p->y : 0;
+    concatenatedAffine().apply(x, y);
+    return Point::at(x, y);
+}
+
+Ref<Point> DisplayObject::globalToLocal(const Ref<Point>& p) const {
+    double x = p ? p->x : 0, y = p ? p->y : 0;
+    Affine inv = concatenatedAffine();
+    if (!inv.invert()) return Point::at(0, 0);
+    inv.apply(x, y);
+    return Point::at(x, y);
+}
+
+bool DisplayObject::hitTestLocal(double lx, double ly) const {
+    if (hitSelf(lx, ly, true)) return true;
+    for (int i = drawnChildCount() - 1; i >= 0; --i) {
+        const DisplayObject* c = drawnChild(i);
+        Affine inv = c->localAffine();
+        if (!inv.invert()) continue;
+        double cx = lx, cy = ly;
+        inv.apply(cx, cy);
+        if (c->hitTestLocal(cx, cy)) return true;
+    }
+    return false;
+}
+
+bool DisplayObject::hitTestPoint(double x, double y, bool shapeFlag) const {
+    Affine toRoot = concatenatedAffine();
+    if (!shapeFlag) {
+        Box b = boundsIn(toRoot, true);
+        return !b.empty() && x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1;
+    }
+    if (!toRoot.invert()) return false;
+    toRoot.apply(x, y);
+    return hitTestLocal(x, y);
+}
+
+bool DisplayObject::hitTestObject(DisplayObject* other) const {
+    if (!other) return false;
+    Box a = boundsIn(concatenatedAffine(), true);
+    Box b = other->boundsIn(other->concatenatedAffine(), true);
+    if (a.empty() || b.empty()) return false;
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+// Notices --------------------------------------------------------------------
+
+bool DisplayObject::dispatchEvent(const Ref<Notice>& notice) {
+    if (!notice) return false;
+    Ref<DisplayObject> keep(this);
+    std::vector<Ref<DisplayObject>> path;  // parent first, root last
+    for (DisplayObject* p = parent_; p; p = p->parent_) path.emplace_back(p);
+    notice->beginDelivery(this);
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        notice->setCurrent(it->get(), NoticePhase::Capturing);
+        (*it)->deliverHere(*notice, true);
+        if (notice->propagationStopped()) return !notice->defaultPrevented();
+    }
+    notice->setCurrent(this, NoticePhase::AtTarget);
+    deliverHere(*notice, false);
+    if (notice->bubbles && !notice->propagationStopped()) {
+        for (auto& p : path) {
+            notice->setCurrent(p.get(), NoticePhase::Bubbling);
+            p->deliverHere(*notice, false);
+            if (notice->propagationStopped()) break;
+        }
+    }
+    return !notice->defaultPrevented();
+}
+
+bool DisplayObject::willTrigger(std::string_view type) const {
+    for (const DisplayObject* p = this; p; p = p->parent_)
+        if (p->hasEventListener(type)) return true;
+    return false;
 }
 
 void DisplayObject::listenersChanged(std::string_view type, bool hasAny) {
@@ -117,14 +477,29 @@ DisplayObject* DisplayContainer::addChildAt(const Ref<DisplayObject>& child, int
         if (index < 0 || index > numChildren() - 1) return nullptr;
         children_.erase(children_.begin() + from);
         children_.insert(children_.begin() + index, keep);
+        invalidate();
         return child.get();
     }
     if (index < 0 || index > numChildren()) return nullptr;
     if (child->parent_) child->parent_->removeChild(child.get());
+    // A listener of the removal may have changed this list.
+    if (index > numChildren()) index = numChildren();
     children_.insert(children_.begin() + index, keep);
     child->parent_ = this;
+    invalidate();
+    child->dispatchEvent(make<Notice>("added", true));
+    if (stage() && child->parent_ == this) sendToSubtree(child.get(), "addedToStage");
     childAdded(child.get());
     return child.get();
+}
+
+void DisplayContainer::sendToSubtree(DisplayObject* top, const char* type) {
+    Ref<DisplayObject> keep(top);
+    top->dispatchEvent(make<Notice>(type));
+    if (auto* c = dynamic_cast<DisplayContainer*>(top)) {
+        auto list = c->children_;
+        for (auto& k : list) sendToSubtree(k.get(), type);
+    }
 }
 
 Ref<DisplayObject> DisplayContainer::removeChild(DisplayObject* child) {
@@ -136,9 +511,20 @@ Ref<DisplayObject> DisplayContainer::removeChild(DisplayObject* child) {
 Ref<DisplayObject> DisplayContainer::removeChildAt(int index) {
     if (index < 0 || index >= numChildren()) return nullptr;
     Ref<DisplayObject> c = children_[static_cast<size_t>(index)];
-    children_.erase(children_.begin() + index);
+    // The notices go out while the child is still in place; a listener that
+    // removes the same child again takes it out without notices.
+    if (!c->leaving_) {
+        c->leaving_ = true;
+        c->dispatchEvent(make<Notice>("removed", true));
+        if (stage()) sendToSubtree(c.get(), "removedFromStage");
+        c->leaving_ = false;
+        childRemoved(c.get());
+    }
+    int now = getChildIndex(c.get());
+    if (now < 0) return c;
+    children_.erase(children_.begin() + now);
     c->parent_ = nullptr;
-    childRemoved(c.get());
+    invalidate();
     return c;
 }
 
@@ -169,6 +555,7 @@ bool DisplayContainer::setChildIndex(DisplayObject* child, int index) {
     Ref<DisplayObject> keep(child);
     children_.erase(children_.begin() + from);
     children_.insert(children_.begin() + index, keep);
+    invalidate();
     return true;
 }
 
@@ -181,6 +568,26 @@ bool DisplayContainer::contains(const DisplayObject* o) const {
 
 // ---------------------------------------------------------------------------
 
+PLATFORM_DEFINE_CLASS_NAMED(Sprite, "platform.display", "Sprite",
+    b.property<&Sprite::graphics>("graphics");
+)
+
+Sprite::Sprite() : graphics_(make<Graphics>()) {}
+Sprite::~Sprite() = default;
+
+Box Sprite::contentBounds(bool withStrokes) const { return graphics_->bounds(withStrokes); }
+
+void Sprite::renderSelf(RenderContext& ctx) {
+    graphics_->render(ctx, ctx.toDevice, scale9Box() ? &*scale9Box() : nullptr);
+}
+
+bool Sprite::hitSelf(double lx, double ly, bool shapeFlag) const {
+    if (shapeFlag) return graphics_->hitTest(lx, ly);
+    return DisplayObject::hitSelf(lx, ly, false);
+}
+
+// ---------------------------------------------------------------------------
+
 PLATFORM_DEFINE_CLASS_NAMED(Clip, "platform.display", "Clip",
     b.property<&Clip::currentFrame>("currentFrame");
     b.property<&Clip::totalFrames>("totalFrames");
@@ -189,6 +596,9 @@ PLATFORM_DEFINE_CLASS_NAMED(Clip, "platform.display", "Clip",
     b.method<&Clip::stop>("stop");
     b.method<&Clip::gotoAndStop>("gotoAndStop");
     b.method<&Clip::gotoAndPlay>("gotoAndPlay");
+    b.method<&Clip::nextFrame>("nextFrame");
+    b.method<&Clip::prevFrame>("prevFrame");
+    b.property<&Clip::playing>("isPlaying");
 )
 
 void Clip::setTotalFrames(int n) {
@@ -222,6 +632,7 @@ void Clip::moveTo(int frame) {
     if (frame == current_) return;
     int old = current_;
     current_ = frame;
+    invalidate();
     frameChanged(old);
 }
 
@@ -245,6 +656,16 @@ void Clip::nextFrame() {
 void Clip::prevFrame() {
     playing_ = false;
     if (current_ > 1) moveTo(current_ - 1);
+}
+
+void Clip::advanceClipsOn(DisplayObject* root) {
+    if (!root) return;
+    Ref<DisplayObject> keep(root);
+    if (auto* clip = dynamic_cast<Clip*>(root)) clip->advancePlayhead();
+    if (auto* c = dynamic_cast<DisplayContainer*>(root)) {
+        auto list = c->children();
+        for (auto& k : list) advanceClipsOn(k.get());
+    }
 }
 
 void Clip::advancePlayhead() {

@@ -1,10 +1,28 @@
 #pragma once
-// The display tree: display objects, containers and clips with frames and
-// named members. Drawing, geometry and pointer routing build on these classes.
+// The display tree: display objects, containers, sprites and clips with frames
+// and named members. Drawing, geometry and pointer routing build on these classes.
+//
+// Transform: each object keeps its 2-D matrix and, beside it, the scale and
+// rotation it was given, so that negative scales and rotations read back as
+// set. Writing x, y, scaleX, scaleY or rotation rebuilds the matrix (any skew
+// of a matrix set earlier is dropped); writing the matrix sets x and y to its
+// translation and scale and rotation to its decomposition.
+//
+// Notices: dispatchEvent on a display object runs the capture phase (root to
+// parent), the target, and when the notice bubbles the bubbling phase (parent
+// to root), over the path as it stood when delivery began.
+//
+// Redraws: every change that can alter a picture (members, drawing surfaces,
+// tree, pixel buffers) advances one change counter, which the stage compares
+// to decide whether a frame needs drawing again.
 
 #include "platform/core/ClassInfo.h"
+#include "platform/core/Containers.h"
 #include "platform/core/Notifier.h"
+#include "platform/display/Affine.h"
+#include "platform/geom/Geom.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +30,30 @@
 namespace platform {
 
 class DisplayContainer;
+class DisplayObject;
 class Stage;
+class Graphics;
+class BitmapFilter;
+struct RenderContext;
+
+// The language's `transform` of a display object: reads give copies, writes replace.
+class Transform : public Object {
+    PLATFORM_CLASS(Transform, Object)
+public:
+    Transform() = default;
+    explicit Transform(DisplayObject* owner);
+
+    Ref<Matrix> matrix() const;
+    void setMatrix(const Ref<Matrix>& m);
+    Ref<ColorTransform> colorTransform() const;
+    void setColorTransform(const Ref<ColorTransform>& ct);
+    // Own space to stage (or tree root) space.
+    Ref<Matrix> concatenatedMatrix() const;
+    Ref<ColorTransform> concatenatedColorTransform() const;
+
+private:
+    Weak<DisplayObject> owner_;
+};
 
 class DisplayObject : public Notifier {
     PLATFORM_CLASS(DisplayObject, Notifier)
@@ -28,31 +69,132 @@ public:
     // The top of this object's tree (itself when it has no parent).
     DisplayObject* root() const;
 
-    double x() const { return x_; }
-    void setX(double v) { x_ = v; }
-    double y() const { return y_; }
-    void setY(double v) { y_ = v; }
+    double x() const { return m_.tx; }
+    void setX(double v);
+    double y() const { return m_.ty; }
+    void setY(double v);
     double scaleX() const { return scaleX_; }
-    void setScaleX(double v) { scaleX_ = v; }
+    void setScaleX(double v);
     double scaleY() const { return scaleY_; }
-    void setScaleY(double v) { scaleY_ = v; }
+    void setScaleY(double v);
     // Degrees, clockwise on screen, kept in -180..180.
     double rotation() const { return rotation_; }
     void setRotation(double degrees);
-    double alpha() const { return alpha_; }
-    void setAlpha(double v) { alpha_ = v; }
+    // The colour transform's alpha multiplier.
+    double alpha() const { return colour_->alphaMultiplier; }
+    void setAlpha(double v);
     bool visible() const { return visible_; }
-    void setVisible(bool v) { visible_ = v; }
+    void setVisible(bool v);
+
+    // Width and height in the parent's space, strokes included. Writing one
+    // changes the scale along the object's own axis so that it reads back as
+    // written (exactly when unrotated; proportionally when rotated); an object
+    // with no content ignores the write.
+    double width() const;
+    void setWidth(double w);
+    double height() const;
+    void setHeight(double h);
+
+    // The 2-D matrix, own space to parent space.
+    Ref<Matrix> matrix() const;
+    void setMatrix(const Ref<Matrix>& m);
+    const Affine& localAffine() const { return m_; }
+    void setLocalAffine(const Affine& m);
+    Ref<Transform> transform() const;
+    // Own space to the space of the tree's root (the stage when on it).
+    Affine concatenatedAffine() const;
+
+    // A copy; setting replaces the whole transform (alpha multiplier included),
+    // null resets it.
+    Ref<ColorTransform> colorTransform() const;
+    void setColorTransform(const Ref<ColorTransform>& ct);
+    const ColorTransform& colorTransformRef() const { return *colour_; }
+
+    // The filter list. Reads give a new list of copies, writes copy the
+    // filters in: changing a filter read out changes nothing until written back.
+    Ref<Array> filters() const;
+    void setFilters(const Ref<Array>& list);
+    const std::vector<Ref<BitmapFilter>>& filterList() const { return filters_; }
+    void setFilterList(std::vector<Ref<BitmapFilter>> list);
+
+    // "normal", "layer", "add", "multiply", "screen", "lighten", "darken",
+    // "difference", "overlay", "hardlight", "erase", "alpha"; unknown names read "normal".
+    const std::string& blendMode() const { return blendMode_; }
+    void setBlendMode(const std::string& mode);
+
+    // A mask object: only its drawn pixels show this object; the mask itself
+    // is not drawn on its own. Null removes it.
+    DisplayObject* mask() const { return mask_.get(); }
+    void setMask(const Ref<DisplayObject>& m);
+    bool isMask() const { return maskedBy_ > 0; }
+
+    bool cacheAsBitmap() const { return cacheAsBitmap_; }
+    void setCacheAsBitmap(bool v) { cacheAsBitmap_ = v; }
+    // Null or an RGB colour drawn behind the object's bounds.
+    Value opaqueBackground() const;
+    void setOpaqueBackground(const Value& v);
+    const std::optional<uint32_t>& opaqueBackgroundColour() const { return opaqueBackground_; }
+
+    // Nine-slice grid in own coordinates for the object's own drawing surface.
+    // Refused (false, the grid unchanged) unless finite with width and height
+    // above 0; null clears it.
+    Ref<Rectangle> scale9Grid() const;
+    bool setScale9Grid(const Ref<Rectangle>& grid);
+    const std::optional<Box>& scale9Box() const { return scale9_; }
 
     // Pointer flags.
     bool mouseEnabled() const { return mouseEnabled_; }
     void setMouseEnabled(bool v) { mouseEnabled_ = v; }
     bool doubleClickEnabled() const { return doubleClickEnabled_; }
     void setDoubleClickEnabled(bool v) { doubleClickEnabled_ = v; }
+    // The pointer's position in this object's own space (0, 0 off the stage).
+    double mouseX() const;
+    double mouseY() const;
+
+    // Geometry. Null target space: the object's own space.
+    Ref<Rectangle> getBounds(DisplayObject* targetSpace) const;
+    Ref<Rectangle> getRect(DisplayObject* targetSpace) const;
+    Box boundsIn(const Affine& toTarget, bool withStrokes) const;
+    // Own space to that object's space (either may be in another tree:
+    // both go through their roots' spaces).
+    Affine affineTo(const DisplayObject* targetSpace) const;
+    Ref<Point> localToGlobal(const Ref<Point>& p) const;
+    Ref<Point> globalToLocal(const Ref<Point>& p) const;
+    // Stage coordinates. Without shapeFlag: inside the bounds on the stage;
+    // with it: on a drawn fill, stroke or pixel of this object or a descendant.
+    bool hitTestPoint(double x, double y, bool shapeFlag = false) const;
+    bool hitTestObject(DisplayObject* other) const;
+    // Whether a point in own space is on drawn content of this object or a descendant.
+    bool hitTestLocal(double localX, double localY) const;
+
+    // Own content (not children): extents in own space, and drawing. Drawn
+    // kinds override both; text fields do so from outside this folder.
+    virtual Box contentBounds(bool withStrokes) const;
+    virtual void renderSelf(RenderContext&) {}
+    // Whether a point in own space lies on drawn content (shapeFlag) or within
+    // the content bounds; children are not asked here.
+    virtual bool hitSelf(double localX, double localY, bool shapeFlag) const;
+
+    // Whether the object can be the target of pointer notices itself (shapes
+    // and bitmaps pass theirs to their container).
+    virtual bool interactive() const { return true; }
+
+    // The objects drawn, measured and hit tested as this object's children,
+    // bottom first (a container's children; a button's current state).
+    virtual int drawnChildCount() const { return 0; }
+    virtual DisplayObject* drawnChild(int) const { return nullptr; }
+
+    bool dispatchEvent(const Ref<Notice>& notice) override;
+    bool willTrigger(std::string_view type) const override;
 
     // "enterFrame" listeners are found through this broadcast, so objects off
     // the tree hear the per-frame notice too.
     static void broadcastEnterFrame();
+
+    // Marks the picture as changed; classes drawn from outside call it when
+    // their content changes.
+    static void invalidate();
+    static uint64_t changeCount();
 
     std::string toText() const override;
 
@@ -61,12 +203,23 @@ protected:
 
 private:
     friend class DisplayContainer;
+    void rebuildMatrix();
     std::string name_;
     DisplayContainer* parent_ = nullptr;
-    double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, alpha_ = 1;
+    Affine m_;
+    double scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
     bool visible_ = true;
     bool mouseEnabled_ = true;
     bool doubleClickEnabled_ = false;
+    bool cacheAsBitmap_ = false;
+    bool leaving_ = false;
+    int maskedBy_ = 0;
+    Ref<ColorTransform> colour_;
+    std::vector<Ref<BitmapFilter>> filters_;
+    std::string blendMode_ = "normal";
+    Ref<DisplayObject> mask_;
+    std::optional<uint32_t> opaqueBackground_;
+    std::optional<Box> scale9_;
 };
 
 class DisplayContainer : public DisplayObject {
@@ -101,22 +254,41 @@ public:
     bool useHandCursor() const { return useHandCursor_; }
     void setUseHandCursor(bool v) { useHandCursor_ = v; }
 
+    int drawnChildCount() const override { return numChildren(); }
+    DisplayObject* drawnChild(int i) const override { return children_[static_cast<size_t>(i)].get(); }
+
 protected:
-    // Tree changes, for stage notices and redraws.
+    // Tree changes, after "added"/"addedToStage" and before "removed"/"removedFromStage".
     virtual void childAdded(DisplayObject*) {}
     virtual void childRemoved(DisplayObject*) {}
 
 private:
+    static void sendToSubtree(DisplayObject* top, const char* type);
     std::vector<Ref<DisplayObject>> children_;
     bool mouseChildren_ = true;
     bool buttonMode_ = false;
     bool useHandCursor_ = true;
 };
 
+// A container with a drawing surface of its own, drawn under its children.
+class Sprite : public DisplayContainer {
+    PLATFORM_CLASS(Sprite, DisplayContainer)
+public:
+    Sprite();
+    ~Sprite() override;
+    Graphics* graphics() const { return graphics_.get(); }
+    Box contentBounds(bool withStrokes) const override;
+    void renderSelf(RenderContext& ctx) override;
+    bool hitSelf(double localX, double localY, bool shapeFlag) const override;
+
+private:
+    Ref<Graphics> graphics_;
+};
+
 // A container with numbered frames (from 1) and labels, and named member
 // slots for children placed by instance name. Dynamic: any key can be set.
-class Clip : public DisplayContainer {
-    PLATFORM_CLASS(Clip, DisplayContainer)
+class Clip : public Sprite {
+    PLATFORM_CLASS(Clip, Sprite)
 public:
     Clip() = default;
 
@@ -147,6 +319,10 @@ public:
     bool hasDynamic(std::string_view key) const override;
     Value getDynamic(std::string_view key) const override;
     bool setDynamic(std::string_view key, const Value& v) override;
+
+    // Advances every playing clip on the stage by one frame, parents before
+    // children in tree order; the stage runs it once a frame before "enterFrame".
+    static void advanceClipsOn(DisplayObject* root);
 
 protected:
     // Frame content changes; subclasses that hold per-frame children rebuild here.

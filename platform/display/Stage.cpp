@@ -1,32 +1,259 @@
 #include "platform/display/Stage.h"
 
+#include "platform/display/Notices.h"
+#include "platform/display/PixelBuffer.h"
+#include "platform/display/SimpleButton.h"
+#include "platform/runtime/FrameLoop.h"
+
 namespace platform {
 
 namespace {
 Stage* currentStage = nullptr;
+bool touchSupported = false;
+constexpr double kDoubleClickMs = 500;
+
+// Whether anything in the subtree is hit at a point of o's own space, and the
+// object that takes the pointer notice for it: the deepest object hit that
+// receives the pointer, else its nearest ancestor that does.
+DisplayObject* findTarget(DisplayObject* o, double lx, double ly, bool& hit) {
+    hit = false;
+    if (!o->visible() || o->isMask()) return nullptr;
+    if (auto* b = dynamic_cast<SimpleButton*>(o)) {
+        hit = b->hitsAt(lx, ly);
+        return hit && b->mouseEnabled() ? b : nullptr;
+    }
+    if (auto* c = dynamic_cast<DisplayContainer*>(o)) {
+        for (int i = c->numChildren() - 1; i >= 0; --i) {
+            DisplayObject* k = c->getChildAt(i);
+            Affine inv = k->localAffine();
+            if (!inv.invert()) continue;
+            double kx = lx, ky = ly;
+            inv.apply(kx, ky);
+            bool kidHit = false;
+            DisplayObject* t = findTarget(k, kx, ky, kidHit);
+            if (!kidHit) continue;
+            hit = true;
+            if (t && c->mouseChildren()) return t;
+            return c->mouseEnabled() ? c : nullptr;
+        }
+        hit = c->hitSelf(lx, ly, true);
+        return hit && c->mouseEnabled() ? c : nullptr;
+    }
+    hit = o->hitSelf(lx, ly, true);
+    return hit && o->mouseEnabled() && o->interactive() ? o : nullptr;
 }
+}  // namespace
 
 PLATFORM_DEFINE_CLASS_NAMED(Stage, "platform.display", "Stage",
     b.property<&Stage::stageWidth>("stageWidth");
     b.property<&Stage::stageHeight>("stageHeight");
+    b.property<&Stage::fullScreenWidth>("fullScreenWidth");
+    b.property<&Stage::fullScreenHeight>("fullScreenHeight");
+    b.property<&Stage::quality, &Stage::setQuality>("quality");
+    b.property<&Stage::align, &Stage::setAlign>("align");
+    b.property<&Stage::scaleMode, &Stage::setScaleMode>("scaleMode");
+    b.property<&Stage::color, &Stage::setColor>("color");
+    b.property<&Stage::focus, &Stage::setFocus>("focus");
 )
 
 Stage::Stage() {
     setName("");
     currentStage = this;
+    frameHandler_ = FrameLoop::instance().addHandler(FramePhase::EnterFrame, [this] { Clip::advanceClipsOn(this); });
 }
 
 Stage::~Stage() {
+    FrameLoop::instance().removeHandler(frameHandler_);
     if (currentStage == this) currentStage = nullptr;
 }
 
 Stage* Stage::current() { return currentStage; }
 
+bool Stage::supportsTouchEvents() { return touchSupported; }
+void Stage::setSupportsTouchEvents(bool v) { touchSupported = v; }
+
 void Stage::setSize(int width, int height) {
     if (width == width_ && height == height_) return;
     width_ = width;
     height_ = height;
+    invalidate();
     dispatch("resize");
+}
+
+void Stage::setFullScreenSize(int width, int height) {
+    fullW_ = width;
+    fullH_ = height;
+}
+
+void Stage::setQuality(const std::string& q) {
+    if (q == "low" || q == "medium" || q == "high" || q == "best") {
+        quality_ = q;
+        invalidate();
+    }
+}
+
+void Stage::setColor(uint32_t c) {
+    color_ = c & 0xFFFFFF;
+    invalidate();
+}
+
+// Input -----------------------------------------------------------------------
+
+DisplayObject* Stage::pointerTargetAt(double x, double y) {
+    bool hit = false;
+    DisplayObject* t = findTarget(this, x, y, hit);
+    return t ? t : this;
+}
+
+void Stage::sendPointer(DisplayObject* target, const char* type, const Ref<DisplayObject>& related, int delta) {
+    if (!target) return;
+    Ref<DisplayObject> keep(target);
+    auto n = make<PointerNotice>(type);
+    auto local = target->globalToLocal(Point::at(pointerX_, pointerY_));
+    n->localX = local->x;
+    n->localY = local->y;
+    n->stageX = pointerX_;
+    n->stageY = pointerY_;
+    n->buttonDown = down_;
+    n->relatedObject = related;
+    n->delta = delta;
+    target->dispatchEvent(n);
+}
+
+void Stage::setButtonStates() {
+    Ref<DisplayObject> over = over_.lock();
+    if (auto* b = dynamic_cast<SimpleButton*>(over.get()))
+        b->setState(down_ && pressed_.get() == b ? SimpleButton::State::Down : SimpleButton::State::Over);
+}
+
+void Stage::updateOver() {
+    Ref<DisplayObject> now(pointerTargetAt(pointerX_, pointerY_));
+    Ref<DisplayObject> old = over_.lock();
+    if (now == old) return;
+    over_ = Weak<DisplayObject>(now.get());
+    if (auto* b = dynamic_cast<SimpleButton*>(old.get())) b->setState(SimpleButton::State::Up);
+    if (old) sendPointer(old.get(), "mouseOut", now);
+    // A listener may have changed what is under the pointer; the notice still
+    // goes to the object found.
+    sendPointer(now.get(), "mouseOver", old);
+}
+
+void Stage::pointerMove(double x, double y) {
+    pointerX_ = x;
+    pointerY_ = y;
+    updateOver();
+    setButtonStates();
+    sendPointer(pointerTargetAt(x, y), "mouseMove");
+}
+
+void Stage::pointerDown(double x, double y) {
+    pointerX_ = x;
+    pointerY_ = y;
+    updateOver();
+    down_ = true;
+    DisplayObject* t = pointerTargetAt(x, y);
+    pressed_ = Weak<DisplayObject>(t);
+    setButtonStates();
+    sendPointer(t, "mouseDown");
+}
+
+void Stage::pointerUp(double x, double y) {
+    pointerX_ = x;
+    pointerY_ = y;
+    updateOver();
+    down_ = false;
+    Ref<DisplayObject> t(pointerTargetAt(x, y));
+    Ref<DisplayObject> pressed = pressed_.lock();
+    pressed_ = Weak<DisplayObject>();
+    setButtonStates();
+    sendPointer(t.get(), "mouseUp");
+    if (!pressed) return;
+    if (pressed != t) {
+        sendPointer(pressed.get(), "releaseOutside");
+        return;
+    }
+    double now = FrameLoop::instance().millisecondsSinceStart();
+    if (t->doubleClickEnabled() && lastClick_.get() == t.get() && now - lastClickMs_ <= kDoubleClickMs) {
+        lastClick_ = Weak<DisplayObject>();
+        sendPointer(t.get(), "doubleClick");
+        return;
+    }
+    lastClick_ = Weak<DisplayObject>(t.get());
+    lastClickMs_ = now;
+    sendPointer(t.get(), "click");
+}
+
+void Stage::pointerWheel(int delta) { sendPointer(pointerTargetAt(pointerX_, pointerY_), "mouseWheel", nullptr, delta); }
+
+void Stage::sendTouch(DisplayObject* target, const char* type, int id, double x, double y) {
+    Ref<DisplayObject> keep(target);
+    auto n = make<TouchNotice>(type);
+    auto local = target->globalToLocal(Point::at(x, y));
+    n->touchPointID = id;
+    auto it = touches_.find(id);
+    n->isPrimaryTouchPoint = it != touches_.end() && it->second.primary;
+    n->localX = local->x;
+    n->localY = local->y;
+    n->stageX = x;
+    n->stageY = y;
+    target->dispatchEvent(n);
+}
+
+void Stage::touchBegin(int id, double x, double y) {
+    DisplayObject* t = pointerTargetAt(x, y);
+    bool primary = true;
+    for (auto& [k, v] : touches_)
+        if (v.primary) primary = false;
+    touches_[id] = Touch{Weak<DisplayObject>(t), primary};
+    sendTouch(t, "touchBegin", id, x, y);
+}
+
+void Stage::touchMove(int id, double x, double y) {
+    if (!touches_.count(id)) return;
+    sendTouch(pointerTargetAt(x, y), "touchMove", id, x, y);
+}
+
+void Stage::touchEnd(int id, double x, double y) {
+    auto it = touches_.find(id);
+    if (it == touches_.end()) return;
+    Ref<DisplayObject> t(pointerTargetAt(x, y));
+    Ref<DisplayObject> began = it->second.began.lock();
+    sendTouch(t.get(), "touchEnd", id, x, y);
+    if (began == t) sendTouch(t.get(), "touchTap", id, x, y);
+    touches_.erase(id);
+}
+
+void Stage::sendKey(const char* type, uint32_t keyCode, uint32_t charCode) {
+    Ref<DisplayObject> t(focus_ && focus_->stage() == this ? focus_.get() : this);
+    auto n = make<KeyNotice>(type);
+    n->keyCode = keyCode;
+    n->charCode = charCode;
+    t->dispatchEvent(n);
+}
+
+void Stage::keyDown(uint32_t keyCode, uint32_t charCode) { sendKey("keyDown", keyCode, charCode); }
+void Stage::keyUp(uint32_t keyCode, uint32_t charCode) { sendKey("keyUp", keyCode, charCode); }
+
+// Drawing ---------------------------------------------------------------------
+
+void Stage::render(Ref<PixelBuffer>& target) {
+    uint32_t bg = 0xFF000000u | color_;
+    if (!target || target->width() != width_ || target->height() != height_ || target->transparent()) {
+        target = make<PixelBuffer>(width_, height_, false, bg);
+    } else {
+        target->fillRect(target->rect(), bg);
+    }
+    target->draw(Ref<Object>(this), nullptr, nullptr, "normal", nullptr, false, quality_);
+    renderedInto_ = target.get();
+    renderedChange_ = changeCount();
+}
+
+bool Stage::renderIfChanged(Ref<PixelBuffer>& target) {
+    if (target && target.get() == renderedInto_ && target->width() == width_ && target->height() == height_ &&
+        changeCount() == renderedChange_)
+        return false;
+    render(target);
+    return true;
 }
 
 }  // namespace platform

@@ -1,9 +1,47 @@
 #pragma once
 // The stage: the root of the display tree that the runtime shows.
+//
+// Input entry points, called by the runtime with stage pixel coordinates, in
+// the order the events happened:
+//   pointerMove(x, y)  moves the pointer. When the object under it changes,
+//                      "mouseOut" goes to the old object and then "mouseOver"
+//                      to the new one (relatedObject the other); then
+//                      "mouseMove" goes to the object under the pointer.
+//   pointerDown(x, y)  moves there, then "mouseDown" to the object under it.
+//   pointerUp(x, y)    moves there, then "mouseUp" to the object under it; when
+//                      that is the object pressed (or inside it), "click", and
+//                      "doubleClick" instead of a second click within 500 ms
+//                      on an object with doubleClickEnabled; when the press
+//                      was on another object, "releaseOutside" to that one.
+//   pointerWheel(d)    "mouseWheel" with delta d to the object under the pointer.
+//   touchBegin/Move/End(id, x, y)
+//                      "touchBegin", "touchMove", "touchEnd" to the object
+//                      under the touch; "touchTap" after an end on the object
+//                      the touch began on. The first touch down is the primary one.
+//   keyDown/keyUp(keyCode, charCode)
+//                      "keyDown"/"keyUp" to the focus object when it is on
+//                      the stage, else to the stage.
+// The object under a point is the top-most one hit: children from the top,
+// skipping invisible objects and masks, objects with mouseEnabled false (their
+// children still count) and the children of containers with mouseChildren
+// false (which then take the hit themselves); buttons are hit by their hit
+// state. With nothing hit the stage is the target. Notices bubble, with a
+// capture phase before the target.
+//
+// Drawing: render(buffer) draws the whole stage (background colour, then the
+// tree); renderIfChanged(buffer) only when something changed since the last
+// render into a buffer of that size.
+//
+// Playing clips on the stage advance one frame per frame, before "enterFrame".
 
 #include "platform/display/DisplayObject.h"
 
+#include <cstdint>
+#include <map>
+
 namespace platform {
+
+class PixelBuffer;
 
 class Stage : public DisplayContainer {
     PLATFORM_CLASS(Stage, DisplayContainer)
@@ -18,10 +56,80 @@ public:
     int stageHeight() const { return height_; }
     // Changes the size and sends "resize" when it differs.
     void setSize(int width, int height);
+    // The device's screen, as distinct from the stage (the stage size until set).
+    int fullScreenWidth() const { return fullW_ > 0 ? fullW_ : width_; }
+    int fullScreenHeight() const { return fullH_ > 0 ? fullH_ : height_; }
+    void setFullScreenSize(int width, int height);
+
+    // "low", "medium", "high" (default), "best"; other names are ignored. Reads give the name.
+    const std::string& quality() const { return quality_; }
+    void setQuality(const std::string& q);
+    const std::string& align() const { return align_; }
+    void setAlign(const std::string& a) { align_ = a; }
+    const std::string& scaleMode() const { return scaleMode_; }
+    void setScaleMode(const std::string& m) { scaleMode_ = m; }
+    // Background colour 0xRRGGBB.
+    uint32_t color() const { return color_; }
+    void setColor(uint32_t c);
+    DisplayObject* focus() const { return focus_.get(); }
+    void setFocus(const Ref<DisplayObject>& o) { focus_ = o; }
+    // Whether touch notices come from the device (the runtime sets it).
+    static bool supportsTouchEvents();
+    static void setSupportsTouchEvents(bool v);
+
+    double pointerX() const { return pointerX_; }
+    double pointerY() const { return pointerY_; }
+    bool pointerIsDown() const { return down_; }
+
+    void pointerMove(double x, double y);
+    void pointerDown(double x, double y);
+    void pointerUp(double x, double y);
+    void pointerWheel(int delta);
+    void touchBegin(int id, double x, double y);
+    void touchMove(int id, double x, double y);
+    void touchEnd(int id, double x, double y);
+    void keyDown(uint32_t keyCode, uint32_t charCode = 0);
+    void keyUp(uint32_t keyCode, uint32_t charCode = 0);
+
+    // The object that would receive a pointer notice at a stage point.
+    DisplayObject* pointerTargetAt(double x, double y);
+
+    // Draws into an opaque buffer of the stage's size (made anew when null or
+    // of another size or kind).
+    void render(Ref<PixelBuffer>& target);
+    // Draws only when the picture changed since the last render (or the
+    // buffer was replaced); true when it drew.
+    bool renderIfChanged(Ref<PixelBuffer>& target);
 
 private:
+    void sendPointer(DisplayObject* target, const char* type, const Ref<DisplayObject>& related = nullptr,
+                     int delta = 0);
+    void sendKey(const char* type, uint32_t keyCode, uint32_t charCode);
+    void sendTouch(DisplayObject* target, const char* type, int id, double x, double y);
+    void updateOver();
+    void setButtonStates();
     int width_ = 540;
     int height_ = 960;
+    int fullW_ = 0, fullH_ = 0;
+    std::string quality_ = "high";
+    std::string align_ = "";
+    std::string scaleMode_ = "showAll";
+    uint32_t color_ = 0xFFFFFF;
+    Ref<DisplayObject> focus_;
+    double pointerX_ = 0, pointerY_ = 0;
+    bool down_ = false;
+    Weak<DisplayObject> over_;
+    Weak<DisplayObject> pressed_;
+    Weak<DisplayObject> lastClick_;
+    double lastClickMs_ = -1e9;
+    struct Touch {
+        Weak<DisplayObject> began;
+        bool primary;
+    };
+    std::map<int, Touch> touches_;
+    uint64_t frameHandler_ = 0;
+    uint64_t renderedChange_ = 0;
+    const PixelBuffer* renderedInto_ = nullptr;
 };
 
 }  // namespace platform

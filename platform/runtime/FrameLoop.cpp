@@ -41,7 +41,7 @@ void FrameLoop::removeHandler(uint64_t id) {
 void FrameLoop::post(Handler h) { posted_.push_back(std::move(h)); }
 
 void FrameLoop::runFrame() {
-    clock_->advanceFrame(frameMs());
+    clock_->advanceFrame(frameRate_);
     ++frames_;
     auto runPhase = [this](FramePhase p) {
         auto& list = handlers_[static_cast<int>(p)];
@@ -76,7 +76,10 @@ void FrameLoop::reset() {
     clock_ = std::make_unique<VirtualClock>();
     origin_ = 0;
     frames_ = 0;
+    for (auto& h : resetHooks_) h();
 }
+
+void FrameLoop::addResetHook(Handler h) { resetHooks_.push_back(std::move(h)); }
 
 // ---------------------------------------------------------------------------
 

@@ -28,8 +28,8 @@ public:
     virtual ~Clock() = default;
     // Milliseconds on this clock (any origin).
     virtual double nowMs() = 0;
-    // Called once at the start of each frame.
-    virtual void advanceFrame(double /*frameMs*/) {}
+    // Called once at the start of each frame of a loop running at that rate.
+    virtual void advanceFrame(double /*frameRate*/) {}
 };
 
 // Real time from a steady clock.
@@ -41,12 +41,22 @@ public:
 // Time that moves only when told: each frame advances exactly one frame time.
 class VirtualClock : public Clock {
 public:
-    double nowMs() override { return now_; }
-    void advanceFrame(double frameMs) override { now_ += frameMs; }
-    void advance(double ms) { now_ += ms; }
+    // Counted in whole frames so that 60 frames are exactly 1000 ms.
+    double nowMs() override { return extra_ + static_cast<double>(frames_) * 1000.0 / rate_; }
+    void advanceFrame(double frameRate) override {
+        if (frameRate != rate_) {
+            extra_ = nowMs();
+            frames_ = 0;
+            rate_ = frameRate;
+        }
+        ++frames_;
+    }
+    void advance(double ms) { extra_ += ms; }
 
 private:
-    double now_ = 0;
+    double extra_ = 0;
+    uint64_t frames_ = 0;
+    double rate_ = 60;
 };
 
 class FrameLoop {
@@ -84,6 +94,9 @@ public:
     // Back to a fresh state: virtual clock at 0, no handlers, no timers, no
     // per-frame listeners. For tests.
     void reset();
+    // Runs at the end of every reset, so services with state of their own
+    // (tweens, web transfers) start fresh too. Hooks stay across resets.
+    void addResetHook(Handler h);
 
 private:
     FrameLoop();
@@ -93,6 +106,7 @@ private:
     };
     std::vector<Slot> handlers_[static_cast<int>(FramePhase::Count)];
     std::vector<Handler> posted_;
+    std::vector<Handler> resetHooks_;
     std::unique_ptr<Clock> clock_;
     double origin_ = 0;
     double frameRate_ = 60;

@@ -1,6 +1,7 @@
 #include "helpers/Listen.h"
 
 #include "Tools/EventManager.h"
+#include "tool/NamedArrayFast.h"
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Log.h"
 
@@ -163,9 +164,10 @@ void Listen::callDestroy(const Value& object, bool fast) {
     platform::Object* o = object.asObject();
     if (!o) return;
     Ref<platform::Object> keep(o);
-    const platform::Member* m = o->classInfo().find("destroy");
-    if (m && m->call) {
-        (void)fast;
+    // A named collection torn down slowly passes the slow mode on to its items.
+    if (auto* collection = dynamic_cast<tool::NamedArrayFast*>(o); collection && !fast) {
+        collection->destroy(false, true);
+    } else if (const platform::Member* m = o->classInfo().find("destroy"); m && m->call) {
         platform::callMember(*o, "destroy");
     }
     destroy(object);

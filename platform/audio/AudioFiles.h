@@ -1,0 +1,45 @@
+#pragma once
+// Audio files and format conversion for the platform's audio (private to
+// platform/audio: the framework never includes it).
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::audio {
+
+// Decoded audio: interleaved float samples.
+struct Pcm {
+    std::vector<float> samples;
+    int channels = 0;
+    int rate = 0;
+    size_t frames() const { return channels ? samples.size() / size_t(channels) : 0; }
+};
+
+// Reads a sound file as floats; false with a reason when it cannot.
+bool readSoundFile(const std::string& path, Pcm& out, std::string& error);
+// The same audio with `channels` channels (down-mixed by the mean, or a mono
+// channel copied to both sides) at `rate` frames a second.
+bool convertPcm(const Pcm& in, int channels, int rate, Pcm& out, std::string& error);
+
+enum class SampleFormat { Float, Pcm16 };
+
+// A WAV file written block by block; finished (header completed) on close.
+class WavWriter {
+public:
+    WavWriter();
+    ~WavWriter();
+    WavWriter(const WavWriter&) = delete;
+    WavWriter& operator=(const WavWriter&) = delete;
+    bool open(const std::string& path, int channels, int rate, SampleFormat format, std::string& error);
+    void write(const float* interleaved, size_t frames);
+    void close();
+    bool isOpen() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform::audio

@@ -1,0 +1,438 @@
+#include "platform/audio/Sound.h"
+
+#include "platform/audio/AudioDevices.h"
+#include "platform/audio/AudioFiles.h"
+#include "platform/audio/AudioInternal.h"
+#include "platform/audio/MixerCore.h"
+#include "platform/core/Log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace platform {
+
+using audio::kOutputRate;
+using audio::MixerCore;
+
+PLATFORM_DEFINE_CLASS(SoundTransform, "platform.media",
+    b.field<&SoundTransform::volume>("volume");
+    b.field<&SoundTransform::pan>("pan");
+)
+
+PLATFORM_DEFINE_CLASS(SampleDataNotice, "platform.events",
+    b.field<&SampleDataNotice::data>("data");
+    b.field<&SampleDataNotice::position>("position");
+)
+
+PLATFORM_DEFINE_CLASS(SoundChannel, "platform.media",
+    b.property<&SoundChannel::position>("position");
+    b.property<&SoundChannel::soundTransform, &SoundChannel::setSoundTransform>("soundTransform");
+    b.method<&SoundChannel::stop>("stop");
+)
+
+PLATFORM_DEFINE_CLASS(Sound, "platform.media",
+    b.property<&Sound::length>("length");
+    b.method<&Sound::play>("play");
+    b.method<&Sound::extract>("extract");
+    b.method<&Sound::close>("close");
+)
+
+PLATFORM_DEFINE_CLASS_NAMED(Mixer, "platform.media", "SoundMixer",
+    b.property<&Mixer::soundTransform, &Mixer::setSoundTransform>("soundTransform");
+    b.field<&Mixer::useSpeakerphoneForVoice>("useSpeakerphoneForVoice");
+)
+
+namespace {
+
+constexpr uint64_t kQueueTarget = kOutputRate / 10;  // keep about 100 ms queued per dynamic sound
+constexpr uint32_t kMaxRequestFrames = 8192;
+constexpr uint32_t kMinRequestFrames = 2048;      // a shorter answer is the sound's last
+constexpr size_t kRingFrames = 16384;             // target plus the largest answer
+constexpr uint32_t kRenderChunk = 1024;
+
+double framesToMs(uint64_t frames) { return double(frames) * 1000.0 / kOutputRate; }
+
+// Linear balance: panning towards one side turns the other side down.
+void gainsFor(double volume, double pan, float& left, float& right) {
+    if (!std::isfinite(volume) || volume < 0) volume = 0;
+    if (!std::isfinite(pan)) pan = 0;
+    pan = std::clamp(pan, -1.0, 1.0);
+    left = float(volume * (pan > 0 ? 1 - pan : 1));
+    right = float(volume * (pan < 0 ? 1 + pan : 1));
+}
+
+std::shared_ptr<const audio::Pcm> decodeAsset(const std::string& name) {
+    static std::map<std::string, std::shared_ptr<const audio::Pcm>> cache;
+    std::string path = audio::settings().assetsDir + "/sounds/" + name + ".wav";
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    auto pcm = std::make_shared<audio::Pcm>();
+    pcm->channels = 2;
+    pcm->rate = kOutputRate;
+    audio::Pcm raw;
+    std::string error;
+    if (!audio::readSoundFile(path, raw, error) || !audio::convertPcm(raw, 2, kOutputRate, *pcm, error)) {
+        logLine("Sound - cannot read " + path + ": " + error);
+        pcm->samples.clear();
+    }
+    cache[path] = pcm;
+    return pcm;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+SoundChannel::~SoundChannel() = default;
+
+double SoundChannel::position() const { return voice_ >= 0 ? Mixer::instance().positionOf(*this) : endPosition_; }
+
+void SoundChannel::stop() {
+    if (voice_ >= 0) Mixer::instance().stopVoice(*this);
+}
+
+Ref<SoundTransform> SoundChannel::soundTransform() const { return make<SoundTransform>(volume_, pan_); }
+
+void SoundChannel::setSoundTransform(const Ref<SoundTransform>& t) {
+    if (!t) return;
+    volume_ = t->volume;
+    pan_ = t->pan;
+    if (voice_ >= 0) Mixer::instance().retune(*this);
+}
+
+// ---------------------------------------------------------------------------
+
+Sound::Sound() = default;
+Sound::Sound(const std::string& assetName) : pcm_(decodeAsset(assetName)) {}
+Sound::~Sound() = default;
+
+double Sound::length() const { return pcm_ ? framesToMs(pcm_->frames()) : 0; }
+
+Ref<SoundChannel> Sound::play(double startTime, int loops, const Ref<SoundTransform>& transform) {
+    return Mixer::instance().start(Ref<Sound>(this), startTime, loops, transform);
+}
+
+double Sound::extract(const Ref<ByteArray>& target, double length, double startPosition) {
+    if (!target || !pcm_ || !(length > 0)) return 0;
+    uint64_t total = pcm_->frames();
+    uint64_t from = startPosition >= 0 ? uint64_t(std::floor(startPosition)) : extractAt_;
+    if (from > total) from = total;
+    uint64_t n = std::min<uint64_t>(uint64_t(std::floor(length)), total - from);
+    target->writeFloats(pcm_->samples.data() + from * 2, size_t(n) * 2);
+    extractAt_ = from + n;
+    return double(n);
+}
+
+void Sound::close() {}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+struct Live {
+    bool inUse = false;
+    Ref<SoundChannel> channel;
+    Ref<Sound> sound;  // a dynamic sound, asked for its frames
+    std::shared_ptr<const audio::Pcm> pcm;
+    std::unique_ptr<audio::SpscRing<float>> ring;
+    bool published = false, ended = false, stopped = false;
+    uint64_t written = 0;
+    uint32_t count = 0, start = 0, plays = 1;
+};
+}  // namespace
+
+struct Mixer::State {
+    MixerCore core;
+    Live live[MixerCore::kVoices];
+    audio::FrameAttachment frame;
+    bool configured = false;
+    bool deviceMode = false;
+    std::unique_ptr<audio::OutputDevice> device;
+    audio::WavWriter wav;
+    bool capturing = false;
+    std::vector<float> captured;
+    double originMs = 0;
+    uint64_t rendered = 0;
+    std::vector<float> scratch = std::vector<float>(kRenderChunk * 2);
+    std::vector<float> request;
+    uint64_t lastUnderrun = 0, burstFrom = 0;
+    bool inBurst = false;
+    bool toldTooLong = false;
+};
+
+Mixer& Mixer::instance() {
+    static Mixer* mixer = [] {
+        auto* m = new Mixer();
+        m->retainRef();  // lives for the whole run
+        return m;
+    }();
+    return *mixer;
+}
+
+Mixer::Mixer() : s_(std::make_unique<State>()) {}
+Mixer::~Mixer() = default;
+
+Ref<SoundTransform> Mixer::soundTransform() const { return make<SoundTransform>(volume_, pan_); }
+
+void Mixer::setSoundTransform(const Ref<SoundTransform>& t) {
+    if (!t) return;
+    volume_ = t->volume;
+    pan_ = t->pan;
+    float l, r;
+    gainsFor(volume_, pan_, l, r);
+    s_->core.setMaster(l, r);
+}
+
+int Mixer::activeChannels() const {
+    int n = 0;
+    for (auto& l : s_->live)
+        if (l.inUse && !l.stopped) ++n;
+    return n;
+}
+
+uint64_t Mixer::underrunFrames() const { return s_->core.underrunFrames(); }
+
+void Mixer::captureOutput(bool on) {
+    ensureAttached();
+    s_->capturing = on;
+    if (!on) s_->captured.clear();
+}
+
+std::vector<float> Mixer::takeCapturedOutput() {
+    std::vector<float> out;
+    out.swap(s_->captured);
+    return out;
+}
+
+void Mixer::reconfigure() {
+    shutdown();
+    ensureAttached();
+}
+
+void Mixer::shutdown() {
+    detachAll();
+    s_->device.reset();
+    s_->wav.close();
+    s_->configured = false;
+    s_->frame.detach();
+}
+
+void Mixer::ensureAttached() {
+    if (!s_->frame.attached()) attach();
+}
+
+void Mixer::attach() {
+    State& s = *s_;
+    // A fresh main loop: what played in the old one is dropped without notices.
+    detachAll();
+    if (!s.configured) {
+        s.configured = true;
+        s.deviceMode = false;
+        const auto& set = audio::settings();
+        std::string error;
+        if (!set.outputPath.empty()) {
+            auto format = set.outputFormat == AudioOutputFormat::Float ? audio::SampleFormat::Float
+                                                                       : audio::SampleFormat::Pcm16;
+            if (!s.wav.open(set.outputPath, 2, kOutputRate, format, error))
+                logLine("Audio - cannot write " + set.outputPath + ": " + error);
+        } else if (!audio::onVirtualClock()) {
+            s.device = audio::OutputDevice::open(s.core, error);
+            s.deviceMode = s.device != nullptr;
+        }
+        static bool told = false;
+        if (!s.deviceMode && !s.wav.isOpen() && !told) {
+            told = true;
+            logLine(error.empty() ? "Audio - no output device: sounds are skipped"
+                                  : "Audio - no output device (" + error + "): sounds are skipped");
+        }
+    }
+    s.originMs = FrameLoop::instance().millisecondsSinceStart();
+    s.rendered = 0;
+    s.frame.attach(FramePhase::Platform, [this] { onFrame(); });
+}
+
+void Mixer::detachAll() {
+    State& s = *s_;
+    bool reopen = s.device != nullptr;
+    // Closing the device waits for its callback, so nothing renders while the voices go.
+    s.device.reset();
+    for (int v = 0; v < MixerCore::kVoices; ++v) {
+        Live& l = s.live[v];
+        if (!l.inUse) continue;
+        if (l.channel && l.channel->voice_ == v) {
+            l.channel->endPosition_ = positionOf(*l.channel);
+            l.channel->voice_ = -1;
+        }
+        l = Live();
+        s.core.release(v);
+    }
+    if (reopen) {
+        std::string error;
+        s.device = audio::OutputDevice::open(s.core, error);
+        s.deviceMode = s.device != nullptr;
+    }
+}
+
+Ref<SoundChannel> Mixer::start(const Ref<Sound>& sound, double startTime, int loops, const Ref<SoundTransform>& t) {
+    ensureAttached();
+    State& s = *s_;
+    int v = s.core.reserve();
+    if (v < 0) {
+        logLine("Sound - every channel is busy");
+        return nullptr;
+    }
+    auto channel = make<SoundChannel>();
+    channel->voice_ = v;
+    if (t) {
+        channel->volume_ = t->volume;
+        channel->pan_ = t->pan;
+    }
+    float gl, gr;
+    gainsFor(channel->volume_, channel->pan_, gl, gr);
+    Live& l = s.live[v];
+    l.inUse = true;
+    l.channel = channel;
+    if (sound->frames()) {
+        l.pcm = sound->frames();
+        l.count = uint32_t(l.pcm->frames());
+        double startFrame = std::isfinite(startTime) && startTime > 0 ? std::floor(startTime * kOutputRate / 1000) : 0;
+        l.start = uint32_t(std::min<double>(startFrame, l.count));
+        l.plays = uint32_t(std::max(1, loops));
+        s.core.startStatic(v, l.pcm->samples.data(), l.count, l.start, l.plays, gl, gr);
+        l.published = true;
+    } else if (sound->hasEventListener(SampleDataNotice::SAMPLE_DATA)) {
+        // Published once its first frames are in (next frame), so it never starts dry.
+        l.sound = sound;
+        l.ring = std::make_unique<audio::SpscRing<float>>(kRingFrames * 2);
+    } else {
+        // Nothing to play: the channel ends at once.
+        s.core.startStatic(v, nullptr, 0, 0, 1, gl, gr);
+        l.published = true;
+    }
+    return channel;
+}
+
+void Mixer::stopVoice(SoundChannel& channel) {
+    int v = channel.voice_;
+    Live& l = s_->live[v];
+    channel.endPosition_ = positionOf(channel);
+    channel.voice_ = -1;
+    l.stopped = true;
+    if (l.published) {
+        s_->core.stop(v);  // freed once the render side lets go of it
+    } else {
+        l = Live();
+        s_->core.release(v);
+    }
+}
+
+double Mixer::positionOf(const SoundChannel& channel) const {
+    int v = channel.voice_;
+    if (v < 0) return channel.endPosition_;
+    const Live& l = s_->live[v];
+    uint64_t played = l.published ? s_->core.played(v) : 0;
+    if (l.ring) return framesToMs(played);
+    uint64_t loopLen = l.count - l.start;
+    if (loopLen == 0 || played >= loopLen * l.plays) return framesToMs(l.count);
+    return framesToMs(l.start + played % loopLen);
+}
+
+void Mixer::retune(const SoundChannel& channel) {
+    float gl, gr;
+    gainsFor(channel.volume_, channel.pan_, gl, gr);
+    s_->core.setGain(channel.voice_, gl, gr);
+}
+
+void Mixer::onFrame() {
+    State& s = *s_;
+    reclaim();
+    topUp();
+    if (!s.deviceMode) {
+        renderDue();
+        reclaim();
+    }
+    uint64_t u = s.core.underrunFrames();
+    if (u > s.lastUnderrun) {
+        if (!s.inBurst) s.burstFrom = s.lastUnderrun;
+        s.inBurst = true;
+    } else if (s.inBurst) {
+        s.inBurst = false;
+        logLine("Audio - underrun: " + std::to_string(u - s.burstFrom) + " frames of silence");
+    }
+    s.lastUnderrun = u;
+}
+
+void Mixer::reclaim() {
+    State& s = *s_;
+    std::vector<Ref<SoundChannel>> completed;
+    for (int v = 0; v < MixerCore::kVoices; ++v) {
+        Live& l = s.live[v];
+        if (!l.inUse || !l.published || !s.core.isFinished(v)) continue;
+        if (!l.stopped && l.channel) {
+            l.channel->endPosition_ = l.ring ? framesToMs(l.written) : framesToMs(l.count);
+            l.channel->voice_ = -1;
+            completed.push_back(l.channel);
+        }
+        l = Live();
+        s.core.release(v);
+    }
+    for (auto& c : completed) c->dispatch(SoundChannel::SOUND_COMPLETE);
+}
+
+void Mixer::topUp() {
+    State& s = *s_;
+    for (int v = 0; v < MixerCore::kVoices; ++v) {
+        Live& l = s.live[v];
+        if (!l.inUse || !l.ring || l.stopped) continue;
+        while (!l.ended && l.written - (l.published ? s.core.played(v) : 0) < kQueueTarget) {
+            if (!l.sound->hasEventListener(SampleDataNotice::SAMPLE_DATA)) {
+                l.ended = true;  // its supplier has gone
+                break;
+            }
+            auto data = make<ByteArray>();
+            Ref<Sound> keep = l.sound;
+            keep->dispatchEvent(make<SampleDataNotice>(data, double(l.written)));
+            if (!l.inUse || l.stopped || l.sound != keep) break;  // stopped from inside the request
+            uint32_t frames = data->length() / 8;
+            if (frames > kMaxRequestFrames) {
+                if (!s.toldTooLong) logLine("Sound - more than 8192 frames in one request: the rest is dropped");
+                s.toldTooLong = true;
+                frames = kMaxRequestFrames;
+            }
+            s.request.resize(size_t(frames) * 2);
+            data->setPosition(0);
+            data->readFloats(s.request.data(), s.request.size());
+            l.ring->write(s.request.data(), s.request.size());
+            l.written += frames;
+            if (frames < kMinRequestFrames) l.ended = true;
+        }
+        if (!l.inUse || l.stopped) continue;
+        if (l.ended) s.core.endStream(v);
+        if (!l.published) {
+            float gl, gr;
+            gainsFor(l.channel->volume_, l.channel->pan_, gl, gr);
+            s.core.startStream(v, l.ring.get(), gl, gr);
+            l.published = true;
+        }
+    }
+}
+
+void Mixer::renderDue() {
+    State& s = *s_;
+    uint64_t due = audio::framesAt(FrameLoop::instance().millisecondsSinceStart() - s.originMs, kOutputRate);
+    // A stalled clock makes at most one second of catching up.
+    if (due > s.rendered + kOutputRate) s.rendered = due - kOutputRate;
+    if (due <= s.rendered) {
+        s.core.render(s.scratch.data(), 0);  // still takes in stops
+        return;
+    }
+    while (s.rendered < due) {
+        uint32_t n = uint32_t(std::min<uint64_t>(kRenderChunk, due - s.rendered));
+        topUp();
+        s.core.render(s.scratch.data(), n);
+        s.wav.write(s.scratch.data(), n);
+        if (s.capturing) s.captured.insert(s.captured.end(), s.scratch.begin(), s.scratch.begin() + size_t(n) * 2);
+        s.rendered += n;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+#include "platform/display/Notices.h"
+
+#include "platform/display/DisplayObject.h"
+
+namespace platform {
+
+PLATFORM_DEFINE_CLASS_NAMED(PointerNotice, "platform.events", "PointerNotice",
+    b.field<&PointerNotice::localX>("localX");
+    b.field<&PointerNotice::localY>("localY");
+    b.field<&PointerNotice::stageX>("stageX");
+    b.field<&PointerNotice::stageY>("stageY");
+    b.field<&PointerNotice::buttonDown>("buttonDown");
+    b.field<&PointerNotice::delta>("delta");
+    b.field<&PointerNotice::relatedObject>("relatedObject");
+)
+
+PLATFORM_DEFINE_CLASS_NAMED(TouchNotice, "platform.events", "TouchNotice",
+    b.field<&TouchNotice::touchPointID>("touchPointID");
+    b.field<&TouchNotice::isPrimaryTouchPoint>("isPrimaryTouchPoint");
+    b.field<&TouchNotice::localX>("localX");
+    b.field<&TouchNotice::localY>("localY");
+    b.field<&TouchNotice::stageX>("stageX");
+    b.field<&TouchNotice::stageY>("stageY");
+)
+
+PLATFORM_DEFINE_CLASS_NAMED(KeyNotice, "platform.events", "KeyNotice",
+    b.field<&KeyNotice::keyCode>("keyCode");
+    b.field<&KeyNotice::charCode>("charCode");
+)
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+// Pointer, touch and key notices of the display tree. Each is built by the
+// stage's input entry points (Stage.h) and delivered through the tree.
+
+#include "platform/core/Notifier.h"
+
+#include <cstdint>
+
+namespace platform {
+
+class DisplayObject;
+
+// "mouseDown", "mouseUp", "click", "doubleClick", "mouseOver", "mouseOut",
+// "mouseMove", "releaseOutside", "mouseWheel". All bubble except none.
+class PointerNotice : public Notice {
+    PLATFORM_CLASS(PointerNotice, Notice)
+public:
+    explicit PointerNotice(std::string type = "", bool bubbles = true) : Notice(std::move(type), bubbles, false) {}
+
+    // Position in the target's own space, set when the notice is built.
+    double localX = 0, localY = 0;
+    double stageX = 0, stageY = 0;
+    bool buttonDown = false;
+    int delta = 0;  // wheel steps, "mouseWheel" only
+    // Over/out: the object the pointer came from or went to (may be null).
+    Ref<DisplayObject> relatedObject;
+};
+
+// "touchBegin", "touchMove", "touchEnd", "touchTap".
+class TouchNotice : public Notice {
+    PLATFORM_CLASS(TouchNotice, Notice)
+public:
+    explicit TouchNotice(std::string type = "", bool bubbles = true) : Notice(std::move(type), bubbles, false) {}
+
+    int touchPointID = 0;
+    bool isPrimaryTouchPoint = false;
+    double localX = 0, localY = 0;
+    double stageX = 0, stageY = 0;
+};
+
+// "keyDown", "keyUp".
+class KeyNotice : public Notice {
+    PLATFORM_CLASS(KeyNotice, Notice)
+public:
+    explicit KeyNotice(std::string type = "", bool bubbles = true) : Notice(std::move(type), bubbles, false) {}
+
+    uint32_t keyCode = 0;
+    uint32_t charCode = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,101 @@
+#pragma once
+// Pixel buffers: 32-bit 0xAARRGGBB pixels, rows top to bottom, stored with
+// straight (not premultiplied) alpha, so a fully transparent pixel keeps its
+// colour. An opaque buffer keeps every alpha at 0xFF.
+//
+// Sizes: width and height from 1 to maxSide, and at most maxPixels pixels in
+// all. A buffer asked for outside those limits is made disposed (width and
+// height 0), like one after dispose(): reads give 0 and operations do nothing.
+//
+// Rectangles are clipped to both buffers; nothing outside a buffer is read or written.
+
+#include "platform/core/ClassInfo.h"
+#include "platform/display/Affine.h"
+#include "platform/geom/Geom.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class BitmapFilter;
+class DisplayObject;
+
+class PixelBuffer : public Object {
+    PLATFORM_CLASS(PixelBuffer, Object)
+public:
+    static constexpr int maxSide = 16384;
+    static constexpr int64_t maxPixels = 16777216;  // 4096 x 4096
+    static bool validSize(int width, int height);
+
+    explicit PixelBuffer(int width = 1, int height = 1, bool transparent = true, uint32_t fillColor = 0xFFFFFFFF);
+    ~PixelBuffer() override;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool transparent() const { return transparent_; }
+    Ref<Rectangle> rect() const;
+    bool disposed() const { return pixels_.empty(); }
+    void dispose();
+
+    // getPixel: 0xRRGGBB; getPixel32: 0xAARRGGBB. Outside the buffer: 0.
+    uint32_t getPixel(int x, int y) const;
+    uint32_t getPixel32(int x, int y) const;
+    // setPixel keeps the pixel's alpha; setPixel32 of an opaque buffer forces alpha 0xFF.
+    void setPixel(int x, int y, uint32_t rgb);
+    void setPixel32(int x, int y, uint32_t argb);
+    void fillRect(const Ref<Rectangle>& rect, uint32_t argb);
+    // Copies source's sourceRect to destPoint. Without mergeAlpha the pixels
+    // are replaced (alpha included); with it they are blended over the destination.
+    void copyPixels(const PixelBuffer* source, const Ref<Rectangle>& sourceRect, const Ref<Point>& destPoint,
+                    bool mergeAlpha = false);
+    // The smallest rectangle holding every pixel p with (p & mask) == color
+    // (findColor) or != color (not findColor); empty (0, 0, 0, 0) when none.
+    Ref<Rectangle> getColorBoundsRect(uint32_t mask, uint32_t color, bool findColor = true) const;
+    void colorTransform(const Ref<Rectangle>& rect, const Ref<ColorTransform>& ct);
+    Ref<PixelBuffer> clone() const;
+
+    // Draws a display object (its subtree, without its own matrix, colour
+    // transform or visibility; children as they are) or a pixel buffer into
+    // this buffer. quality "low" draws without anti-aliasing; "medium",
+    // "high" and "best" with it; "" follows the stage's quality.
+    void draw(const Ref<Object>& source, const Ref<Matrix>& matrix = nullptr,
+              const Ref<ColorTransform>& colorTransform = nullptr, const std::string& blendMode = "normal",
+              const Ref<Rectangle>& clipRect = nullptr, bool smoothing = false, const std::string& quality = "");
+    // Filters source's sourceRect into this buffer at destPoint (source may be this buffer).
+    void applyFilter(const PixelBuffer* source, const Ref<Rectangle>& sourceRect, const Ref<Point>& destPoint,
+                     const Ref<BitmapFilter>& filter);
+
+    // The whole buffer as B, G, R, A bytes per pixel (a little-endian read of
+    // each 0xAARRGGBB), rows top to bottom, width * 4 bytes a row; dst must
+    // hold width * height * 4 bytes. Premultiplied: the bytes of a GL_BGRA upload.
+    void copyToBGRA(uint8_t* dst, bool premultiplied = true) const;
+    // PNG (8-bit RGBA) of the straight pixels. False when disposed or on error.
+    bool encodePNG(std::vector<uint8_t>& out) const;
+    // Null when the bytes are not a PNG or the image is outside the size limits.
+    static Ref<PixelBuffer> decodePNG(const uint8_t* bytes, size_t size);
+
+    // Direct access for the platform layer. Call changed() after writing.
+    uint32_t* data() { return pixels_.data(); }
+    const uint32_t* data() const { return pixels_.data(); }
+    void changed();
+    // Advances on every change of the pixels.
+    uint64_t version() const { return version_; }
+
+    std::string toText() const override;
+
+private:
+    bool clipCopy(int& sx, int& sy, int& w, int& h, int& dx, int& dy, const PixelBuffer& src) const;
+    int width_ = 0, height_ = 0;
+    bool transparent_ = true;
+    std::vector<uint32_t> pixels_;
+    uint64_t version_ = 0;
+    // The drawing layer's premultiplied copy (a cairo surface) and its version.
+    friend struct PixelBufferSurface;
+    mutable void* surface_ = nullptr;
+    mutable uint64_t surfaceVersion_ = 0;
+};
+
+}  // namespace platform

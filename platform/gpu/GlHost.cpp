@@ -1,0 +1,153 @@
+#include "platform/gpu/GlHost.h"
+
+#include <SDL.h>
+#include <GLES2/gl2.h>
+
+#include <cstring>
+
+namespace platform::glhost {
+
+namespace {
+SDL_Window* window = nullptr;      // the shell's window, when it gave one
+SDL_Window* ownWindow = nullptr;   // hidden window for runs without a shell
+SDL_GLContext context = nullptr;
+uint64_t gen = 0;
+int major = 0;
+bool bgra = false;
+bool videoStarted = false;
+
+SDL_Window* target() { return window ? window : ownWindow; }
+
+}  // namespace
+
+void setAttributes(int esMajor) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, esMajor);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    // Opaque: a compositor must not see through the window.
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+namespace {
+
+bool startVideo(std::string& error) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    videoStarted = true;
+    return true;
+}
+}  // namespace
+
+void setWindow(void* sdlWindow) {
+    SDL_Window* w = static_cast<SDL_Window*>(sdlWindow);
+    if (w == window) return;
+    window = w;
+    // A context that cannot draw into the new window counts as lost.
+    if (context && (!target() || SDL_GL_MakeCurrent(target(), context) != 0)) lose();
+}
+
+bool ensure(std::string& error) {
+    if (context) {
+        if (SDL_GL_GetCurrentContext() != context) SDL_GL_MakeCurrent(target(), context);
+        return true;
+    }
+    if (!startVideo(error)) return false;
+    // The attributes must be set before the window is made on some drivers.
+    setAttributes(3);
+    if (!target()) {
+        ownWindow = SDL_CreateWindow("halvorine", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (!ownWindow) {
+            error = SDL_GetError();
+            return false;
+        }
+    }
+    context = SDL_GL_CreateContext(target());
+    if (!context) {
+        setAttributes(2);
+        context = SDL_GL_CreateContext(target());
+    }
+    if (!context) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(target(), context);
+    ++gen;
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    major = 2;
+    // "OpenGL ES 3.2 Mesa ..."
+    if (version && std::strncmp(version, "OpenGL ES ", 10) == 0 && version[10] >= '3' && version[10] <= '9') major = 3;
+    const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    bgra = ext && std::strstr(ext, "GL_EXT_texture_format_BGRA8888") != nullptr;
+    return true;
+}
+
+bool exists() { return context != nullptr; }
+uint64_t generation() { return gen; }
+
+void lose() {
+    if (!context) return;
+    SDL_GL_MakeCurrent(target(), nullptr);
+    SDL_GL_DeleteContext(context);
+    context = nullptr;
+}
+
+int esMajor() { return major; }
+bool hasBgraUpload() { return bgra; }
+
+std::string driverInfo() {
+    if (!context) return "";
+    auto str = [](GLenum e) {
+        const char* s = reinterpret_cast<const char*>(glGetString(e));
+        return std::string(s ? s : "");
+    };
+    return str(GL_RENDERER) + " (" + str(GL_VERSION) + ", " + str(GL_VENDOR) + ")";
+}
+
+void drawableSize(int& width, int& height) {
+    width = height = 0;
+    if (target()) SDL_GL_GetDrawableSize(target(), &width, &height);
+}
+
+void swap() {
+    if (context && target()) SDL_GL_SwapWindow(target());
+}
+
+void readPixelsTopFirst(int width, int height, std::vector<uint8_t>& rgba) {
+    rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // The driver reads bottom row first.
+    size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> tmp(row);
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* a = rgba.data() + row * y;
+        uint8_t* b = rgba.data() + row * (height - 1 - y);
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+}
+
+void shutdown() {
+    lose();
+    if (ownWindow) {
+        SDL_DestroyWindow(ownWindow);
+        ownWindow = nullptr;
+    }
+    window = nullptr;
+    if (videoStarted) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoStarted = false;
+    }
+}
+
+}  // namespace platform::glhost

@@ -1,0 +1,36 @@
+#pragma once
+// The one OpenGL ES context of the process and the window it draws into.
+// Private to the platform layer: the runtime shell gives it its window; tests
+// and tools without a shell get a hidden window of its own.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform::glhost {
+
+// The window (an SDL_Window*) to draw into; null goes back to a hidden one.
+void setWindow(void* sdlWindow);
+// Makes the context (and a hidden window when none is set) if there is none,
+// and makes it current. False with a reason when the driver gives none.
+bool ensure(std::string& error);
+bool exists();
+// Counts contexts made; objects of an earlier generation are gone.
+uint64_t generation();
+// Drops the context, as a device does when it loses it.
+void lose();
+// OpenGL ES major version of the context, and whether BGRA uploads are native.
+int esMajor();
+bool hasBgraUpload();
+std::string driverInfo();
+// Size of the window's drawable area in pixels.
+void drawableSize(int& width, int& height);
+void swap();
+// Reads the bound framebuffer's width by height pixels as RGBA, rows top first.
+void readPixelsTopFirst(int width, int height, std::vector<uint8_t>& rgba);
+// Asks for the pixel format; before a window for GL is made.
+void setAttributes(int esMajor = 3);
+// Ends the context and the hidden window (process end).
+void shutdown();
+
+}  // namespace platform::glhost

@@ -1,0 +1,897 @@
+#include "platform/gpu/Gpu.h"
+
+#include "platform/core/Log.h"
+#include "platform/gpu/GlHost.h"
+#include "platform/gpu/GpuInternal.h"
+#include "platform/runtime/FrameLoop.h"
+
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+void gpuLog(const std::string& text) { logLine("GPU context: " + text); }
+
+bool isPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
+
+struct NamedEnum {
+    const char* name;
+    GLenum value;
+};
+
+constexpr NamedEnum kBlendFactors[] = {
+    {"zero", GL_ZERO},
+    {"one", GL_ONE},
+    {"sourceAlpha", GL_SRC_ALPHA},
+    {"oneMinusSourceAlpha", GL_ONE_MINUS_SRC_ALPHA},
+    {"sourceColor", GL_SRC_COLOR},
+    {"oneMinusSourceColor", GL_ONE_MINUS_SRC_COLOR},
+    {"destinationAlpha", GL_DST_ALPHA},
+    {"oneMinusDestinationAlpha", GL_ONE_MINUS_DST_ALPHA},
+    {"destinationColor", GL_DST_COLOR},
+    {"oneMinusDestinationColor", GL_ONE_MINUS_DST_COLOR},
+};
+
+constexpr NamedEnum kCompareModes[] = {
+    {"always", GL_ALWAYS}, {"never", GL_NEVER},        {"less", GL_LESS},       {"lessEqual", GL_LEQUAL},
+    {"equal", GL_EQUAL},   {"greaterEqual", GL_GEQUAL}, {"greater", GL_GREATER}, {"notEqual", GL_NOTEQUAL},
+};
+
+// GL_NONE stands for no culling.
+constexpr NamedEnum kCullModes[] = {
+    {"none", GL_NONE}, {"back", GL_BACK}, {"front", GL_FRONT}, {"frontAndBack", GL_FRONT_AND_BACK}};
+
+template <size_t N>
+bool lookup(const NamedEnum (&table)[N], std::string_view name, GLenum& out) {
+    for (const auto& e : table)
+        if (name == e.name) {
+            out = e.value;
+            return true;
+        }
+    return false;
+}
+
+int profileLevel(const std::string& name) {
+    if (name == "baseline" || name == "baselineExtended") return 2;
+    if (name == "standard" || name == "standardExtended") return 3;
+    return 0;
+}
+
+struct FormatInfo {
+    GLint components;
+    GLenum type;
+    GLboolean normalized;
+};
+
+FormatInfo formatInfo(GpuVertexFormat f) {
+    switch (f) {
+        case GpuVertexFormat::Float1: return {1, GL_FLOAT, GL_FALSE};
+        case GpuVertexFormat::Float2: return {2, GL_FLOAT, GL_FALSE};
+        case GpuVertexFormat::Float3: return {3, GL_FLOAT, GL_FALSE};
+        case GpuVertexFormat::Float4: return {4, GL_FLOAT, GL_FALSE};
+        case GpuVertexFormat::Bytes4: return {4, GL_UNSIGNED_BYTE, GL_TRUE};
+    }
+    return {4, GL_FLOAT, GL_FALSE};
+}
+
+int formatWords(GpuVertexFormat f) {
+    switch (f) {
+        case GpuVertexFormat::Float1: return 1;
+        case GpuVertexFormat::Float2: return 2;
+        case GpuVertexFormat::Float3: return 3;
+        case GpuVertexFormat::Float4: return 4;
+        case GpuVertexFormat::Bytes4: return 1;
+    }
+    return 4;
+}
+
+}  // namespace
+
+bool gpuVertexFormatFromName(std::string_view name, GpuVertexFormat& out) {
+    static constexpr std::pair<const char*, GpuVertexFormat> names[] = {
+        {"float1", GpuVertexFormat::Float1}, {"float2", GpuVertexFormat::Float2},
+        {"float3", GpuVertexFormat::Float3}, {"float4", GpuVertexFormat::Float4},
+        {"bytes4", GpuVertexFormat::Bytes4}};
+    for (auto& [n, f] : names)
+        if (name == n) {
+            out = f;
+            return true;
+        }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+
+struct GpuContext::Impl {
+    GLuint fbo[2] = {0, 0};
+    GLuint color[2] = {0, 0};
+    GLuint depth[2] = {0, 0};
+    int back = 0;
+    bool hasFront = false;
+    std::array<float, kVertexRegisters * 4> vc{};
+    std::array<float, kFragmentRegisters * 4> fc{};
+    uint64_t constSerial = 1;
+    Ref<GpuProgram> program;
+    struct Attr {
+        Ref<GpuVertexBuffer> buffer;
+        int offset = 0;
+        GpuVertexFormat format = GpuVertexFormat::Float4;
+    } attrs[kSlots];
+    Ref<GpuTexture> textures[kSlots];
+    GLenum blendSrc = GL_ONE, blendDst = GL_ZERO;
+    bool depthMask = true;
+    GLenum depthFunc = GL_LESS;
+    GLenum cull = GL_NONE;
+
+    void freeBackBuffers() {
+        for (int i = 0; i < 2; ++i) {
+            if (fbo[i]) glDeleteFramebuffers(1, &fbo[i]);
+            if (color[i]) glDeleteTextures(1, &color[i]);
+            if (depth[i]) glDeleteRenderbuffers(1, &depth[i]);
+            fbo[i] = color[i] = depth[i] = 0;
+        }
+        hasFront = false;
+    }
+};
+
+// --- resources --------------------------------------------------------------
+
+PLATFORM_DEFINE_CLASS(GpuResource, "platform.gpu", b.method<&GpuResource::dispose>("dispose");)
+PLATFORM_DEFINE_CLASS(GpuVertexBuffer, "platform.gpu", )
+PLATFORM_DEFINE_CLASS(GpuIndexBuffer, "platform.gpu", )
+PLATFORM_DEFINE_CLASS(GpuTexture, "platform.gpu", )
+PLATFORM_DEFINE_CLASS(GpuProgram, "platform.gpu", )
+PLATFORM_DEFINE_CLASS(GpuErrorNotice, "platform.gpu", b.field<&GpuErrorNotice::errorID>("errorID");
+                      b.field<&GpuErrorNotice::text>("text");)
+
+GpuResource::GpuResource(GpuContext* owner, Kind kind)
+    : owner_(owner), generation_(owner ? owner->generation_ : 0), kind_(kind) {}
+
+GpuResource::~GpuResource() { freeName(); }
+
+bool GpuResource::alive() const {
+    GpuContext* c = owner_.get();
+    return !disposed_ && c && c->alive() && generation_ == glhost::generation();
+}
+
+bool GpuResource::usable(const char* what) const {
+    if (alive()) return true;
+    gpuLog(std::string(what) + " on a disposed object or a lost context");
+    return false;
+}
+
+void GpuResource::freeName() {
+    // Names of a lost context went with it.
+    if (name_ && glhost::exists() && generation_ == glhost::generation()) {
+        GLuint n = name_;
+        switch (kind_) {
+            case Kind::Buffer: glDeleteBuffers(1, &n); break;
+            case Kind::Texture: glDeleteTextures(1, &n); break;
+            case Kind::Program: glDeleteProgram(n); break;
+        }
+    }
+    name_ = 0;
+}
+
+void GpuResource::dispose() {
+    freeName();
+    disposed_ = true;
+}
+
+void GpuProgram::dispose() {
+    GpuContext* c = owner_.get();
+    if (c && c->impl_ && c->impl_->program.get() == this) c->impl_->program = nullptr;
+    GpuResource::dispose();
+}
+
+GpuVertexBuffer::GpuVertexBuffer(GpuContext* owner, int numVertices, int data32PerVertex)
+    : GpuResource(owner, Kind::Buffer), numVertices_(numVertices), data32PerVertex_(data32PerVertex) {}
+
+void GpuVertexBuffer::upload(const void* data, size_t available, int startVertex, int numVertices) {
+    if (!usable("vertex upload")) return;
+    size_t stride = static_cast<size_t>(data32PerVertex_) * 4;
+    if (startVertex < 0 || numVertices < 0 || startVertex + numVertices > numVertices_ ||
+        available < stride * numVertices) {
+        gpuLog("vertex upload out of range: start " + std::to_string(startVertex) + ", count " +
+               std::to_string(numVertices) + " of " + std::to_string(numVertices_));
+        return;
+    }
+    if (numVertices == 0) return;
+    glBindBuffer(GL_ARRAY_BUFFER, name_);
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(stride * startVertex),
+                    static_cast<GLsizeiptr>(stride * numVertices), data);
+}
+
+void GpuVertexBuffer::uploadFromVector(const std::vector<float>& data, int startVertex, int numVertices) {
+    upload(data.data(), data.size() * 4, startVertex, numVertices);
+}
+
+void GpuVertexBuffer::uploadFromBytes(const std::vector<uint8_t>& bytes, size_t byteOffset, int startVertex,
+                                      int numVertices) {
+    if (byteOffset > bytes.size()) {
+        gpuLog("vertex upload: byte offset past the end");
+        return;
+    }
+    upload(bytes.data() + byteOffset, bytes.size() - byteOffset, startVertex, numVertices);
+}
+
+GpuIndexBuffer::GpuIndexBuffer(GpuContext* owner, int numIndices)
+    : GpuResource(owner, Kind::Buffer), numIndices_(numIndices) {}
+
+void GpuIndexBuffer::uploadFromVector(const std::vector<uint16_t>& data, int startOffset, int count) {
+    if (!usable("index upload")) return;
+    if (startOffset < 0 || count < 0 || startOffset + count > numIndices_ || data.size() < static_cast<size_t>(count)) {
+        gpuLog("index upload out of range: start " + std::to_string(startOffset) + ", count " +
+               std::to_string(count) + " of " + std::to_string(numIndices_));
+        return;
+    }
+    if (count == 0) return;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name_);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(startOffset) * 2, static_cast<GLsizeiptr>(count) * 2,
+                    data.data());
+}
+
+GpuTexture::GpuTexture(GpuContext* owner, int width, int height, bool rectangle)
+    : GpuResource(owner, Kind::Texture), width_(width), height_(height), rectangle_(rectangle) {}
+
+void GpuTexture::uploadFromBytes(const std::vector<uint8_t>& bgra, size_t byteOffset) {
+    if (byteOffset > bgra.size()) {
+        gpuLog("texture upload: byte offset past the end");
+        return;
+    }
+    uploadFromBytes(bgra.data() + byteOffset, bgra.size() - byteOffset);
+}
+
+void GpuTexture::uploadFromBytes(const uint8_t* bgra, size_t size) {
+    if (!usable("texture upload")) return;
+    size_t need = static_cast<size_t>(width_) * height_ * 4;
+    if (size < need) {
+        gpuLog("texture upload: " + std::to_string(size) + " bytes for a " + std::to_string(width_) + " by " +
+               std::to_string(height_) + " texture");
+        return;
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (glhost::hasBgraUpload()) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, width_, height_, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, bgra);
+    } else {
+        // Drivers without BGRA uploads get the bytes in RGBA order.
+        std::vector<uint8_t> rgba(bgra, bgra + need);
+        for (size_t i = 0; i < need; i += 4) std::swap(rgba[i], rgba[i + 2]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    }
+}
+
+namespace {
+GLuint compile(GLenum type, const std::string& text, std::string& error) {
+    GLuint s = glCreateShader(type);
+    const char* src = text.c_str();
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {0};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string(type == GL_VERTEX_SHADER ? "vertex program: " : "fragment program: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+bool usesLevel3Language(const std::string& text) {
+    size_t p = text.find("#version");
+    return p != std::string::npos && text.find("300", p) != std::string::npos &&
+           text.find("300", p) < text.find('\n', p);
+}
+}  // namespace
+
+bool GpuProgram::upload(const std::string& vertexText, const std::string& fragmentText) {
+    error_.clear();
+    if (!usable("program upload")) {
+        error_ = "the context is gone";
+        return false;
+    }
+    GpuContext* c = owner_.get();
+    if (c->level_ < 3 && (usesLevel3Language(vertexText) || usesLevel3Language(fragmentText))) {
+        error_ = "the \"" + c->profile_ + "\" profile takes GLSL ES 1.00 programs only";
+        gpuLog(error_);
+        return false;
+    }
+    GLuint vs = compile(GL_VERTEX_SHADER, vertexText, error_);
+    if (!vs) {
+        gpuLog(error_);
+        return false;
+    }
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentText, error_);
+    if (!fs) {
+        glDeleteShader(vs);
+        gpuLog(error_);
+        return false;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    for (int i = 0; i < GpuContext::kSlots; ++i) glBindAttribLocation(p, i, ("va" + std::to_string(i)).c_str());
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {0};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        error_ = std::string("link: ") + log;
+        glDeleteProgram(p);
+        gpuLog(error_);
+        return false;
+    }
+    freeName();
+    name_ = p;
+    linked_ = true;
+    uploadedConstants_ = 0;
+    vcLocation_ = fcLocation_ = -1;
+    vcCount_ = fcCount_ = 0;
+    GLint count = 0;
+    glGetProgramiv(p, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        char name[64] = {0};
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(p, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
+        std::string n(name);
+        if (n.size() > 3 && n.compare(n.size() - 3, 3, "[0]") == 0) n.resize(n.size() - 3);
+        if (n == "vc") {
+            vcLocation_ = glGetUniformLocation(p, "vc");
+            vcCount_ = std::min(size, GpuContext::kVertexRegisters);
+        } else if (n == "fc") {
+            fcLocation_ = glGetUniformLocation(p, "fc");
+            fcCount_ = std::min(size, GpuContext::kFragmentRegisters);
+        }
+    }
+    GLint previous = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
+    glUseProgram(p);
+    for (int i = 0; i < GpuContext::kSlots; ++i) {
+        GLint loc = glGetUniformLocation(p, ("fs" + std::to_string(i)).c_str());
+        if (loc >= 0) glUniform1i(loc, i);
+    }
+    glUseProgram(static_cast<GLuint>(previous));
+    return true;
+}
+
+// --- context ----------------------------------------------------------------
+
+PLATFORM_DEFINE_CLASS(GpuContext, "platform.gpu", b.property<&GpuContext::profile>("profile");
+                      b.property<&GpuContext::driverInfo>("driverInfo");)
+
+GpuContext::~GpuContext() {
+    releaseAll();
+    delete impl_;
+}
+
+bool GpuContext::alive() const { return !disposed_ && generation_ == glhost::generation() && glhost::exists(); }
+
+bool GpuContext::ready(const char* what) const {
+    if (alive()) return true;
+    gpuLog(std::string(what) + " on a disposed or lost context");
+    return false;
+}
+
+void GpuContext::checkErrors(const char* what) {
+    if (!enableErrorChecking) return;
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "0x%04x", e);
+        gpuLog(std::string("driver error ") + buf + " in " + what);
+    }
+}
+
+void GpuContext::releaseAll() {
+    if (!impl_) return;
+    bool live = glhost::exists() && generation_ == glhost::generation();
+    impl_->program = nullptr;
+    for (auto& a : impl_->attrs) a.buffer = nullptr;
+    for (auto& t : impl_->textures) t = nullptr;
+    for (auto& w : resources_)
+        if (GpuResource* r = w.get()) {
+            if (live) r->freeName();
+            r->name_ = 0;
+            r->disposed_ = true;
+        }
+    resources_.clear();
+    if (live) impl_->freeBackBuffers();
+    else impl_->hasFront = false;
+}
+
+void GpuContext::configureBackBuffer(int width, int height, int antiAlias, bool enableDepthAndStencil) {
+    if (!ready("configureBackBuffer")) return;
+    if (width < 32 || height < 32 || width > kMaxTextureSize || height > kMaxTextureSize) {
+        gpuLog("configureBackBuffer: " + std::to_string(width) + " by " + std::to_string(height) +
+               " is outside 32 to " + std::to_string(kMaxTextureSize));
+        return;
+    }
+    // Multisampling is not offered; a request for it draws without.
+    (void)antiAlias;
+    impl_->freeBackBuffers();
+    for (int i = 0; i < 2; ++i) {
+        glGenTextures(1, &impl_->color[i]);
+        glBindTexture(GL_TEXTURE_2D, impl_->color[i]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenFramebuffers(1, &impl_->fbo[i]);
+        glBindFramebuffer(GL_FRAMEBUFFER, impl_->fbo[i]);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, impl_->color[i], 0);
+        if (enableDepthAndStencil) {
+            glGenRenderbuffers(1, &impl_->depth[i]);
+            glBindRenderbuffer(GL_RENDERBUFFER, impl_->depth[i]);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, impl_->depth[i]);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, impl_->depth[i]);
+        }
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            gpuLog("configureBackBuffer: the driver could not make the back buffer");
+            impl_->freeBackBuffers();
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            bbWidth_ = bbHeight_ = 0;
+            return;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    impl_->back = 0;
+    impl_->hasFront = false;
+    bbWidth_ = width;
+    bbHeight_ = height;
+    bbDepth_ = enableDepthAndStencil;
+    checkErrors("configureBackBuffer");
+}
+
+template <class R, class... A>
+Ref<R> GpuContext::track(A... args) {
+    Ref<R> r(new R(this, args...));
+    auto& list = resources_;
+    list.push_back(Weak<GpuResource>(r.get()));
+    // Forget entries of objects already freed.
+    if (list.size() >= 64 && list.size() % 64 == 0)
+        list.erase(std::remove_if(list.begin(), list.end(), [](const Weak<GpuResource>& w) { return !w.get(); }),
+                   list.end());
+    return r;
+}
+
+Ref<GpuVertexBuffer> GpuContext::createVertexBuffer(int numVertices, int data32PerVertex, std::string_view usage) {
+    if (!ready("createVertexBuffer")) return nullptr;
+    if (numVertices <= 0 || numVertices > 65535 || data32PerVertex <= 0 || data32PerVertex > 64) {
+        gpuLog("createVertexBuffer: " + std::to_string(numVertices) + " vertices of " +
+               std::to_string(data32PerVertex) + " values is not allowed");
+        return nullptr;
+    }
+    if (usage != "staticDraw" && usage != "dynamicDraw") {
+        gpuLog("createVertexBuffer: unknown usage \"" + std::string(usage) + "\"");
+        return nullptr;
+    }
+    auto b = track<GpuVertexBuffer>(numVertices, data32PerVertex);
+    GLuint n = 0;
+    glGenBuffers(1, &n);
+    b->name_ = n;
+    glBindBuffer(GL_ARRAY_BUFFER, n);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(numVertices) * data32PerVertex * 4, nullptr,
+                 usage == "dynamicDraw" ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    checkErrors("createVertexBuffer");
+    return b;
+}
+
+Ref<GpuIndexBuffer> GpuContext::createIndexBuffer(int numIndices, std::string_view usage) {
+    if (!ready("createIndexBuffer")) return nullptr;
+    if (numIndices <= 0 || numIndices > 524287) {
+        gpuLog("createIndexBuffer: " + std::to_string(numIndices) + " indexes is not allowed");
+        return nullptr;
+    }
+    if (usage != "staticDraw" && usage != "dynamicDraw") {
+        gpuLog("createIndexBuffer: unknown usage \"" + std::string(usage) + "\"");
+        return nullptr;
+    }
+    auto b = track<GpuIndexBuffer>(numIndices);
+    GLuint n = 0;
+    glGenBuffers(1, &n);
+    b->name_ = n;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, n);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(numIndices) * 2, nullptr,
+                 usage == "dynamicDraw" ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    checkErrors("createIndexBuffer");
+    return b;
+}
+
+Ref<GpuTexture> GpuContext::makeTexture(int w, int h, bool rect) {
+    auto t = track<GpuTexture>(w, h, rect);
+    GLuint n = 0;
+    glGenTextures(1, &n);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, n);
+    // Linear filtering without mipmaps, clamped, so that any size samples.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    GLenum fmt = glhost::hasBgraUpload() ? GL_BGRA_EXT : GL_RGBA;
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(fmt), w, h, 0, fmt, GL_UNSIGNED_BYTE, nullptr);
+    t->name_ = n;
+    return t;
+}
+
+namespace {
+bool knownTextureFormat(const char* what, std::string_view format) {
+    if (format == "bgra") return true;
+    gpuLog(std::string(what) + ": unknown format \"" + std::string(format) + "\"");
+    return false;
+}
+}  // namespace
+
+Ref<GpuTexture> GpuContext::createTexture(int width, int height, std::string_view format) {
+    if (!ready("createTexture") || !knownTextureFormat("createTexture", format)) return nullptr;
+    if (width != height || !isPowerOfTwo(width) || width > kMaxTextureSize) {
+        gpuLog("createTexture: " + std::to_string(width) + " by " + std::to_string(height) +
+               " is not a square power of two up to " + std::to_string(kMaxTextureSize));
+        return nullptr;
+    }
+    return makeTexture(width, height, false);
+}
+
+Ref<GpuTexture> GpuContext::createRectangleTexture(int width, int height, std::string_view format) {
+    if (!ready("createRectangleTexture") || !knownTextureFormat("createRectangleTexture", format)) return nullptr;
+    if (width <= 0 || height <= 0 || width > kMaxTextureSize || height > kMaxTextureSize) {
+        gpuLog("createRectangleTexture: " + std::to_string(width) + " by " + std::to_string(height) +
+               " is outside 1 to " + std::to_string(kMaxTextureSize));
+        return nullptr;
+    }
+    return makeTexture(width, height, true);
+}
+
+Ref<GpuProgram> GpuContext::createProgram() {
+    if (!ready("createProgram")) return nullptr;
+    return track<GpuProgram>();
+}
+
+void GpuContext::setProgram(GpuProgram* program) {
+    if (!ready("setProgram")) return;
+    impl_->program = Ref<GpuProgram>(program);
+}
+
+void GpuContext::setProgramConstantsFromVector(GpuProgramType type, int firstRegister, const std::vector<float>& data,
+                                               int numRegisters) {
+    if (!ready("setProgramConstantsFromVector")) return;
+    float* regs = type == GpuProgramType::Vertex ? impl_->vc.data() : impl_->fc.data();
+    int limit = type == GpuProgramType::Vertex ? kVertexRegisters : kFragmentRegisters;
+    int n = numRegisters < 0 ? static_cast<int>(data.size() / 4) : numRegisters;
+    if (firstRegister < 0 || n < 0 || firstRegister + n > limit || data.size() < static_cast<size_t>(n) * 4) {
+        gpuLog("setProgramConstantsFromVector: registers " + std::to_string(firstRegister) + " to " +
+               std::to_string(firstRegister + n - 1) + " do not fit");
+        return;
+    }
+    std::copy(data.begin(), data.begin() + n * 4, regs + firstRegister * 4);
+    ++impl_->constSerial;
+}
+
+void GpuContext::setProgramConstantsFromMatrix(GpuProgramType type, int firstRegister, const std::array<float, 16>& m,
+                                               bool transposed) {
+    std::vector<float> regs(16);
+    for (int r = 0; r < 4; ++r)
+        for (int k = 0; k < 4; ++k)
+            // Register r holds row r (transposed) or column r.
+            regs[r * 4 + k] = transposed ? m[k * 4 + r] : m[r * 4 + k];
+    setProgramConstantsFromVector(type, firstRegister, regs, 4);
+}
+
+std::array<float, 4> GpuContext::programConstant(GpuProgramType type, int reg) const {
+    std::array<float, 4> out{};
+    int limit = type == GpuProgramType::Vertex ? kVertexRegisters : kFragmentRegisters;
+    if (!impl_ || reg < 0 || reg >= limit) return out;
+    const float* regs = type == GpuProgramType::Vertex ? impl_->vc.data() : impl_->fc.data();
+    std::copy(regs + reg * 4, regs + reg * 4 + 4, out.begin());
+    return out;
+}
+
+void GpuContext::setVertexBufferAt(int index, GpuVertexBuffer* buffer, int bufferOffset, GpuVertexFormat format) {
+    if (!ready("setVertexBufferAt")) return;
+    if (index < 0 || index >= kSlots) {
+        gpuLog("setVertexBufferAt: no attribute " + std::to_string(index));
+        return;
+    }
+    if (buffer && (bufferOffset < 0 || bufferOffset + formatWords(format) > buffer->data32PerVertex())) {
+        gpuLog("setVertexBufferAt: offset " + std::to_string(bufferOffset) + " does not fit a vertex of " +
+               std::to_string(buffer->data32PerVertex()) + " values");
+        return;
+    }
+    impl_->attrs[index] = {Ref<GpuVertexBuffer>(buffer), bufferOffset, format};
+}
+
+void GpuContext::setTextureAt(int sampler, GpuTexture* texture) {
+    if (!ready("setTextureAt")) return;
+    if (sampler < 0 || sampler >= kSlots) {
+        gpuLog("setTextureAt: no sampler " + std::to_string(sampler));
+        return;
+    }
+    impl_->textures[sampler] = Ref<GpuTexture>(texture);
+}
+
+void GpuContext::setBlendFactors(std::string_view source, std::string_view destination) {
+    if (!ready("setBlendFactors")) return;
+    GLenum s, d;
+    if (!lookup(kBlendFactors, source, s) || !lookup(kBlendFactors, destination, d)) {
+        gpuLog("setBlendFactors: unknown factor \"" + std::string(lookup(kBlendFactors, source, s) ? destination : source) +
+               "\"");
+        return;
+    }
+    impl_->blendSrc = s;
+    impl_->blendDst = d;
+}
+
+void GpuContext::setDepthTest(bool depthMask, std::string_view passCompareMode) {
+    if (!ready("setDepthTest")) return;
+    GLenum f;
+    if (!lookup(kCompareModes, passCompareMode, f)) {
+        gpuLog("setDepthTest: unknown compare mode \"" + std::string(passCompareMode) + "\"");
+        return;
+    }
+    impl_->depthMask = depthMask;
+    impl_->depthFunc = f;
+}
+
+void GpuContext::setCulling(std::string_view triangleFaceToCull) {
+    if (!ready("setCulling")) return;
+    GLenum c;
+    if (!lookup(kCullModes, triangleFaceToCull, c)) {
+        gpuLog("setCulling: unknown face \"" + std::string(triangleFaceToCull) + "\"");
+        return;
+    }
+    impl_->cull = c;
+}
+
+void GpuContext::applyState() {
+    Impl& s = *impl_;
+    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo[s.back]);
+    glViewport(0, 0, bbWidth_, bbHeight_);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glEnable(GL_BLEND);
+    glBlendFunc(s.blendSrc, s.blendDst);
+    if (bbDepth_) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(s.depthFunc);
+        glDepthMask(s.depthMask ? GL_TRUE : GL_FALSE);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    if (s.cull == GL_NONE) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(s.cull);
+        glFrontFace(GL_CCW);
+    }
+}
+
+void GpuContext::clear(double red, double green, double blue, double alpha, double depth, uint32_t stencil,
+                       uint32_t mask) {
+    if (!ready("clear")) return;
+    if (!bbWidth_) {
+        gpuLog("clear before configureBackBuffer");
+        return;
+    }
+    applyState();
+    auto unit = [](double v) { return static_cast<GLfloat>(std::clamp(v, 0.0, 1.0)); };
+    GLbitfield bits = 0;
+    if (mask & kClearColor) {
+        glClearColor(unit(red), unit(green), unit(blue), unit(alpha));
+        bits |= GL_COLOR_BUFFER_BIT;
+    }
+    if (bbDepth_ && (mask & kClearDepth)) {
+        glDepthMask(GL_TRUE);
+        glClearDepthf(unit(depth));
+        bits |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (bbDepth_ && (mask & kClearStencil)) {
+        glStencilMask(0xFF);
+        glClearStencil(static_cast<GLint>(stencil & 0xFF));
+        bits |= GL_STENCIL_BUFFER_BIT;
+    }
+    glClear(bits);
+    checkErrors("clear");
+}
+
+void GpuContext::drawTriangles(GpuIndexBuffer* indexBuffer, int firstIndex, int numTriangles) {
+    if (!ready("drawTriangles")) return;
+    if (!bbWidth_) {
+        gpuLog("drawTriangles before configureBackBuffer");
+        return;
+    }
+    Impl& s = *impl_;
+    GpuProgram* p = s.program.get();
+    if (!p || !p->alive() || !p->linked_) {
+        gpuLog("drawTriangles without a program");
+        return;
+    }
+    if (!indexBuffer || !indexBuffer->alive()) {
+        gpuLog("drawTriangles without an index buffer");
+        return;
+    }
+    int count = numTriangles < 0 ? (indexBuffer->numIndices() - firstIndex) / 3 : numTriangles;
+    if (firstIndex < 0 || count < 0 || firstIndex + count * 3 > indexBuffer->numIndices()) {
+        gpuLog("drawTriangles: " + std::to_string(count) + " triangles from index " + std::to_string(firstIndex) +
+               " pass the end of " + std::to_string(indexBuffer->numIndices()));
+        return;
+    }
+    applyState();
+    glUseProgram(p->name_);
+    if (p->uploadedConstants_ != s.constSerial) {
+        if (p->vcLocation_ >= 0) glUniform4fv(p->vcLocation_, p->vcCount_, s.vc.data());
+        if (p->fcLocation_ >= 0) glUniform4fv(p->fcLocation_, p->fcCount_, s.fc.data());
+        p->uploadedConstants_ = s.constSerial;
+    }
+    for (int i = 0; i < kSlots; ++i) {
+        auto& a = s.attrs[i];
+        if (a.buffer && a.buffer->alive()) {
+            FormatInfo f = formatInfo(a.format);
+            glBindBuffer(GL_ARRAY_BUFFER, a.buffer->name_);
+            glVertexAttribPointer(static_cast<GLuint>(i), f.components, f.type, f.normalized,
+                                  a.buffer->data32PerVertex() * 4,
+                                  reinterpret_cast<const void*>(static_cast<uintptr_t>(a.offset) * 4));
+            glEnableVertexAttribArray(static_cast<GLuint>(i));
+        } else {
+            glDisableVertexAttribArray(static_cast<GLuint>(i));
+        }
+    }
+    for (int i = 0; i < kSlots; ++i) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
+        GpuTexture* t = s.textures[i].get();
+        glBindTexture(GL_TEXTURE_2D, t && t->alive() ? t->name_ : 0);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer->name_);
+    if (count > 0)
+        glDrawElements(GL_TRIANGLES, count * 3, GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(static_cast<uintptr_t>(firstIndex) * 2));
+    checkErrors("drawTriangles");
+}
+
+void GpuContext::present() {
+    if (!ready("present")) return;
+    if (!bbWidth_) {
+        gpuLog("present before configureBackBuffer");
+        return;
+    }
+    impl_->back = 1 - impl_->back;
+    impl_->hasFront = true;
+    ++presents_;
+}
+
+bool GpuContext::drawToRgba(std::vector<uint8_t>& rgba, int& width, int& height) {
+    if (!ready("drawToBitmapData") || !bbWidth_) return false;
+    width = bbWidth_;
+    height = bbHeight_;
+    glBindFramebuffer(GL_FRAMEBUFFER, impl_->fbo[impl_->back]);
+    glhost::readPixelsTopFirst(width, height, rgba);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
+}
+
+bool GpuContext::drawToBgra(std::vector<uint8_t>& bgra, int& width, int& height) {
+    if (!drawToRgba(bgra, width, height)) return false;
+    for (size_t i = 0; i < bgra.size(); i += 4) std::swap(bgra[i], bgra[i + 2]);
+    return true;
+}
+
+void GpuContext::dispose(bool recreate) {
+    if (disposed_) return;
+    releaseAll();
+    disposed_ = true;
+    bbWidth_ = bbHeight_ = 0;
+    GpuSlot& slot = GpuSlot::first();
+    if (slot.context_.get() != this) return;
+    if (recreate) {
+        slot.scheduleAnswer();
+    } else {
+        slot.context_ = nullptr;
+    }
+}
+
+bool GpuFrameAccess::presentedFrame(const GpuContext& c, uint32_t& texture, int& width, int& height) {
+    if (!c.alive() || !c.impl_ || !c.impl_->hasFront) return false;
+    texture = c.impl_->color[1 - c.impl_->back];
+    width = c.bbWidth_;
+    height = c.bbHeight_;
+    return texture != 0;
+}
+
+// --- slot -------------------------------------------------------------------
+
+PLATFORM_DEFINE_CLASS(GpuSlot, "platform.gpu", )
+
+GpuSlot& GpuSlot::first() {
+    static GpuSlot* slot = [] {
+        auto* s = new GpuSlot();
+        s->retainRef();  // lives for the whole run
+        return s;
+    }();
+    return *slot;
+}
+
+void GpuSlot::requestContext(const std::vector<std::string>& profiles) {
+    profiles_ = profiles;
+    scheduleAnswer();
+}
+
+void GpuSlot::scheduleAnswer() {
+    pending_ = true;
+    uint64_t serial = ++requestSerial_;
+    FrameLoop::instance().post([serial] {
+        GpuSlot& s = GpuSlot::first();
+        if (s.requestSerial_ == serial) s.answer();
+    });
+}
+
+void GpuSlot::answer() {
+    if (!pending_) return;
+    pending_ = false;
+    Ref<GpuSlot> keep(this);
+    auto fail = [this](int id, const std::string& text) {
+        gpuLog("no context could be made: " + text);
+        dispatchEvent(make<GpuErrorNotice>("error", id, text));
+    };
+    std::string why;
+    if (!glhost::ensure(why)) {
+        fail(kErrorNoDriver, "the driver gave no OpenGL ES context (" + why + ")");
+        return;
+    }
+    // The best profile of the list that the driver can give.
+    std::string granted;
+    int best = 0;
+    for (const auto& p : profiles_) {
+        int level = profileLevel(p);
+        if (level > best && level <= glhost::esMajor()) {
+            best = level;
+            granted = p;
+        }
+    }
+    if (granted.empty()) {
+        std::string list;
+        for (const auto& p : profiles_) list += (list.empty() ? "" : ", ") + ("\"" + p + "\"");
+        fail(kErrorNoProfile, "no profile of the list is supported (" + (list.empty() ? "none given" : list) + ")");
+        return;
+    }
+    if (context_) context_->releaseAll();
+    Ref<GpuContext> c(new GpuContext());
+    c->impl_ = new GpuContext::Impl();
+    c->generation_ = glhost::generation();
+    c->profile_ = granted;
+    c->level_ = best;
+    c->driverInfo_ = glhost::driverInfo();
+    context_ = c;
+    dispatch("contextCreated");
+}
+
+void GpuSlot::loseContext() {
+    if (context_) context_->releaseAll();
+    glhost::lose();
+    if (context_ && !context_->disposed_) scheduleAnswer();
+}
+
+void GpuSlot::reset() {
+    if (context_) context_->releaseAll();
+    context_ = nullptr;
+    pending_ = false;
+    ++requestSerial_;
+    profiles_.clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+#pragma once
+// Puts the stage together as the user sees it, once a frame: the stage
+// colour, the GPU context's last presented frame (opaque, at the top-left,
+// one pixel to one pixel) and the display tree's picture over both
+// (premultiplied alpha). The picture is uploaded only when it changed.
+
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+class GpuContext;
+
+// The display tree rasterised: premultiplied BGRA bytes, rows top first.
+// `version` changes whenever the bytes change.
+struct StagePicture {
+    const uint8_t* bgra = nullptr;
+    int width = 0;
+    int height = 0;
+    uint64_t version = 0;
+};
+
+class StageCompositor {
+public:
+    StageCompositor();
+    ~StageCompositor();
+    StageCompositor(const StageCompositor&) = delete;
+    StageCompositor& operator=(const StageCompositor&) = delete;
+
+    // Draws into the window's framebuffer of width by height pixels.
+    void compose(int width, int height, uint32_t stageColour, const GpuContext* gpu, const StagePicture* picture);
+    // The framebuffer as last composed, RGBA, rows top first.
+    bool readScreen(std::vector<uint8_t>& rgba, int& width, int& height);
+    // How often the picture was uploaded (it is skipped while unchanged).
+    uint64_t pictureUploads() const { return uploads_; }
+
+private:
+    struct Impl;
+    Impl* impl_;
+    uint64_t uploads_ = 0;
+    int width_ = 0, height_ = 0;
+};
+
+}  // namespace platform

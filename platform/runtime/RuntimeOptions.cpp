@@ -1,0 +1,116 @@
+#include "platform/runtime/RuntimeOptions.h"
+
+#include <charconv>
+#include <cstring>
+#include <fstream>
+
+namespace platform {
+
+RuntimeOptions& runtimeOptions() {
+    static RuntimeOptions options;
+    return options;
+}
+
+namespace {
+bool parseSize(const std::string& text, int& w, int& h) {
+    size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    auto num = [](std::string_view s, int& out) {
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+        return ec == std::errc() && p == s.data() + s.size();
+    };
+    std::string_view all(text);
+    return num(all.substr(0, x), w) && num(all.substr(x + 1), h);
+}
+
+bool readable(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return static_cast<bool>(in);
+}
+}  // namespace
+
+std::string commandLineHelp() {
+    return "Usage: halvorine [OPTIONS]\n"
+           "Records your voice and plays every take backwards, forwards and slowed.\n"
+           "\n"
+           "Options:\n"
+           "  --headless            run without a window (offscreen video, virtual clock:\n"
+           "                        each frame advances exactly 1/60 s, as fast as it can)\n"
+           "  --script FILE         run a scripted session, then quit (see below)\n"
+           "  --size WxH            stage size in pixels (default 540x960)\n"
+           "  --device              phone profile: Escape and the Back key are the back key\n"
+           "  --main CLASS          entry class to create (default MainCustom)\n"
+           "  --log FILE            write the debug log to FILE (default: stderr)\n"
+           "  --mic-input FILE.wav  use FILE.wav as the microphone\n"
+           "  --audio-output FILE.wav  write the sound output to FILE.wav\n"
+           "  -h, --help            show this help\n"
+           "\n"
+           "Script commands, one a line; '#' starts a comment:\n"
+           "  wait SECONDS          let time pass (frames run)\n"
+           "  frames N              run N frames\n"
+           "  down X Y              pointer down at stage pixel (X, Y)\n"
+           "  move X Y              pointer move\n"
+           "  up X Y                pointer up\n"
+           "  tap X Y               down, then up on the next frame\n"
+           "  key back              press and release the back key\n"
+           "  permission granted|denied|none   the microphone permission answer\n"
+           "  shot FILE.png         save the stage as the user sees it\n"
+           "  quit                  end the session (it also ends after its last line)\n"
+           "Each input command takes one frame. Errors in a script give\n"
+           "\"halvorine: FILE:LINE: reason\" and exit code 2.\n";
+}
+
+CommandLineResult parseCommandLine(int argc, const char* const* argv, RuntimeOptions& o, std::string& message) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0) {
+                message = arg + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        if (arg == "-h" || arg == "--help") return CommandLineResult::Help;
+        if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--device") {
+            o.device = true;
+        } else if (arg == "--size") {
+            std::string v;
+            if (!value(v)) return CommandLineResult::Error;
+            int w = 0, h = 0;
+            if (!parseSize(v, w, h) || w < 32 || h < 32 || w > 4096 || h > 4096) {
+                message = "--size takes WIDTHxHEIGHT, each 32 to 4096 (not \"" + v + "\")";
+                return CommandLineResult::Error;
+            }
+            o.width = w;
+            o.height = h;
+            o.sizeGiven = true;
+        } else if (arg == "--main") {
+            if (!value(o.mainClass)) return CommandLineResult::Error;
+        } else if (arg == "--script") {
+            if (!value(o.scriptPath)) return CommandLineResult::Error;
+            if (!readable(o.scriptPath)) {
+                message = o.scriptPath + ": cannot read the script";
+                return CommandLineResult::Error;
+            }
+        } else if (arg == "--log") {
+            if (!value(o.logPath)) return CommandLineResult::Error;
+        } else if (arg == "--mic-input") {
+            if (!value(o.micInputPath)) return CommandLineResult::Error;
+            if (!readable(o.micInputPath)) {
+                message = o.micInputPath + ": cannot read the microphone input";
+                return CommandLineResult::Error;
+            }
+        } else if (arg == "--audio-output") {
+            if (!value(o.audioOutputPath)) return CommandLineResult::Error;
+        } else {
+            message = "unknown option \"" + arg + "\" (try --help)";
+            return CommandLineResult::Error;
+        }
+    }
+    return CommandLineResult::Run;
+}
+
+}  // namespace platform

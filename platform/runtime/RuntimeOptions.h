@@ -1,0 +1,33 @@
+#pragma once
+// How this run was started: the command line, read once by the program and
+// readable by every part of the platform layer (audio reads its files here).
+
+#include <string>
+
+namespace platform {
+
+struct RuntimeOptions {
+    bool headless = false;      // offscreen video on the virtual clock
+    bool device = false;        // phone profile: back key, phone platform word
+    int width = 540;            // stage size in pixels
+    int height = 960;
+    bool sizeGiven = false;
+    std::string mainClass = "MainCustom";
+    std::string scriptPath;     // a scripted session; empty: interactive
+    std::string logPath;        // the debug log's file; empty: stderr
+    std::string micInputPath;   // WAV file that stands in for the microphone
+    std::string audioOutputPath;  // WAV file that receives the sound output
+};
+
+// The options of this run (defaults until the program sets them).
+RuntimeOptions& runtimeOptions();
+
+enum class CommandLineResult { Run, Help, Error };
+
+// Reads argv into `options`; on Error, `message` holds the reason.
+CommandLineResult parseCommandLine(int argc, const char* const* argv, RuntimeOptions& options, std::string& message);
+
+// The text of --help.
+std::string commandLineHelp();
+
+}  // namespace platform

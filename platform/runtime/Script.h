@@ -1,0 +1,25 @@
+#pragma once
+// Scripted sessions: one command a line, '#' starts a comment. The whole file
+// is read and checked before the session starts, so a bad line never leaves
+// a session half run.
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct ScriptCommand {
+    enum class Kind { Wait, Frames, Down, Move, Up, Tap, KeyBack, Permission, Shot, Quit };
+    Kind kind = Kind::Quit;
+    double x = 0, y = 0;  // stage pixels; seconds for Wait, count for Frames
+    std::string text;     // the permission answer or the picture's file
+    int line = 0;
+};
+
+// Parses script text; on failure `error` is "FILE:LINE: reason".
+bool parseScript(const std::string& text, const std::string& fileName, std::vector<ScriptCommand>& out,
+                 std::string& error);
+// Reads and parses a file; a file that cannot be read gives "FILE: reason".
+bool loadScript(const std::string& path, std::vector<ScriptCommand>& out, std::string& error);
+
+}  // namespace platform

@@ -1,0 +1,464 @@
+#include "platform/runtime/Shell.h"
+
+#include "platform/core/ClassInfo.h"
+#include "platform/core/Log.h"
+#include "platform/display/Stage.h"
+#include "platform/gpu/GlHost.h"
+#include "platform/gpu/Gpu.h"
+#include "platform/gpu/StageCompositor.h"
+#include "platform/display/PixelBuffer.h"
+#include "platform/runtime/FrameLoop.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/runtime/RuntimeHooks.h"
+#include "platform/runtime/Script.h"
+#include "platform/runtime/StageInput.h"
+
+#include <SDL.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+namespace platform {
+
+namespace {
+
+void say(const std::string& text) { std::fprintf(stderr, "halvorine: %s\n", text.c_str()); }
+
+const char* kHeadlessHint = "run headless instead: halvorine --headless [--script FILE]";
+
+bool envSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// The language's key codes for the keys SDL names.
+uint32_t keyCodeFor(SDL_Keycode k, bool device) {
+    if (k == SDLK_AC_BACK) return Runtime::kBackKeyCode;
+    if (k == SDLK_ESCAPE) return device ? Runtime::kBackKeyCode : 27;
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<uint32_t>(k - SDLK_a + 65);
+    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<uint32_t>(k);
+    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<uint32_t>(k - SDLK_F1 + 112);
+    if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return static_cast<uint32_t>(k - SDLK_KP_1 + 97);
+    switch (k) {
+        case SDLK_KP_0: return 96;
+        case SDLK_RETURN: case SDLK_KP_ENTER: return 13;
+        case SDLK_BACKSPACE: return 8;
+        case SDLK_TAB: return 9;
+        case SDLK_SPACE: return 32;
+        case SDLK_LSHIFT: case SDLK_RSHIFT: return 16;
+        case SDLK_LCTRL: case SDLK_RCTRL: return 17;
+        case SDLK_LALT: case SDLK_RALT: return 18;
+        case SDLK_CAPSLOCK: return 20;
+        case SDLK_PAGEUP: return 33;
+        case SDLK_PAGEDOWN: return 34;
+        case SDLK_END: return 35;
+        case SDLK_HOME: return 36;
+        case SDLK_LEFT: return 37;
+        case SDLK_UP: return 38;
+        case SDLK_RIGHT: return 39;
+        case SDLK_DOWN: return 40;
+        case SDLK_INSERT: return 45;
+        case SDLK_DELETE: return 46;
+        case SDLK_SEMICOLON: return 186;
+        case SDLK_EQUALS: return 187;
+        case SDLK_COMMA: return 188;
+        case SDLK_MINUS: return 189;
+        case SDLK_PERIOD: return 190;
+        case SDLK_SLASH: return 191;
+        case SDLK_BACKQUOTE: return 192;
+        case SDLK_LEFTBRACKET: return 219;
+        case SDLK_BACKSLASH: return 220;
+        case SDLK_RIGHTBRACKET: return 221;
+        case SDLK_QUOTE: return 222;
+        default: return 0;
+    }
+}
+
+// A class registered under a name, with or without its package.
+const ClassInfo* findEntryClass(const std::string& name) {
+    auto& reg = ClassRegistry::instance();
+    if (const ClassInfo* c = reg.find(name)) return c;
+    for (const auto& qualified : reg.names()) {
+        size_t sep = qualified.rfind("::");
+        if (sep != std::string::npos && qualified.compare(sep + 2, std::string::npos, name) == 0)
+            return reg.find(qualified);
+    }
+    return nullptr;
+}
+
+class Session {
+public:
+    explicit Session(const RuntimeOptions& o) : options_(o) {}
+    ~Session() { stop(); }
+
+    // 0 when running; otherwise the exit code.
+    int start() {
+        if (options_.headless) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        } else {
+            std::string why = Shell::noDisplayReason();
+            if (!why.empty()) {
+                say("no display: " + why + "; " + kHeadlessHint);
+                return 1;
+            }
+        }
+        // Touch is read as touch; the mouse copies SDL makes of it would count twice.
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            say(std::string("cannot start video: ") + SDL_GetError());
+            return 1;
+        }
+        sdlStarted_ = true;
+        glhost::setAttributes();
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        flags |= options_.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+        window_ = SDL_CreateWindow("Halvorine", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                                   options_.height, flags);
+        if (!window_) {
+            say(std::string("cannot open a window: ") + SDL_GetError());
+            return 1;
+        }
+        glhost::setWindow(window_);
+        std::string why;
+        if (!glhost::ensure(why)) {
+            say("no OpenGL ES context: " + why);
+            return 1;
+        }
+        SDL_GL_SetSwapInterval(0);  // the loop keeps the pace itself
+
+        FrameLoop& loop = FrameLoop::instance();
+        if (!options_.headless) loop.setClock(std::make_unique<RealClock>());
+        stage_ = make<Stage>();
+        int w = 0, h = 0;
+        glhost::drawableSize(w, h);
+        stage_->setSize(w, h);
+        readScreen();
+        renderHandler_ = loop.addHandler(FramePhase::Render, [this] { render(); });
+
+        const ClassInfo* entry = findEntryClass(options_.mainClass);
+        if (!entry || !entry->create) {
+            say("no application is built in (no class \"" + options_.mainClass +
+                "\" is registered); running an empty stage");
+        } else {
+            entry_ = entry->create();
+            if (auto d = cast<DisplayObject>(entry_)) stage_->addChildAt(d, 0);
+        }
+        return 0;
+    }
+
+    void stop() {
+        if (renderHandler_) FrameLoop::instance().removeHandler(renderHandler_);
+        renderHandler_ = 0;
+        entry_ = nullptr;
+        if (stage_) stage_->removeChildren();
+        stage_ = nullptr;
+        GpuSlot::first().reset();
+        compositor_.reset();
+        glhost::setWindow(nullptr);
+        glhost::shutdown();
+        if (window_) SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        sdlStarted_ = false;
+    }
+
+    bool ended() const { return quit_ || Runtime::instance().exitRequested(); }
+
+    // One frame: window events, the frame itself, then the pace.
+    void frame() {
+        pumpEvents();
+        if (ended()) return;
+        if (paused()) {
+            SDL_WaitEventTimeout(nullptr, 100);
+            paceFrom_ = -1;
+            return;
+        }
+        FrameLoop::instance().runFrame();
+        pace();
+    }
+
+    int runInteractive() {
+        while (!ended()) frame();
+        return Runtime::instance().exitCode();
+    }
+
+    int runScript(const std::vector<ScriptCommand>& commands) {
+        for (const auto& c : commands) {
+            if (ended()) break;
+            std::string error;
+            if (!execute(c, error)) {
+                say(options_.scriptPath + ":" + std::to_string(c.line) + ": " + error);
+                return 2;
+            }
+        }
+        return Runtime::instance().exitCode();
+    }
+
+private:
+    bool paused() const { return minimised_ && !Runtime::instance().executeInBackground(); }
+
+    void pace() {
+        if (options_.headless) return;
+        double now = RealClock().nowMs();
+        double step = FrameLoop::instance().frameMs();
+        if (paceFrom_ < 0 || now - (paceFrom_ + step) > 100) paceFrom_ = now;  // late: start the count again
+        paceFrom_ += step;
+        double wait = paceFrom_ - now;
+        if (wait >= 1) SDL_Delay(static_cast<Uint32>(wait));
+    }
+
+    bool execute(const ScriptCommand& c, std::string& error) {
+        using K = ScriptCommand::Kind;
+        switch (c.kind) {
+            case K::Wait: {
+                FrameLoop& loop = FrameLoop::instance();
+                double until = loop.millisecondsSinceStart() + c.x * 1000.0;
+                // Within a thousandth of a millisecond counts as there.
+                while (!ended() && loop.millisecondsSinceStart() < until - 1e-3) frame();
+                return true;
+            }
+            case K::Frames:
+                for (int i = 0; i < static_cast<int>(c.x) && !ended(); ++i) frame();
+                return true;
+            case K::Down: inputFrame(StageInput::Down, c.x, c.y); return true;
+            case K::Move: inputFrame(StageInput::Move, c.x, c.y); return true;
+            case K::Up: inputFrame(StageInput::Up, c.x, c.y); return true;
+            case K::Tap:
+                inputFrame(StageInput::Down, c.x, c.y);
+                inputFrame(StageInput::Up, c.x, c.y);
+                return true;
+            case K::KeyBack:
+                queue({StageInput::KeyDown, 0, 0, 0, Runtime::kBackKeyCode});
+                queue({StageInput::KeyUp, 0, 0, 0, Runtime::kBackKeyCode});
+                frame();
+                return true;
+            case K::Permission: setScriptedPermission(c.text); return true;
+            case K::Shot: return shot(c.text, error);
+            case K::Quit: quit_ = true; return true;
+        }
+        return true;
+    }
+
+    void inputFrame(StageInput::Kind kind, double x, double y) {
+        queue({kind, x, y});
+        frame();
+    }
+
+    // Input reaches the system in the next frame's platform stage.
+    void queue(const StageInput& in) {
+        Weak<Stage> stage(stage_.get());
+        FrameLoop::instance().post([stage, in] {
+            if (Stage* s = stage.get()) deliverInput(*s, in);
+        });
+    }
+
+    bool shot(const std::string& path, std::string& error) {
+        composeStage();
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        if (!compositor_->readScreen(rgba, w, h)) {
+            error = "nothing to save: the stage has not been drawn";
+            return false;
+        }
+        auto picture = make<PixelBuffer>(w, h, false, 0xFF000000u);
+        uint32_t* px = picture->data();
+        for (size_t i = 0, n = static_cast<size_t>(w) * h; i < n; ++i)
+            px[i] = 0xFF000000u | uint32_t{rgba[i * 4]} << 16 | uint32_t{rgba[i * 4 + 1]} << 8 | rgba[i * 4 + 2];
+        picture->changed();
+        std::vector<uint8_t> png;
+        if (!picture->encodePNG(png)) {
+            error = "cannot encode the picture";
+            return false;
+        }
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        bool ok = f && std::fwrite(png.data(), 1, png.size(), f) == png.size();
+        if (f && std::fclose(f) != 0) ok = false;
+        if (!ok) {
+            error = "cannot write \"" + path + "\": " + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+
+    void composeStage() {
+        int w = 0, h = 0;
+        glhost::drawableSize(w, h);
+        StagePicture picture;
+        bool hasPicture = painter_.paint(*stage_, picture);
+        compositor_->compose(w, h, stage_->color(), GpuSlot::first().context(), hasPicture ? &picture : nullptr);
+    }
+
+    void render() {
+        if (!stage_) return;
+        composeStage();
+        glhost::swap();
+    }
+
+    void readScreen() {
+        float ddpi = 0;
+        double dpi = 96;
+        if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) dpi = std::round(ddpi);
+        int sw = stage_->stageWidth(), sh = stage_->stageHeight();
+        SDL_DisplayMode mode;
+        if (!options_.headless && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+            sw = mode.w;
+            sh = mode.h;
+        }
+        Runtime::instance().setScreen(dpi, sw, sh);
+        stage_->setFullScreenSize(sw, sh);
+        Stage::setSupportsTouchEvents(SDL_GetNumTouchDevices() > 0);
+    }
+
+    // Window pixels to stage (drawable) pixels.
+    void toStage(double wx, double wy, double& sx, double& sy) {
+        int ww = 1, wh = 1, dw = 1, dh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        glhost::drawableSize(dw, dh);
+        sx = wx * dw / std::max(ww, 1);
+        sy = wy * dh / std::max(wh, 1);
+    }
+
+    int touchId(SDL_FingerID finger) {
+        auto it = touchIds_.find(finger);
+        if (it != touchIds_.end()) return it->second;
+        int id = nextTouch_++;
+        touchIds_[finger] = id;
+        return id;
+    }
+
+    void pumpEvents() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT: quit_ = true; break;
+                case SDL_WINDOWEVENT: windowEvent(e.window); break;
+                case SDL_MOUSEMOTION:
+                    if (e.motion.which != SDL_TOUCH_MOUSEID) mouse(StageInput::Move, e.motion.x, e.motion.y);
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                        mouse(e.type == SDL_MOUSEBUTTONDOWN ? StageInput::Down : StageInput::Up, e.button.x,
+                              e.button.y);
+                    break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP: {
+                    int dw = 0, dh = 0;
+                    glhost::drawableSize(dw, dh);
+                    StageInput::Kind k = e.type == SDL_FINGERDOWN   ? StageInput::TouchBegin
+                                         : e.type == SDL_FINGERUP ? StageInput::TouchEnd
+                                                                  : StageInput::TouchMove;
+                    if (k == StageInput::TouchBegin && touchIds_.empty()) primaryFinger_ = e.tfinger.fingerId;
+                    int id = touchId(e.tfinger.fingerId);
+                    StageInput in{k, e.tfinger.x * dw, e.tfinger.y * dh, id};
+                    in.primary = primaryFinger_ == e.tfinger.fingerId;
+                    queue(in);
+                    if (k == StageInput::TouchEnd) {
+                        touchIds_.erase(e.tfinger.fingerId);
+                        if (in.primary) primaryFinger_ = -1;
+                    }
+                    break;
+                }
+                case SDL_KEYDOWN:
+                case SDL_KEYUP: {
+                    uint32_t code = keyCodeFor(e.key.keysym.sym, options_.device);
+                    if (!code) break;
+                    uint32_t ch = (e.key.keysym.sym >= 32 && e.key.keysym.sym < 127) ? e.key.keysym.sym : 0;
+                    if (code == 13 || code == 8 || code == 9 || code == 27) ch = code;
+                    queue({e.type == SDL_KEYDOWN ? StageInput::KeyDown : StageInput::KeyUp, 0, 0, 0, code, ch});
+                    break;
+                }
+                default: break;
+            }
+        }
+    }
+
+    void mouse(StageInput::Kind kind, int wx, int wy) {
+        double x, y;
+        toStage(wx, wy, x, y);
+        queue({kind, x, y});
+    }
+
+    void windowEvent(const SDL_WindowEvent& w) {
+        switch (w.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                int dw = 0, dh = 0;
+                glhost::drawableSize(dw, dh);
+                Weak<Stage> stage(stage_.get());
+                FrameLoop::instance().post([stage, dw, dh] {
+                    if (Stage* s = stage.get()) s->setSize(dw, dh);
+                });
+                break;
+            }
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                FrameLoop::instance().post([] { Runtime::instance().dispatch("activate"); });
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                FrameLoop::instance().post([] { Runtime::instance().dispatch("deactivate"); });
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
+                if (!options_.headless) minimised_ = true;
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN:
+                minimised_ = false;
+                break;
+            case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
+            default: break;
+        }
+    }
+
+    const RuntimeOptions& options_;
+    bool sdlStarted_ = false;
+    SDL_Window* window_ = nullptr;
+    Ref<Stage> stage_;
+    Ref<Object> entry_;
+    std::unique_ptr<StageCompositor> compositor_ = std::make_unique<StageCompositor>();
+    uint64_t renderHandler_ = 0;
+    bool quit_ = false;
+    bool minimised_ = false;
+    double paceFrom_ = -1;
+    std::map<SDL_FingerID, int> touchIds_;
+    SDL_FingerID primaryFinger_ = -1;
+    StagePainter painter_;
+    int nextTouch_ = 0;
+};
+
+}  // namespace
+
+std::string Shell::noDisplayReason() {
+    // A video driver chosen in the environment is taken at its word.
+    if (envSet("SDL_VIDEODRIVER")) return "";
+    if (!envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("SDL cannot open one (") + SDL_GetError() + ")";
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (driver == "offscreen" || driver == "dummy") return "SDL found only its \"" + driver + "\" video driver";
+    return "";
+}
+
+int Shell::run(const RuntimeOptions& options) {
+    runtimeOptions() = options;
+    std::vector<ScriptCommand> commands;
+    if (!options.scriptPath.empty()) {
+        std::string error;
+        if (!loadScript(options.scriptPath, commands, error)) {
+            say(error);
+            return 2;
+        }
+    }
+    Session session(runtimeOptions());
+    if (int code = session.start()) return code;
+    int code = options.scriptPath.empty() ? session.runInteractive() : session.runScript(commands);
+    session.stop();
+    return code;
+}
+
+}  // namespace platform

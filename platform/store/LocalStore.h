@@ -1,0 +1,65 @@
+#pragma once
+// The local persistent key-value store: one SQLite file per store name under
+// $XDG_DATA_HOME/halvorine/ (default ~/.local/share/halvorine/), named
+// <store name>.sqlite3, with the table entries(key TEXT PRIMARY KEY, value
+// TEXT NOT NULL) holding each value as JSON.
+//
+// Values keep their kind: numbers, Booleans, texts (and null). Every write is
+// one committed transaction with synchronous=FULL, so a value set is on disk
+// when set() returns; flush() has nothing left to write. Reads come from an
+// in-memory copy, which keeps a value set during the run even when the disk
+// refused it. A file that cannot be read as a store is moved aside (renamed
+// with a ".corrupt-<time>" suffix) with one log line, and a fresh store starts.
+
+#include "platform/core/ClassInfo.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class LocalStore : public Object {
+    PLATFORM_CLASS(LocalStore, Object)
+public:
+    // The store of that name in the default folder.
+    static Ref<LocalStore> getLocal(std::string_view name);
+    // The store of that name in the given folder (created when missing).
+    LocalStore(std::string_view name, const std::string& directory);
+    ~LocalStore() override;
+
+    // $XDG_DATA_HOME/halvorine, or ~/.local/share/halvorine.
+    static std::string defaultDirectory();
+    // The file name for a store name: characters outside [A-Za-z0-9_.-] become "_".
+    static std::string fileNameFor(std::string_view name);
+
+    const std::string& name() const { return name_; }
+    const std::string& path() const { return path_; }
+
+    bool has(std::string_view key) const;
+    // Undefined when the key is absent.
+    Value get(std::string_view key) const;
+    // Numbers, Booleans, texts and null; undefined removes the key; other
+    // values are refused with a log line. False when the disk write failed.
+    bool set(std::string_view key, const Value& value);
+    bool remove(std::string_view key);
+    bool clear();
+    // Every write is already committed; true while the file is in use.
+    bool flush();
+    std::vector<std::string> keys() const;
+
+private:
+    struct Db;
+    bool open();
+    void moveAside(const std::string& why);
+    bool write(std::string_view key, const std::string* json);
+
+    std::string name_;
+    std::string path_;
+    std::unique_ptr<Db> db_;
+    std::map<std::string, Value, std::less<>> values_;
+};
+
+}  // namespace platform

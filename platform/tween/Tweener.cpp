@@ -1,0 +1,429 @@
+#include "platform/tween/Tweener.h"
+
+#include "platform/core/Log.h"
+#include "platform/geom/Geom.h"
+#include "platform/runtime/FrameLoop.h"
+#include "platform/tween/Easing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <map>
+#include <memory>
+#include <set>
+
+namespace platform {
+
+namespace {
+
+// Accumulated frame times are not exact (60 x 1000/60 may fall just short of
+// 1000), so a tween counts as due this close to its time.
+constexpr double kTimeSlack = 1e-6;
+
+struct Special {
+    Tweener::Getter get;
+    Tweener::Setter set;
+    Value parameters;
+};
+
+struct Property {
+    std::string name;
+    std::shared_ptr<const Special> special;  // null: a member of the target
+    double start = 0;
+    double end = 0;
+};
+
+struct Tween {
+    Weak<Object> target;
+    const Object* key = nullptr;  // identity for lookups; never dereferenced
+    std::vector<Property> properties;
+    bool hadProperties = false;
+    bool useFrames = false;
+    double startTime = 0;
+    double endTime = 0;
+    EasingFunction easing = nullptr;
+    Value onStart, onUpdate, onComplete;
+    Value onStartParams, onUpdateParams, onCompleteParams;
+    bool running = false;  // past its delay: holds its members against later tweens
+    bool valuesRead = false;
+    bool paused = false;
+    double pausedAt = 0;
+    bool dead = false;
+};
+
+const std::set<std::string, std::less<>> kControlKeys = {
+    "time",     "delay",      "transition",    "useFrames",      "onStart",
+    "onUpdate", "onComplete", "onStartParams", "onUpdateParams", "onCompleteParams",
+};
+
+// The colour transform of a display object, as its own member or under `transform`.
+Ref<ColorTransform> colorTransformOf(Object& target) {
+    if (auto ct = getMember(target, "colorTransform").ref<ColorTransform>()) return ct->clone();
+    if (Ref<Object> transform = getMember(target, "transform").objectRef())
+        if (auto ct = getMember(*transform, "colorTransform").ref<ColorTransform>()) return ct->clone();
+    return make<ColorTransform>();
+}
+
+void setColorTransform(Object& target, const Ref<ColorTransform>& ct) {
+    if (setMember(target, "colorTransform", Value(ct)) == SetResult::Ok) return;
+    if (Ref<Object> transform = getMember(target, "transform").objectRef())
+        setMember(*transform, "colorTransform", Value(ct));
+}
+
+double* colorField(ColorTransform& ct, const std::string& field) {
+    if (field == "redMultiplier") return &ct.redMultiplier;
+    if (field == "greenMultiplier") return &ct.greenMultiplier;
+    if (field == "blueMultiplier") return &ct.blueMultiplier;
+    if (field == "redOffset") return &ct.redOffset;
+    if (field == "greenOffset") return &ct.greenOffset;
+    if (field == "blueOffset") return &ct.blueOffset;
+    return nullptr;
+}
+
+struct Engine {
+    std::vector<std::shared_ptr<Tween>> tweens;
+    std::map<std::string, std::shared_ptr<const Special>, std::less<>> specials;
+    std::map<std::string, Tweener::Splitter, std::less<>> splitters;
+    std::set<std::string, std::less<>> unknownTransitions;
+    uint64_t handler = 0;
+    bool installed = false;
+    bool hookAdded = false;
+    int updating = 0;
+    double frames = 0;
+
+    Engine() { installDefaults(); }
+
+    void installDefaults();
+    void ensureInstalled();
+    double now(bool useFrames) const { return useFrames ? frames : FrameLoop::instance().millisecondsSinceStart(); }
+    void start(Tween& t, Object& target);
+    void readStartValues(Tween& t, Object& target);
+    void step(const std::shared_ptr<Tween>& t);
+    void compact();
+};
+
+Engine& engine() {
+    static Engine e;
+    return e;
+}
+
+void callBack(const Value& fn, const Value& params) {
+    Function* f = fn.asFunction();
+    if (!f) return;
+    std::vector<Value> args;
+    if (Array* list = params.asList()) args = list->items;
+    try {
+        f->call(Args(args.data(), args.size()));
+    } catch (const std::exception& e) {
+        logLine(std::string("Tweener - callback error: ") + e.what());
+    }
+}
+
+void Engine::installDefaults() {
+    // Written straight into the tables: this runs while the engine is being built.
+    auto add = [this](const std::string& name, Tweener::Getter g, Tweener::Setter s, Value p = Value()) {
+        specials[name] = std::make_shared<const Special>(Special{std::move(g), std::move(s), std::move(p)});
+    };
+    // A clip's frame: whole frames only, as the playhead can only stand on one.
+    add(
+        "_frame", [](Object& o, const Value&) { return toNumber(getMember(o, "currentFrame")); },
+        [](Object& o, double v, const Value&) {
+            Value frame(static_cast<int32_t>(std::lround(v)));
+            callMember(o, "gotoAndStop", Args(&frame, 1));
+        });
+    // A sound channel's volume lives in its sound transform, which is read,
+    // changed and handed back (a channel may give out copies).
+    add(
+        "_sound_volume",
+        [](Object& o, const Value&) {
+            Ref<Object> st = getMember(o, "soundTransform").objectRef();
+            return st ? toNumber(getMember(*st, "volume")) : 1.0;
+        },
+        [](Object& o, double v, const Value&) {
+            Ref<Object> st = getMember(o, "soundTransform").objectRef();
+            if (!st) return;
+            setMember(*st, "volume", Value(v));
+            setMember(o, "soundTransform", Value(st));
+        });
+    // Tint: the colour multipliers go to 0 and the offsets to the colour, each
+    // channel on its own, so halfway is half tinted. The colour helpers may
+    // install their own tint maths under the same name.
+    for (const char* field :
+         {"redMultiplier", "greenMultiplier", "blueMultiplier", "redOffset", "greenOffset", "blueOffset"}) {
+        add(
+            std::string("_color_") + field,
+            [](Object& o, const Value& p) { return *colorField(*colorTransformOf(o), p.asString()); },
+            [](Object& o, double v, const Value& p) {
+                auto ct = colorTransformOf(o);
+                *colorField(*ct, p.asString()) = v;
+                setColorTransform(o, ct);
+            },
+            Value(field));
+    }
+    splitters["_color"] = [](Object&, const Value& v) {
+        std::vector<std::pair<std::string, Value>> out;
+        double n = v.isNullish() ? NAN : toNumber(v);
+        bool clear = std::isnan(n);
+        uint32_t rgb = clear ? 0 : toUint32(n) & 0xFFFFFF;
+        double m = clear ? 1 : 0;
+        out.emplace_back("_color_redMultiplier", m);
+        out.emplace_back("_color_greenMultiplier", m);
+        out.emplace_back("_color_blueMultiplier", m);
+        out.emplace_back("_color_redOffset", static_cast<double>((rgb >> 16) & 0xFF));
+        out.emplace_back("_color_greenOffset", static_cast<double>((rgb >> 8) & 0xFF));
+        out.emplace_back("_color_blueOffset", static_cast<double>(rgb & 0xFF));
+        return out;
+    };
+}
+
+void Engine::ensureInstalled() {
+    if (!hookAdded) {
+        hookAdded = true;
+        // A fresh main loop means a fresh run: its handlers are gone, and so are the tweens.
+        FrameLoop::instance().addResetHook([this] {
+            for (auto& t : tweens) t->dead = true;
+            if (updating == 0) tweens.clear();
+            installed = false;
+            frames = 0;
+        });
+    }
+    if (installed) return;
+    installed = true;
+    handler = FrameLoop::instance().addHandler(FramePhase::Tweens, [] { Tweener::update(); });
+}
+
+void Engine::start(Tween& t, Object& target) {
+    t.running = true;
+    std::set<std::string_view> mine;
+    for (auto& p : t.properties) mine.insert(p.name);
+    for (auto& other : tweens) {
+        Tween& o = *other;
+        if (&o == &t || o.dead || !o.running || o.key != &target) continue;
+        size_t before = o.properties.size();
+        std::erase_if(o.properties, [&](const Property& p) { return mine.count(p.name) > 0; });
+        if (before > 0 && o.properties.empty()) o.dead = true;
+    }
+}
+
+void Engine::readStartValues(Tween& t, Object& target) {
+    t.valuesRead = true;
+    for (auto& p : t.properties)
+        p.start = p.special ? p.special->get(target, p.special->parameters) : toNumber(getMember(target, p.name));
+}
+
+void Engine::step(const std::shared_ptr<Tween>& tp) {
+    Tween& t = *tp;
+    if (t.dead) return;
+    Ref<Object> target = t.target.lock();
+    if (!target) {
+        t.dead = true;
+        return;
+    }
+    if (t.paused) return;
+    double now = this->now(t.useFrames);
+    if (now + kTimeSlack < t.startTime) return;
+    if (!t.running) start(t, *target);
+    if (!t.valuesRead) {
+        readStartValues(t, *target);
+        callBack(t.onStart, t.onStartParams);
+        if (t.dead) return;
+    }
+    bool done = now + kTimeSlack >= t.endTime || t.endTime <= t.startTime;
+    double k = done ? 1.0 : t.easing((now - t.startTime) / (t.endTime - t.startTime));
+    // A callback may have taken members from this tween; work on a copy.
+    std::vector<Property> props = t.properties;
+    for (auto& p : props) {
+        double v = done ? p.end : p.start + (p.end - p.start) * k;
+        if (p.special)
+            p.special->set(*target, v, p.special->parameters);
+        else
+            setMember(*target, p.name, Value(v));
+    }
+    callBack(t.onUpdate, t.onUpdateParams);
+    if (done && !t.dead) {
+        t.dead = true;
+        callBack(t.onComplete, t.onCompleteParams);
+    }
+}
+
+void Engine::compact() {
+    if (updating == 0) std::erase_if(tweens, [](const std::shared_ptr<Tween>& t) { return t->dead; });
+}
+
+double numberOr(const Bag& b, std::string_view key, double fallback) {
+    if (!b.has(key)) return fallback;
+    double n = toNumber(b.get(key));
+    return std::isnan(n) ? fallback : n;
+}
+
+}  // namespace
+
+void Tweener::registerSpecialProperty(const std::string& name, Getter getter, Setter setter, Value parameters) {
+    engine().specials[name] =
+        std::make_shared<const Special>(Special{std::move(getter), std::move(setter), parameters});
+}
+
+void Tweener::registerSpecialPropertySplitter(const std::string& name, Splitter splitter) {
+    engine().splitters[name] = std::move(splitter);
+}
+
+bool Tweener::isSpecialProperty(std::string_view name) {
+    Engine& e = engine();
+    return e.specials.count(name) > 0 || e.splitters.count(name) > 0;
+}
+
+bool Tweener::addTween(Object* target, const Bag* settings) {
+    if (!target || !settings) {
+        logLine("Tweener - addTween needs a target and settings");
+        return false;
+    }
+    Engine& e = engine();
+    e.ensureInstalled();
+    Ref<Object> keep(target);
+    auto t = std::make_shared<Tween>();
+    t->target = Weak<Object>(target);
+    t->key = target;
+    t->useFrames = toBoolean(settings->get("useFrames"));
+    double time = std::max(0.0, numberOr(*settings, "time", 0));
+    double delay = std::max(0.0, numberOr(*settings, "delay", 0));
+    double unit = t->useFrames ? 1 : 1000;
+    t->startTime = e.now(t->useFrames) + delay * unit;
+    t->endTime = t->startTime + time * unit;
+    std::string transition = settings->has("transition") ? toText(settings->get("transition")) : "easeOutExpo";
+    t->easing = findEasing(transition);
+    if (!t->easing) {
+        if (e.unknownTransitions.insert(transition).second)
+            logLine("Tweener - unknown transition " + transition + ", easing linearly");
+        t->easing = findEasing("linear");
+    }
+    t->onStart = settings->get("onStart");
+    t->onUpdate = settings->get("onUpdate");
+    t->onComplete = settings->get("onComplete");
+    t->onStartParams = settings->get("onStartParams");
+    t->onUpdateParams = settings->get("onUpdateParams");
+    t->onCompleteParams = settings->get("onCompleteParams");
+
+    auto addProperty = [&](const std::string& name, const Value& v) {
+        Property p;
+        p.name = name;
+        p.end = toNumber(v);
+        if (auto it = e.specials.find(name); it != e.specials.end())
+            p.special = it->second;
+        else if (!hasMember(*target, name)) {
+            logLine("Tweener - " + target->classInfo().name + " has no property " + name);
+            return;
+        }
+        std::erase_if(t->properties, [&](const Property& q) { return q.name == name; });
+        t->properties.push_back(std::move(p));
+    };
+    for (auto& [key, value] : settings->entries) {
+        if (kControlKeys.count(key)) continue;
+        if (auto it = e.splitters.find(key); it != e.splitters.end()) {
+            for (auto& [name, v] : it->second(*target, value)) addProperty(name, v);
+        } else {
+            addProperty(key, value);
+        }
+    }
+    t->hadProperties = !t->properties.empty();
+    e.tweens.push_back(t);
+    if (delay == 0) {
+        // It runs from now on: a zero-time tween completes right here.
+        e.start(*t, *target);
+        if (time == 0) {
+            ++e.updating;
+            e.step(t);
+            --e.updating;
+        }
+    }
+    e.compact();
+    return true;
+}
+
+bool Tweener::removeTweens(const Object* target, const std::vector<std::string>& names) {
+    if (!target) return false;
+    Engine& e = engine();
+    bool removed = false;
+    for (auto& t : e.tweens) {
+        if (t->dead || t->key != target || t->target.expired()) continue;
+        if (names.empty()) {
+            t->dead = true;
+            removed = true;
+            continue;
+        }
+        size_t before = t->properties.size();
+        std::erase_if(t->properties,
+                      [&](const Property& p) { return std::find(names.begin(), names.end(), p.name) != names.end(); });
+        if (t->properties.size() != before) {
+            removed = true;
+            if (t->properties.empty()) t->dead = true;
+        }
+    }
+    e.compact();
+    return removed;
+}
+
+bool Tweener::removeAllTweens() {
+    Engine& e = engine();
+    bool any = false;
+    for (auto& t : e.tweens) {
+        any = any || !t->dead;
+        t->dead = true;
+    }
+    e.compact();
+    return any;
+}
+
+bool Tweener::isTweening(const Object* target) { return target && getTweenCount(target) > 0; }
+
+int Tweener::getTweenCount(const Object* target) {
+    int n = 0;
+    for (auto& t : engine().tweens)
+        if (!t->dead && !t->target.expired() && (!target || t->key == target)) ++n;
+    return n;
+}
+
+bool Tweener::pauseTweens(const Object* target) {
+    bool any = false;
+    Engine& e = engine();
+    for (auto& t : e.tweens) {
+        if (t->dead || t->paused || t->key != target || t->target.expired()) continue;
+        t->paused = true;
+        t->pausedAt = e.now(t->useFrames);
+        any = true;
+    }
+    return any;
+}
+
+bool Tweener::resumeTweens(const Object* target) {
+    bool any = false;
+    Engine& e = engine();
+    for (auto& t : e.tweens) {
+        if (t->dead || !t->paused || t->key != target || t->target.expired()) continue;
+        double shift = e.now(t->useFrames) - t->pausedAt;
+        t->startTime += shift;
+        t->endTime += shift;
+        t->paused = false;
+        any = true;
+    }
+    return any;
+}
+
+double Tweener::ease(std::string_view transition, double t) {
+    EasingFunction f = findEasing(transition);
+    return f ? f(t) : t;
+}
+
+void Tweener::update() {
+    Engine& e = engine();
+    e.frames += 1;
+    ++e.updating;
+    // By index: callbacks may append tweens, which then start in this pass.
+    for (size_t i = 0; i < e.tweens.size(); ++i) {
+        std::shared_ptr<Tween> t = e.tweens[i];
+        e.step(t);
+    }
+    --e.updating;
+    e.compact();
+}
+
+}  // namespace platform

@@ -1,0 +1,249 @@
+#include "tool/NamedArrayFast.h"
+
+#include "helpers/Arrays.h"
+#include "helpers/Listen.h"
+#include "helpers/Misc.h"
+#include "helpers/Objects.h"
+#include "helpers/Pool.h"
+#include "platform/core/Random.h"
+
+#include <cmath>
+
+namespace tool {
+
+using platform::Array;
+using platform::Ref;
+using platform::Value;
+
+bool NamedArrayFast::default_use_keys = false;
+
+PLATFORM_DEFINE_CLASS(NamedArrayFast, "com.trevalon.tool",
+    b.field<&NamedArrayFast::overwrite>("overwrite");
+    b.field<&NamedArrayFast::pool>("pool");
+    b.field<&NamedArrayFast::allow_pool_after_contructor>("allow_pool_after_contructor");
+    b.field<&NamedArrayFast::type_name>("type_name");
+    b.field<&NamedArrayFast::fast_destroy>("fast_destroy");
+    b.field<&NamedArrayFast::update_names_on_change>("update_names_on_change");
+    b.property<&NamedArrayFast::use_keys, &NamedArrayFast::setUseKeys>("use_keys");
+    b.property<&NamedArrayFast::length>("length");
+    b.method<&NamedArrayFast::destroyDefault>("destroy");
+)
+
+Ref<NamedArrayFast> NamedArrayFast::create(const platform::ClassInfo* type, const Ref<platform::Bag>& bag,
+                                           const std::string& simpleType) {
+    auto c = platform::make<NamedArrayFast>();
+    c->construct(type, bag, simpleType);
+    return c;
+}
+
+void NamedArrayFast::construct(const platform::ClassInfo* type, const Ref<platform::Bag>& bag,
+                               const std::string& simpleType) {
+    update_names_on_change = default_use_keys;
+    _use_keys = default_use_keys;
+    if (bag) helpers::Objects::addProps(this, bag.get());
+    _type = type;
+    _simpleType = simpleType;
+    type_name = type ? type->name : simpleType.empty() ? std::string("Object") : simpleType;
+    if (update_names_on_change) {
+        names_array = helpers::Pool::array();
+        _keys = platform::make<platform::Bag>();
+    }
+    pool = allow_pool_after_contructor;
+}
+
+Value NamedArrayFast::castToType(const Value& v) const {
+    if (!_type) return v;
+    platform::Object* o = v.asObject();
+    if (!o || !o->classInfo().isA(*_type)) return Value::null();
+    return v;
+}
+
+void NamedArrayFast::refreshNames() {
+    if (update_names_on_change) names();
+}
+
+int32_t NamedArrayFast::add(const std::string& name, const Value& item, int32_t position, bool duplicate) {
+    int32_t found = (!duplicate && overwrite) ? getIndex(name) : -1;
+    if (found >= 0) {
+        _items[static_cast<size_t>(found)]->item = item;
+    } else {
+        Ref<NamedArrayItem> rec = pool ? NamedArrayItem::take(name, item) : platform::make<NamedArrayItem>(name, item);
+        if (position != -1 && position >= 0 && position < length())
+            _items.insert(_items.begin() + position, rec);
+        else
+            _items.push_back(rec);
+    }
+    if (_use_keys) updateKeys();
+    refreshNames();
+    return position != -1 ? position : length() - 1;
+}
+
+void NamedArrayFast::change(const std::string& name, const Value& item) {
+    int32_t i = getIndex(name);
+    if (i >= 0) _items[static_cast<size_t>(i)]->item = item;
+}
+
+int32_t NamedArrayFast::replaceAt(const Value& item, int32_t position) {
+    if (position < 0 || position >= length()) return position;
+    std::string name = _items[static_cast<size_t>(position)]->name;
+    removeAt(position);
+    Ref<NamedArrayItem> rec = pool ? NamedArrayItem::take(name, item) : platform::make<NamedArrayItem>(name, item);
+    _items.insert(_items.begin() + position, rec);
+    if (_use_keys) updateKeys();
+    return position;
+}
+
+void NamedArrayFast::merge(const NamedArrayFast& other) {
+    auto records = other._items;
+    for (auto& r : records) add(r->name, r->item);
+    refreshNames();
+}
+
+int32_t NamedArrayFast::moveTo(int32_t from, int32_t to) {
+    if (from < 0 || from >= length()) return 0;
+    std::string name = _items[static_cast<size_t>(from)]->name;
+    Value item = removeAt(from);
+    int32_t point = from < to ? to - 1 : to;
+    Ref<NamedArrayItem> rec = pool ? NamedArrayItem::take(name, item) : platform::make<NamedArrayItem>(name, item);
+    if (point < 0 || point >= length()) {
+        _items.push_back(rec);
+        point = length() - 1;
+    } else {
+        _items.insert(_items.begin() + point, rec);
+    }
+    if (_use_keys) updateKeys();
+    refreshNames();
+    return point;
+}
+
+int32_t NamedArrayFast::getIndex(const std::string& name) const {
+    if (_use_keys && _keys && _keys->has(name)) return platform::toInt32(_keys->get(name));
+    for (size_t i = 0; i < _items.size(); ++i)
+        if (_items[i]->name == name) return static_cast<int32_t>(i);
+    return -1;
+}
+
+int32_t NamedArrayFast::getIndexOld(const std::string& name) const {
+    if (_use_keys) return _keys && _keys->has(name) ? platform::toInt32(_keys->get(name)) : -1;
+    return getIndex(name);
+}
+
+Value NamedArrayFast::get(const std::string& name) const {
+    int32_t i = getIndex(name);
+    return i >= 0 ? _items[static_cast<size_t>(i)]->item : Value::null();
+}
+
+std::string NamedArrayFast::getName(int32_t position) const {
+    if (position < 0 || position >= length()) return "";
+    return _items[static_cast<size_t>(position)]->name;
+}
+
+NamedArrayItem* NamedArrayFast::getAt(int32_t position) const {
+    if (position < 0 || position >= length()) return nullptr;
+    return _items[static_cast<size_t>(position)].get();
+}
+
+Value NamedArrayFast::getItemAt(int32_t position) const {
+    if (position < 0 || position >= length()) return Value::null();
+    return _items[static_cast<size_t>(position)]->item;
+}
+
+Value NamedArrayFast::getLastItem() const {
+    if (_items.empty()) return Value::null();
+    return castToType(_items.back()->item);
+}
+
+Ref<Array> NamedArrayFast::names() {
+    if (!names_array) names_array = helpers::Pool::array();
+    names_array->clear();
+    for (auto& r : _items) names_array->push(r->name);
+    return names_array;
+}
+
+std::string NamedArrayFast::getNames() const {
+    std::string out;
+    for (size_t i = 0; i < _items.size(); ++i) {
+        if (i) out += ",";
+        out += _items[i]->name;
+    }
+    return out;
+}
+
+Ref<Array> NamedArrayFast::item_dump() const {
+    Ref<Array> a = helpers::Pool::array();
+    for (auto& r : _items) a->push(r->item);
+    return a;
+}
+
+int32_t NamedArrayFast::getRandomIndex() const {
+    if (_items.empty()) return -1;
+    return static_cast<int32_t>(std::floor(platform::random01() * static_cast<double>(_items.size())));
+}
+
+Value NamedArrayFast::getRandomItemInline() const {
+    if (_items.empty()) return Value::null();
+    if (_use_keys && _keys) return castToType(get(platform::toText(helpers::Objects::selectRandKeyInline(Value(_keys)))));
+    return castToType(get(_items[static_cast<size_t>(getRandomIndex())]->name));
+}
+
+Value NamedArrayFast::getRandomItem(bool, const std::string& exclude) const {
+    if (_items.empty()) return Value::null();
+    if (_use_keys && _keys)
+        return castToType(get(platform::toText(helpers::Objects::selectRandKey(Value(_keys), false, exclude))));
+    int32_t excluded = -1;
+    if (_items.size() >= 2)
+        for (size_t i = 0; i < _items.size(); ++i)
+            if (_items[i]->name == exclude) {
+                excluded = static_cast<int32_t>(i);
+                break;
+            }
+    int32_t i = getRandomIndex();
+    while (excluded >= 0 && i == excluded) i = getRandomIndex();
+    return castToType(get(_items[static_cast<size_t>(i)]->name));
+}
+
+Value NamedArrayFast::removeAt(int32_t position) {
+    if (position < 0 || position >= length()) return Value::null();
+    Ref<NamedArrayItem> rec = _items[static_cast<size_t>(position)];
+    _items.erase(_items.begin() + position);
+    Value item = rec->item;
+    if (_use_keys) updateKeys();
+    refreshNames();
+    rec->pool();
+    return item;
+}
+
+void NamedArrayFast::clear() {
+    for (int32_t i = length() - 1; i >= 0; --i) removeAt(i);
+}
+
+void NamedArrayFast::updateKeys() {
+    _keys = helpers::Pool::object();
+    _keys->clear();
+    for (size_t i = 0; i < _items.size(); ++i) _keys->set(_items[i]->name, static_cast<int32_t>(i));
+}
+
+Ref<NamedArrayFast> NamedArrayFast::clone() const {
+    auto c = create(_type, nullptr, _simpleType);
+    for (auto& r : _items) c->add(r->name, r->item);
+    return c;
+}
+
+void NamedArrayFast::destroy(bool fast, bool override) {
+    Ref<NamedArrayFast> keep(this);
+    bool flag = override ? fast : fast_destroy;
+    for (size_t i = _items.size(); i-- > 0;) {
+        if (i >= _items.size()) continue;
+        Ref<NamedArrayItem> rec = _items[i];
+        helpers::Listen::callDestroy(rec->item, flag);
+        if (pool) rec->pool();
+    }
+    _keys = nullptr;
+    _items.clear();
+    if (names_array) helpers::Pool::setArray(names_array);
+    names_array = nullptr;
+    helpers::Listen::destroy(Value(this));
+    _type = nullptr;
+}
+
+}  // namespace tool

@@ -1,0 +1,93 @@
+#pragma once
+// The ordered name-to-value collection. Order is significant (iteration,
+// dumps, drawing order); names may repeat and a lookup returns the first
+// record of a name; adding under a present name replaces its item unless a
+// duplicate is asked for. Only destroy destroys items.
+//
+// The record vector is public: the scene walks it every frame.
+
+#include "tool/NamedArrayItem.h"
+
+#include "platform/core/Containers.h"
+
+#include <string>
+#include <vector>
+
+namespace tool {
+
+class NamedArrayFast : public platform::Object {
+    PLATFORM_CLASS(NamedArrayFast, platform::Object)
+public:
+    static bool default_use_keys;
+
+    NamedArrayFast() = default;
+    // The declared item type: a class, or null for any value; `simpleType`
+    // names a simple type ("Number", "String"...) when the items are simple.
+    static platform::Ref<NamedArrayFast> create(const platform::ClassInfo* type = nullptr,
+                                                const platform::Ref<platform::Bag>& bag = nullptr,
+                                                const std::string& simpleType = "");
+    void construct(const platform::ClassInfo* type, const platform::Ref<platform::Bag>& bag,
+                   const std::string& simpleType);
+    void initDefault() override { construct(nullptr, nullptr, ""); }
+
+    std::vector<platform::Ref<NamedArrayItem>> _items;
+    bool overwrite = true;
+    bool pool = true;
+    bool allow_pool_after_contructor = true;
+    std::string type_name;
+    bool fast_destroy = true;
+    bool update_names_on_change = false;
+
+    int32_t add(const std::string& name, const platform::Value& item, int32_t position = -1, bool duplicate = false);
+    void change(const std::string& name, const platform::Value& item);
+    int32_t replaceAt(const platform::Value& item, int32_t position);
+    void merge(const NamedArrayFast& other);
+    int32_t moveTo(int32_t from, int32_t to);
+
+    int32_t getIndex(const std::string& name) const;
+    int32_t getIndexOld(const std::string& name) const;
+    bool exists(const std::string& name) const { return getIndex(name) >= 0; }
+    platform::Value get(const std::string& name) const;
+    platform::Value getOld(const std::string& name) const { return get(name); }
+    platform::Value getNewer(const std::string& name) const { return get(name); }
+    template <class T>
+    platform::Ref<T> getAs(const std::string& name) const { return get(name).ref<T>(); }
+    std::string getName(int32_t position) const;
+    NamedArrayItem* getAt(int32_t position) const;
+    platform::Value getItemAt(int32_t position) const;
+    const platform::Value& getItemFast(int32_t position) const { return _items[static_cast<size_t>(position)]->item; }
+    platform::Value getLastItem() const;
+    platform::Value last() const { return getLastItem(); }
+    int32_t length() const { return static_cast<int32_t>(_items.size()); }
+    platform::Ref<platform::Array> names();
+    std::string getNames() const;
+    platform::Ref<platform::Array> item_dump() const;
+    int32_t getRandomIndex() const;
+    platform::Value getRandomItemInline() const;
+    platform::Value getRandomItem(bool remove = false, const std::string& exclude = "") const;
+
+    platform::Value removeAt(int32_t position);
+    platform::Value remove(const std::string& name) { return removeAt(getIndex(name)); }
+    void clear();
+    void updateKeys();
+    platform::Ref<NamedArrayFast> clone() const;
+    void destroy(bool fast = true, bool override = false);
+    void destroyDefault() { destroy(true, false); }
+
+    bool use_keys() const { return _use_keys; }
+    void setUseKeys(bool v) { _use_keys = v; }
+    const platform::ClassInfo* type() const { return _type; }
+    void setType(const platform::ClassInfo* t) { _type = t; }
+
+private:
+    platform::Value castToType(const platform::Value& v) const;
+    void refreshNames();
+    const platform::ClassInfo* _type = nullptr;
+    std::string _simpleType;
+    bool _use_keys = default_use_keys;
+    platform::Ref<platform::Bag> _keys;
+    platform::Ref<platform::Array> names_array;
+    bool _destroyed = false;
+};
+
+}  // namespace tool

@@ -1,0 +1,411 @@
+// The GPU context on the offscreen driver: requests and profiles, uploads read
+// back exactly, blending, back buffer set-up, loss and disposal.
+#include "platform/gpu/Gpu.h"
+
+#include "platform/core/Log.h"
+#include "platform/runtime/FrameLoop.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+const char* kVertex = R"(
+attribute vec2 va0;
+attribute vec2 va1;
+varying vec2 uv;
+void main() { uv = va1; gl_Position = vec4(va0, 0.0, 1.0); }
+)";
+
+const char* kTextured = R"(
+precision mediump float;
+varying vec2 uv;
+uniform sampler2D fs0;
+void main() { gl_FragColor = texture2D(fs0, uv); }
+)";
+
+const char* kFlat = R"(
+precision mediump float;
+uniform vec4 fc[1];
+void main() { gl_FragColor = fc[0]; }
+)";
+
+struct Pixel {
+    int r, g, b, a;
+    bool operator==(const Pixel&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& o, const Pixel& p) {
+    return o << "(" << p.r << "," << p.g << "," << p.b << "," << p.a << ")";
+}
+
+class GpuTest : public ::testing::Test {
+protected:
+    void SetUp() override { GpuSlot::first().reset(); }
+    void TearDown() override { GpuSlot::first().reset(); }
+
+    // Requests a context and runs frames until it answers.
+    GpuContext* obtain(std::vector<std::string> profiles = {"baseline", "baselineExtended", "standard",
+                                                            "standardExtended"}) {
+        GpuSlot& slot = GpuSlot::first();
+        created = 0;
+        slot.addEventListener("contextCreated", Function::of([this](Notice*) { ++created; }));
+        slot.requestContext(profiles);
+        FrameLoop::instance().runFrame();
+        return slot.context();
+    }
+
+    // A quad over the whole back buffer: position and texture coordinate per
+    // vertex, v = 0 at the top row.
+    void drawQuad(GpuContext& c, GpuProgram& p, GpuTexture* tex, float x0 = -1, float y0 = -1, float x1 = 1,
+                  float y1 = 1) {
+        auto vb = c.createVertexBuffer(4, 4);
+        vb->uploadFromVector({x0, y0, 0, 1, x0, y1, 0, 0, x1, y1, 1, 0, x1, y0, 1, 1}, 0, 4);
+        auto ib = c.createIndexBuffer(6);
+        ib->uploadFromVector({0, 1, 2, 2, 3, 0}, 0, 6);
+        c.setProgram(&p);
+        c.setVertexBufferAt(0, vb.get(), 0, GpuVertexFormat::Float2);
+        c.setVertexBufferAt(1, vb.get(), 2, GpuVertexFormat::Float2);
+        c.setTextureAt(0, tex);
+        c.drawTriangles(ib.get());
+    }
+
+    Pixel at(GpuContext& c, int x, int y) {
+        std::vector<uint8_t> px;
+        int w = 0, h = 0;
+        EXPECT_TRUE(c.drawToRgba(px, w, h));
+        size_t i = (static_cast<size_t>(y) * w + x) * 4;
+        return {px[i], px[i + 1], px[i + 2], px[i + 3]};
+    }
+
+    int created = 0;
+};
+
+TEST_F(GpuTest, GrantsTheBestProfileOfTheListOnALaterFrame) {
+    struct Case {
+        std::vector<std::string> asked;
+        const char* granted;
+        int level;
+    };
+    const Case cases[] = {
+        {{"baseline", "baselineExtended", "standard", "standardExtended"}, "standard", 3},
+        {{"baseline"}, "baseline", 2},
+        {{"baselineExtended", "baseline"}, "baselineExtended", 2},
+        {{"standard", "baseline"}, "standard", 3},
+    };
+    for (const auto& k : cases) {
+        GpuSlot::first().reset();
+        GpuSlot& slot = GpuSlot::first();
+        slot.requestContext(k.asked);
+        EXPECT_EQ(slot.context(), nullptr) << "answered within the request";
+        FrameLoop::instance().runFrame();
+        ASSERT_NE(slot.context(), nullptr) << k.granted;
+        EXPECT_EQ(slot.context()->profile(), k.granted);
+        EXPECT_EQ(slot.context()->shaderLevel(), k.level);
+        EXPECT_NE(slot.context()->driverInfo().find("OpenGL ES"), std::string::npos) << slot.context()->driverInfo();
+    }
+}
+
+TEST_F(GpuTest, AListWithoutAKnownProfileGivesAnErrorNoticeAndOneLogLine) {
+    LogCapture cap;
+    int errorID = 0;
+    std::string text;
+    GpuSlot::first().addEventListener("error", Function::of([&](Notice* n) {
+        auto* e = dynamic_cast<GpuErrorNotice*>(n);
+        ASSERT_NE(e, nullptr);
+        errorID = e->errorID;
+        text = e->text;
+    }));
+    EXPECT_EQ(obtain({"enhanced"}), nullptr);
+    EXPECT_EQ(created, 0);
+    EXPECT_EQ(errorID, GpuSlot::kErrorNoProfile);
+    EXPECT_EQ(text, "no profile of the list is supported (\"enhanced\")");
+    ASSERT_EQ(cap.lines().size(), 1u);
+    EXPECT_EQ(cap.lines()[0], "GPU context: no context could be made: " + text);
+}
+
+TEST_F(GpuTest, BaselineTakesOnlyTheFirstShadingLanguage) {
+    GpuContext* c = obtain({"baseline"});
+    ASSERT_NE(c, nullptr);
+    LogCapture cap;
+    auto p = c->createProgram();
+    EXPECT_FALSE(p->upload("#version 300 es\nin vec4 va0; void main() { gl_Position = va0; }\n",
+                           "#version 300 es\nprecision mediump float; out vec4 o; void main() { o = vec4(1); }\n"));
+    EXPECT_NE(p->error().find("GLSL ES 1.00"), std::string::npos);
+    EXPECT_TRUE(p->upload(kVertex, kFlat));
+}
+
+TEST_F(GpuTest, StandardBuildsBothLanguagesAndReportsCompileErrors) {
+    GpuContext* c = obtain({"standard"});
+    ASSERT_NE(c, nullptr);
+    auto p = c->createProgram();
+    EXPECT_TRUE(p->upload("#version 300 es\nin vec4 va0; void main() { gl_Position = va0; }\n",
+                          "#version 300 es\nprecision mediump float; out vec4 o; void main() { o = vec4(1); }\n"));
+    LogCapture cap;
+    EXPECT_FALSE(p->upload(kVertex, "void main() { gl_FragColor = nonsense; }"));
+    EXPECT_EQ(p->error().rfind("fragment program: ", 0), 0u) << p->error();
+}
+
+TEST_F(GpuTest, TextureUploadReadsBackExactlyInBgraOrder) {
+    GpuContext* c = obtain();
+    ASSERT_NE(c, nullptr);
+    auto p = c->createProgram();
+    ASSERT_TRUE(p->upload(kVertex, kTextured)) << p->error();
+    // A texture drawn one texel to one pixel comes back byte for byte; the
+    // pattern differs in every channel and every row, rows top first.
+    struct Case {
+        bool rectangle;
+        int width, height;
+    };
+    for (const Case& k : {Case{false, 32, 32}, Case{true, 48, 40}}) {
+        std::vector<uint8_t> bgra(static_cast<size_t>(k.width) * k.height * 4);
+        for (int y = 0; y < k.height; ++y)
+            for (int x = 0; x < k.width; ++x) {
+                uint8_t* px = &bgra[(static_cast<size_t>(y) * k.width + x) * 4];
+                uint8_t a = static_cast<uint8_t>(255 - (x + y) % 7 * 20);
+                px[0] = static_cast<uint8_t>(x * 5 % (a + 1));   // blue
+                px[1] = static_cast<uint8_t>(y * 6 % (a + 1));   // green
+                px[2] = static_cast<uint8_t>((x ^ y) % (a + 1));  // red
+                px[3] = a;
+            }
+        auto tex = k.rectangle ? c->createRectangleTexture(k.width, k.height) : c->createTexture(k.width, k.height);
+        ASSERT_NE(tex, nullptr);
+        tex->uploadFromBytes(bgra);
+        c->configureBackBuffer(k.width, k.height, 0, false);
+        c->clear(0, 0, 0, 1);
+        c->setBlendFactors("one", "zero");
+        drawQuad(*c, *p, tex.get());
+        std::vector<uint8_t> back;
+        int w = 0, h = 0;
+        ASSERT_TRUE(c->drawToBgra(back, w, h));
+        ASSERT_EQ(w, k.width);
+        ASSERT_EQ(h, k.height);
+        size_t differing = 0;
+        for (size_t i = 0; i < back.size(); ++i) differing += back[i] != bgra[i];
+        EXPECT_EQ(differing, 0u) << k.width << "x" << k.height;
+        // The RGBA read of the top-left pixel names red first.
+        EXPECT_EQ(at(*c, 0, 0), (Pixel{bgra[2], bgra[1], bgra[0], bgra[3]}));
+        EXPECT_EQ(at(*c, 3, k.height - 1),
+                  (Pixel{bgra[((k.height - 1) * k.width + 3) * 4 + 2], bgra[((k.height - 1) * k.width + 3) * 4 + 1],
+                         bgra[((k.height - 1) * k.width + 3) * 4], bgra[((k.height - 1) * k.width + 3) * 4 + 3]}));
+    }
+}
+
+TEST_F(GpuTest, PremultipliedBlendingOverAClearedBuffer) {
+    GpuContext* c = obtain();
+    ASSERT_NE(c, nullptr);
+    c->configureBackBuffer(32, 32, 0, false);
+    // Red at alpha 128, premultiplied, over grey 51.
+    std::vector<uint8_t> red(4 * 4 * 4);
+    for (size_t i = 0; i < red.size(); i += 4) red[i + 2] = red[i + 3] = 128;
+    auto tex = c->createTexture(4, 4);
+    tex->uploadFromBytes(red);
+    auto p = c->createProgram();
+    ASSERT_TRUE(p->upload(kVertex, kTextured));
+    struct Case {
+        const char* src;
+        const char* dst;
+        Pixel expected;
+    };
+    const Case cases[] = {
+        {"one", "oneMinusSourceAlpha", {153, 25, 25, 255}},
+        {"one", "zero", {128, 0, 0, 128}},
+        {"zero", "one", {51, 51, 51, 255}},
+        {"one", "one", {179, 51, 51, 255}},
+    };
+    for (const auto& k : cases) {
+        c->clear(0.2, 0.2, 0.2, 1);
+        c->setBlendFactors(k.src, k.dst);
+        drawQuad(*c, *p, tex.get());
+        Pixel got = at(*c, 16, 16);
+        EXPECT_NEAR(got.r, k.expected.r, 1) << k.src << "/" << k.dst;
+        EXPECT_NEAR(got.g, k.expected.g, 1) << k.src << "/" << k.dst;
+        EXPECT_NEAR(got.b, k.expected.b, 1) << k.src << "/" << k.dst;
+        EXPECT_NEAR(got.a, k.expected.a, 1) << k.src << "/" << k.dst;
+    }
+    LogCapture cap;
+    c->setBlendFactors("one", "sideways");
+    EXPECT_TRUE(cap.contains("GPU context: setBlendFactors: unknown factor \"sideways\""));
+}
+
+TEST_F(GpuTest, ConstantsReachTheProgramAndClearUsesEveryChannel) {
+    GpuContext* c = obtain();
+    ASSERT_NE(c, nullptr);
+    c->configureBackBuffer(40, 48, 0, false);
+    EXPECT_EQ(c->backBufferWidth(), 40);
+    EXPECT_EQ(c->backBufferHeight(), 48);
+    c->clear(1, 0.5, 0, 0);
+    EXPECT_EQ(at(*c, 0, 0), (Pixel{255, 128, 0, 0}));
+    auto p = c->createProgram();
+    ASSERT_TRUE(p->upload(kVertex, kFlat));
+    c->setBlendFactors("one", "zero");
+    c->setProgramConstantsFromVector(GpuProgramType::Fragment, 0, {0, 1, 0, 1});
+    // Left half only: the right half keeps the clear colour.
+    drawQuad(*c, *p, nullptr, -1, -1, 0, 1);
+    EXPECT_EQ(at(*c, 5, 20), (Pixel{0, 255, 0, 255}));
+    EXPECT_EQ(at(*c, 35, 20), (Pixel{255, 128, 0, 0}));
+    // A second value after a draw reaches the next draw.
+    c->setProgramConstantsFromVector(GpuProgramType::Fragment, 0, {0, 0, 1, 1});
+    drawQuad(*c, *p, nullptr, -1, -1, 0, 1);
+    EXPECT_EQ(at(*c, 5, 20), (Pixel{0, 0, 255, 255}));
+}
+
+TEST_F(GpuTest, MatrixConstantsTransposedHoldTheRows) {
+    GpuContext* c = obtain();
+    ASSERT_NE(c, nullptr);
+    std::array<float, 16> m{};
+    for (int i = 0; i < 16; ++i) m[i] = static_cast<float>(i);  // column-major: m[col*4+row]
+    c->setProgramConstantsFromMatrix(GpuProgramType::Vertex, 4, m, true);
+    EXPECT_EQ(c->programConstant(GpuProgramType::Vertex, 4), (std::array<float, 4>{0, 4, 8, 12}));
+    EXPECT_EQ(c->programConstant(GpuProgramType::Vertex, 7), (std::array<float, 4>{3, 7, 11, 15}));
+    c->setProgramConstantsFromMatrix(GpuProgramType::Vertex, 0, m, false);
+    EXPECT_EQ(c->programConstant(GpuProgramType::Vertex, 1), (std::array<float, 4>{4, 5, 6, 7}));
+    LogCapture cap;
+    c->setProgramConstantsFromMatrix(GpuProgramType::Fragment, 26, m, false);
+    EXPECT_TRUE(cap.containsPart("do not fit"));
+}
+
+TEST_F(GpuTest, DepthTestKeepsTheNearerQuadOnlyWithADepthBuffer) {
+    const char* vertexZ = R"(
+attribute vec3 va0;
+void main() { gl_Position = vec4(va0, 1.0); }
+)";
+    GpuContext* c = obtain();
+    ASSERT_NE(c, nullptr);
+    auto p = c->createProgram();
+    ASSERT_TRUE(p->upload(vertexZ, kFlat));
+    auto ib = c->createIndexBuffer(6);
+    ib->uploadFromVector({0, 1, 2, 2, 3, 0}, 0, 6);
+    auto quadAt = [&](float z) {
+        auto vb = c->createVertexBuffer(4, 3);
+        vb->uploadFromVector({-1, -1, z, -1, 1, z, 1, 1, z, 1, -1, z}, 0, 4);
+        return vb;
+    };
+    auto nearQuad = quadAt(-0.5f), farQuad = quadAt(0.5f);
+    for (bool depth : {true, false}) {
+        c->configureBackBuffer(32, 32, 0, depth);
+        c->clear(0, 0, 0, 1);
+        c->setBlendFactors("one", "zero");
+        c->setDepthTest(true, "less");
+        c->setProgram(p.get());
+        c->setVertexBufferAt(0, nearQuad.get(), 0, GpuVertexFormat::Float3);
+        c->setProgramConstantsFromVector(GpuProgramType::Fragment, 0, {1, 0, 0, 1});
+        c->drawTriangles(ib.get());
+        c->setVertexBufferAt(0, farQuad.get(), 0, GpuVertexFormat::Float3);
+        c->setProgramConstantsFromVector(GpuProgramType::Fragment, 0, {0, 0, 1, 1});
+        c->drawTriangles(ib.get());
+        EXPECT_EQ(at(*c, 16, 16), depth ? (Pixel{255, 0, 0, 255}) : (Pixel{0, 0, 255, 255})) << depth;
+    }
+}
+
+TEST_F(GpuTest, CullingDropsTrianglesFacingAway) {
+    GpuContext* c = obtain();
+    ASSERT_NE(c, nullptr);
+    c->configureBackBuffer(32, 32, 0, false);
+    auto p = c->createProgram();
+    ASSERT_TRUE(p->upload(kVertex, kFlat));
+    c->setBlendFactors("one", "zero");
+    c->setProgramConstantsFromVector(GpuProgramType::Fragment, 0, {1, 1, 1, 1});
+    // drawQuad winds bottom-left, top-left, top-right: clockwise on screen.
+    struct Case {
+        const char* face;
+        bool drawn;
+    };
+    for (const Case& k : {Case{"none", true}, Case{"front", true}, Case{"back", false}, Case{"frontAndBack", false}}) {
+        c->setCulling(k.face);
+        c->clear(0, 0, 0, 1);
+        drawQuad(*c, *p, nullptr);
+        EXPECT_EQ(at(*c, 16, 16).r, k.drawn ? 255 : 0) << k.face;
+    }
+}
+
+TEST_F(GpuTest, BadArgumentsAreRefusedWithALogLine) {
+    GpuContext* c = obtain();
+    ASSERT_NE(c, nullptr);
+    LogCapture cap;
+    EXPECT_EQ(c->createTexture(100, 100), nullptr);
+    EXPECT_EQ(c->createTexture(64, 32), nullptr);
+    EXPECT_EQ(c->createTexture(8192, 8192), nullptr);
+    EXPECT_EQ(c->createTexture(64, 64, "rgba"), nullptr);
+    EXPECT_NE(c->createRectangleTexture(100, 30), nullptr);
+    EXPECT_EQ(c->createVertexBuffer(0, 4), nullptr);
+    auto vb = c->createVertexBuffer(4, 6, "dynamicDraw");
+    ASSERT_NE(vb, nullptr);
+    vb->uploadFromVector(std::vector<float>(24), 2, 4);
+    EXPECT_TRUE(cap.containsPart("vertex upload out of range"));
+    c->drawTriangles(nullptr);
+    EXPECT_TRUE(cap.contains("GPU context: drawTriangles before configureBackBuffer"));
+    c->configureBackBuffer(32, 32, 0, false);
+    auto ib = c->createIndexBuffer(6);
+    c->drawTriangles(ib.get());
+    EXPECT_TRUE(cap.contains("GPU context: drawTriangles without a program"));
+}
+
+TEST_F(GpuTest, PresentKeepsTheFrameAndStartsAFreshBackBuffer) {
+    GpuContext* c = obtain();
+    ASSERT_NE(c, nullptr);
+    c->configureBackBuffer(32, 32, 0, false);
+    c->clear(0, 1, 0, 1);
+    c->present();
+    EXPECT_EQ(c->presentCount(), 1u);
+    c->clear(1, 0, 0, 1);
+    EXPECT_EQ(at(*c, 1, 1), (Pixel{255, 0, 0, 255}));
+}
+
+TEST_F(GpuTest, ALostContextComesBackWithANewCreationNotice) {
+    GpuContext* first = obtain();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(created, 1);
+    first->configureBackBuffer(32, 32, 0, false);
+    auto tex = first->createTexture(4, 4);
+    GpuSlot::first().loseContext();
+    EXPECT_FALSE(first->alive());
+    EXPECT_FALSE(tex->alive());
+    {
+        LogCapture cap;
+        tex->uploadFromBytes(std::vector<uint8_t>(64));
+        EXPECT_TRUE(cap.contains("GPU context: texture upload on a disposed object or a lost context"));
+    }
+    EXPECT_EQ(created, 1) << "the new context comes on a later frame";
+    FrameLoop::instance().runFrame();
+    EXPECT_EQ(created, 2);
+    GpuContext* second = GpuSlot::first().context();
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->alive());
+    second->configureBackBuffer(32, 32, 0, false);
+    second->clear(0, 0, 1, 1);
+    EXPECT_EQ(at(*second, 3, 3), (Pixel{0, 0, 255, 255}));
+}
+
+TEST_F(GpuTest, DisposeWithAndWithoutRecreation) {
+    GpuContext* c = obtain();
+    ASSERT_NE(c, nullptr);
+    auto vb = c->createVertexBuffer(4, 4);
+    c->dispose(true);
+    EXPECT_FALSE(vb->alive());
+    FrameLoop::instance().runFrame();
+    EXPECT_EQ(created, 2);
+    GpuContext* again = GpuSlot::first().context();
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->alive());
+    again->dispose(false);
+    EXPECT_EQ(GpuSlot::first().context(), nullptr);
+    FrameLoop::instance().runFrames(3);
+    EXPECT_EQ(created, 2);
+    // A loss after a disposal without re-creation brings nothing back.
+    GpuSlot::first().loseContext();
+    FrameLoop::instance().runFrames(2);
+    EXPECT_EQ(created, 2);
+}
+
+TEST(GpuVertexFormat, NamesMapToFormats) {
+    GpuVertexFormat f;
+    EXPECT_TRUE(gpuVertexFormatFromName("float3", f));
+    EXPECT_EQ(f, GpuVertexFormat::Float3);
+    EXPECT_TRUE(gpuVertexFormatFromName("bytes4", f));
+    EXPECT_EQ(f, GpuVertexFormat::Bytes4);
+    EXPECT_FALSE(gpuVertexFormatFromName("float5", f));
+}
+
+}  // namespace

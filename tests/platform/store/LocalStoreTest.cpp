@@ -1,0 +1,229 @@
+#include "platform/store/LocalStore.h"
+
+#include "platform/core/Core.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+class LocalStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = (fs::path(LocalStore::defaultDirectory()) / "tests" /
+               (std::string(info->name()) + "-" + std::to_string(getpid())))
+                  .string();
+        fs::remove_all(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    Ref<LocalStore> open(const char* name = "trevalon_app") { return make<LocalStore>(name, dir); }
+    // The raw JSON text of one row, read straight from the file.
+    std::string rawValue(const std::string& path, const char* key) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT value FROM entries WHERE key = ?1", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, key, -1, SQLITE_TRANSIENT);
+        std::string out =
+            sqlite3_step(st) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "<none>";
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return out;
+    }
+    std::string dir;
+};
+
+TEST_F(LocalStoreTest, ValuesKeepTheirKindAcrossARestart) {
+    {
+        auto so = open();
+        EXPECT_EQ(so->path(), dir + "/trevalon_app.sqlite3");
+        EXPECT_TRUE(so->set("loads", 3));
+        EXPECT_TRUE(so->set("random_write_test", 0.123456789012345));
+        EXPECT_TRUE(so->set("first_run_complete", true));
+        EXPECT_TRUE(so->set("mute_music", false));
+        EXPECT_TRUE(so->set("label", "five \"5\" ünïcode"));
+        EXPECT_TRUE(so->set("empty", ""));
+        EXPECT_TRUE(so->set("nothing", Value::null()));
+        EXPECT_TRUE(so->set("loads", 4));  // replaces
+        EXPECT_TRUE(so->flush());
+    }
+    auto so = open();
+    EXPECT_EQ(so->get("loads").asNumber(), 4);
+    EXPECT_EQ(so->get("random_write_test").asNumber(), 0.123456789012345);
+    EXPECT_TRUE(so->get("first_run_complete").isBoolean() && so->get("first_run_complete").asBool());
+    EXPECT_TRUE(so->get("mute_music").isBoolean() && !so->get("mute_music").asBool());
+    EXPECT_EQ(so->get("label").asString(), "five \"5\" ünïcode");
+    EXPECT_TRUE(so->get("empty").isString());
+    EXPECT_TRUE(so->get("nothing").isNull());
+    EXPECT_TRUE(so->get("absent").isUndefined());
+    EXPECT_FALSE(so->has("absent"));
+    EXPECT_EQ(so->keys().size(), 7u);
+    // The file holds JSON, as other tools would read it.
+    EXPECT_EQ(rawValue(so->path(), "label"), "\"five \\\"5\\\" ünïcode\"");
+    EXPECT_EQ(rawValue(so->path(), "first_run_complete"), "true");
+    EXPECT_EQ(rawValue(so->path(), "loads"), "4");
+}
+
+TEST_F(LocalStoreTest, RemoveAndClearReachTheDisk) {
+    {
+        auto so = open();
+        so->set("a", 1);
+        so->set("b", 2);
+        so->set("c", 3);
+        EXPECT_TRUE(so->remove("a"));
+        EXPECT_TRUE(so->set("b", Value()));  // undefined removes
+        EXPECT_FALSE(so->has("a"));
+    }
+    {
+        auto so = open();
+        EXPECT_EQ(so->keys(), std::vector<std::string>{"c"});
+        EXPECT_TRUE(so->clear());
+        EXPECT_TRUE(so->keys().empty());
+    }
+    EXPECT_TRUE(open()->keys().empty());
+}
+
+TEST_F(LocalStoreTest, KeysAreBoundNeverSpliced) {
+    const char* key = "x'); DROP TABLE entries; --";
+    {
+        auto so = open();
+        EXPECT_TRUE(so->set(key, "v"));
+        EXPECT_TRUE(so->set("plain", 1));
+    }
+    auto so = open();
+    EXPECT_EQ(so->get(key).asString(), "v");
+    EXPECT_EQ(so->get("plain").asNumber(), 1);
+}
+
+TEST_F(LocalStoreTest, ObjectsAreRefused) {
+    LogCapture cap;
+    auto so = open();
+    EXPECT_FALSE(so->set("bag", Value(Bag::of({{"a", 1}}))));
+    EXPECT_FALSE(so->has("bag"));
+    EXPECT_TRUE(cap.contains("LocalStore - cannot store a value of type Object under bag"));
+}
+
+TEST_F(LocalStoreTest, StoreNamesBecomeSafeFileNames) {
+    struct Case {
+        const char* name;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"trevalon_app", "trevalon_app.sqlite3"},
+        {"../../etc/passwd", ".._.._etc_passwd.sqlite3"},
+        {"a b/c\\d:é", "a_b_c_d___.sqlite3"},
+        {"", "_.sqlite3"},
+        {"v1.2-x", "v1.2-x.sqlite3"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LocalStore::fileNameFor(c.name), c.file) << c.name;
+    auto so = open("../escape");
+    so->set("k", 1);
+    EXPECT_TRUE(fs::exists(fs::path(dir) / ".._escape.sqlite3"));
+    EXPECT_EQ(fs::path(so->path()).parent_path(), fs::path(dir));
+}
+
+TEST_F(LocalStoreTest, DefaultFolderFollowsXdgDataHome) {
+    const char* old = std::getenv("XDG_DATA_HOME");
+    std::string saved = old ? old : "";
+    setenv("XDG_DATA_HOME", "/some/where", 1);
+    EXPECT_EQ(LocalStore::defaultDirectory(), "/some/where/halvorine");
+    setenv("XDG_DATA_HOME", "relative/path", 1);  // not absolute: ignored
+    std::string home = std::getenv("HOME") ? std::getenv("HOME") : ".";
+    EXPECT_EQ(LocalStore::defaultDirectory(), home + "/.local/share/halvorine");
+    if (old)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(LocalStoreTest, ACorruptFileIsMovedAsideAndAFreshStoreStarts) {
+    fs::create_directories(dir);
+    std::string path = dir + "/trevalon_app.sqlite3";
+    {
+        std::ofstream f(path, std::ios::binary);
+        f << "this is not a database, just some text that fills more than one header's worth of bytes "
+          << std::string(200, 'x');
+    }
+    LogCapture cap;
+    auto so = open();
+    ASSERT_EQ(cap.lines().size(), 1u);
+    EXPECT_TRUE(cap.lines()[0].starts_with("LocalStore - " + path + " could not be read ("));
+    EXPECT_NE(cap.lines()[0].find("moved aside to " + path + ".corrupt-"), std::string::npos);
+    EXPECT_TRUE(so->keys().empty());
+    EXPECT_TRUE(so->set("loads", 1));
+    so.reset();
+    EXPECT_EQ(open()->get("loads").asNumber(), 1);
+    int asideFiles = 0;
+    for (auto& e : fs::directory_iterator(dir)) {
+        if (e.path().filename().string().starts_with("trevalon_app.sqlite3.corrupt-")) {
+            ++asideFiles;
+            std::ifstream f(e.path());
+            std::string first;
+            f >> first;
+            EXPECT_EQ(first, "this");  // the old content is kept for a look
+        }
+    }
+    EXPECT_EQ(asideFiles, 1);
+}
+
+TEST_F(LocalStoreTest, AnUnreadableFolderLeavesAStoreForThisRunOnly) {
+    fs::create_directories(dir);
+    std::ofstream(dir + "/blocker") << "a file where the folder should be";
+    LogCapture cap;
+    auto so = make<LocalStore>("s", dir + "/blocker");
+    EXPECT_TRUE(cap.containsPart("LocalStore - cannot open "));
+    EXPECT_FALSE(so->set("k", 1));          // the disk refused it...
+    EXPECT_EQ(so->get("k").asNumber(), 1);  // ...but this run still reads it
+    EXPECT_FALSE(so->flush());
+}
+
+TEST_F(LocalStoreTest, NothingReportedWrittenIsLostWhenTheWriterIsKilled) {
+    fs::create_directories(dir);
+    int pipeFd[2];
+    ASSERT_EQ(pipe(pipeFd), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeFd[0]);
+        auto so = make<LocalStore>("killed", dir);
+        for (int i = 0;; ++i) {
+            if (!so->set("key" + std::to_string(i), i * 0.5)) _exit(3);
+            if (write(pipeFd[1], &i, sizeof i) != sizeof i) _exit(4);
+        }
+    }
+    close(pipeFd[1]);
+    int last = -1, got = 0;
+    while (got < 150 && read(pipeFd[0], &last, sizeof last) == sizeof last) ++got;
+    kill(child, SIGKILL);
+    // Reports already in the pipe were committed too.
+    int more;
+    while (read(pipeFd[0], &more, sizeof more) == sizeof more) last = more;
+    close(pipeFd[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
+    ASSERT_GE(last, 149);
+    auto so = make<LocalStore>("killed", dir);
+    for (int i = 0; i <= last; ++i) {
+        Value v = so->get("key" + std::to_string(i));
+        ASSERT_TRUE(v.isNumber()) << "key" << i << " of " << last;
+        EXPECT_EQ(v.asNumber(), i * 0.5);
+    }
+}
+
+}  // namespace
