@@ -4,10 +4,14 @@
 #include "helpers/Numbers.h"
 #include "helpers/Pool.h"
 #include "platform/core/Convert.h"
+#include "platform/display/Stage.h"
+#include "platform/runtime/Runtime.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -62,7 +66,58 @@ std::vector<std::pair<double, double>> edges(const std::vector<const Point*>& po
     return out;
 }
 
+// Stands in for the environment record's device test until that record is
+// built: a device is any platform that is not a desktop one.
+bool onDevice() {
+    const std::string version = platform::Runtime::instance().versionText();
+    std::string word = version.substr(0, version.find(' '));
+    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return word != "win" && word != "mac" && word != "lnx";
+}
+
+struct Size {
+    double width, height;
+};
+
+Size targetSize(platform::DisplayObject* target, bool targetIsStage) {
+    if (targetIsStage) {
+        const platform::Stage* stage = dynamic_cast<platform::Stage*>(target);
+        if (!stage) stage = platform::Stage::current();
+        if (!stage) return {0, 0};
+        if (onDevice()) return {double(stage->fullScreenWidth()), double(stage->fullScreenHeight())};
+        return {double(stage->stageWidth()), double(stage->stageHeight())};
+    }
+    if (!target) return {0, 0};
+    return {target->width(), target->height()};
+}
+
 }  // namespace
+
+// --- Scale fits ---
+
+double Geometry::scaleMax(platform::DisplayObject* target, const platform::DisplayObject* object, bool targetIsStage) {
+    const Size t = targetSize(target, targetIsStage);
+    return std::max(t.width / object->width(), t.height / object->height());
+}
+
+double Geometry::scaleMin(platform::DisplayObject* target, platform::DisplayObject* object, bool targetIsStage,
+                          bool apply) {
+    const Size t = targetSize(target, targetIsStage);
+    const double s = std::min(t.width / object->width(), t.height / object->height());
+    if (apply) {
+        object->setScaleX(s);
+        object->setScaleY(s);
+    }
+    return s;
+}
+
+double Geometry::scaleMaxRect(const Rectangle& target, const platform::DisplayObject* object) {
+    return std::max(target.width / object->width(), target.height / object->height());
+}
+
+double Geometry::scaleMinRect(const Rectangle& target, const platform::DisplayObject* object) {
+    return std::min(target.width / object->width(), target.height / object->height());
+}
 
 // --- Rectangles ---
 
@@ -114,6 +169,12 @@ Geometry::ListRef Geometry::rectToPoints(const Rectangle& r) {
     out->push(Pool::pointPopulated(r.right(), r.top()));
     out->push(Point::at(r.right(), r.bottom()));
     out->push(Pool::pointPopulated(r.left(), r.bottom()));
+    return out;
+}
+
+Geometry::ListRef Geometry::localToGlobalPoints(const Array& points, const platform::DisplayObject& object) {
+    ListRef out = platform::make<Array>();
+    for (const Point* p : vertices(points)) out->push(object.localToGlobal(Point::at(p->x, p->y)));
     return out;
 }
 

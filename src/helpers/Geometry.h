@@ -10,6 +10,10 @@
 #include "platform/core/Containers.h"
 #include "platform/geom/Geom.h"
 
+namespace platform {
+class DisplayObject;
+}
+
 namespace helpers {
 
 class Geometry {
@@ -27,12 +31,26 @@ public:
     static platform::Ref<platform::Rectangle> absoluteRectangle(const platform::Ref<platform::Rectangle>& rectangle,
                                                                 bool expand = true, bool copy = true);
 
+    // Scale fits: the uniform scale at which the object covers (max) or fits
+    // inside (min) the target, from the object's current displayed size. A
+    // stage target is measured by its full-screen size on a device.
+    static double scaleMax(platform::DisplayObject* target, const platform::DisplayObject* object,
+                           bool targetIsStage = false);
+    // With apply, both of the object's scales are set to the result.
+    static double scaleMin(platform::DisplayObject* target, platform::DisplayObject* object, bool targetIsStage = false,
+                           bool apply = false);
+    static double scaleMaxRect(const platform::Rectangle& target, const platform::DisplayObject* object);
+    static double scaleMinRect(const platform::Rectangle& target, const platform::DisplayObject* object);
+
     // Random points and angles.
     // A pooled point on a random side, at a whole-number offset along it.
     static PointRef getPointOnRectPerimeter(const platform::Rectangle& rectangle);
     static double randomAngle();
     // Corners clockwise on screen from the top-left.
     static ListRef rectToPoints(const platform::Rectangle& rectangle);
+
+    // New points carried from the object's own space to the stage.
+    static ListRef localToGlobalPoints(const platform::Array& points, const platform::DisplayObject& object);
 
     // Polygons. Touching counts as intersecting here...
     static bool doPolygonsIntersect(const platform::Array& first, const platform::Array& second);
