@@ -195,24 +195,26 @@ Affine DisplayObject::concatenatedAffine() const {
 double DisplayObject::width() const { return boundsIn(m_, true).width(); }
 double DisplayObject::height() const { return boundsIn(m_, true).height(); }
 
+// Width and height of the own bounds box under the matrix are linear in the
+// scale along each axis: solve for the scale that gives the asked size.
 void DisplayObject::setWidth(double w) {
-    double own = boundsIn(Affine{}, true).width();
-    if (!(own > 0) || !std::isfinite(w)) return;
-    if (m_.b == 0 && m_.c == 0) {
-        setScaleX((scaleX_ < 0 ? -w : w) / own);
-    } else if (double cur = width(); cur > 0) {
-        setScaleX(scaleX_ * w / cur);
-    }
+    Box own = boundsIn(Affine{}, true);
+    if (own.empty() || !std::isfinite(w)) return;
+    double r = rotation_ * kPi / 180.0, cs = std::abs(std::cos(r)), sn = std::abs(std::sin(r));
+    double along = own.width() * cs, across = own.height() * std::abs(scaleY_) * sn;
+    if (!(along > 1e-12)) return;
+    double s = std::max(0.0, (w - across) / along);
+    setScaleX(scaleX_ < 0 ? -s : s);
 }
 
 void DisplayObject::setHeight(double h) {
-    double own = boundsIn(Affine{}, true).height();
-    if (!(own > 0) || !std::isfinite(h)) return;
-    if (m_.b == 0 && m_.c == 0) {
-        setScaleY((scaleY_ < 0 ? -h : h) / own);
-    } else if (double cur = height(); cur > 0) {
-        setScaleY(scaleY_ * h / cur);
-    }
+    Box own = boundsIn(Affine{}, true);
+    if (own.empty() || !std::isfinite(h)) return;
+    double r = rotation_ * kPi / 180.0, cs = std::abs(std::cos(r)), sn = std::abs(std::sin(r));
+    double along = own.height() * cs, across = own.width() * std::abs(scaleX_) * sn;
+    if (!(along > 1e-12)) return;
+    double s = std::max(0.0, (h - across) / along);
+    setScaleY(scaleY_ < 0 ? -s : s);
 }
 
 Ref<ColorTransform> DisplayObject::colorTransform() const { return colour_->clone(); }

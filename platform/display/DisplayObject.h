@@ -87,9 +87,9 @@ public:
     void setVisible(bool v);
 
     // Width and height in the parent's space, strokes included. Writing one
-    // changes the scale along the object's own axis so that it reads back as
-    // written (exactly when unrotated; proportionally when rotated); an object
-    // with no content ignores the write.
+    // changes the scale along the object's own axis so that the own bounds
+    // box, rotated, has that size (what it reads back as for one shape); an
+    // object with no content, or rotated a quarter turn, ignores the write.
     double width() const;
     void setWidth(double w);
     double height() const;

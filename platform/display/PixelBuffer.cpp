@@ -111,7 +111,7 @@ void PixelBuffer::dispose() {
 
 void PixelBuffer::changed() {
     ++version_;
-    DisplayObject::invalidate();
+    if (shownBy_ > 0) DisplayObject::invalidate();
 }
 
 uint32_t PixelBuffer::getPixel32(int x, int y) const {

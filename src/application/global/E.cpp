@@ -1,0 +1,206 @@
+#include "application/global/E.h"
+
+#include "platform/core/Convert.h"
+#include "platform/runtime/Runtime.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <optional>
+
+namespace application::global {
+
+using platform::Runtime;
+using platform::Value;
+
+platform::Weak<platform::Stage> E::stage;
+double E::native_width = 1024;
+double E::native_height = 768;
+double E::native_dpi = 72;
+std::string E::play_quality = "best";
+bool E::force_local = false;
+std::string E::app_name = "app";
+std::string E::site_data_location = "data/app_data.xml";
+// The maker's development host is a setting; a reserved example domain stands in.
+std::string E::development_url = "https://dev.trevalon.example/clients/";
+bool E::use_device_resolution_for_measurements = true;
+std::string E::version = "0.0.0";
+std::string E::page_url;
+std::string E::_base_url = "!";
+
+namespace {
+std::optional<std::string>& loadAddress() {
+    static std::optional<std::string> a;
+    return a;
+}
+std::optional<std::string>& platformWord() {
+    static std::optional<std::string> w;
+    return w;
+}
+platform::Ref<platform::LocalStore>& store() {
+    static platform::Ref<platform::LocalStore> s;
+    return s;
+}
+std::optional<double>& appScale() {
+    static std::optional<double> s;
+    return s;
+}
+}  // namespace
+
+platform::LocalStore& E::so() {
+    // The name comes from the default application name, whatever start-up writes later.
+    if (!store()) store() = platform::LocalStore::getLocal("trevalon_app");
+    return *store();
+}
+
+double E::dpi() {
+    double reported = Runtime::instance().screenDPI();
+    if (is_pc() && reported != 72) return 127;
+    return reported;
+}
+
+double E::width() {
+    platform::Stage* s = stage.get();
+    if (!s) return native_width;
+    if (is_device() && use_device_resolution_for_measurements) return Runtime::instance().screenResolutionX();
+    return s->stageWidth();
+}
+
+double E::height() {
+    platform::Stage* s = stage.get();
+    if (!s) return native_height;
+    if (is_device() && use_device_resolution_for_measurements) return Runtime::instance().screenResolutionY();
+    return s->stageHeight();
+}
+
+double E::scale_max() { return std::max(scale_x(), scale_y()); }
+double E::scale_min() { return std::min(scale_x(), scale_y()); }
+
+int32_t E::offset_x() { return platform::toInt32((width() - native_width) / 2); }
+int32_t E::offset_y() { return platform::toInt32((height() - native_height) / 2); }
+
+int32_t E::mouseX() {
+    platform::Stage* s = stage.get();
+    return s ? platform::toInt32(s->mouseX()) : 0;
+}
+
+int32_t E::mouseY() {
+    platform::Stage* s = stage.get();
+    return s ? platform::toInt32(s->mouseY()) : 0;
+}
+
+std::string E::url() {
+    if (loadAddress()) return *loadAddress();
+    if (!stage.get()) return "";
+    std::string address = Runtime::instance().contentURL();
+    loadAddress() = address.substr(0, address.find(':'));
+    return *loadAddress();
+}
+
+void E::setUrl(const std::string& address) { loadAddress() = address; }
+
+std::string E::protocol() {
+    std::string u = url();
+    return u.substr(0, u.find(':'));
+}
+
+platform::Ref<platform::Bag> E::flash_vars() { return platform::make<platform::Bag>(); }
+
+std::string E::platform() {
+    if (!platformWord()) {
+        std::string text = Runtime::instance().versionText();
+        std::string word = text.substr(0, text.find(' '));
+        std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::tolower(c); });
+        platformWord() = word;
+    }
+    return *platformWord();
+}
+
+bool E::on_server() {
+    std::string p = protocol();
+    return p == "http" || p == "shttp";
+}
+
+bool E::is_pc() {
+    std::string p = platform();
+    return p == "win" || p == "mac" || p == "lnx";
+}
+
+double E::ios_version() {
+    std::string text = Runtime::instance().osText();
+    std::vector<std::string> words;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t blank = text.find(' ', start);
+        words.push_back(text.substr(start, blank == std::string::npos ? std::string::npos : blank - start));
+        if (blank == std::string::npos) break;
+        start = blank + 1;
+    }
+    if (words.size() < 3) return std::nan("");
+    return platform::textToNumber(words[2].substr(0, words[2].find('.')));
+}
+
+std::string E::base_url() {
+    _base_url = (on_server() || force_local) ? std::string() : development_url + app_name;
+    return _base_url;
+}
+
+void E::setQuality(const std::string& quality) {
+    if (platform::Stage* s = stage.get()) s->setQuality(quality.empty() ? play_quality : quality);
+}
+
+void E::setSO(const std::string& key, const Value& value) {
+    so().set(key, value);
+    so().flush();
+}
+
+Value E::getSO(const std::string& key) { return so().get(key); }
+
+int32_t E::getCountSO(const std::string& key) {
+    double n = platform::toNumber(getSO(key));
+    if (!(n > 0)) return 0;
+    // A stored count beyond the 32-bit range is held at its largest value
+    // rather than wrapping round to a negative count.
+    if (n >= 2147483647.0) return INT32_MAX;
+    return static_cast<int32_t>(n);
+}
+
+int32_t E::addCountSO(const std::string& key) {
+    int64_t count = getCountSO(key);
+    int64_t next = count > 0 ? std::min<int64_t>(count + 1, INT32_MAX) : 1;
+    setSO(key, Value(static_cast<int32_t>(next)));
+    return static_cast<int32_t>(next);
+}
+
+void E::reset() {
+    stage = nullptr;
+    native_width = 1024;
+    native_height = 768;
+    native_dpi = 72;
+    play_quality = "best";
+    force_local = false;
+    app_name = "app";
+    site_data_location = "data/app_data.xml";
+    development_url = "https://dev.trevalon.example/clients/";
+    use_device_resolution_for_measurements = true;
+    version = "0.0.0";
+    page_url.clear();
+    _base_url = "!";
+    loadAddress().reset();
+    platformWord().reset();
+    store() = nullptr;
+    A::reset();
+}
+
+double A::scale() {
+    if (!appScale()) appScale() = E::scale_x();
+    return *appScale();
+}
+
+void A::setScale(double s) { appScale() = s; }
+
+double A::dpi_scale_adjust() { return E::dpi() >= 300 ? 1.4 : 1; }
+
+void A::reset() { appScale().reset(); }
+
+}  // namespace application::global

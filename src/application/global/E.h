@@ -1,0 +1,102 @@
+#pragma once
+// The environment record: the stage, the design size and dpi the content was
+// drawn for, quality names, screen measurements with their scales and
+// offsets, platform tests, and the local store with its counters.
+//
+// Most values are computed at each read; only the platform word and (when
+// start-up has not set it) the load address are kept. The store opens at the
+// first use of the record, named "trevalon_" + the default application name.
+
+#include "platform/core/Containers.h"
+#include "platform/display/Stage.h"
+#include "platform/store/LocalStore.h"
+
+#include <cstdint>
+#include <string>
+
+namespace application::global {
+
+class E {
+public:
+    // Stored fields.
+    static platform::Weak<platform::Stage> stage;
+    static double native_width;
+    static double native_height;
+    static double native_dpi;
+    static std::string play_quality;
+    static bool force_local;
+    static std::string app_name;
+    static std::string site_data_location;
+    static std::string development_url;
+    static bool use_device_resolution_for_measurements;
+    static std::string version;
+    static std::string page_url;
+    static std::string _base_url;
+
+    // The local store, opened at first use.
+    static platform::LocalStore& so();
+
+    static std::string quality() { return play_quality; }
+    static std::string quality_capture() { return "best"; }
+    static double dpi();
+    static double dpi_scale() { return dpi() / native_dpi; }
+    static double width();
+    static double height();
+    static double scale_x() { return width() / native_width; }
+    static double scale_y() { return height() / native_height; }
+    static double scale_max();
+    static double scale_min();
+    static double width_scale_max() { return native_width * scale_max(); }
+    static double width_scale_min() { return native_width * scale_min(); }
+    static double height_scale_max() { return native_height * scale_max(); }
+    static double height_scale_min() { return native_height * scale_min(); }
+    static double offset_x_scale_max() { return (width() - width_scale_max()) / 2; }
+    static double offset_x_scale_min() { return (width() - width_scale_min()) / 2; }
+    static double offset_y_scale_max() { return (height() - height_scale_max()) / 2; }
+    static double offset_y_scale_min() { return (height() - height_scale_min()) / 2; }
+    static double ratio() { return width() / height(); }
+    static double native_ratio() { return native_width / native_height; }
+    static double ratio_scale() { return ratio() / native_ratio(); }
+    static int32_t offset_x();
+    static int32_t offset_y();
+    static int32_t mouseX();
+    static int32_t mouseY();
+    static std::string url();
+    static void setUrl(const std::string& address);
+    static std::string protocol();
+    static platform::Ref<platform::Bag> flash_vars();
+    static std::string platform();
+    static bool on_server();
+    static bool on_local() { return protocol() == "file"; }
+    static bool on_air() { return protocol() == "app"; }
+    static bool ios() { return platform() == "ios"; }
+    static bool android() { return platform() == "and"; }
+    static bool is_pc();
+    static bool is_device() { return !is_pc(); }
+    static bool on_phone() { return is_device() && dpi() > 300; }
+    static double ios_version();
+    static std::string base_url();
+    static std::string app_data_url() { return base_url() + site_data_location; }
+
+    static void setQuality(const std::string& quality = "");
+
+    // The store's operations; every write goes to disk at once.
+    static void setSO(const std::string& key, const platform::Value& value);
+    static platform::Value getSO(const std::string& key);
+    static int32_t addCountSO(const std::string& key);
+    static int32_t getCountSO(const std::string& key);
+
+    // Back to the defaults of a first use, the store closed (tests).
+    static void reset();
+};
+
+// The application-wide content scale and dpi adjustment.
+class A {
+public:
+    static double scale();
+    static void setScale(double s);
+    static double dpi_scale_adjust();
+    static void reset();
+};
+
+}  // namespace application::global

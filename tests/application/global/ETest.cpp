@@ -1,0 +1,177 @@
+#include "application/global/E.h"
+
+#include "platform/runtime/Runtime.h"
+#include "platform/runtime/RuntimeOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+using application::global::A;
+using application::global::E;
+using platform::Value;
+
+namespace {
+
+// Each test gets a fresh environment record, its own store folder and the
+// desktop profile unless it asks otherwise.
+struct Env : ::testing::Test {
+    std::string dir;
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("halvorine-e-" + std::to_string(::getpid()) + "-" +
+                                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
+        platform::runtimeOptions().device = false;
+        platform::Runtime::instance().reset();
+        platform::Runtime::instance().setScreen(96, 1080, 1920);
+        E::reset();
+    }
+    void TearDown() override {
+        E::reset();
+        platform::runtimeOptions().device = false;
+        std::filesystem::remove_all(dir);
+    }
+    void device(double dpi) {
+        platform::runtimeOptions().device = true;
+        platform::Runtime::instance().setScreen(dpi, 1080, 1920);
+        E::reset();
+    }
+};
+
+TEST_F(Env, DesktopDpiRule) {
+    EXPECT_TRUE(E::is_pc());
+    EXPECT_EQ(E::platform(), "lnx");
+    EXPECT_EQ(E::dpi(), 127);
+    EXPECT_DOUBLE_EQ(E::dpi_scale(), 127.0 / 72);
+    platform::Runtime::instance().setScreen(72, 1080, 1920);
+    EXPECT_EQ(E::dpi(), 72);
+    EXPECT_EQ(E::dpi_scale(), 1);
+}
+
+TEST_F(Env, PhoneThresholds) {
+    struct Row {
+        double dpi;
+        bool phone;
+        double adjust;
+    };
+    for (Row r : {Row{300, false, 1.4}, Row{301, true, 1.4}, Row{299, false, 1}}) {
+        device(r.dpi);
+        EXPECT_TRUE(E::android());
+        EXPECT_TRUE(E::is_device());
+        EXPECT_EQ(E::on_phone(), r.phone) << r.dpi;
+        EXPECT_EQ(A::dpi_scale_adjust(), r.adjust) << r.dpi;
+    }
+}
+
+TEST_F(Env, NoStageMeansNativeSizeUnitScalesAndNoOffsets) {
+    EXPECT_EQ(E::width(), 1024);
+    EXPECT_EQ(E::scale_x(), 1);
+    EXPECT_EQ(E::scale_y(), 1);
+    EXPECT_EQ(E::ratio_scale(), 1);
+    EXPECT_EQ(E::offset_x(), 0);
+    EXPECT_EQ(E::offset_y(), 0);
+    EXPECT_EQ(E::offset_x_scale_max(), 0);
+}
+
+TEST_F(Env, OffsetsTruncateTowardZero) {
+    auto stage = platform::make<platform::Stage>();
+    E::stage = stage;
+    E::native_width = 1080;
+    for (auto [w, expected] : std::vector<std::pair<int, int>>{{1081, 0}, {1079, 0}, {1077, -1}, {1084, 2}}) {
+        stage->setSize(w, 1920);
+        EXPECT_EQ(E::offset_x(), expected) << w;
+    }
+}
+
+TEST_F(Env, DeviceMeasuresTheScreenUntilToldOtherwise) {
+    device(400);
+    auto stage = platform::make<platform::Stage>();
+    stage->setSize(540, 960);
+    E::stage = stage;
+    EXPECT_EQ(E::width(), 1080);
+    E::use_device_resolution_for_measurements = false;
+    EXPECT_EQ(E::width(), 540);
+}
+
+TEST_F(Env, ProtocolsAndAddresses) {
+    struct Row {
+        const char* url;
+        bool air, server, local;
+    };
+    for (Row r : {Row{"app:/halvorine", true, false, false}, Row{"https://x.example/a", false, false, false},
+                  Row{"http://x.example/a", false, true, false}, Row{"file:///tmp/a", false, false, true}}) {
+        E::setUrl(r.url);
+        EXPECT_EQ(E::on_air(), r.air) << r.url;
+        EXPECT_EQ(E::on_server(), r.server) << r.url;
+        EXPECT_EQ(E::on_local(), r.local) << r.url;
+    }
+    E::setUrl("app:/halvorine");
+    E::app_name = "app-name";
+    EXPECT_EQ(E::base_url(), E::development_url + "app-name");
+    EXPECT_EQ(E::_base_url, E::base_url());
+    EXPECT_EQ(E::app_data_url(), E::development_url + "app-namedata/app_data.xml");
+}
+
+TEST_F(Env, LoadAddressFromTheRuntimeWhenStartUpGaveNone) {
+    EXPECT_EQ(E::url(), "");
+    auto stage = platform::make<platform::Stage>();
+    E::stage = stage;
+    EXPECT_EQ(E::url(), "app");
+    EXPECT_TRUE(E::on_air());
+}
+
+TEST_F(Env, CountersOnAFreshStoreAndAcrossRestarts) {
+    EXPECT_EQ(E::getCountSO("record_count"), 0);
+    EXPECT_EQ(E::addCountSO("record_count"), 1);
+    EXPECT_EQ(E::addCountSO("record_count"), 2);
+    E::reset();  // a restart: the store is opened again from disk
+    EXPECT_EQ(E::addCountSO("record_count"), 3);
+    EXPECT_TRUE(E::getSO("record_count").isNumber());
+    EXPECT_TRUE(std::filesystem::exists(dir + "/halvorine/trevalon_app.sqlite3"));
+}
+
+TEST_F(Env, CountersOnBadStoredValues) {
+    struct Row {
+        Value stored;
+        int32_t count;
+        int32_t next;
+    };
+    for (const Row& r : {Row{Value(-4), 0, 1}, Row{Value(true), 1, 2}, Row{Value("5"), 5, 6}, Row{Value("abc"), 0, 1},
+                         Row{Value(0), 0, 1}, Row{Value(2.7), 2, 3}, Row{Value(0.5), 0, 1},
+                         Row{Value(1e12), INT32_MAX, INT32_MAX}}) {
+        E::setSO("c", r.stored);
+        EXPECT_EQ(E::getCountSO("c"), r.count) << platform::toText(r.stored);
+        EXPECT_EQ(E::addCountSO("c"), r.next) << platform::toText(r.stored);
+    }
+}
+
+TEST_F(Env, StoreNameIgnoresTheLaterApplicationName) {
+    E::app_name = "app-name";
+    E::setSO("k", true);
+    EXPECT_EQ(E::so().name(), "trevalon_app");
+    EXPECT_EQ(E::getSO("k"), Value(true));
+    EXPECT_TRUE(E::getSO("missing").isUndefined());
+}
+
+TEST_F(Env, AppScaleStartsAsScaleXAndChangesOnlyWhenWritten) {
+    auto stage = platform::make<platform::Stage>();
+    stage->setSize(540, 960);
+    E::stage = stage;
+    E::native_width = 1080;
+    E::native_height = 1920;
+    EXPECT_DOUBLE_EQ(A::scale(), 0.5);
+    stage->setSize(1080, 1920);
+    EXPECT_DOUBLE_EQ(A::scale(), 0.5);
+    A::setScale(E::scale_y());
+    EXPECT_DOUBLE_EQ(A::scale(), 1);
+}
+
+TEST_F(Env, IosVersionOfATwoWordOsTextIsNaN) {
+    // The desktop's OS text is "Linux <release>": no third word.
+    EXPECT_TRUE(std::isnan(E::ios_version()));
+}
+
+}  // namespace
