@@ -1,6 +1,7 @@
 #include "helpers/Geometry.h"
 
 #include "helpers/Arrays.h"
+#include "helpers/Clip.h"
 #include "helpers/Numbers.h"
 #include "helpers/Pool.h"
 #include "platform/core/Convert.h"
@@ -224,6 +225,12 @@ bool Geometry::doPolygonsOverlap(const Array& first, const Array& second, bool c
     const bool contained = containsPolygon(first, second) || containsPolygon(second, first);
     if (checkContainment && !checkIntersection) return contained;
     return intersecting || contained;
+}
+
+bool Geometry::doClipsIntersect(const platform::DisplayObject& first, const platform::DisplayObject& second) {
+    ListRef a = localToGlobalPoints(*rectToPoints(*Clip::boundsSelf(&first)), first);
+    ListRef b = localToGlobalPoints(*rectToPoints(*Clip::boundsSelf(&second)), second);
+    return doPolygonsOverlap(*a, *b, true, true);
 }
 
 bool Geometry::containsPolygon(const Array& first, const Array& second) {

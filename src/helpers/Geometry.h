@@ -57,6 +57,9 @@ public:
     // ...but not here, where containment can count instead.
     static bool doPolygonsOverlap(const platform::Array& first, const platform::Array& second,
                                   bool checkIntersection = true, bool checkContainment = true);
+    // The objects' own bounds, carried to the stage as four corners each,
+    // overlap or one holds a corner of the other.
+    static bool doClipsIntersect(const platform::DisplayObject& first, const platform::DisplayObject& second);
     // At least one vertex of the second lies inside the first.
     static bool containsPolygon(const platform::Array& first, const platform::Array& second);
     // Even-odd rule.
