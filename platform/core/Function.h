@@ -29,7 +29,7 @@ class Function : public Object {
 public:
     using Super = Object;
     static const ClassInfo& staticClass();
-    const ClassInfo& classInfo() const override;
+    const ClassInfo& classInfo() const override { return staticClass(); }
     ObjectKind objectKind() const override { return ObjectKind::Function; }
     std::string toText() const override { return "function Function() {}"; }
 
