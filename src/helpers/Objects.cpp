@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace helpers {
 
@@ -222,18 +223,29 @@ Ref<Bag> Objects::duplicateObject(const Bag* object) {
     return bag;
 }
 
-Objects::Value Objects::cloneObject(const Value& value) {
+namespace {
+// Copies bags and lists; an object reached twice (or from inside itself) is
+// copied once, so shared parts stay shared and loops end, as serialisation does.
+Value cloneWith(const Value& value, std::unordered_map<const Object*, Value>& copies) {
+    if (!value.isBag() && !value.isList()) return value;
+    if (auto it = copies.find(value.asObject()); it != copies.end()) return it->second;
     if (Bag* b = value.asBag()) {
         auto copy = platform::make<Bag>();
-        for (auto& [k, v] : b->entries) copy->set(k, cloneObject(v));
+        copies.emplace(b, Value(copy));
+        for (auto& [k, v] : b->entries) copy->set(k, cloneWith(v, copies));
         return Value(copy);
     }
-    if (Array* a = value.asList()) {
-        auto copy = platform::make<Array>();
-        for (auto& v : a->items) copy->push(cloneObject(v));
-        return Value(copy);
-    }
-    return value;
+    Array* a = value.asList();
+    auto copy = platform::make<Array>();
+    copies.emplace(a, Value(copy));
+    for (auto& v : a->items) copy->push(cloneWith(v, copies));
+    return Value(copy);
+}
+}  // namespace
+
+Objects::Value Objects::cloneObject(const Value& value) {
+    std::unordered_map<const Object*, Value> copies;
+    return cloneWith(value, copies);
 }
 
 Ref<Bag> Objects::mergeObjects(const Bag* first, const Bag* second) {
