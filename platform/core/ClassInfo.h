@@ -34,7 +34,10 @@ enum class SetResult : uint8_t { Ok, UnknownMember, ReadOnly, ConversionFailed }
 struct Member {
     std::string name;
     MemberKind kind = MemberKind::Field;
-    std::string type;  // qualified type name of the member's declared type
+    // The qualified type name of the member's declared type; computed when
+    // asked, since a class's table may name classes not yet described.
+    std::string (*typeOf)() = nullptr;
+    std::string type() const { return typeOf ? typeOf() : std::string("*"); }
     Value (*get)(const Object&) = nullptr;
     SetResult (*set)(Object&, const Value&) = nullptr;  // null: read-only
     Value (*call)(Object&, Args) = nullptr;             // methods only
@@ -125,7 +128,7 @@ public:
         Member m;
         m.name = std::string(name);
         m.kind = MemberKind::Field;
-        m.type = ValueCast<T>::typeName();
+        m.typeOf = &ValueCast<T>::typeName;
         m.get = [](const Object& o) -> Value { return ValueCast<T>::to(static_cast<const C&>(o).*F); };
         m.set = [](Object& o, const Value& v) -> SetResult {
             if (!ValueCast<T>::accepts(v)) return SetResult::ConversionFailed;
@@ -143,7 +146,7 @@ public:
         Member m;
         m.name = std::string(name);
         m.kind = MemberKind::Accessor;
-        m.type = ValueCast<T>::typeName();
+        m.typeOf = &ValueCast<T>::typeName;
         m.get = [](const Object& o) -> Value { return ValueCast<T>::to((static_cast<const C&>(o).*G)()); };
         if constexpr (!std::is_same_v<decltype(S), std::nullptr_t>) {
             using P = typename detail::SetterType<decltype(S)>::Type;
@@ -164,7 +167,7 @@ public:
         Member m;
         m.name = std::string(name);
         m.kind = MemberKind::Accessor;
-        m.type = ValueCast<P>::typeName();
+        m.typeOf = &ValueCast<P>::typeName;
         m.set = [](Object& o, const Value& v) -> SetResult {
             if (!ValueCast<P>::accepts(v)) return SetResult::ConversionFailed;
             (static_cast<C&>(o).*S)(ValueCast<P>::from(v));
@@ -179,7 +182,7 @@ public:
         Member m;
         m.name = std::string(name);
         m.kind = MemberKind::Method;
-        m.type = "Function";
+        m.typeOf = [] { return std::string("Function"); };
         m.call = [](Object& o, Args args) -> Value {
             using Sig = detail::Signature<decltype(M)>;
             C* self = &static_cast<C&>(o);

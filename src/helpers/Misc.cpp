@@ -172,7 +172,7 @@ std::vector<const Member*> listedMembers(const Object& o, bool simpleOnly, bool 
         auto& simple = Misc::SIMPLE_TYPE_NAMES;
         fields.erase(std::remove_if(fields.begin(), fields.end(),
                                     [&](const Member* m) {
-                                        return std::find(simple.begin(), simple.end(), m->type) == simple.end();
+                                        return std::find(simple.begin(), simple.end(), m->type()) == simple.end();
                                     }),
                      fields.end());
     }
@@ -206,7 +206,7 @@ Ref<Array> Misc::variableNamesAlphabetical(const Value& v) {
 Ref<Array> Misc::getClassVariablesArray(const Value& v) {
     auto list = platform::make<Array>();
     if (Object* o = v.asObject())
-        for (const Member* m : listedMembers(*o, false, true)) list->push(Bag::of({{"name", m->name}, {"type", m->type}}));
+        for (const Member* m : listedMembers(*o, false, true)) list->push(Bag::of({{"name", m->name}, {"type", m->type()}}));
     return list;
 }
 
