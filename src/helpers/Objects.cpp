@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 
 #include <algorithm>
+#include <charconv>
 #include <unordered_map>
 
 namespace helpers {
@@ -96,7 +97,14 @@ std::vector<std::string> keysOf(const Value& object) {
 
 Value valueAt(const Value& object, const std::string& key) {
     if (Bag* b = object.asBag()) return b->get(key);
-    if (Array* a = object.asList()) return a->at(std::stoul(key));
+    if (Array* a = object.asList()) {
+        // A position for a whole-number key; any other key is a member of the list (its length).
+        size_t i = 0;
+        const char* end = key.data() + key.size();
+        auto r = std::from_chars(key.data(), end, i);
+        if (!key.empty() && r.ec == std::errc() && r.ptr == end) return a->at(i);
+        return platform::getMember(*a, key);
+    }
     if (Object* o = object.asObject()) return platform::getMember(*o, key);
     return Value();
 }

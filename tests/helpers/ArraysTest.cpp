@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Notifier.h"
+#include "TeardownProbe.h"
 #include "support/ScriptedRandom.h"
 
 #include <gtest/gtest.h>
@@ -21,33 +22,9 @@ using testing_support::ScriptedRandom;
 
 namespace {
 
-// An element with its own teardown, which notes the order of teardowns and
-// may take itself out of the list that holds it (as owners' records do).
-class Part : public platform::Notifier {
-    PLATFORM_CLASS(Part, platform::Notifier)
-public:
-    std::string label;
-    std::vector<std::string>* log = nullptr;
-    Array* owner = nullptr;
-    int destroyed = 0;
-    void destroy() {
-        ++destroyed;
-        if (log) log->push_back(label);
-        if (owner) owner->items.erase(std::remove(owner->items.begin(), owner->items.end(), Value(this)),
-                                      owner->items.end());
-    }
-};
+using Part = testing_support::TeardownProbe;
 
-PLATFORM_DEFINE_CLASS(Part, "tests.helpers.arrays",
-    b.method<&Part::destroy>("destroy");
-)
-
-Ref<Part> part(const std::string& label, std::vector<std::string>* log) {
-    auto p = make<Part>();
-    p->label = label;
-    p->log = log;
-    return p;
-}
+Ref<Part> part(const std::string& label, std::vector<std::string>* log) { return Part::make(label, log); }
 
 std::vector<int> intsOf(const Array& a) {
     std::vector<int> out;

@@ -6,6 +6,7 @@
 #include "platform/core/Notifier.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/runtime/FrameLoop.h"
+#include "TeardownProbe.h"
 #include "support/ScriptedRandom.h"
 
 #include <gtest/gtest.h>
@@ -30,22 +31,7 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// An object with its own teardown that notes the order of teardowns.
-class Piece : public platform::Notifier {
-    PLATFORM_CLASS(Piece, platform::Notifier)
-public:
-    std::string label;
-    std::vector<std::string>* log = nullptr;
-    int destroyed = 0;
-    void destroy() {
-        ++destroyed;
-        if (log) log->push_back(label);
-    }
-};
-
-PLATFORM_DEFINE_CLASS(Piece, "tests.helpers.misc",
-    b.method<&Piece::destroy>("destroy");
-)
+using Piece = testing_support::TeardownProbe;
 
 // Public fields of each kind the teardown treats differently.
 class Holder : public platform::Object {
@@ -106,12 +92,7 @@ PLATFORM_DEFINE_CLASS(Mixed, "tests.helpers.misc",
     b.field<&Mixed::Alpha>("Alpha");
 )
 
-Ref<Piece> piece(const std::string& label, std::vector<std::string>* log) {
-    auto p = make<Piece>();
-    p->label = label;
-    p->log = log;
-    return p;
-}
+Ref<Piece> piece(const std::string& label, std::vector<std::string>* log) { return Piece::make(label, log); }
 
 std::vector<std::string> textsOf(const Array& a) {
     std::vector<std::string> out;
@@ -310,7 +291,7 @@ TEST(MiscReflection, ClassVariablesCarryTheirTypeNames) {
     for (auto& v : list->items) rows.push_back(platform::toText(v.asBag()->get("name")) + ":" +
                                                platform::toText(v.asBag()->get("type")));
     EXPECT_EQ(rows, (std::vector<std::string>{"items:Array", "amount:Number", "whole:int", "on:Boolean",
-                                              "piece:tests.helpers.misc::Piece", "title:String",
+                                              "piece:tests.helpers::TeardownProbe", "title:String",
                                               "spot:" + Point::staticClass().qualifiedName, "size:Number"}));
 }
 

@@ -346,6 +346,14 @@ TEST(ObjectsSmall, NotSetAndObjectToArray) {
     EXPECT_TRUE(Objects::notSet("missing", Value(bag)));
     EXPECT_FALSE(Objects::notSet("zero", Value(bag)));
     EXPECT_FALSE(Objects::notSet("empty", Value(bag)));
+    // Lists answer by position; a key that is no position is never a crash.
+    auto list = Value(Array::of({1}));
+    EXPECT_FALSE(Objects::notSet("0", list));
+    EXPECT_TRUE(Objects::notSet("5", list));
+    EXPECT_TRUE(Objects::notSet("x", list));
+    EXPECT_TRUE(Objects::notSet("99999999999999999999999", list));
+    EXPECT_FALSE(Objects::notSet("length", list));
+    EXPECT_TRUE(Objects::notSet("k", Value(5)));
     auto values = Objects::objectToArray(Value(Bag::of({{"a", 1}, {"b", "two"}})));
     EXPECT_EQ(values->join(","), "1,two");
     EXPECT_EQ(Objects::use_counter, 0);
