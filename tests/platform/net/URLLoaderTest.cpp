@@ -1,6 +1,7 @@
 #include "platform/net/URLLoader.h"
 
 #include "LoopbackServer.h"
+#include "Pump.h"
 #include "platform/core/ByteArray.h"
 #include "platform/core/Core.h"
 #include "platform/net/NetNotices.h"
@@ -16,19 +17,9 @@
 using namespace platform;
 using testnet::Answer;
 using testnet::LoopbackServer;
+using testnet::pumpUntil;
 
 namespace {
-
-// Runs frames until the condition holds or the real time is up.
-bool pumpUntil(const std::function<bool()>& done, double seconds = 5) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        FrameLoop::instance().runFrame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 // Every notice a loader sent, in order, as "type" or "type detail".
 struct Recorder {
