@@ -27,9 +27,10 @@ void routeErrors(jpeg_decompress_struct& info, JpegError& err) {
     err.base.output_message = quiet;
 }
 
-// The decoder reports damage by a long jump, so the two steps below keep only
-// trivially destructible locals; the buffers they fill are made by the caller.
-bool jpegSize(const uint8_t* bytes, size_t size, int* w, int* h) {
+// The decoder reports damage by a long jump, so this keeps only trivially
+// destructible locals. Without pixels it reads the size alone; with them
+// (w x h, sized by the caller from a first call) it decodes into them.
+bool jpegRead(const uint8_t* bytes, size_t size, int* w, int* h, uint32_t* px, uint8_t* row) {
     jpeg_decompress_struct info;
     JpegError err;
     routeErrors(info, err);
@@ -40,37 +41,26 @@ bool jpegSize(const uint8_t* bytes, size_t size, int* w, int* h) {
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes, static_cast<unsigned long>(size));
     bool ok = jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
-    *w = static_cast<int>(info.image_width);
-    *h = static_cast<int>(info.image_height);
+    if (ok && px) {
+        info.out_color_space = JCS_RGB;
+        jpeg_start_decompress(&info);
+        size_t width = static_cast<size_t>(*w);
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW rows[1] = {row};
+            size_t y = info.output_scanline;
+            jpeg_read_scanlines(&info, rows, 1);
+            for (size_t x = 0; x < width; ++x) {
+                const uint8_t* p = row + x * 3;
+                px[y * width + x] = 0xFF000000u | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+            }
+        }
+        jpeg_finish_decompress(&info);
+    } else {
+        *w = static_cast<int>(info.image_width);
+        *h = static_cast<int>(info.image_height);
+    }
     jpeg_destroy_decompress(&info);
     return ok;
-}
-
-bool jpegPixels(const uint8_t* bytes, size_t size, uint32_t* px, int w, uint8_t* row) {
-    jpeg_decompress_struct info;
-    JpegError err;
-    routeErrors(info, err);
-    if (setjmp(err.jump)) {
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, bytes, static_cast<unsigned long>(size));
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW rows[1] = {row};
-        size_t y = info.output_scanline;
-        jpeg_read_scanlines(&info, rows, 1);
-        for (int x = 0; x < w; ++x) {
-            const uint8_t* p = row + static_cast<size_t>(x) * 3;
-            px[y * static_cast<size_t>(w) + x] = 0xFF000000u | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-        }
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return true;
 }
 
 }  // namespace
@@ -78,10 +68,10 @@ bool jpegPixels(const uint8_t* bytes, size_t size, uint32_t* px, int w, uint8_t*
 Ref<PixelBuffer> decodeJPEG(const uint8_t* bytes, size_t size) {
     if (size < 3 || bytes[0] != 0xFF || bytes[1] != 0xD8 || bytes[2] != 0xFF) return nullptr;
     int w = 0, h = 0;
-    if (!jpegSize(bytes, size, &w, &h) || !PixelBuffer::validSize(w, h)) return nullptr;
+    if (!jpegRead(bytes, size, &w, &h, nullptr, nullptr) || !PixelBuffer::validSize(w, h)) return nullptr;
     auto out = make<PixelBuffer>(w, h, false, 0xFF000000);
     std::vector<uint8_t> row(static_cast<size_t>(w) * 3);
-    if (!jpegPixels(bytes, size, out->data(), w, row.data())) return nullptr;
+    if (!jpegRead(bytes, size, &w, &h, out->data(), row.data())) return nullptr;
     out->changed();
     return out;
 }

@@ -106,7 +106,8 @@ void Loader::close() {
 }
 
 void Loader::unload() {
-    Ref<Loader> keep(this);
+    // Closing may drop the last reference (the one held while loading).
+    Ref<Loader> keep(refCount() > 0 ? this : nullptr);
     close();
     if (info_->content_) removeChild(info_->content_.get());
     info_->content_ = nullptr;
