@@ -70,7 +70,6 @@ public:
             say(std::string("cannot start video: ") + SDL_GetError());
             return 1;
         }
-        sdlStarted_ = true;
         glhost::setAttributes();
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         flags |= options_.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
@@ -120,8 +119,6 @@ public:
         glhost::shutdown();
         if (window_) SDL_DestroyWindow(window_);
         window_ = nullptr;
-        if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        sdlStarted_ = false;
     }
 
     bool ended() const { return quit_ || Runtime::instance().exitRequested(); }
@@ -373,7 +370,6 @@ private:
     }
 
     const RuntimeOptions& options_;
-    bool sdlStarted_ = false;
     SDL_Window* window_ = nullptr;
     Ref<Stage> stage_;
     Ref<Object> entry_;
