@@ -270,6 +270,17 @@ void GpuTexture::uploadFromBytes(const uint8_t* bgra, size_t size) {
     }
 }
 
+void GpuTexture::uploadFromPixelBuffer(const PixelBuffer& source) {
+    if (source.width() != width_ || source.height() != height_) {
+        gpuLog("texture upload: a " + std::to_string(source.width()) + " by " + std::to_string(source.height()) +
+               " buffer for a " + std::to_string(width_) + " by " + std::to_string(height_) + " texture");
+        return;
+    }
+    std::vector<uint8_t> bgra(static_cast<size_t>(width_) * height_ * 4);
+    source.copyToBGRA(bgra.data(), true);
+    uploadFromBytes(bgra);
+}
+
 namespace {
 GLuint compile(GLenum type, const std::string& text, std::string& error) {
     GLuint s = glCreateShader(type);

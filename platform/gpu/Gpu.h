@@ -112,6 +112,8 @@ public:
     // from byteOffset. Mip level 0 only (the textures have no mipmaps).
     void uploadFromBytes(const std::vector<uint8_t>& bgra, size_t byteOffset = 0);
     void uploadFromBytes(const uint8_t* bgra, size_t size);
+    // A pixel buffer of the texture's size.
+    void uploadFromPixelBuffer(const PixelBuffer& source);
 
 private:
     GpuTexture(GpuContext* owner, int width, int height, bool rectangle);

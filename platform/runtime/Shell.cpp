@@ -55,7 +55,7 @@ public:
     // 0 when running; otherwise the exit code.
     int start() {
         if (options_.headless) {
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
         } else {
             std::string why = Shell::noDisplayReason();
             if (!why.empty()) {

@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/display/PixelBuffer.h"
+#include "platform/gpu/GlHost.h"
 #include "platform/runtime/FrameLoop.h"
 
 #include <gtest/gtest.h>
@@ -44,14 +45,23 @@ std::ostream& operator<<(std::ostream& o, const Pixel& p) {
 class GpuTest : public ::testing::Test {
 protected:
     void SetUp() override { GpuSlot::first().reset(); }
-    void TearDown() override { GpuSlot::first().reset(); }
+    void TearDown() override {
+        // The slot outlives the test; so would listeners that point into it.
+        for (auto& [type, fn] : listeners_) GpuSlot::first().removeEventListener(type, fn);
+        GpuSlot::first().reset();
+    }
+
+    void listen(const std::string& type, const Ref<Function>& fn) {
+        listeners_.emplace_back(type, fn);
+        GpuSlot::first().addEventListener(type, fn);
+    }
 
     // Requests a context and runs frames until it answers.
     GpuContext* obtain(std::vector<std::string> profiles = {"baseline", "baselineExtended", "standard",
                                                             "standardExtended"}) {
         GpuSlot& slot = GpuSlot::first();
         created = 0;
-        slot.addEventListener("contextCreated", Function::of([this](Notice*) { ++created; }));
+        listen("contextCreated", Function::of([this](Notice*) { ++created; }));
         slot.requestContext(profiles);
         FrameLoop::instance().runFrame();
         return slot.context();
@@ -81,6 +91,9 @@ protected:
     }
 
     int created = 0;
+
+private:
+    std::vector<std::pair<std::string, Ref<Function>>> listeners_;
 };
 
 TEST_F(GpuTest, GrantsTheBestProfileOfTheListOnALaterFrame) {
@@ -112,7 +125,7 @@ TEST_F(GpuTest, AListWithoutAKnownProfileGivesAnErrorNoticeAndOneLogLine) {
     LogCapture cap;
     int errorID = 0;
     std::string text;
-    GpuSlot::first().addEventListener("error", Function::of([&](Notice* n) {
+    listen("error", Function::of([&](Notice* n) {
         auto* e = dynamic_cast<GpuErrorNotice*>(n);
         ASSERT_NE(e, nullptr);
         errorID = e->errorID;
@@ -124,6 +137,25 @@ TEST_F(GpuTest, AListWithoutAKnownProfileGivesAnErrorNoticeAndOneLogLine) {
     EXPECT_EQ(text, "no profile of the list is supported (\"enhanced\")");
     ASSERT_EQ(cap.lines().size(), 1u);
     EXPECT_EQ(cap.lines()[0], "GPU context: no context could be made: " + text);
+}
+
+TEST_F(GpuTest, WithoutADriverTheErrorNoticeComesInsteadOfAHang) {
+    // A video driver without GL; only a process that has made no context yet can show it.
+    if (glhost::exists()) GTEST_SKIP() << "a context exists in this process already";
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    LogCapture cap;
+    int errorID = 0;
+    listen("error", Function::of([&](Notice* n) {
+        errorID = static_cast<GpuErrorNotice*>(n)->errorID;
+    }));
+    EXPECT_EQ(obtain(), nullptr);
+    EXPECT_EQ(created, 0);
+    EXPECT_EQ(errorID, GpuSlot::kErrorNoDriver);
+    ASSERT_EQ(cap.lines().size(), 1u);
+    EXPECT_EQ(cap.lines()[0].rfind("GPU context: no context could be made: the driver gave no OpenGL ES context (", 0),
+              0u)
+        << cap.lines()[0];
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
 }
 
 TEST_F(GpuTest, BaselineTakesOnlyTheFirstShadingLanguage) {
@@ -191,6 +223,26 @@ TEST_F(GpuTest, TextureUploadReadsBackExactlyInBgraOrder) {
                   (Pixel{bgra[((k.height - 1) * k.width + 3) * 4 + 2], bgra[((k.height - 1) * k.width + 3) * 4 + 1],
                          bgra[((k.height - 1) * k.width + 3) * 4], bgra[((k.height - 1) * k.width + 3) * 4 + 3]}));
     }
+}
+
+TEST_F(GpuTest, TextureUploadFromAPixelBufferIsPremultiplied) {
+    GpuContext* c = obtain();
+    ASSERT_NE(c, nullptr);
+    auto p = c->createProgram();
+    ASSERT_TRUE(p->upload(kVertex, kTextured));
+    auto source = make<PixelBuffer>(32, 32, true, 0x80FF0000u);  // straight red at alpha 128
+    source->setPixel32(0, 0, 0xFF00FF00u);
+    auto tex = c->createTexture(32, 32);
+    tex->uploadFromPixelBuffer(*source);
+    c->configureBackBuffer(32, 32, 0, false);
+    c->clear(0, 0, 0, 0);
+    c->setBlendFactors("one", "zero");
+    drawQuad(*c, *p, tex.get());
+    EXPECT_EQ(at(*c, 0, 0), (Pixel{0, 255, 0, 255}));
+    EXPECT_EQ(at(*c, 9, 9), (Pixel{128, 0, 0, 128}));
+    LogCapture cap;
+    tex->uploadFromPixelBuffer(*make<PixelBuffer>(16, 32));
+    EXPECT_TRUE(cap.contains("GPU context: texture upload: a 16 by 32 buffer for a 32 by 32 texture"));
 }
 
 TEST_F(GpuTest, PremultipliedBlendingOverAClearedBuffer) {
