@@ -62,6 +62,8 @@ void Runtime::setIdleMode(const std::string& mode) {
     }
 }
 
+bool Runtime::screenKeptAwake() const { return SDL_WasInit(SDL_INIT_VIDEO) && !SDL_IsScreenSaverEnabled(); }
+
 void Runtime::exit(int code) {
     exitRequested_ = true;
     exitCode_ = code;

@@ -70,6 +70,8 @@ public:
             say(std::string("cannot start video: ") + SDL_GetError());
             return 1;
         }
+        // SDL holds the screen saver off from the start; the idle mode decides.
+        Runtime::instance().setIdleMode(Runtime::instance().idleMode());
         glhost::setAttributes();
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         flags |= options_.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;

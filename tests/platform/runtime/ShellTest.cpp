@@ -211,6 +211,32 @@ TEST_F(ShellTest, InputKeysTimeAndPermissionArriveAsScripted) {
     EXPECT_NEAR(FrameLoop::instance().millisecondsSinceStart(), 68 * 1000.0 / 60, 1e-6);
 }
 
+TEST_F(ShellTest, TheIdleModeHoldsTheScreenSaverOffOrNot) {
+    struct Case {
+        const char* mode;
+        bool awake;
+    };
+    for (const Case& k : {Case{"normal", false}, Case{"keepAwake", true}}) {
+        Runtime::instance().setIdleMode(k.mode);
+        bool during = !k.awake;
+        testing::internal::CaptureStderr();
+        RuntimeOptions o;
+        o.headless = true;
+        o.mainClass = "NoSuchMain";
+        o.scriptPath = write("idle.txt", "frames 1\n");
+        FrameLoop::instance().addHandler(FramePhase::Render, [&] { during = Runtime::instance().screenKeptAwake(); });
+        ASSERT_EQ(Shell::run(o), 0);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(during, k.awake) << k.mode << ": the mode set before the start holds";
+        FrameLoop::instance().reset();
+    }
+    // Changed while running.
+    Runtime::instance().setIdleMode("keepAwake");
+    EXPECT_TRUE(Runtime::instance().screenKeptAwake());
+    Runtime::instance().setIdleMode("normal");
+    EXPECT_FALSE(Runtime::instance().screenKeptAwake());
+}
+
 TEST_F(ShellTest, QuitAndAnExitFromTheAppEndTheSession) {
     ASSERT_EQ(run("frames 1\nquit\nframes 5\n"), 0);
     EXPECT_EQ(FrameLoop::instance().frameCount(), 1u);
