@@ -4,6 +4,8 @@
 #include "platform/runtime/Shell.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -26,10 +28,16 @@ double session(const std::string& dir, int frames, int width, int height) {
     o.mainClass = "NoEntryForTheBenchmark";
     o.scriptPath = path;
     auto start = std::chrono::steady_clock::now();
-    // The "no application" line is expected here.
-    std::FILE* saved = std::freopen("/dev/null", "w", stderr);
+    // The "no application" line is expected here; it is kept off the report.
+    std::fflush(stderr);
+    int saved = dup(2);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);
     Shell::run(o);
-    (void)saved;
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(null);
+    close(saved);
     FrameLoop::instance().reset();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

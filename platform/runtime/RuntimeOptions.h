@@ -11,7 +11,6 @@ struct RuntimeOptions {
     bool device = false;        // phone profile: back key, phone platform word
     int width = 540;            // stage size in pixels
     int height = 960;
-    bool sizeGiven = false;
     std::string mainClass = "MainCustom";
     std::string scriptPath;     // a scripted session; empty: interactive
     std::string logPath;        // the debug log's file; empty: stderr

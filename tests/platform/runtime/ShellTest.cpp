@@ -19,7 +19,7 @@
 
 using namespace platform;
 
-namespace {
+namespace shelltest {
 
 struct Seen {
     std::vector<std::string> pointer;  // "mouseDown 12,34"
@@ -104,16 +104,19 @@ private:
     Ref<GpuIndexBuffer> indexes_;
 };
 
-}  // namespace
-
 PLATFORM_DEFINE_CLASS(PaintingEntry, "tests.runtime", )
 
+}  // namespace shelltest
+
 namespace {
+
+using shelltest::PaintingEntry;
+using shelltest::seen;
 
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        seen = Seen();
+        seen = shelltest::Seen();
         Runtime::instance().reset();
         ClassRegistry::instance().add<PaintingEntry>();
     }
