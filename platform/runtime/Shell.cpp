@@ -302,6 +302,14 @@ private:
                         mouse(e.type == SDL_MOUSEBUTTONDOWN ? StageInput::Down : StageInput::Up, e.button.x,
                               e.button.y);
                     break;
+                case SDL_MOUSEWHEEL:
+                    if (e.wheel.which != SDL_TOUCH_MOUSEID && e.wheel.y != 0) {
+                        int steps = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+                        StageInput in{StageInput::Wheel};
+                        in.wheelSteps = steps;
+                        queue(in);
+                    }
+                    break;
                 case SDL_FINGERDOWN:
                 case SDL_FINGERMOTION:
                 case SDL_FINGERUP: {

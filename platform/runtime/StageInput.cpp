@@ -60,6 +60,7 @@ void deliverInput(Stage& stage, const StageInput& in) {
         case StageInput::Down: stage.pointerDown(in.x, in.y); break;
         case StageInput::Move: stage.pointerMove(in.x, in.y); break;
         case StageInput::Up: stage.pointerUp(in.x, in.y); break;
+        case StageInput::Wheel: stage.pointerWheel(in.wheelSteps); break;
         case StageInput::TouchBegin:
             stage.touchBegin(in.touchId, in.x, in.y);
             if (in.primary) stage.pointerDown(in.x, in.y);
