@@ -505,7 +505,7 @@ Ref<GpuVertexBuffer> GpuContext::createVertexBuffer(int numVertices, int data32P
 
 Ref<GpuIndexBuffer> GpuContext::createIndexBuffer(int numIndices, std::string_view usage) {
     if (!ready("createIndexBuffer")) return nullptr;
-    if (numIndices <= 0 || numIndices > 524287) {
+    if (numIndices <= 0 || numIndices > 1000000) {
         gpuLog("createIndexBuffer: " + std::to_string(numIndices) + " indexes is not allowed");
         return nullptr;
     }

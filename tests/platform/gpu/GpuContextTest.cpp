@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace platform;
 
 namespace {
@@ -302,6 +304,45 @@ TEST_F(GpuTest, ConstantsReachTheProgramAndClearUsesEveryChannel) {
     c->setProgramConstantsFromVector(GpuProgramType::Fragment, 0, {0, 0, 1, 1});
     drawQuad(*c, *p, nullptr, -1, -1, 0, 1);
     EXPECT_EQ(at(*c, 5, 20), (Pixel{0, 0, 255, 255}));
+}
+
+TEST_F(GpuTest, PartialUploadsLandWhereTheyAreAsked) {
+    GpuContext* c = obtain();
+    ASSERT_NE(c, nullptr);
+    c->configureBackBuffer(32, 32, 0, false);
+    auto p = c->createProgram();
+    ASSERT_TRUE(p->upload("attribute vec2 va0; void main() { gl_Position = vec4(va0, 0.0, 1.0); }", kFlat));
+    // Vertices 0-3: the left half; 4-7: the right half, uploaded from bytes
+    // that begin with 8 bytes of something else.
+    auto vb = c->createVertexBuffer(8, 2, "dynamicDraw");
+    vb->uploadFromVector({-1, -1, -1, 1, 0, 1, 0, -1}, 0, 4);
+    std::vector<float> right = {99, 99, 0, -1, 0, 1, 1, 1, 1, -1};
+    std::vector<uint8_t> bytes(right.size() * 4);
+    std::memcpy(bytes.data(), right.data(), bytes.size());
+    vb->uploadFromBytes(bytes, 8, 4, 4);
+    auto ib = c->createIndexBuffer(12);
+    ib->uploadFromVector({0, 1, 2, 2, 3, 0}, 0, 6);
+    ib->uploadFromVector({4, 5, 6, 6, 7, 4}, 6, 6);
+    c->setProgram(p.get());
+    c->setBlendFactors("one", "zero");
+    c->setVertexBufferAt(0, vb.get(), 0, GpuVertexFormat::Float2);
+    c->setProgramConstantsFromVector(GpuProgramType::Fragment, 0, {1, 1, 1, 1});
+    c->clear(0, 0, 0, 1);
+    c->drawTriangles(ib.get(), 6, 2);
+    EXPECT_EQ(at(*c, 24, 16).r, 255) << "right half from the second upload";
+    EXPECT_EQ(at(*c, 8, 16).r, 0);
+    c->clear(0, 0, 0, 1);
+    c->drawTriangles(ib.get(), 0, 2);
+    EXPECT_EQ(at(*c, 8, 16).r, 255);
+    EXPECT_EQ(at(*c, 24, 16).r, 0);
+    LogCapture cap;
+    c->drawTriangles(ib.get(), 6, 3);
+    EXPECT_TRUE(cap.contains("GPU context: drawTriangles: 3 triangles from index 6 pass the end of 12"));
+    ib->uploadFromVector({0, 1, 2}, 10, 3);
+    EXPECT_TRUE(cap.contains("GPU context: index upload out of range: start 10, count 3 of 12"));
+    c->configureBackBuffer(8, 8, 0, false);
+    EXPECT_TRUE(cap.contains("GPU context: configureBackBuffer: 8 by 8 is outside 32 to 4096"));
+    EXPECT_EQ(c->backBufferWidth(), 32) << "the earlier back buffer stays";
 }
 
 TEST_F(GpuTest, MatrixConstantsTransposedHoldTheRows) {
