@@ -1,7 +1,7 @@
 // A frame of the runtime shell with an empty stage, headless: events, the
 // frame's stages, the stage put together and presented.
-#include "platform/runtime/FrameLoop.h"
 #include "platform/runtime/Shell.h"
+#include "platform/runtime/FrameLoop.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -58,6 +58,11 @@ void BM_ShellFrameEmptyStage(benchmark::State& state) {
     }
     state.counters["ms_per_frame"] = perFrame * 1000;
 }
-BENCHMARK(BM_ShellFrameEmptyStage)->Args({540, 960})->Args({1080, 1920})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ShellFrameEmptyStage)
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

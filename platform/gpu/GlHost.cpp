@@ -1,15 +1,15 @@
 #include "platform/gpu/GlHost.h"
 
-#include <SDL.h>
 #include <GLES2/gl2.h>
+#include <SDL.h>
 
 #include <cstring>
 
 namespace platform::glhost {
 
 namespace {
-SDL_Window* window = nullptr;      // the shell's window, when it gave one
-SDL_Window* ownWindow = nullptr;   // hidden window for runs without a shell
+SDL_Window* window = nullptr;     // the shell's window, when it gave one
+SDL_Window* ownWindow = nullptr;  // hidden window for runs without a shell
 SDL_GLContext context = nullptr;
 uint64_t gen = 0;
 int major = 0;

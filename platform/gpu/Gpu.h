@@ -168,7 +168,8 @@ public:
     int backBufferHeight() const { return bbHeight_; }
 
     // Usage "staticDraw" or "dynamicDraw".
-    Ref<GpuVertexBuffer> createVertexBuffer(int numVertices, int data32PerVertex, std::string_view usage = "staticDraw");
+    Ref<GpuVertexBuffer> createVertexBuffer(int numVertices, int data32PerVertex,
+                                            std::string_view usage = "staticDraw");
     Ref<GpuIndexBuffer> createIndexBuffer(int numIndices, std::string_view usage = "staticDraw");
     // A square texture with a power-of-two side (format "bgra").
     Ref<GpuTexture> createTexture(int width, int height, std::string_view format = "bgra");

@@ -2,11 +2,11 @@
 
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Log.h"
+#include "platform/display/PixelBuffer.h"
 #include "platform/display/Stage.h"
 #include "platform/gpu/GlHost.h"
 #include "platform/gpu/Gpu.h"
 #include "platform/gpu/StageCompositor.h"
-#include "platform/display/PixelBuffer.h"
 #include "platform/runtime/FrameLoop.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/RuntimeHooks.h"
@@ -181,9 +181,15 @@ private:
             case K::Frames:
                 for (int i = 0; i < static_cast<int>(c.x) && !ended(); ++i) frame();
                 return true;
-            case K::Down: inputFrame(StageInput::Down, c.x, c.y); return true;
-            case K::Move: inputFrame(StageInput::Move, c.x, c.y); return true;
-            case K::Up: inputFrame(StageInput::Up, c.x, c.y); return true;
+            case K::Down:
+                inputFrame(StageInput::Down, c.x, c.y);
+                return true;
+            case K::Move:
+                inputFrame(StageInput::Move, c.x, c.y);
+                return true;
+            case K::Up:
+                inputFrame(StageInput::Up, c.x, c.y);
+                return true;
             case K::Tap:
                 inputFrame(StageInput::Down, c.x, c.y);
                 inputFrame(StageInput::Up, c.x, c.y);
@@ -193,9 +199,14 @@ private:
                 queue({StageInput::KeyUp, 0, 0, 0, Runtime::kBackKeyCode});
                 frame();
                 return true;
-            case K::Permission: setScriptedPermission(c.text); return true;
-            case K::Shot: return shot(c.text, error);
-            case K::Quit: quit_ = true; return true;
+            case K::Permission:
+                setScriptedPermission(c.text);
+                return true;
+            case K::Shot:
+                return shot(c.text, error);
+            case K::Quit:
+                quit_ = true;
+                return true;
         }
         return true;
     }
@@ -291,8 +302,12 @@ private:
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-                case SDL_QUIT: quit_ = true; break;
-                case SDL_WINDOWEVENT: windowEvent(e.window); break;
+                case SDL_QUIT:
+                    quit_ = true;
+                    break;
+                case SDL_WINDOWEVENT:
+                    windowEvent(e.window);
+                    break;
                 case SDL_MOUSEMOTION:
                     if (e.motion.which != SDL_TOUCH_MOUSEID) mouse(StageInput::Move, e.motion.x, e.motion.y);
                     break;
@@ -315,7 +330,7 @@ private:
                 case SDL_FINGERUP: {
                     int dw = 0, dh = 0;
                     glhost::drawableSize(dw, dh);
-                    StageInput::Kind k = e.type == SDL_FINGERDOWN   ? StageInput::TouchBegin
+                    StageInput::Kind k = e.type == SDL_FINGERDOWN ? StageInput::TouchBegin
                                          : e.type == SDL_FINGERUP ? StageInput::TouchEnd
                                                                   : StageInput::TouchMove;
                     if (k == StageInput::TouchBegin && touchIds_.empty()) primaryFinger_ = e.tfinger.fingerId;
@@ -338,7 +353,8 @@ private:
                     queue({e.type == SDL_KEYDOWN ? StageInput::KeyDown : StageInput::KeyUp, 0, 0, 0, code, ch});
                     break;
                 }
-                default: break;
+                default:
+                    break;
             }
         }
     }
@@ -374,8 +390,11 @@ private:
             case SDL_WINDOWEVENT_SHOWN:
                 minimised_ = false;
                 break;
-            case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
-            default: break;
+            case SDL_WINDOWEVENT_CLOSE:
+                quit_ = true;
+                break;
+            default:
+                break;
         }
     }
 

@@ -128,11 +128,11 @@ TEST_F(GpuTest, AListWithoutAKnownProfileGivesAnErrorNoticeAndOneLogLine) {
     int errorID = 0;
     std::string text;
     listen("error", Function::of([&](Notice* n) {
-        auto* e = dynamic_cast<GpuErrorNotice*>(n);
-        ASSERT_NE(e, nullptr);
-        errorID = e->errorID;
-        text = e->text;
-    }));
+               auto* e = dynamic_cast<GpuErrorNotice*>(n);
+               ASSERT_NE(e, nullptr);
+               errorID = e->errorID;
+               text = e->text;
+           }));
     EXPECT_EQ(obtain({"enhanced"}), nullptr);
     EXPECT_EQ(created, 0);
     EXPECT_EQ(errorID, GpuSlot::kErrorNoProfile);
@@ -147,9 +147,7 @@ TEST_F(GpuTest, WithoutADriverTheErrorNoticeComesInsteadOfAHang) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     LogCapture cap;
     int errorID = 0;
-    listen("error", Function::of([&](Notice* n) {
-        errorID = static_cast<GpuErrorNotice*>(n)->errorID;
-    }));
+    listen("error", Function::of([&](Notice* n) { errorID = static_cast<GpuErrorNotice*>(n)->errorID; }));
     EXPECT_EQ(obtain(), nullptr);
     EXPECT_EQ(created, 0);
     EXPECT_EQ(errorID, GpuSlot::kErrorNoDriver);
@@ -199,8 +197,8 @@ TEST_F(GpuTest, TextureUploadReadsBackExactlyInBgraOrder) {
             for (int x = 0; x < k.width; ++x) {
                 uint8_t* px = &bgra[(static_cast<size_t>(y) * k.width + x) * 4];
                 uint8_t a = static_cast<uint8_t>(255 - (x + y) % 7 * 20);
-                px[0] = static_cast<uint8_t>(x * 5 % (a + 1));   // blue
-                px[1] = static_cast<uint8_t>(y * 6 % (a + 1));   // green
+                px[0] = static_cast<uint8_t>(x * 5 % (a + 1));    // blue
+                px[1] = static_cast<uint8_t>(y * 6 % (a + 1));    // green
                 px[2] = static_cast<uint8_t>((x ^ y) % (a + 1));  // red
                 px[3] = a;
             }

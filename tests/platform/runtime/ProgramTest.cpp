@@ -22,8 +22,7 @@ struct Result {
 };
 
 std::string temp(const std::string& name) {
-    return testing::TempDir() + "program_" + testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-           name;
+    return testing::TempDir() + "program_" + testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
 }
 
 std::string slurp(const std::string& path) {

@@ -204,8 +204,7 @@ TEST_F(ShellTest, InputKeysTimeAndPermissionArriveAsScripted) {
                   "wait 1\n"),
               0);
     EXPECT_EQ(seen.pointer, (std::vector<std::string>{"mouseDown 33,44", "mouseUp 33,44", "click 33,44",
-                                                      "mouseDown 5,6", "mouseMove 7,8", "mouseUp 9,10",
-                                                      "click 9,10"}));
+                                                      "mouseDown 5,6", "mouseMove 7,8", "mouseUp 9,10", "click 9,10"}));
     EXPECT_EQ(seen.runtimeKeys, (std::vector<uint32_t>{Runtime::kBackKeyCode}));
     EXPECT_EQ(seen.stageKeys, (std::vector<uint32_t>{Runtime::kBackKeyCode}));
     EXPECT_EQ(scriptedPermission(), "denied");
@@ -256,8 +255,9 @@ TEST_F(ShellTest, WithoutTheEntryClassAnEmptyStageRuns) {
     int code = run("frames 2\nshot " + shot + "\n", "NoSuchMain");
     std::string err = testing::internal::GetCapturedStderr();
     ASSERT_EQ(code, 0);
-    EXPECT_EQ(err, "halvorine: no application is built in (no class \"NoSuchMain\" is registered); running an empty "
-                   "stage\n");
+    EXPECT_EQ(err,
+              "halvorine: no application is built in (no class \"NoSuchMain\" is registered); running an empty "
+              "stage\n");
     auto png = readShot(shot);
     ASSERT_TRUE(png);
     EXPECT_EQ(png->getPixel32(100, 100), 0xFFFFFFFFu);

@@ -32,7 +32,8 @@ protected:
     Ref<Function> record = Function::of([this](Notice* n) {
         std::string line = n->type;
         if (auto* p = dynamic_cast<PointerNotice*>(n)) {
-            line += " " + std::to_string(static_cast<int>(p->stageX)) + "," + std::to_string(static_cast<int>(p->stageY));
+            line +=
+                " " + std::to_string(static_cast<int>(p->stageX)) + "," + std::to_string(static_cast<int>(p->stageY));
             if (n->type == "mouseWheel") line += " " + std::to_string(p->delta);
         } else if (auto* t = dynamic_cast<TouchNotice*>(n)) {
             line += " #" + std::to_string(t->touchPointID) + " " + std::to_string(static_cast<int>(t->stageX)) + "," +
