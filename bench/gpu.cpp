@@ -2,8 +2,8 @@
 // quads from one 2048-pixel sheet drawn onto a 1080 by 1920 back buffer, with
 // the whole vertex memory uploaded before the draw, then present; each frame
 // waits for the driver to finish, so the time is the drawing's.
-#include "platform/gpu/GlHost.h"
 #include "platform/gpu/Gpu.h"
+#include "platform/gpu/GlHost.h"
 #include "platform/runtime/FrameLoop.h"
 
 #include <benchmark/benchmark.h>
@@ -67,8 +67,7 @@ void BM_ThousandQuadsFromOneSheet(benchmark::State& state) {
         for (int k : {0, 1, 2, 2, 3, 0}) idx.push_back(static_cast<uint16_t>(4 * i + k));
     indexes->uploadFromVector(idx, 0, kQuads * 6);
     c->setProgram(program.get());
-    c->setProgramConstantsFromMatrix(GpuProgramType::Vertex, 0, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
-                                     true);
+    c->setProgramConstantsFromMatrix(GpuProgramType::Vertex, 0, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, true);
     c->setBlendFactors("sourceAlpha", "oneMinusSourceAlpha");
     c->setDepthTest(false, "always");
     c->setTextureAt(0, sheet.get());
@@ -80,7 +79,8 @@ void BM_ThousandQuadsFromOneSheet(benchmark::State& state) {
     auto rnd = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
     auto write = [&](int frame) {
         for (int q = 0; q < kQuads; ++q) {
-            float px = static_cast<float>((rnd() + frame) % (kW - kSide)), py = static_cast<float>(rnd() % (kH - kSide));
+            float px = static_cast<float>((rnd() + frame) % (kW - kSide)),
+                  py = static_cast<float>(rnd() % (kH - kSide));
             float x0 = 2 * px / kW - 1, x1 = 2 * (px + kSide) / kW - 1;
             float y0 = 1 - 2 * (py + kSide) / kH, y1 = 1 - 2 * py / kH;
             float u0 = static_cast<float>(q % 16) / 16, v0 = static_cast<float>(q / 16 % 16) / 16;

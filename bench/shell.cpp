@@ -1,9 +1,11 @@
 // A frame of the runtime shell with an empty stage, headless: events, the
 // frame's stages, the stage put together and presented.
-#include "platform/runtime/FrameLoop.h"
 #include "platform/runtime/Shell.h"
+#include "platform/runtime/FrameLoop.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -26,10 +28,16 @@ double session(const std::string& dir, int frames, int width, int height) {
     o.mainClass = "NoEntryForTheBenchmark";
     o.scriptPath = path;
     auto start = std::chrono::steady_clock::now();
-    // The "no application" line is expected here.
-    std::FILE* saved = std::freopen("/dev/null", "w", stderr);
+    // The "no application" line is expected here; it is kept off the report.
+    std::fflush(stderr);
+    int saved = dup(2);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);
     Shell::run(o);
-    (void)saved;
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(null);
+    close(saved);
     FrameLoop::instance().reset();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -50,6 +58,11 @@ void BM_ShellFrameEmptyStage(benchmark::State& state) {
     }
     state.counters["ms_per_frame"] = perFrame * 1000;
 }
-BENCHMARK(BM_ShellFrameEmptyStage)->Args({540, 960})->Args({1080, 1920})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ShellFrameEmptyStage)
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

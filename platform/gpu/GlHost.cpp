@@ -1,20 +1,20 @@
 #include "platform/gpu/GlHost.h"
 
-#include <SDL.h>
 #include <GLES2/gl2.h>
+#include <SDL.h>
 
 #include <cstring>
 
 namespace platform::glhost {
 
 namespace {
-SDL_Window* window = nullptr;      // the shell's window, when it gave one
-SDL_Window* ownWindow = nullptr;   // hidden window for runs without a shell
+SDL_Window* window = nullptr;     // the shell's window, when it gave one
+SDL_Window* ownWindow = nullptr;  // hidden window for runs without a shell
 SDL_GLContext context = nullptr;
 uint64_t gen = 0;
 int major = 0;
 bool bgra = false;
-bool videoStarted = false;
+bool driverHeld = false;
 
 SDL_Window* target() { return window ? window : ownWindow; }
 
@@ -42,7 +42,6 @@ bool startVideo(std::string& error) {
         error = SDL_GetError();
         return false;
     }
-    videoStarted = true;
     return true;
 }
 }  // namespace
@@ -61,6 +60,15 @@ bool ensure(std::string& error) {
         return true;
     }
     if (!startVideo(error)) return false;
+    // Held for the whole process: unloading the driver would leave what it
+    // keeps for the process without an owner.
+    if (!driverHeld) {
+        if (SDL_GL_LoadLibrary(nullptr) != 0) {
+            error = SDL_GetError();
+            return false;
+        }
+        driverHeld = true;
+    }
     // The attributes must be set before the window is made on some drivers.
     setAttributes(3);
     if (!target()) {
@@ -149,10 +157,6 @@ void shutdown() {
         ownWindow = nullptr;
     }
     window = nullptr;
-    if (videoStarted) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        videoStarted = false;
-    }
 }
 
 }  // namespace platform::glhost

@@ -32,7 +32,8 @@ void finish();
 void readPixelsTopFirst(int width, int height, std::vector<uint8_t>& rgba);
 // Asks for the pixel format; before a window for GL is made.
 void setAttributes(int esMajor = 3);
-// Ends the context and the hidden window (process end).
+// Ends the context and the hidden window; the video driver stays loaded
+// until the process ends.
 void shutdown();
 
 }  // namespace platform::glhost

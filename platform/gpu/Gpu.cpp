@@ -40,7 +40,7 @@ constexpr NamedEnum kBlendFactors[] = {
 };
 
 constexpr NamedEnum kCompareModes[] = {
-    {"always", GL_ALWAYS}, {"never", GL_NEVER},        {"less", GL_LESS},       {"lessEqual", GL_LEQUAL},
+    {"always", GL_ALWAYS}, {"never", GL_NEVER},         {"less", GL_LESS},       {"lessEqual", GL_LEQUAL},
     {"equal", GL_EQUAL},   {"greaterEqual", GL_GEQUAL}, {"greater", GL_GREATER}, {"notEqual", GL_NOTEQUAL},
 };
 
@@ -72,22 +72,32 @@ struct FormatInfo {
 
 FormatInfo formatInfo(GpuVertexFormat f) {
     switch (f) {
-        case GpuVertexFormat::Float1: return {1, GL_FLOAT, GL_FALSE};
-        case GpuVertexFormat::Float2: return {2, GL_FLOAT, GL_FALSE};
-        case GpuVertexFormat::Float3: return {3, GL_FLOAT, GL_FALSE};
-        case GpuVertexFormat::Float4: return {4, GL_FLOAT, GL_FALSE};
-        case GpuVertexFormat::Bytes4: return {4, GL_UNSIGNED_BYTE, GL_TRUE};
+        case GpuVertexFormat::Float1:
+            return {1, GL_FLOAT, GL_FALSE};
+        case GpuVertexFormat::Float2:
+            return {2, GL_FLOAT, GL_FALSE};
+        case GpuVertexFormat::Float3:
+            return {3, GL_FLOAT, GL_FALSE};
+        case GpuVertexFormat::Float4:
+            return {4, GL_FLOAT, GL_FALSE};
+        case GpuVertexFormat::Bytes4:
+            return {4, GL_UNSIGNED_BYTE, GL_TRUE};
     }
     return {4, GL_FLOAT, GL_FALSE};
 }
 
 int formatWords(GpuVertexFormat f) {
     switch (f) {
-        case GpuVertexFormat::Float1: return 1;
-        case GpuVertexFormat::Float2: return 2;
-        case GpuVertexFormat::Float3: return 3;
-        case GpuVertexFormat::Float4: return 4;
-        case GpuVertexFormat::Bytes4: return 1;
+        case GpuVertexFormat::Float1:
+            return 1;
+        case GpuVertexFormat::Float2:
+            return 2;
+        case GpuVertexFormat::Float3:
+            return 3;
+        case GpuVertexFormat::Float4:
+            return 4;
+        case GpuVertexFormat::Bytes4:
+            return 1;
     }
     return 4;
 }
@@ -95,10 +105,11 @@ int formatWords(GpuVertexFormat f) {
 }  // namespace
 
 bool gpuVertexFormatFromName(std::string_view name, GpuVertexFormat& out) {
-    static constexpr std::pair<const char*, GpuVertexFormat> names[] = {
-        {"float1", GpuVertexFormat::Float1}, {"float2", GpuVertexFormat::Float2},
-        {"float3", GpuVertexFormat::Float3}, {"float4", GpuVertexFormat::Float4},
-        {"bytes4", GpuVertexFormat::Bytes4}};
+    static constexpr std::pair<const char*, GpuVertexFormat> names[] = {{"float1", GpuVertexFormat::Float1},
+                                                                        {"float2", GpuVertexFormat::Float2},
+                                                                        {"float3", GpuVertexFormat::Float3},
+                                                                        {"float4", GpuVertexFormat::Float4},
+                                                                        {"bytes4", GpuVertexFormat::Bytes4}};
     for (auto& [n, f] : names)
         if (name == n) {
             out = f;
@@ -148,8 +159,12 @@ PLATFORM_DEFINE_CLASS(GpuVertexBuffer, "platform.gpu", )
 PLATFORM_DEFINE_CLASS(GpuIndexBuffer, "platform.gpu", )
 PLATFORM_DEFINE_CLASS(GpuTexture, "platform.gpu", )
 PLATFORM_DEFINE_CLASS(GpuProgram, "platform.gpu", )
-PLATFORM_DEFINE_CLASS(GpuErrorNotice, "platform.gpu", b.field<&GpuErrorNotice::errorID>("errorID");
-                      b.field<&GpuErrorNotice::text>("text");)
+// clang-format off
+PLATFORM_DEFINE_CLASS(GpuErrorNotice, "platform.gpu",
+    b.field<&GpuErrorNotice::errorID>("errorID");
+    b.field<&GpuErrorNotice::text>("text");
+)
+// clang-format on
 
 GpuResource::GpuResource(GpuContext* owner, Kind kind)
     : owner_(owner), generation_(owner ? owner->generation_ : 0), kind_(kind) {}
@@ -172,9 +187,15 @@ void GpuResource::freeName() {
     if (name_ && glhost::exists() && generation_ == glhost::generation()) {
         GLuint n = name_;
         switch (kind_) {
-            case Kind::Buffer: glDeleteBuffers(1, &n); break;
-            case Kind::Texture: glDeleteTextures(1, &n); break;
-            case Kind::Program: glDeleteProgram(n); break;
+            case Kind::Buffer:
+                glDeleteBuffers(1, &n);
+                break;
+            case Kind::Texture:
+                glDeleteTextures(1, &n);
+                break;
+            case Kind::Program:
+                glDeleteProgram(n);
+                break;
         }
     }
     name_ = 0;
@@ -228,8 +249,8 @@ GpuIndexBuffer::GpuIndexBuffer(GpuContext* owner, int numIndices)
 void GpuIndexBuffer::uploadFromVector(const std::vector<uint16_t>& data, int startOffset, int count) {
     if (!usable("index upload")) return;
     if (startOffset < 0 || count < 0 || startOffset + count > numIndices_ || data.size() < static_cast<size_t>(count)) {
-        gpuLog("index upload out of range: start " + std::to_string(startOffset) + ", count " +
-               std::to_string(count) + " of " + std::to_string(numIndices_));
+        gpuLog("index upload out of range: start " + std::to_string(startOffset) + ", count " + std::to_string(count) +
+               " of " + std::to_string(numIndices_));
         return;
     }
     if (count == 0) return;
@@ -268,6 +289,17 @@ void GpuTexture::uploadFromBytes(const uint8_t* bgra, size_t size) {
         for (size_t i = 0; i < need; i += 4) std::swap(rgba[i], rgba[i + 2]);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     }
+}
+
+void GpuTexture::uploadFromPixelBuffer(const PixelBuffer& source) {
+    if (source.width() != width_ || source.height() != height_) {
+        gpuLog("texture upload: a " + std::to_string(source.width()) + " by " + std::to_string(source.height()) +
+               " buffer for a " + std::to_string(width_) + " by " + std::to_string(height_) + " texture");
+        return;
+    }
+    std::vector<uint8_t> bgra(static_cast<size_t>(width_) * height_ * 4);
+    source.copyToBGRA(bgra.data(), true);
+    uploadFromBytes(bgra);
 }
 
 namespace {
@@ -371,8 +403,12 @@ bool GpuProgram::upload(const std::string& vertexText, const std::string& fragme
 
 // --- context ----------------------------------------------------------------
 
-PLATFORM_DEFINE_CLASS(GpuContext, "platform.gpu", b.property<&GpuContext::profile>("profile");
-                      b.property<&GpuContext::driverInfo>("driverInfo");)
+// clang-format off
+PLATFORM_DEFINE_CLASS(GpuContext, "platform.gpu",
+    b.property<&GpuContext::profile>("profile");
+    b.property<&GpuContext::driverInfo>("driverInfo");
+)
+// clang-format on
 
 GpuContext::~GpuContext() {
     releaseAll();
@@ -409,8 +445,10 @@ void GpuContext::releaseAll() {
             r->disposed_ = true;
         }
     resources_.clear();
-    if (live) impl_->freeBackBuffers();
-    else impl_->hasFront = false;
+    if (live)
+        impl_->freeBackBuffers();
+    else
+        impl_->hasFront = false;
 }
 
 void GpuContext::configureBackBuffer(int width, int height, int antiAlias, bool enableDepthAndStencil) {
@@ -494,7 +532,7 @@ Ref<GpuVertexBuffer> GpuContext::createVertexBuffer(int numVertices, int data32P
 
 Ref<GpuIndexBuffer> GpuContext::createIndexBuffer(int numIndices, std::string_view usage) {
     if (!ready("createIndexBuffer")) return nullptr;
-    if (numIndices <= 0 || numIndices > 524287) {
+    if (numIndices <= 0 || numIndices > 1000000) {
         gpuLog("createIndexBuffer: " + std::to_string(numIndices) + " indexes is not allowed");
         return nullptr;
     }
@@ -629,8 +667,8 @@ void GpuContext::setBlendFactors(std::string_view source, std::string_view desti
     if (!ready("setBlendFactors")) return;
     GLenum s, d;
     if (!lookup(kBlendFactors, source, s) || !lookup(kBlendFactors, destination, d)) {
-        gpuLog("setBlendFactors: unknown factor \"" + std::string(lookup(kBlendFactors, source, s) ? destination : source) +
-               "\"");
+        gpuLog("setBlendFactors: unknown factor \"" +
+               std::string(lookup(kBlendFactors, source, s) ? destination : source) + "\"");
         return;
     }
     impl_->blendSrc = s;

@@ -112,6 +112,8 @@ public:
     // from byteOffset. Mip level 0 only (the textures have no mipmaps).
     void uploadFromBytes(const std::vector<uint8_t>& bgra, size_t byteOffset = 0);
     void uploadFromBytes(const uint8_t* bgra, size_t size);
+    // A pixel buffer of the texture's size.
+    void uploadFromPixelBuffer(const PixelBuffer& source);
 
 private:
     GpuTexture(GpuContext* owner, int width, int height, bool rectangle);
@@ -166,7 +168,8 @@ public:
     int backBufferHeight() const { return bbHeight_; }
 
     // Usage "staticDraw" or "dynamicDraw".
-    Ref<GpuVertexBuffer> createVertexBuffer(int numVertices, int data32PerVertex, std::string_view usage = "staticDraw");
+    Ref<GpuVertexBuffer> createVertexBuffer(int numVertices, int data32PerVertex,
+                                            std::string_view usage = "staticDraw");
     Ref<GpuIndexBuffer> createIndexBuffer(int numIndices, std::string_view usage = "staticDraw");
     // A square texture with a power-of-two side (format "bgra").
     Ref<GpuTexture> createTexture(int width, int height, std::string_view format = "bgra");

@@ -7,7 +7,6 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
-
 namespace platform {
 
 namespace {
@@ -156,8 +155,8 @@ void StageCompositor::compose(int width, int height, uint32_t stageColour, const
                 size_t n = static_cast<size_t>(picture->width) * picture->height * 4;
                 std::vector<uint8_t> rgba(picture->bgra, picture->bgra + n);
                 for (size_t i = 0; i < n; i += 4) std::swap(rgba[i], rgba[i + 2]);
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, picture->width, picture->height, 0, GL_RGBA,
-                             GL_UNSIGNED_BYTE, rgba.data());
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, picture->width, picture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                             rgba.data());
             }
             s.pictureW = picture->width;
             s.pictureH = picture->height;
@@ -168,8 +167,8 @@ void StageCompositor::compose(int width, int height, uint32_t stageColour, const
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glUniform1f(s.opaque, 0.0f);
-        s.drawRect(width, height, 0, 0, static_cast<float>(picture->width), static_cast<float>(picture->height), 0,
-                   0, 1, 1);
+        s.drawRect(width, height, 0, 0, static_cast<float>(picture->width), static_cast<float>(picture->height), 0, 0,
+                   1, 1);
     }
     glBindTexture(GL_TEXTURE_2D, 0);
 }

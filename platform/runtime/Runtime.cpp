@@ -4,24 +4,27 @@
 #include "platform/runtime/RuntimeOptions.h"
 
 #include <SDL.h>
-#include <pugixml.hpp>
 #include <sys/utsname.h>
+#include <pugixml.hpp>
 
 #include <fstream>
 #include <sstream>
 
 namespace platform {
 
-PLATFORM_DEFINE_CLASS(Runtime, "platform.runtime", b.property<&Runtime::versionText>("version");
-                      b.property<&Runtime::osText>("os");
-                      b.property<&Runtime::screenDPI>("screenDPI");
-                      b.property<&Runtime::screenResolutionX>("screenResolutionX");
-                      b.property<&Runtime::screenResolutionY>("screenResolutionY");
-                      b.property<&Runtime::contentURL>("url");
-                      b.property<&Runtime::idleMode, &Runtime::setIdleMode>("systemIdleMode");
-                      b.property<&Runtime::executeInBackground, &Runtime::setExecuteInBackground>(
-                          "executeInBackground");
-                      b.property<&Runtime::autoExit, &Runtime::setAutoExit>("autoExit");)
+// clang-format off
+PLATFORM_DEFINE_CLASS(Runtime, "platform.runtime",
+    b.property<&Runtime::versionText>("version");
+    b.property<&Runtime::osText>("os");
+    b.property<&Runtime::screenDPI>("screenDPI");
+    b.property<&Runtime::screenResolutionX>("screenResolutionX");
+    b.property<&Runtime::screenResolutionY>("screenResolutionY");
+    b.property<&Runtime::contentURL>("url");
+    b.property<&Runtime::idleMode, &Runtime::setIdleMode>("systemIdleMode");
+    b.property<&Runtime::executeInBackground, &Runtime::setExecuteInBackground>("executeInBackground");
+    b.property<&Runtime::autoExit, &Runtime::setAutoExit>("autoExit");
+)
+// clang-format on
 
 Runtime& Runtime::instance() {
     static Runtime* r = [] {
@@ -57,10 +60,14 @@ void Runtime::setIdleMode(const std::string& mode) {
     }
     idleMode_ = mode;
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
-        if (mode == "keepAwake") SDL_DisableScreenSaver();
-        else SDL_EnableScreenSaver();
+        if (mode == "keepAwake")
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
     }
 }
+
+bool Runtime::screenKeptAwake() const { return SDL_WasInit(SDL_INIT_VIDEO) && !SDL_IsScreenSaverEnabled(); }
 
 void Runtime::exit(int code) {
     exitRequested_ = true;

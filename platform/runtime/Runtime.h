@@ -38,6 +38,8 @@ public:
     // "normal" or "keepAwake": keep-awake holds off the screen saver.
     const std::string& idleMode() const { return idleMode_; }
     void setIdleMode(const std::string& mode);
+    // Whether the screen saver is held off right now (video running).
+    bool screenKeptAwake() const;
     // Frames go on while the window is hidden or minimised.
     bool executeInBackground() const { return background_; }
     void setExecuteInBackground(bool on) { background_ = on; }

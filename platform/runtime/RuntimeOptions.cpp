@@ -86,7 +86,6 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, RuntimeOpt
             }
             o.width = w;
             o.height = h;
-            o.sizeGiven = true;
         } else if (arg == "--main") {
             if (!value(o.mainClass)) return CommandLineResult::Error;
         } else if (arg == "--script") {

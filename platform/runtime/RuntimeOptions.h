@@ -7,15 +7,14 @@
 namespace platform {
 
 struct RuntimeOptions {
-    bool headless = false;      // offscreen video on the virtual clock
-    bool device = false;        // phone profile: back key, phone platform word
-    int width = 540;            // stage size in pixels
+    bool headless = false;  // offscreen video on the virtual clock
+    bool device = false;    // phone profile: back key, phone platform word
+    int width = 540;        // stage size in pixels
     int height = 960;
-    bool sizeGiven = false;
     std::string mainClass = "MainCustom";
-    std::string scriptPath;     // a scripted session; empty: interactive
-    std::string logPath;        // the debug log's file; empty: stderr
-    std::string micInputPath;   // WAV file that stands in for the microphone
+    std::string scriptPath;       // a scripted session; empty: interactive
+    std::string logPath;          // the debug log's file; empty: stderr
+    std::string micInputPath;     // WAV file that stands in for the microphone
     std::string audioOutputPath;  // WAV file that receives the sound output
 };
 

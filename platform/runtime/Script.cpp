@@ -29,11 +29,11 @@ struct Spec {
 };
 
 constexpr Spec kCommands[] = {
-    {"wait", ScriptCommand::Kind::Wait, 1},   {"frames", ScriptCommand::Kind::Frames, 1},
-    {"down", ScriptCommand::Kind::Down, 2},   {"move", ScriptCommand::Kind::Move, 2},
-    {"up", ScriptCommand::Kind::Up, 2},       {"tap", ScriptCommand::Kind::Tap, 2},
+    {"wait", ScriptCommand::Kind::Wait, 1},    {"frames", ScriptCommand::Kind::Frames, 1},
+    {"down", ScriptCommand::Kind::Down, 2},    {"move", ScriptCommand::Kind::Move, 2},
+    {"up", ScriptCommand::Kind::Up, 2},        {"tap", ScriptCommand::Kind::Tap, 2},
     {"key", ScriptCommand::Kind::KeyBack, -1}, {"permission", ScriptCommand::Kind::Permission, -1},
-    {"shot", ScriptCommand::Kind::Shot, -1},  {"quit", ScriptCommand::Kind::Quit, 0},
+    {"shot", ScriptCommand::Kind::Shot, -1},   {"quit", ScriptCommand::Kind::Quit, 0},
 };
 
 // Checks one line; an empty reason means it is good.
@@ -54,7 +54,8 @@ std::string parseLine(const std::vector<std::string>& w, ScriptCommand& c) {
             if (!number(w[i + 1], v[i])) return "bad number \"" + w[i + 1] + "\"";
         c.x = v[0];
         c.y = v[1];
-        if (c.kind == ScriptCommand::Kind::Wait && c.x < 0) return "bad number \"" + w[1] + "\": seconds cannot be negative";
+        if (c.kind == ScriptCommand::Kind::Wait && c.x < 0)
+            return "bad number \"" + w[1] + "\": seconds cannot be negative";
         if (c.kind == ScriptCommand::Kind::Frames && (c.x < 0 || c.x != std::floor(c.x) || c.x > 1e9))
             return "bad number \"" + w[1] + "\": frames takes a whole number from 0";
         return "";
@@ -73,7 +74,8 @@ std::string parseLine(const std::vector<std::string>& w, ScriptCommand& c) {
             if (c.text.size() < 5 || c.text.compare(c.text.size() - 4, 4, ".png") != 0)
                 return "shot takes a file name ending in .png (not \"" + c.text + "\")";
             break;
-        default: break;
+        default:
+            break;
     }
     return "";
 }

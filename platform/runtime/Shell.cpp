@@ -2,11 +2,11 @@
 
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Log.h"
+#include "platform/display/PixelBuffer.h"
 #include "platform/display/Stage.h"
 #include "platform/gpu/GlHost.h"
 #include "platform/gpu/Gpu.h"
 #include "platform/gpu/StageCompositor.h"
-#include "platform/display/PixelBuffer.h"
 #include "platform/runtime/FrameLoop.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/RuntimeHooks.h"
@@ -55,7 +55,7 @@ public:
     // 0 when running; otherwise the exit code.
     int start() {
         if (options_.headless) {
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
         } else {
             std::string why = Shell::noDisplayReason();
             if (!why.empty()) {
@@ -70,7 +70,8 @@ public:
             say(std::string("cannot start video: ") + SDL_GetError());
             return 1;
         }
-        sdlStarted_ = true;
+        // SDL holds the screen saver off from the start; the idle mode decides.
+        Runtime::instance().setIdleMode(Runtime::instance().idleMode());
         glhost::setAttributes();
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         flags |= options_.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
@@ -120,8 +121,6 @@ public:
         glhost::shutdown();
         if (window_) SDL_DestroyWindow(window_);
         window_ = nullptr;
-        if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        sdlStarted_ = false;
     }
 
     bool ended() const { return quit_ || Runtime::instance().exitRequested(); }
@@ -182,9 +181,15 @@ private:
             case K::Frames:
                 for (int i = 0; i < static_cast<int>(c.x) && !ended(); ++i) frame();
                 return true;
-            case K::Down: inputFrame(StageInput::Down, c.x, c.y); return true;
-            case K::Move: inputFrame(StageInput::Move, c.x, c.y); return true;
-            case K::Up: inputFrame(StageInput::Up, c.x, c.y); return true;
+            case K::Down:
+                inputFrame(StageInput::Down, c.x, c.y);
+                return true;
+            case K::Move:
+                inputFrame(StageInput::Move, c.x, c.y);
+                return true;
+            case K::Up:
+                inputFrame(StageInput::Up, c.x, c.y);
+                return true;
             case K::Tap:
                 inputFrame(StageInput::Down, c.x, c.y);
                 inputFrame(StageInput::Up, c.x, c.y);
@@ -194,9 +199,14 @@ private:
                 queue({StageInput::KeyUp, 0, 0, 0, Runtime::kBackKeyCode});
                 frame();
                 return true;
-            case K::Permission: setScriptedPermission(c.text); return true;
-            case K::Shot: return shot(c.text, error);
-            case K::Quit: quit_ = true; return true;
+            case K::Permission:
+                setScriptedPermission(c.text);
+                return true;
+            case K::Shot:
+                return shot(c.text, error);
+            case K::Quit:
+                quit_ = true;
+                return true;
         }
         return true;
     }
@@ -292,8 +302,12 @@ private:
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-                case SDL_QUIT: quit_ = true; break;
-                case SDL_WINDOWEVENT: windowEvent(e.window); break;
+                case SDL_QUIT:
+                    quit_ = true;
+                    break;
+                case SDL_WINDOWEVENT:
+                    windowEvent(e.window);
+                    break;
                 case SDL_MOUSEMOTION:
                     if (e.motion.which != SDL_TOUCH_MOUSEID) mouse(StageInput::Move, e.motion.x, e.motion.y);
                     break;
@@ -303,12 +317,20 @@ private:
                         mouse(e.type == SDL_MOUSEBUTTONDOWN ? StageInput::Down : StageInput::Up, e.button.x,
                               e.button.y);
                     break;
+                case SDL_MOUSEWHEEL:
+                    if (e.wheel.which != SDL_TOUCH_MOUSEID && e.wheel.y != 0) {
+                        int steps = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+                        StageInput in{StageInput::Wheel};
+                        in.wheelSteps = steps;
+                        queue(in);
+                    }
+                    break;
                 case SDL_FINGERDOWN:
                 case SDL_FINGERMOTION:
                 case SDL_FINGERUP: {
                     int dw = 0, dh = 0;
                     glhost::drawableSize(dw, dh);
-                    StageInput::Kind k = e.type == SDL_FINGERDOWN   ? StageInput::TouchBegin
+                    StageInput::Kind k = e.type == SDL_FINGERDOWN ? StageInput::TouchBegin
                                          : e.type == SDL_FINGERUP ? StageInput::TouchEnd
                                                                   : StageInput::TouchMove;
                     if (k == StageInput::TouchBegin && touchIds_.empty()) primaryFinger_ = e.tfinger.fingerId;
@@ -331,7 +353,8 @@ private:
                     queue({e.type == SDL_KEYDOWN ? StageInput::KeyDown : StageInput::KeyUp, 0, 0, 0, code, ch});
                     break;
                 }
-                default: break;
+                default:
+                    break;
             }
         }
     }
@@ -367,13 +390,15 @@ private:
             case SDL_WINDOWEVENT_SHOWN:
                 minimised_ = false;
                 break;
-            case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
-            default: break;
+            case SDL_WINDOWEVENT_CLOSE:
+                quit_ = true;
+                break;
+            default:
+                break;
         }
     }
 
     const RuntimeOptions& options_;
-    bool sdlStarted_ = false;
     SDL_Window* window_ = nullptr;
     Ref<Stage> stage_;
     Ref<Object> entry_;

@@ -14,13 +14,14 @@ class Stage;
 struct StagePicture;
 
 struct StageInput {
-    enum Kind { Down, Move, Up, TouchBegin, TouchMove, TouchEnd, KeyDown, KeyUp };
+    enum Kind { Down, Move, Up, Wheel, TouchBegin, TouchMove, TouchEnd, KeyDown, KeyUp };
     Kind kind = Move;
     double x = 0, y = 0;  // stage pixels
     int touchId = 0;
     uint32_t keyCode = 0;
     uint32_t charCode = 0;
     bool primary = false;  // the touch that also moves the pointer
+    int wheelSteps = 0;    // away from the user positive
 };
 
 // The language's key code for an SDL key code; 0 for keys it has none for.

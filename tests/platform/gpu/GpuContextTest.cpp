@@ -4,9 +4,12 @@
 
 #include "platform/core/Log.h"
 #include "platform/display/PixelBuffer.h"
+#include "platform/gpu/GlHost.h"
 #include "platform/runtime/FrameLoop.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using namespace platform;
 
@@ -44,14 +47,23 @@ std::ostream& operator<<(std::ostream& o, const Pixel& p) {
 class GpuTest : public ::testing::Test {
 protected:
     void SetUp() override { GpuSlot::first().reset(); }
-    void TearDown() override { GpuSlot::first().reset(); }
+    void TearDown() override {
+        // The slot outlives the test; so would listeners that point into it.
+        for (auto& [type, fn] : listeners_) GpuSlot::first().removeEventListener(type, fn);
+        GpuSlot::first().reset();
+    }
+
+    void listen(const std::string& type, const Ref<Function>& fn) {
+        listeners_.emplace_back(type, fn);
+        GpuSlot::first().addEventListener(type, fn);
+    }
 
     // Requests a context and runs frames until it answers.
     GpuContext* obtain(std::vector<std::string> profiles = {"baseline", "baselineExtended", "standard",
                                                             "standardExtended"}) {
         GpuSlot& slot = GpuSlot::first();
         created = 0;
-        slot.addEventListener("contextCreated", Function::of([this](Notice*) { ++created; }));
+        listen("contextCreated", Function::of([this](Notice*) { ++created; }));
         slot.requestContext(profiles);
         FrameLoop::instance().runFrame();
         return slot.context();
@@ -81,6 +93,9 @@ protected:
     }
 
     int created = 0;
+
+private:
+    std::vector<std::pair<std::string, Ref<Function>>> listeners_;
 };
 
 TEST_F(GpuTest, GrantsTheBestProfileOfTheListOnALaterFrame) {
@@ -112,18 +127,35 @@ TEST_F(GpuTest, AListWithoutAKnownProfileGivesAnErrorNoticeAndOneLogLine) {
     LogCapture cap;
     int errorID = 0;
     std::string text;
-    GpuSlot::first().addEventListener("error", Function::of([&](Notice* n) {
-        auto* e = dynamic_cast<GpuErrorNotice*>(n);
-        ASSERT_NE(e, nullptr);
-        errorID = e->errorID;
-        text = e->text;
-    }));
+    listen("error", Function::of([&](Notice* n) {
+               auto* e = dynamic_cast<GpuErrorNotice*>(n);
+               ASSERT_NE(e, nullptr);
+               errorID = e->errorID;
+               text = e->text;
+           }));
     EXPECT_EQ(obtain({"enhanced"}), nullptr);
     EXPECT_EQ(created, 0);
     EXPECT_EQ(errorID, GpuSlot::kErrorNoProfile);
     EXPECT_EQ(text, "no profile of the list is supported (\"enhanced\")");
     ASSERT_EQ(cap.lines().size(), 1u);
     EXPECT_EQ(cap.lines()[0], "GPU context: no context could be made: " + text);
+}
+
+TEST_F(GpuTest, WithoutADriverTheErrorNoticeComesInsteadOfAHang) {
+    // A video driver without GL; only a process that has made no context yet can show it.
+    if (glhost::exists()) GTEST_SKIP() << "a context exists in this process already";
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    LogCapture cap;
+    int errorID = 0;
+    listen("error", Function::of([&](Notice* n) { errorID = static_cast<GpuErrorNotice*>(n)->errorID; }));
+    EXPECT_EQ(obtain(), nullptr);
+    EXPECT_EQ(created, 0);
+    EXPECT_EQ(errorID, GpuSlot::kErrorNoDriver);
+    ASSERT_EQ(cap.lines().size(), 1u);
+    EXPECT_EQ(cap.lines()[0].rfind("GPU context: no context could be made: the driver gave no OpenGL ES context (", 0),
+              0u)
+        << cap.lines()[0];
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
 }
 
 TEST_F(GpuTest, BaselineTakesOnlyTheFirstShadingLanguage) {
@@ -165,8 +197,8 @@ TEST_F(GpuTest, TextureUploadReadsBackExactlyInBgraOrder) {
             for (int x = 0; x < k.width; ++x) {
                 uint8_t* px = &bgra[(static_cast<size_t>(y) * k.width + x) * 4];
                 uint8_t a = static_cast<uint8_t>(255 - (x + y) % 7 * 20);
-                px[0] = static_cast<uint8_t>(x * 5 % (a + 1));   // blue
-                px[1] = static_cast<uint8_t>(y * 6 % (a + 1));   // green
+                px[0] = static_cast<uint8_t>(x * 5 % (a + 1));    // blue
+                px[1] = static_cast<uint8_t>(y * 6 % (a + 1));    // green
                 px[2] = static_cast<uint8_t>((x ^ y) % (a + 1));  // red
                 px[3] = a;
             }
@@ -191,6 +223,26 @@ TEST_F(GpuTest, TextureUploadReadsBackExactlyInBgraOrder) {
                   (Pixel{bgra[((k.height - 1) * k.width + 3) * 4 + 2], bgra[((k.height - 1) * k.width + 3) * 4 + 1],
                          bgra[((k.height - 1) * k.width + 3) * 4], bgra[((k.height - 1) * k.width + 3) * 4 + 3]}));
     }
+}
+
+TEST_F(GpuTest, TextureUploadFromAPixelBufferIsPremultiplied) {
+    GpuContext* c = obtain();
+    ASSERT_NE(c, nullptr);
+    auto p = c->createProgram();
+    ASSERT_TRUE(p->upload(kVertex, kTextured));
+    auto source = make<PixelBuffer>(32, 32, true, 0x80FF0000u);  // straight red at alpha 128
+    source->setPixel32(0, 0, 0xFF00FF00u);
+    auto tex = c->createTexture(32, 32);
+    tex->uploadFromPixelBuffer(*source);
+    c->configureBackBuffer(32, 32, 0, false);
+    c->clear(0, 0, 0, 0);
+    c->setBlendFactors("one", "zero");
+    drawQuad(*c, *p, tex.get());
+    EXPECT_EQ(at(*c, 0, 0), (Pixel{0, 255, 0, 255}));
+    EXPECT_EQ(at(*c, 9, 9), (Pixel{128, 0, 0, 128}));
+    LogCapture cap;
+    tex->uploadFromPixelBuffer(*make<PixelBuffer>(16, 32));
+    EXPECT_TRUE(cap.contains("GPU context: texture upload: a 16 by 32 buffer for a 32 by 32 texture"));
 }
 
 TEST_F(GpuTest, PremultipliedBlendingOverAClearedBuffer) {
@@ -250,6 +302,45 @@ TEST_F(GpuTest, ConstantsReachTheProgramAndClearUsesEveryChannel) {
     c->setProgramConstantsFromVector(GpuProgramType::Fragment, 0, {0, 0, 1, 1});
     drawQuad(*c, *p, nullptr, -1, -1, 0, 1);
     EXPECT_EQ(at(*c, 5, 20), (Pixel{0, 0, 255, 255}));
+}
+
+TEST_F(GpuTest, PartialUploadsLandWhereTheyAreAsked) {
+    GpuContext* c = obtain();
+    ASSERT_NE(c, nullptr);
+    c->configureBackBuffer(32, 32, 0, false);
+    auto p = c->createProgram();
+    ASSERT_TRUE(p->upload("attribute vec2 va0; void main() { gl_Position = vec4(va0, 0.0, 1.0); }", kFlat));
+    // Vertices 0-3: the left half; 4-7: the right half, uploaded from bytes
+    // that begin with 8 bytes of something else.
+    auto vb = c->createVertexBuffer(8, 2, "dynamicDraw");
+    vb->uploadFromVector({-1, -1, -1, 1, 0, 1, 0, -1}, 0, 4);
+    std::vector<float> right = {99, 99, 0, -1, 0, 1, 1, 1, 1, -1};
+    std::vector<uint8_t> bytes(right.size() * 4);
+    std::memcpy(bytes.data(), right.data(), bytes.size());
+    vb->uploadFromBytes(bytes, 8, 4, 4);
+    auto ib = c->createIndexBuffer(12);
+    ib->uploadFromVector({0, 1, 2, 2, 3, 0}, 0, 6);
+    ib->uploadFromVector({4, 5, 6, 6, 7, 4}, 6, 6);
+    c->setProgram(p.get());
+    c->setBlendFactors("one", "zero");
+    c->setVertexBufferAt(0, vb.get(), 0, GpuVertexFormat::Float2);
+    c->setProgramConstantsFromVector(GpuProgramType::Fragment, 0, {1, 1, 1, 1});
+    c->clear(0, 0, 0, 1);
+    c->drawTriangles(ib.get(), 6, 2);
+    EXPECT_EQ(at(*c, 24, 16).r, 255) << "right half from the second upload";
+    EXPECT_EQ(at(*c, 8, 16).r, 0);
+    c->clear(0, 0, 0, 1);
+    c->drawTriangles(ib.get(), 0, 2);
+    EXPECT_EQ(at(*c, 8, 16).r, 255);
+    EXPECT_EQ(at(*c, 24, 16).r, 0);
+    LogCapture cap;
+    c->drawTriangles(ib.get(), 6, 3);
+    EXPECT_TRUE(cap.contains("GPU context: drawTriangles: 3 triangles from index 6 pass the end of 12"));
+    ib->uploadFromVector({0, 1, 2}, 10, 3);
+    EXPECT_TRUE(cap.contains("GPU context: index upload out of range: start 10, count 3 of 12"));
+    c->configureBackBuffer(8, 8, 0, false);
+    EXPECT_TRUE(cap.contains("GPU context: configureBackBuffer: 8 by 8 is outside 32 to 4096"));
+    EXPECT_EQ(c->backBufferWidth(), 32) << "the earlier back buffer stays";
 }
 
 TEST_F(GpuTest, MatrixConstantsTransposedHoldTheRows) {

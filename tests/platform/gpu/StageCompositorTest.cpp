@@ -31,8 +31,8 @@ protected:
         return GpuSlot::first().context();
     }
 
-    uint32_t composeAndRead(StageCompositor& c, uint32_t colour, const GpuContext* gpu, const StagePicture* pic,
-                            int x, int y) {
+    uint32_t composeAndRead(StageCompositor& c, uint32_t colour, const GpuContext* gpu, const StagePicture* pic, int x,
+                            int y) {
         c.compose(64, 48, colour, gpu, pic);
         std::vector<uint8_t> rgba;
         int w = 0, h = 0;

@@ -63,7 +63,8 @@ TEST(CommandLine, HelpAndErrors) {
         {{"--size"}, CommandLineResult::Error, "--size needs a value"},
         {{"--script", "--headless"}, CommandLineResult::Error, "--script needs a value"},
         {{"--script", "/nonexistent/s.txt"}, CommandLineResult::Error, "/nonexistent/s.txt: cannot read the script"},
-        {{"--mic-input", "/nonexistent/m.wav"}, CommandLineResult::Error,
+        {{"--mic-input", "/nonexistent/m.wav"},
+         CommandLineResult::Error,
          "/nonexistent/m.wav: cannot read the microphone input"},
     };
     for (const auto& c : cases) {
@@ -76,9 +77,9 @@ TEST(CommandLine, HelpAndErrors) {
 
 TEST(CommandLine, HelpNamesEveryOptionAndCommand) {
     std::string help = commandLineHelp();
-    for (const char* word : {"--headless", "--script FILE", "--size WxH", "--device", "--main CLASS", "--log FILE",
-                             "--mic-input FILE.wav", "--audio-output FILE.wav", "--help", "wait SECONDS", "frames N",
-                             "down X Y", "move X Y", "up X Y", "tap X Y", "key back",
-                             "permission granted|denied|none", "shot FILE.png", "quit"})
+    for (const char* word :
+         {"--headless", "--script FILE", "--size WxH", "--device", "--main CLASS", "--log FILE", "--mic-input FILE.wav",
+          "--audio-output FILE.wav", "--help", "wait SECONDS", "frames N", "down X Y", "move X Y", "up X Y", "tap X Y",
+          "key back", "permission granted|denied|none", "shot FILE.png", "quit"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
 }

@@ -22,8 +22,7 @@ struct Result {
 };
 
 std::string temp(const std::string& name) {
-    return testing::TempDir() + "program_" + testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-           name;
+    return testing::TempDir() + "program_" + testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
 }
 
 std::string slurp(const std::string& path) {
@@ -128,7 +127,10 @@ TEST(Program, AWindowedSessionKeepsRealTimeAndSavesTheWindow) {
     std::string path = script("wait 0.5\nshot " + shot + "\n");
     auto start = std::chrono::steady_clock::now();
     Result r = run("--size 80x120 --main NoSuchEntry --script '" + path + "'",
-                   "xvfb-run -a -s '-screen 0 640x480x24' env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY");
+                   // The X client libraries keep allocations for the process; the
+                   // leak checker of sanitizer builds is told so here too.
+                   "xvfb-run -a -s '-screen 0 640x480x24' env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY "
+                   "LSAN_OPTIONS=suppressions=" HALVORINE_TEST_DIR "/lsan.supp:print_suppressions=0");
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_GE(seconds, 0.5) << "frames keep pace with the clock in a window";

@@ -98,12 +98,22 @@ TEST(KeyCodes, KeysMapToTheLanguagesCodesAndTheBackKeyByProfile) {
         uint32_t code;
     };
     const Case cases[] = {
-        {SDLK_ESCAPE, false, 27},   {SDLK_ESCAPE, true, Runtime::kBackKeyCode},
-        {SDLK_AC_BACK, false, Runtime::kBackKeyCode}, {SDLK_AC_BACK, true, Runtime::kBackKeyCode},
-        {SDLK_a, false, 65},        {SDLK_z, false, 90},      {SDLK_5, false, 53},
-        {SDLK_RETURN, false, 13},   {SDLK_SPACE, false, 32},  {SDLK_LEFT, false, 37},
-        {SDLK_DOWN, false, 40},     {SDLK_F1, false, 112},    {SDLK_BACKSPACE, false, 8},
-        {SDLK_DELETE, false, 46},   {SDLK_KP_0, false, 96},   {SDLK_KP_9, false, 105},
+        {SDLK_ESCAPE, false, 27},
+        {SDLK_ESCAPE, true, Runtime::kBackKeyCode},
+        {SDLK_AC_BACK, false, Runtime::kBackKeyCode},
+        {SDLK_AC_BACK, true, Runtime::kBackKeyCode},
+        {SDLK_a, false, 65},
+        {SDLK_z, false, 90},
+        {SDLK_5, false, 53},
+        {SDLK_RETURN, false, 13},
+        {SDLK_SPACE, false, 32},
+        {SDLK_LEFT, false, 37},
+        {SDLK_DOWN, false, 40},
+        {SDLK_F1, false, 112},
+        {SDLK_BACKSPACE, false, 8},
+        {SDLK_DELETE, false, 46},
+        {SDLK_KP_0, false, 96},
+        {SDLK_KP_9, false, 105},
         {SDLK_MENU, false, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(keyCodeForSdl(c.sdl, c.device), c.code) << c.sdl << " " << c.device;

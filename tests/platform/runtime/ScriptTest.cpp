@@ -32,9 +32,10 @@ TEST(Script, ReadsEveryCommandWithItsLineAndSkipsComments) {
         int line;
     };
     const Want want[] = {
-        {K::Wait, 0.5, 0, "", 2},      {K::Frames, 3, 0, "", 4},  {K::Down, 10, 20.5, "", 5},
-        {K::Move, -4, 7, "", 6},       {K::Up, 100, 0, "", 7},    {K::Tap, 5, 6, "", 8},
-        {K::KeyBack, 0, 0, "back", 9}, {K::Permission, 0, 0, "denied", 10},
+        {K::Wait, 0.5, 0, "", 2},         {K::Frames, 3, 0, "", 4},
+        {K::Down, 10, 20.5, "", 5},       {K::Move, -4, 7, "", 6},
+        {K::Up, 100, 0, "", 7},           {K::Tap, 5, 6, "", 8},
+        {K::KeyBack, 0, 0, "back", 9},    {K::Permission, 0, 0, "denied", 10},
         {K::Shot, 0, 0, "out/a.png", 11}, {K::Quit, 0, 0, "", 12},
     };
     ASSERT_EQ(cmds.size(), std::size(want));

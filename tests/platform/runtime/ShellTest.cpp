@@ -19,7 +19,7 @@
 
 using namespace platform;
 
-namespace {
+namespace shelltest {
 
 struct Seen {
     std::vector<std::string> pointer;  // "mouseDown 12,34"
@@ -104,16 +104,19 @@ private:
     Ref<GpuIndexBuffer> indexes_;
 };
 
-}  // namespace
-
 PLATFORM_DEFINE_CLASS(PaintingEntry, "tests.runtime", )
 
+}  // namespace shelltest
+
 namespace {
+
+using shelltest::PaintingEntry;
+using shelltest::seen;
 
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        seen = Seen();
+        seen = shelltest::Seen();
         Runtime::instance().reset();
         ClassRegistry::instance().add<PaintingEntry>();
     }
@@ -201,14 +204,39 @@ TEST_F(ShellTest, InputKeysTimeAndPermissionArriveAsScripted) {
                   "wait 1\n"),
               0);
     EXPECT_EQ(seen.pointer, (std::vector<std::string>{"mouseDown 33,44", "mouseUp 33,44", "click 33,44",
-                                                      "mouseDown 5,6", "mouseMove 7,8", "mouseUp 9,10",
-                                                      "click 9,10"}));
+                                                      "mouseDown 5,6", "mouseMove 7,8", "mouseUp 9,10", "click 9,10"}));
     EXPECT_EQ(seen.runtimeKeys, (std::vector<uint32_t>{Runtime::kBackKeyCode}));
     EXPECT_EQ(seen.stageKeys, (std::vector<uint32_t>{Runtime::kBackKeyCode}));
     EXPECT_EQ(scriptedPermission(), "denied");
     // 2 + tap 2 + 3 + key 1 + one second of 60 frames on the virtual clock.
     EXPECT_EQ(FrameLoop::instance().frameCount(), 68u);
     EXPECT_NEAR(FrameLoop::instance().millisecondsSinceStart(), 68 * 1000.0 / 60, 1e-6);
+}
+
+TEST_F(ShellTest, TheIdleModeHoldsTheScreenSaverOffOrNot) {
+    struct Case {
+        const char* mode;
+        bool awake;
+    };
+    for (const Case& k : {Case{"normal", false}, Case{"keepAwake", true}}) {
+        Runtime::instance().setIdleMode(k.mode);
+        bool during = !k.awake;
+        testing::internal::CaptureStderr();
+        RuntimeOptions o;
+        o.headless = true;
+        o.mainClass = "NoSuchMain";
+        o.scriptPath = write("idle.txt", "frames 1\n");
+        FrameLoop::instance().addHandler(FramePhase::Render, [&] { during = Runtime::instance().screenKeptAwake(); });
+        ASSERT_EQ(Shell::run(o), 0);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(during, k.awake) << k.mode << ": the mode set before the start holds";
+        FrameLoop::instance().reset();
+    }
+    // Changed while running.
+    Runtime::instance().setIdleMode("keepAwake");
+    EXPECT_TRUE(Runtime::instance().screenKeptAwake());
+    Runtime::instance().setIdleMode("normal");
+    EXPECT_FALSE(Runtime::instance().screenKeptAwake());
 }
 
 TEST_F(ShellTest, QuitAndAnExitFromTheAppEndTheSession) {
@@ -227,8 +255,9 @@ TEST_F(ShellTest, WithoutTheEntryClassAnEmptyStageRuns) {
     int code = run("frames 2\nshot " + shot + "\n", "NoSuchMain");
     std::string err = testing::internal::GetCapturedStderr();
     ASSERT_EQ(code, 0);
-    EXPECT_EQ(err, "halvorine: no application is built in (no class \"NoSuchMain\" is registered); running an empty "
-                   "stage\n");
+    EXPECT_EQ(err,
+              "halvorine: no application is built in (no class \"NoSuchMain\" is registered); running an empty "
+              "stage\n");
     auto png = readShot(shot);
     ASSERT_TRUE(png);
     EXPECT_EQ(png->getPixel32(100, 100), 0xFFFFFFFFu);
