@@ -207,11 +207,14 @@ void TextField::setTextColor(uint32_t c) {
 
 double TextField::width() const { return DisplayObject::width(); }
 
+// A size set by code holds until the text or its format changes: only then
+// does auto-size measure again.
 void TextField::setWidth(double w) {
     double s = std::fabs(scaleX());
     if (!std::isfinite(w) || s == 0) return;
     boxW_ = std::max(0.0, w / s);
-    changed();
+    *layout_ = text::layoutText(*text_, *default_, boxW_, wordWrap_);
+    DisplayObject::invalidate();
 }
 
 double TextField::height() const { return DisplayObject::height(); }
@@ -220,7 +223,7 @@ void TextField::setHeight(double h) {
     double s = std::fabs(scaleY());
     if (!std::isfinite(h) || s == 0) return;
     boxH_ = std::max(0.0, h / s);
-    changed();
+    DisplayObject::invalidate();
 }
 
 double TextField::textWidth() const { return layout_->textWidth; }

@@ -4,11 +4,12 @@
 //
 // Sizes: width and height are the box (scaled by the object's scale when
 // read); textWidth and textHeight measure the laid-out text without the
-// gutter. With autoSize other than "none" the box follows the text after
-// every change: without word wrap its width becomes textWidth + 4, keeping
-// the left edge ("left"), the centre ("center") or the right edge ("right");
-// with word wrap the width stays. The height becomes textHeight + 4 in every
-// auto-size mode.
+// gutter. With autoSize other than "none" the box follows the text whenever
+// the text, a format, autoSize or wordWrap changes: without word wrap its
+// width becomes textWidth + 4, keeping the left edge ("left"), the centre
+// ("center") or the right edge ("right"); with word wrap the width stays. The
+// height becomes textHeight + 4 in every auto-size mode. A width or height
+// set by code holds until then.
 //
 // Text: line breaks read back as "\r" ("\n" and "\r\n" are stored as "\r").
 // Setting text or htmlText formats the new text with defaultTextFormat.

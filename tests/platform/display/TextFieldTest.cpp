@@ -166,6 +166,36 @@ TEST(TextFieldAutoSize, FollowsEveryChangeAndKeepsWidthWhenWrapping) {
     EXPECT_NEAR(wrap->height(), wrap->textHeight() + 4, 1e-9);
 }
 
+TEST(TextFieldAutoSize, SizesSetByCodeHoldUntilTheTextChanges) {
+    // As the framework's builders make fields: auto-size first, then a small box, then the text.
+    auto start = [] {
+        auto tf = make<TextField>();
+        tf->setDefaultTextFormat(make<TextFormat>(Value("Arial"), Value(20)));
+        tf->setAutoSize("left");
+        tf->setWidth(5);
+        tf->setHeight(5);
+        return tf;
+    };
+    auto tf = start();
+    EXPECT_EQ(tf->width(), 5);
+    EXPECT_EQ(tf->height(), 5);
+    // A width given: word wrap at that width, and the height follows the text.
+    tf->setWidth(200);
+    tf->setWordWrap(true);
+    tf->setText("We'd love to hear what you think about this app.");
+    EXPECT_EQ(tf->width(), 200);
+    EXPECT_GT(tf->numLines(), 1);
+    EXPECT_NEAR(tf->height(), tf->textHeight() + 4, 1e-9);
+    // A height only: the text wraps in the 5-wide column, a character a line.
+    auto column = start();
+    column->setHeight(300);
+    column->setWordWrap(true);
+    column->setText("abc");
+    EXPECT_EQ(column->width(), 5);
+    EXPECT_EQ(column->numLines(), 3);
+    EXPECT_NEAR(column->height(), column->textHeight() + 4, 1e-9);
+}
+
 TEST(TextFieldAutoSize, RefusesUnknownModes) {
     LogCapture cap;
     auto tf = make<TextField>();
