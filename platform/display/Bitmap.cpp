@@ -13,11 +13,18 @@ PLATFORM_DEFINE_CLASS_NAMED(Bitmap, "platform.display", "Bitmap",
 )
 
 Bitmap::Bitmap(const Ref<PixelBuffer>& data, const std::string& pixelSnapping, bool smoothing)
-    : data_(data), pixelSnapping_("auto"), smoothing_(smoothing) {
+    : pixelSnapping_("auto"), smoothing_(smoothing) {
+    setBitmapData(data);
     setPixelSnapping(pixelSnapping);
 }
 
+Bitmap::~Bitmap() {
+    if (data_) --data_->shownBy_;
+}
+
 void Bitmap::setBitmapData(const Ref<PixelBuffer>& data) {
+    if (data) ++data->shownBy_;
+    if (data_) --data_->shownBy_;
     data_ = data;
     invalidate();
 }

@@ -11,6 +11,7 @@ class Bitmap : public DisplayObject {
 public:
     explicit Bitmap(const Ref<PixelBuffer>& data = nullptr, const std::string& pixelSnapping = "auto",
                     bool smoothing = false);
+    ~Bitmap() override;
 
     PixelBuffer* bitmapData() const { return data_.get(); }
     void setBitmapData(const Ref<PixelBuffer>& data);

@@ -77,7 +77,8 @@ public:
     // Null when the bytes are not a PNG or the image is outside the size limits.
     static Ref<PixelBuffer> decodePNG(const uint8_t* bytes, size_t size);
 
-    // Direct access for the platform layer. Call changed() after writing.
+    // Direct access for the platform layer. Call changed() after writing; it
+    // marks the display tree changed only while a bitmap shows this buffer.
     uint32_t* data() { return pixels_.data(); }
     const uint32_t* data() const { return pixels_.data(); }
     void changed();
@@ -94,6 +95,8 @@ private:
     uint64_t version_ = 0;
     // The drawing layer's premultiplied copy (a cairo surface) and its version.
     friend struct PixelBufferSurface;
+    friend class Bitmap;
+    int shownBy_ = 0;
     mutable void* surface_ = nullptr;
     mutable uint64_t surfaceVersion_ = 0;
 };
