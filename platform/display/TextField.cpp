@@ -282,7 +282,7 @@ void TextField::renderSelf(RenderContext& ctx) {
     cairo_save(cr);
     cairo_rectangle(cr, 0, 0, boxW_, boxH_);
     cairo_clip(cr);
-    text::drawLayout(cr, *text_, *layout_);
+    text::drawLayout(cr, *text_, *layout_, ctx.antialias);
     cairo_restore(cr);
     if (border_) {
         cairo_set_source_rgb(cr, ((borderColor_ >> 16) & 0xFF) / 255.0, ((borderColor_ >> 8) & 0xFF) / 255.0,

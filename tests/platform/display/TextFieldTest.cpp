@@ -471,6 +471,25 @@ TEST(TextFieldDraw, BackgroundBorderUnderlineAndColour) {
     EXPECT_GT((px >> 16) & 0xFF, 0x80u);
 }
 
+TEST(TextFieldDraw, LowQualityDrawsWithoutAntiAliasing) {
+    auto countPartial = [](const std::string& quality) {
+        auto tf = field("Arial", 30, "Sow");
+        auto b = make<PixelBuffer>(100, 50, true, 0);
+        b->draw(tf, nullptr, nullptr, "normal", nullptr, false, quality);
+        int partial = 0, ink = 0;
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 100; ++x) {
+                uint32_t a = b->getPixel32(x, y) >> 24;
+                if (a) ++ink;
+                if (a && a != 255) ++partial;
+            }
+        EXPECT_GT(ink, 100);
+        return partial;
+    };
+    EXPECT_GT(countPartial("best"), 20);
+    EXPECT_EQ(countPartial("low"), 0);
+}
+
 TEST(TextFieldDraw, TextOutsideTheBoxIsCutAndBoundsAreTheBox) {
     auto tf = make<TextField>();
     tf->setDefaultTextFormat(make<TextFormat>(Value("Arial"), Value(40)));
