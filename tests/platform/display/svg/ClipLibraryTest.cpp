@@ -243,6 +243,21 @@ TEST_F(ClipFolder, UsesOfOtherSymbolsAndOfElements) {
     EXPECT_FALSE(lib.create("never_registered"));
 }
 
+TEST_F(ClipFolder, UsesThatMultiplyStopAtABudget) {
+    // Each level uses the one below twice: 2^32 copies if nothing stopped it.
+    LogCapture cap;
+    auto clip = load("bomb.svg", R"X(<defs/><g id="a"><rect width="1" height="1"/><use href="#a"/><use href="#a"/></g>)X");
+    ASSERT_TRUE(clip);
+    EXPECT_TRUE(cap.containsPart("more than 100000 elements with the uses, the rest left out"));
+    EXPECT_LE(cap.lines().size(), 2u);  // a line for each limit at most, not one per copy
+    EXPECT_EQ(clip->numChildren(), 1);
+    // The next instance starts with a fresh budget.
+    cap.clear();
+    auto small = load("small.svg", R"X(<rect width="1" height="1"/>)X");
+    EXPECT_EQ(small->numChildren(), 1);
+    EXPECT_TRUE(cap.lines().empty());
+}
+
 TEST_F(ClipFolder, BrokenFilesGiveEmptyClipsAndOneLine) {
     std::string deep;
     for (int i = 0; i < 200; ++i) deep += "<g>";
