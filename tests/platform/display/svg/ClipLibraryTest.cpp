@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 namespace platform {
 namespace {
@@ -256,6 +257,33 @@ TEST_F(ClipFolder, UsesThatMultiplyStopAtABudget) {
     auto small = load("small.svg", R"X(<rect width="1" height="1"/>)X");
     EXPECT_EQ(small->numChildren(), 1);
     EXPECT_TRUE(cap.lines().empty());
+}
+
+TEST_F(ClipFolder, MangledFilesNeverCrash) {
+    // Byte damage of a real clip file, with a fixed seed: each result loads and draws or is refused.
+    std::ifstream in(ClipLibrary::defaultDir() + "/page_record_clip.svg");
+    std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(original.size(), 1000u);
+    std::mt19937 rng(20261226);
+    const char alphabet[] = "<>/=\"' -.0123456789eMmLlCcZzAa#()gxyid";
+    LogCapture cap;
+    for (int round = 0; round < 150; ++round) {
+        std::string s = original;
+        int edits = 1 + static_cast<int>(rng() % 8);
+        for (int e = 0; e < edits; ++e) {
+            size_t at = rng() % s.size();
+            switch (rng() % 3) {
+                case 0: s[at] = alphabet[rng() % (sizeof alphabet - 1)]; break;
+                case 1: s.erase(at, 1 + rng() % 20); break;
+                default: s.insert(at, std::string(1 + rng() % 5, alphabet[rng() % (sizeof alphabet - 1)]));
+            }
+        }
+        write("mangled.svg", s);
+        auto clip = ClipLibrary::loadFile((dir_ / "mangled.svg").string());
+        ASSERT_TRUE(clip);
+        auto b = make<PixelBuffer>(64, 64, true, 0);
+        b->draw(clip, make<Matrix>(0.05, 0, 0, 0.05, 10, 0));
+    }
 }
 
 TEST_F(ClipFolder, BrokenFilesGiveEmptyClipsAndOneLine) {
