@@ -436,7 +436,7 @@ int ClipLibrary::registerAll(const std::string& dir) {
             s.info = std::make_unique<ClassInfo>();
             s.info->name = name;
             s.info->qualifiedName = name;
-            s.info->parent = &LibraryClip::staticClass();
+            s.info->parent = &Clip::staticClass();
             s.info->create = [name]() -> Ref<Object> { return ClipLibrary::instance().create(name); };
             ClassRegistry::instance().add(*s.info);
         }

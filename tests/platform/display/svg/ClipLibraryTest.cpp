@@ -70,7 +70,7 @@ TEST_F(ClipFolder, ShapesDrawWhereTheFileSays) {
     EXPECT_EQ(rgb(*b, 80, 50), 0xFF00FFu);
     EXPECT_EQ(alpha(*b, 71, 41), 0u);  // a rounded corner
     EXPECT_TRUE(cap.lines().empty());
-    EXPECT_EQ(clip->classInfo().name, "LibraryClip");
+    EXPECT_EQ(&clip->classInfo(), &Clip::staticClass());  // not a library class
 }
 
 TEST_F(ClipFolder, CurvesOfEveryKindFollowTheirPath) {
@@ -125,6 +125,7 @@ TEST_F(ClipFolder, NamedElementsAreChildrenAndMembers) {
     ASSERT_EQ(clip->numChildren(), 6);
     auto button = dynamic_cast<Clip*>(clip->getChildByName("mc_button"));
     ASSERT_TRUE(button);
+    EXPECT_EQ(&button->classInfo(), &Clip::staticClass());
     EXPECT_EQ(button->x(), 100);
     EXPECT_EQ(button->scaleX(), 2);
     EXPECT_EQ(getMember(*clip, "mc_button").asObject(), button);
