@@ -186,6 +186,14 @@ TEST_F(ClipFolder, FramesSwapTheirChildrenAndKeepLabels) {
     EXPECT_EQ(names(), "mc_always,mc_off,mc_top,");
     // Hidden in a browser, but a frame is shown here when it is current.
     EXPECT_TRUE(clip->getChildByName("mc_off")->visible());
+    // Playing goes through the frames and loops.
+    clip->play();
+    Clip::advanceClipsOn(clip.get());
+    EXPECT_EQ(names(), "mc_always,mc_on,txt_on,mc_top,");
+    Clip::advanceClipsOn(clip.get());
+    Clip::advanceClipsOn(clip.get());
+    EXPECT_EQ(clip->currentFrame(), 1);
+    EXPECT_EQ(names(), "mc_always,mc_off,mc_top,");
 }
 
 TEST_F(ClipFolder, UsesOfOtherSymbolsAndOfElements) {
