@@ -160,7 +160,6 @@ Layout layoutText(const StyledText& text, const CharFormat& empty, double boxWid
                     g.x += shift;
                     if (g.ch < lastInk && isBlank(text.chars[g.ch])) shift += share;
                 }
-                line.width += extra;
             }
         }
         line.x = kGutter + pf.leftMargin + indent + offset;

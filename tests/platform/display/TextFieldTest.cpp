@@ -442,6 +442,37 @@ TEST(TextFieldDraw, InkLiesInsideTheTextAndFollowsAlignment) {
     EXPECT_NEAR((ci.x0 + ci.x1) / 2.0, 100, 2);
 }
 
+TEST(TextFieldDraw, JustifiedLinesReachTheRightEdgeButTheLastDoesNot) {
+    auto make = [](const char* align) {
+        auto tf = platform::make<TextField>();
+        auto fmt = platform::make<TextFormat>(Value("Arial"), Value(20));
+        fmt->setAlign(Value(align));
+        tf->setDefaultTextFormat(fmt);
+        tf->setWordWrap(true);
+        tf->setWidth(204);
+        tf->setHeight(100);
+        tf->setText("Tell us what extra features you would like");
+        return tf;
+    };
+    auto left = make("left"), justified = make("justify");
+    ASSERT_GE(justified->numLines(), 2);
+    EXPECT_EQ(justified->numLines(), left->numLines());
+    EXPECT_EQ(justified->textWidth(), left->textWidth());  // spreading words is not measured
+    int lineBottom = static_cast<int>(justified->firstBaseline()) + 1;
+    Ink firstLeft = inkOf(*drawn(left, 204, 100), 0, 0, 204, lineBottom);
+    Ink firstJustified = inkOf(*drawn(justified, 204, 100), 0, 0, 204, lineBottom);
+    EXPECT_GE(firstJustified.x1, 199);
+    EXPECT_LT(firstLeft.x1, firstJustified.x1);
+    EXPECT_EQ(firstLeft.x0, firstJustified.x0);
+    // The paragraph's last line stays at the left.
+    double lineHeight = justified->textHeight() / justified->numLines();
+    int lastTop = static_cast<int>(2 + (justified->numLines() - 1) * lineHeight) + 1;
+    Ink lastLeft = inkOf(*drawn(left, 204, 100), 0, lastTop, 204, 100);
+    Ink lastJustified = inkOf(*drawn(justified, 204, 100), 0, lastTop, 204, 100);
+    ASSERT_TRUE(lastLeft.any());
+    EXPECT_EQ(lastLeft.x1, lastJustified.x1);
+}
+
 TEST(TextFieldDraw, BackgroundBorderUnderlineAndColour) {
     auto tf = field("Arial", 20, "u");
     tf->setBackground(true);
