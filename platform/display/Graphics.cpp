@@ -128,7 +128,7 @@ struct SliceAxis {
 };
 
 struct Emitter {
-    cairo_t* cr;
+    cairo_t* cr = nullptr;
     SliceAxis sx, sy;
     const Affine* hint = nullptr;  // snaps to device pixels under this matrix
     Affine hintBack;
@@ -398,7 +398,8 @@ Box Graphics::bounds(bool withStrokes) const {
 
 bool Graphics::hitTest(double x, double y, bool withStrokes) const {
     cairo_t* cr = probe();
-    Emitter em{cr, {}, {}};
+    Emitter em;
+    em.cr = cr;
     for (auto& e : elements_) {
         if (e.fill.kind != Fill::None) {
             em.emit(e.path);
@@ -427,7 +428,8 @@ void Graphics::render(RenderContext& ctx, const Affine& toDevice, const Box* gri
     cairo_matrix_t m{toDevice.a, toDevice.b, toDevice.c, toDevice.d, toDevice.tx, toDevice.ty};
     cairo_set_matrix(cr, &m);
     double scaleX = std::hypot(toDevice.a, toDevice.b), scaleY = std::hypot(toDevice.c, toDevice.d);
-    Emitter em{cr, {}, {}};
+    Emitter em;
+    em.cr = cr;
     if (grid) {
         Box b = bounds(false);
         if (!b.empty()) {

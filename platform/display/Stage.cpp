@@ -108,10 +108,11 @@ DisplayObject* Stage::pointerTargetAt(double x, double y) {
     return t ? t : this;
 }
 
-void Stage::sendPointer(DisplayObject* target, const char* type, const Ref<DisplayObject>& related, int delta) {
+void Stage::sendPointer(DisplayObject* target, const char* type, const Ref<DisplayObject>& related, int delta,
+                        bool bubbles) {
     if (!target) return;
     Ref<DisplayObject> keep(target);
-    auto n = make<PointerNotice>(type);
+    auto n = make<PointerNotice>(type, bubbles);
     auto local = target->globalToLocal(Point::at(pointerX_, pointerY_));
     n->localX = local->x;
     n->localY = local->y;
@@ -135,9 +136,23 @@ void Stage::updateOver() {
     if (now == old) return;
     over_ = Weak<DisplayObject>(now.get());
     if (auto* b = dynamic_cast<SimpleButton*>(old.get())) b->setState(SimpleButton::State::Up);
+    // The chains from each object up to the root; the objects the pointer
+    // left or entered are those on one chain and not the other.
+    auto chain = [](DisplayObject* o) {
+        std::vector<Ref<DisplayObject>> c;
+        for (; o; o = o->parent()) c.emplace_back(o);
+        return c;
+    };
+    auto oldChain = chain(old.get()), newChain = chain(now.get());
+    auto on = [](const std::vector<Ref<DisplayObject>>& c, const DisplayObject* o) {
+        return std::any_of(c.begin(), c.end(), [o](const Ref<DisplayObject>& r) { return r.get() == o; });
+    };
+    // Listeners may change the tree; the notices go to the objects found here.
     if (old) sendPointer(old.get(), "mouseOut", now);
-    // A listener may have changed what is under the pointer; the notice still
-    // goes to the object found.
+    for (auto& o : oldChain)
+        if (!on(newChain, o.get())) sendPointer(o.get(), "rollOut", now, 0, false);
+    for (auto it = newChain.rbegin(); it != newChain.rend(); ++it)
+        if (!on(oldChain, it->get())) sendPointer(it->get(), "rollOver", old, 0, false);
     sendPointer(now.get(), "mouseOver", old);
 }
 

@@ -5,9 +5,12 @@
 // the order the events happened:
 //   pointerMove(x, y)  moves the pointer (and a sprite being dragged, see
 //                      Sprite::startDrag). When the object under it changes,
-//                      "mouseOut" goes to the old object and then "mouseOver"
-//                      to the new one (relatedObject the other); then
-//                      "mouseMove" goes to the object under the pointer.
+//                      "mouseOut" goes to the old object, "rollOut" to it and
+//                      each ancestor the pointer left (innermost first),
+//                      "rollOver" to each ancestor entered and the new object
+//                      (outermost first), then "mouseOver" to the new one
+//                      (relatedObject the other one; roll notices do not
+//                      bubble); then "mouseMove" to the object under the pointer.
 //   pointerDown(x, y)  moves there, then "mouseDown" to the object under it.
 //   pointerUp(x, y)    moves there, then "mouseUp" to the object under it; when
 //                      that is the object pressed (or inside it), "click", and
@@ -110,7 +113,7 @@ public:
 
 private:
     void sendPointer(DisplayObject* target, const char* type, const Ref<DisplayObject>& related = nullptr,
-                     int delta = 0);
+                     int delta = 0, bool bubbles = true);
     void sendKey(const char* type, uint32_t keyCode, uint32_t charCode);
     void sendTouch(DisplayObject* target, const char* type, int id, double x, double y);
     void updateOver();

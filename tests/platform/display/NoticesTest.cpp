@@ -418,3 +418,19 @@ TEST(TreeNotices, ContainerOperationsByName) {
     EXPECT_EQ(parent->numChildren(), 1);
     EXPECT_EQ(getMember(*parent, "numChildren").asNumber(), 1);
 }
+
+TEST(Pointer, RollNoticesMarkEnteringAndLeavingASubtree) {
+    Tree t;
+    auto other = square("other", 200, 0, 10);
+    t.stage->addChild(other);
+    for (auto* o : {(DisplayObject*)t.parent.get(), (DisplayObject*)t.child.get(), (DisplayObject*)other.get()}) {
+        t.j.on(*o, "rollOver");
+        t.j.on(*o, "rollOut");
+    }
+    t.stage->pointerMove(50, 50);  // onto the parent
+    t.stage->pointerMove(15, 15);  // onto the child: the parent is not left
+    t.stage->pointerMove(205, 5);  // onto the other: both left
+    EXPECT_EQ(t.j.joined(),
+              "parent:rollOver:target child:rollOver:target child:rollOut:target parent:rollOut:target "
+              "other:rollOver:target");
+}

@@ -203,7 +203,9 @@ TEST(Render, NineSliceKeepsCornersAndStretchesTheMiddle) {
         g.beginFill(0xFFFFFF);
         g.drawRect(5, 5, 10, 10);
         g.endFill();
-        if (grid) EXPECT_TRUE(sh->setScale9Grid(Rectangle::of(5, 5, 10, 10)));
+        if (grid) {
+            EXPECT_TRUE(sh->setScale9Grid(Rectangle::of(5, 5, 10, 10)));
+        }
         sh->setScaleX(4);
         sh->setScaleY(2);
         root->addChild(sh);
