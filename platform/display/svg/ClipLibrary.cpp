@@ -407,9 +407,10 @@ private:
 // ---------------------------------------------------------------------------
 // The library
 
+// Kept for the whole run: the class registry points at the symbols' classes until exit.
 ClipLibrary& ClipLibrary::instance() {
-    static ClipLibrary lib;
-    return lib;
+    static ClipLibrary* lib = new ClipLibrary();
+    return *lib;
 }
 
 std::string ClipLibrary::defaultDir() { return std::string(HALVORINE_SOURCE_DIR) + "/assets/clips"; }
