@@ -109,7 +109,8 @@ public:
     void renderSelf(RenderContext& ctx) override;
     bool hitSelf(double localX, double localY, bool shapeFlag) const override;
 
-    // The laid-out lines, for drawing and for tests of the layout.
+    // The laid-out lines and the styled characters, for the platform layer's
+    // own drawing and capture code (the types are private to it).
     const text::Layout& layout() const;
     const text::StyledText& styled() const { return *text_; }
 
