@@ -107,6 +107,23 @@ void TextField::setTextFormat(const Ref<TextFormat>& f, int begin, int end) {
     begin = std::clamp(begin, 0, n);
     end = std::clamp(end, begin, n);
     text_->applyFormat(*f, static_cast<size_t>(begin), static_cast<size_t>(end));
+    // Paragraph settings go to every paragraph the range touches, its break included.
+    auto para = make<TextFormat>();
+    para->setAlign(f->align());
+    para->setLeading(f->leading());
+    para->setLeftMargin(f->leftMargin());
+    para->setRightMargin(f->rightMargin());
+    para->setIndent(f->indent());
+    bool anyPara = !(para->align().isNull() && para->leading().isNull() && para->leftMargin().isNull() &&
+                     para->rightMargin().isNull() && para->indent().isNull());
+    if (anyPara && end > begin) {
+        const std::u32string& c = text_->chars;
+        size_t ps = static_cast<size_t>(begin), pe = static_cast<size_t>(end);
+        while (ps > 0 && c[ps - 1] != U'\r') --ps;
+        while (pe > 0 && pe < c.size() && c[pe - 1] != U'\r' && c[pe] != U'\r') ++pe;
+        if (pe < c.size() && c[pe] == U'\r') ++pe;
+        text_->applyFormat(*para, ps, pe);
+    }
     changed();
 }
 

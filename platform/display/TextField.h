@@ -47,7 +47,9 @@ public:
     Ref<TextFormat> defaultTextFormat() const;
     void setDefaultTextFormat(const Ref<TextFormat>& f);
     // The properties the format sets, on characters [begin, end): the whole
-    // text when begin is -1; one character when only begin is given.
+    // text when begin is -1; one character when only begin is given. The
+    // paragraph settings (align, leading, margins, indent) go to the whole of
+    // every paragraph the range touches.
     void setTextFormat(const Ref<TextFormat>& f, int begin = -1, int end = -1);
     // The settings shared by every character of the range (null where they differ).
     Ref<TextFormat> getTextFormat(int begin = -1, int end = -1) const;

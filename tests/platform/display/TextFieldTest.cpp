@@ -285,6 +285,26 @@ TEST(TextFieldFormat, RangesAndMixedReads) {
     EXPECT_EQ(toNumber(tf->getTextFormat(0)->size()), 99);
 }
 
+TEST(TextFieldFormat, ParagraphSettingsCoverWholeParagraphs) {
+    auto tf = field("Arial", 20, "one\rtwo three\rfour");
+    auto centre = make<TextFormat>();
+    centre->setAlign(Value("center"));
+    centre->setBold(Value(true));
+    tf->setTextFormat(centre, 6, 7);  // inside "two three"
+    EXPECT_EQ(toText(tf->getTextFormat(4, 13)->align()), "center");
+    EXPECT_EQ(toText(tf->getTextFormat(0)->align()), "left");
+    EXPECT_EQ(toText(tf->getTextFormat(14)->align()), "left");
+    EXPECT_TRUE(toBoolean(tf->getTextFormat(6)->bold()));  // character settings stay in the range
+    EXPECT_FALSE(toBoolean(tf->getTextFormat(5)->bold()));
+    auto indent = make<TextFormat>();
+    indent->setIndent(Value(12));
+    double before = tf->textWidth();
+    tf->setTextFormat(indent, 0);  // the first character only: its whole paragraph
+    EXPECT_EQ(toNumber(tf->getTextFormat(0, 3)->indent()), 12);
+    EXPECT_EQ(toNumber(tf->getTextFormat(4)->indent()), 0);
+    EXPECT_NEAR(tf->textWidth(), before, 1e-9);  // "one" is short: the widest line is unchanged
+}
+
 TEST(TextFieldFormat, TextColorColoursEverythingAndByName) {
     auto tf = field("Arial", 20, "ab");
     tf->setTextColor(0x019ACD);
