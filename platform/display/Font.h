@@ -41,14 +41,12 @@ public:
     const std::string& fontName() const { return fontName_; }
     const std::string& fontStyle() const { return fontStyle_; }
     const std::string& fontType() const { return fontType_; }
-    // Whether the face this font resolves to has a glyph for every character.
-    bool hasGlyphs(const std::string& text) const;
 
     // Registers a font class (by its qualified name) so enumerateFonts lists
     // an object of it; false when the name is not a creatable font class.
     static bool registerFont(std::string_view className);
-    // One object per registered class; with device fonts, one per installed family too.
-    static Ref<Array> enumerateFonts(bool enumerateDeviceFonts = false);
+    // One new object per registered class, in the order they were registered.
+    static Ref<Array> enumerateFonts();
     // Makes the app's embedded font classes creatable by name.
     static void registerAppFonts();
 

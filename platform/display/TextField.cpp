@@ -107,6 +107,23 @@ void TextField::setTextFormat(const Ref<TextFormat>& f, int begin, int end) {
     begin = std::clamp(begin, 0, n);
     end = std::clamp(end, begin, n);
     text_->applyFormat(*f, static_cast<size_t>(begin), static_cast<size_t>(end));
+    // Paragraph settings go to every paragraph the range touches, its break included.
+    auto para = make<TextFormat>();
+    para->setAlign(f->align());
+    para->setLeading(f->leading());
+    para->setLeftMargin(f->leftMargin());
+    para->setRightMargin(f->rightMargin());
+    para->setIndent(f->indent());
+    bool anyPara = !(para->align().isNull() && para->leading().isNull() && para->leftMargin().isNull() &&
+                     para->rightMargin().isNull() && para->indent().isNull());
+    if (anyPara && end > begin) {
+        const std::u32string& c = text_->chars;
+        size_t ps = static_cast<size_t>(begin), pe = static_cast<size_t>(end);
+        while (ps > 0 && c[ps - 1] != U'\r') --ps;
+        while (pe > 0 && pe < c.size() && c[pe - 1] != U'\r' && c[pe] != U'\r') ++pe;
+        if (pe < c.size() && c[pe] == U'\r') ++pe;
+        text_->applyFormat(*para, ps, pe);
+    }
     changed();
 }
 
@@ -207,11 +224,14 @@ void TextField::setTextColor(uint32_t c) {
 
 double TextField::width() const { return DisplayObject::width(); }
 
+// A size set by code holds until the text or its format changes: only then
+// does auto-size measure again.
 void TextField::setWidth(double w) {
     double s = std::fabs(scaleX());
     if (!std::isfinite(w) || s == 0) return;
     boxW_ = std::max(0.0, w / s);
-    changed();
+    *layout_ = text::layoutText(*text_, *default_, boxW_, wordWrap_);
+    DisplayObject::invalidate();
 }
 
 double TextField::height() const { return DisplayObject::height(); }
@@ -220,7 +240,7 @@ void TextField::setHeight(double h) {
     double s = std::fabs(scaleY());
     if (!std::isfinite(h) || s == 0) return;
     boxH_ = std::max(0.0, h / s);
-    changed();
+    DisplayObject::invalidate();
 }
 
 double TextField::textWidth() const { return layout_->textWidth; }
@@ -279,7 +299,7 @@ void TextField::renderSelf(RenderContext& ctx) {
     cairo_save(cr);
     cairo_rectangle(cr, 0, 0, boxW_, boxH_);
     cairo_clip(cr);
-    text::drawLayout(cr, *text_, *layout_);
+    text::drawLayout(cr, *text_, *layout_, ctx.antialias);
     cairo_restore(cr);
     if (border_) {
         cairo_set_source_rgb(cr, ((borderColor_ >> 16) & 0xFF) / 255.0, ((borderColor_ >> 8) & 0xFF) / 255.0,

@@ -4,11 +4,12 @@
 //
 // Sizes: width and height are the box (scaled by the object's scale when
 // read); textWidth and textHeight measure the laid-out text without the
-// gutter. With autoSize other than "none" the box follows the text after
-// every change: without word wrap its width becomes textWidth + 4, keeping
-// the left edge ("left"), the centre ("center") or the right edge ("right");
-// with word wrap the width stays. The height becomes textHeight + 4 in every
-// auto-size mode.
+// gutter. With autoSize other than "none" the box follows the text whenever
+// the text, a format, autoSize or wordWrap changes: without word wrap its
+// width becomes textWidth + 4, keeping the left edge ("left"), the centre
+// ("center") or the right edge ("right"); with word wrap the width stays. The
+// height becomes textHeight + 4 in every auto-size mode. A width or height
+// set by code holds until then.
 //
 // Text: line breaks read back as "\r" ("\n" and "\r\n" are stored as "\r").
 // Setting text or htmlText formats the new text with defaultTextFormat.
@@ -46,7 +47,9 @@ public:
     Ref<TextFormat> defaultTextFormat() const;
     void setDefaultTextFormat(const Ref<TextFormat>& f);
     // The properties the format sets, on characters [begin, end): the whole
-    // text when begin is -1; one character when only begin is given.
+    // text when begin is -1; one character when only begin is given. The
+    // paragraph settings (align, leading, margins, indent) go to the whole of
+    // every paragraph the range touches.
     void setTextFormat(const Ref<TextFormat>& f, int begin = -1, int end = -1);
     // The settings shared by every character of the range (null where they differ).
     Ref<TextFormat> getTextFormat(int begin = -1, int end = -1) const;
@@ -108,7 +111,8 @@ public:
     void renderSelf(RenderContext& ctx) override;
     bool hitSelf(double localX, double localY, bool shapeFlag) const override;
 
-    // The laid-out lines, for drawing and for tests of the layout.
+    // The laid-out lines and the styled characters, for the platform layer's
+    // own drawing and capture code (the types are private to it).
     const text::Layout& layout() const;
     const text::StyledText& styled() const { return *text_; }
 

@@ -61,6 +61,19 @@ std::vector<std::string>& buildStack() {
     return s;
 }
 
+// Uses can multiply a small file into a huge tree; one instance, with every
+// symbol it uses, gets at most this many elements.
+constexpr size_t kMaxBuiltElements = 100000;
+struct BuildBudget {
+    size_t used = 0;
+    bool reported = false;
+    bool deepReported = false;  // one line for all the parts too deep
+};
+BuildBudget& budget() {
+    static BuildBudget b;
+    return b;
+}
+
 std::string symbolOfHref(const std::string& href) {
     std::string file = href.substr(0, href.find('#'));
     file = file.substr(file.find_last_of('/') + 1);
@@ -132,9 +145,19 @@ private:
     // opacity and `hidden` whether one of them is not displayed.
     void add(const svg::Node& n, DisplayContainer& into, const Affine& outer, double alpha, bool hidden,
              Pending& pending, int depth) {
+        BuildBudget& b = budget();
         if (depth > svg::kMaxDepth) {
-            logLine("Clips: " + doc_.source + ": <" + n.tag + ">: nested deeper than " +
-                    std::to_string(svg::kMaxDepth) + " levels, skipped");
+            if (!b.deepReported)
+                logLine("Clips: " + doc_.source + ": <" + n.tag + ">: nested deeper than " +
+                        std::to_string(svg::kMaxDepth) + " levels with the uses, skipped");
+            b.deepReported = true;
+            return;
+        }
+        if (++b.used > kMaxBuiltElements) {
+            if (!b.reported)
+                logLine("Clips: " + doc_.source + ": <" + n.tag + ">: more than " +
+                        std::to_string(kMaxBuiltElements) + " elements with the uses, the rest left out");
+            b.reported = true;
             return;
         }
         Affine m = n.transform.then(outer);
@@ -384,9 +407,10 @@ private:
 // ---------------------------------------------------------------------------
 // The library
 
+// Kept for the whole run: the class registry points at the symbols' classes until exit.
 ClipLibrary& ClipLibrary::instance() {
-    static ClipLibrary lib;
-    return lib;
+    static ClipLibrary* lib = new ClipLibrary();
+    return *lib;
 }
 
 std::string ClipLibrary::defaultDir() { return std::string(HALVORINE_SOURCE_DIR) + "/assets/clips"; }
@@ -413,7 +437,7 @@ int ClipLibrary::registerAll(const std::string& dir) {
             s.info = std::make_unique<ClassInfo>();
             s.info->name = name;
             s.info->qualifiedName = name;
-            s.info->parent = &LibraryClip::staticClass();
+            s.info->parent = &Clip::staticClass();
             s.info->create = [name]() -> Ref<Object> { return ClipLibrary::instance().create(name); };
             ClassRegistry::instance().add(*s.info);
         }
@@ -434,6 +458,7 @@ Ref<LibraryClip> buildFrom(const svg::Document& doc, const std::string& symbol) 
     auto clip = make<LibraryClip>();
     if (!doc.ok) return clip;
     auto& stack = buildStack();
+    if (stack.empty()) budget() = BuildBudget{};
     stack.push_back(symbol);
     // A file whose only content is a group named after the symbol holds the
     // symbol in that group (so other files can show it with a plain use).

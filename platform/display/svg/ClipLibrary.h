@@ -25,8 +25,9 @@ public:
     using Super = Clip;
     static const ClassInfo& staticClass();
     static const std::string& staticQualifiedName();
-    // The symbol's own class when made from a library file.
-    const ClassInfo& classInfo() const override { return symbol_ ? *symbol_ : staticClass(); }
+    // The symbol's own class when made from a library file; otherwise the
+    // plain clip's, as an unnamed-class clip drawn inside a file is.
+    const ClassInfo& classInfo() const override { return symbol_ ? *symbol_ : Clip::staticClass(); }
 
     LibraryClip() = default;
 
@@ -60,7 +61,7 @@ public:
     // A fresh instance of the symbol; null when no file of that name is registered.
     // A file that cannot be read gives an empty clip (and one log line).
     Ref<LibraryClip> create(std::string_view symbol);
-    // A clip from any file, not registered (its class is the plain library clip).
+    // A clip from any file, not registered (its class is the plain clip's).
     static Ref<LibraryClip> loadFile(const std::string& path);
     // Forgets the parsed files, so the next instance reads them again.
     void reload();

@@ -160,7 +160,6 @@ Layout layoutText(const StyledText& text, const CharFormat& empty, double boxWid
                     g.x += shift;
                     if (g.ch < lastInk && isBlank(text.chars[g.ch])) shift += share;
                 }
-                line.width += extra;
             }
         }
         line.x = kGutter + pf.leftMargin + indent + offset;
@@ -216,7 +215,9 @@ Layout layoutText(const StyledText& text, const CharFormat& empty, double boxWid
 // ---------------------------------------------------------------------------
 // Drawing
 
-void drawLayout(cairo_t* cr, const StyledText& text, const Layout& layout) {
+void drawLayout(cairo_t* cr, const StyledText& text, const Layout& layout, cairo_antialias_t antialias) {
+    cairo_font_options_t* options = cairo_font_options_copy(textFontOptions());
+    if (antialias == CAIRO_ANTIALIAS_NONE) cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
     std::vector<cairo_glyph_t> run;
     for (const Line& line : layout.lines) {
         size_t g = 0;
@@ -236,7 +237,7 @@ void drawLayout(cairo_t* cr, const StyledText& text, const Layout& layout) {
                                      (cf.color & 0xFF) / 255.0);
                 cairo_set_font_face(cr, sf->face().cairoFace());
                 cairo_set_font_size(cr, sf->size());
-                cairo_set_font_options(cr, textFontOptions());
+                cairo_set_font_options(cr, options);
                 if (!run.empty()) cairo_show_glyphs(cr, run.data(), static_cast<int>(run.size()));
                 if (cf.underline) {
                     double x0 = line.x + line.glyphs[g].x;
@@ -249,6 +250,7 @@ void drawLayout(cairo_t* cr, const StyledText& text, const Layout& layout) {
             g = e;
         }
     }
+    cairo_font_options_destroy(options);
 }
 
 // ---------------------------------------------------------------------------

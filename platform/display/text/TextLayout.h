@@ -81,7 +81,9 @@ inline constexpr double kGutter = 2;
 Layout layoutText(const StyledText& text, const CharFormat& empty, double boxWidth, bool wordWrap);
 
 // Draws the laid-out text; the context's origin is the field's box corner.
-void drawLayout(cairo_t* cr, const StyledText& text, const Layout& layout);
+// CAIRO_ANTIALIAS_NONE draws the glyphs without anti-aliasing (quality "low").
+void drawLayout(cairo_t* cr, const StyledText& text, const Layout& layout,
+                cairo_antialias_t antialias = CAIRO_ANTIALIAS_DEFAULT);
 
 // The HTML subset of text fields: <b>, <i>, <u>, <font face size color>,
 // <p align>, <br> and character entities. Other tags are dropped with their

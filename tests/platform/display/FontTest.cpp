@@ -62,17 +62,6 @@ TEST(FontTest, RegistryListsRegisteredClassesOnce) {
     ASSERT_EQ(list->size(), 2u);
     EXPECT_EQ(list->at(0).as<Font>()->classInfo().name, "font_1");
     EXPECT_EQ(list->at(1).as<Font>()->fontStyle(), "bold");
-    Ref<Array> withDevice = Font::enumerateFonts(true);
-    EXPECT_GT(withDevice->size(), 2u);
-    EXPECT_EQ(withDevice->at(withDevice->size() - 1).as<Font>()->fontType(), "device");
-}
-
-TEST(FontTest, HasGlyphsChecksTheFace) {
-    Font f("DejaVu Sans", "regular", "device");
-    EXPECT_TRUE(f.hasGlyphs("Halvorine: V 1.0"));
-    EXPECT_TRUE(f.hasGlyphs("\xC3\xA9t\xC3\xA9"));      // été
-    EXPECT_FALSE(f.hasGlyphs("\xE4\xB8\xAD"));         // a CJK character DejaVu lacks
-    EXPECT_FALSE(f.hasGlyphs("\xFF"));                 // not UTF-8
 }
 
 }  // namespace

@@ -166,6 +166,36 @@ TEST(TextFieldAutoSize, FollowsEveryChangeAndKeepsWidthWhenWrapping) {
     EXPECT_NEAR(wrap->height(), wrap->textHeight() + 4, 1e-9);
 }
 
+TEST(TextFieldAutoSize, SizesSetByCodeHoldUntilTheTextChanges) {
+    // As the framework's builders make fields: auto-size first, then a small box, then the text.
+    auto start = [] {
+        auto tf = make<TextField>();
+        tf->setDefaultTextFormat(make<TextFormat>(Value("Arial"), Value(20)));
+        tf->setAutoSize("left");
+        tf->setWidth(5);
+        tf->setHeight(5);
+        return tf;
+    };
+    auto tf = start();
+    EXPECT_EQ(tf->width(), 5);
+    EXPECT_EQ(tf->height(), 5);
+    // A width given: word wrap at that width, and the height follows the text.
+    tf->setWidth(200);
+    tf->setWordWrap(true);
+    tf->setText("We'd love to hear what you think about this app.");
+    EXPECT_EQ(tf->width(), 200);
+    EXPECT_GT(tf->numLines(), 1);
+    EXPECT_NEAR(tf->height(), tf->textHeight() + 4, 1e-9);
+    // A height only: the text wraps in the 5-wide column, a character a line.
+    auto column = start();
+    column->setHeight(300);
+    column->setWordWrap(true);
+    column->setText("abc");
+    EXPECT_EQ(column->width(), 5);
+    EXPECT_EQ(column->numLines(), 3);
+    EXPECT_NEAR(column->height(), column->textHeight() + 4, 1e-9);
+}
+
 TEST(TextFieldAutoSize, RefusesUnknownModes) {
     LogCapture cap;
     auto tf = make<TextField>();
@@ -253,6 +283,26 @@ TEST(TextFieldFormat, RangesAndMixedReads) {
     EXPECT_EQ(toNumber(tf->getTextFormat(0)->size()), 20);
     tf->setText("new");
     EXPECT_EQ(toNumber(tf->getTextFormat(0)->size()), 99);
+}
+
+TEST(TextFieldFormat, ParagraphSettingsCoverWholeParagraphs) {
+    auto tf = field("Arial", 20, "one\rtwo three\rfour");
+    auto centre = make<TextFormat>();
+    centre->setAlign(Value("center"));
+    centre->setBold(Value(true));
+    tf->setTextFormat(centre, 6, 7);  // inside "two three"
+    EXPECT_EQ(toText(tf->getTextFormat(4, 13)->align()), "center");
+    EXPECT_EQ(toText(tf->getTextFormat(0)->align()), "left");
+    EXPECT_EQ(toText(tf->getTextFormat(14)->align()), "left");
+    EXPECT_TRUE(toBoolean(tf->getTextFormat(6)->bold()));  // character settings stay in the range
+    EXPECT_FALSE(toBoolean(tf->getTextFormat(5)->bold()));
+    auto indent = make<TextFormat>();
+    indent->setIndent(Value(12));
+    double before = tf->textWidth();
+    tf->setTextFormat(indent, 0);  // the first character only: its whole paragraph
+    EXPECT_EQ(toNumber(tf->getTextFormat(0, 3)->indent()), 12);
+    EXPECT_EQ(toNumber(tf->getTextFormat(4)->indent()), 0);
+    EXPECT_NEAR(tf->textWidth(), before, 1e-9);  // "one" is short: the widest line is unchanged
 }
 
 TEST(TextFieldFormat, TextColorColoursEverythingAndByName) {
@@ -412,6 +462,37 @@ TEST(TextFieldDraw, InkLiesInsideTheTextAndFollowsAlignment) {
     EXPECT_NEAR((ci.x0 + ci.x1) / 2.0, 100, 2);
 }
 
+TEST(TextFieldDraw, JustifiedLinesReachTheRightEdgeButTheLastDoesNot) {
+    auto make = [](const char* align) {
+        auto tf = platform::make<TextField>();
+        auto fmt = platform::make<TextFormat>(Value("Arial"), Value(20));
+        fmt->setAlign(Value(align));
+        tf->setDefaultTextFormat(fmt);
+        tf->setWordWrap(true);
+        tf->setWidth(204);
+        tf->setHeight(100);
+        tf->setText("Tell us what extra features you would like");
+        return tf;
+    };
+    auto left = make("left"), justified = make("justify");
+    ASSERT_GE(justified->numLines(), 2);
+    EXPECT_EQ(justified->numLines(), left->numLines());
+    EXPECT_EQ(justified->textWidth(), left->textWidth());  // spreading words is not measured
+    int lineBottom = static_cast<int>(justified->firstBaseline()) + 1;
+    Ink firstLeft = inkOf(*drawn(left, 204, 100), 0, 0, 204, lineBottom);
+    Ink firstJustified = inkOf(*drawn(justified, 204, 100), 0, 0, 204, lineBottom);
+    EXPECT_GE(firstJustified.x1, 199);
+    EXPECT_LT(firstLeft.x1, firstJustified.x1);
+    EXPECT_EQ(firstLeft.x0, firstJustified.x0);
+    // The paragraph's last line stays at the left.
+    double lineHeight = justified->textHeight() / justified->numLines();
+    int lastTop = static_cast<int>(2 + (justified->numLines() - 1) * lineHeight) + 1;
+    Ink lastLeft = inkOf(*drawn(left, 204, 100), 0, lastTop, 204, 100);
+    Ink lastJustified = inkOf(*drawn(justified, 204, 100), 0, lastTop, 204, 100);
+    ASSERT_TRUE(lastLeft.any());
+    EXPECT_EQ(lastLeft.x1, lastJustified.x1);
+}
+
 TEST(TextFieldDraw, BackgroundBorderUnderlineAndColour) {
     auto tf = field("Arial", 20, "u");
     tf->setBackground(true);
@@ -439,6 +520,25 @@ TEST(TextFieldDraw, BackgroundBorderUnderlineAndColour) {
     uint32_t px = lined->getPixel32((line.x0 + line.x1) / 2, line.y0);
     EXPECT_EQ(px & 0xFFFF, 0u);
     EXPECT_GT((px >> 16) & 0xFF, 0x80u);
+}
+
+TEST(TextFieldDraw, LowQualityDrawsWithoutAntiAliasing) {
+    auto countPartial = [](const std::string& quality) {
+        auto tf = field("Arial", 30, "Sow");
+        auto b = make<PixelBuffer>(100, 50, true, 0);
+        b->draw(tf, nullptr, nullptr, "normal", nullptr, false, quality);
+        int partial = 0, ink = 0;
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 100; ++x) {
+                uint32_t a = b->getPixel32(x, y) >> 24;
+                if (a) ++ink;
+                if (a && a != 255) ++partial;
+            }
+        EXPECT_GT(ink, 100);
+        return partial;
+    };
+    EXPECT_GT(countPartial("best"), 20);
+    EXPECT_EQ(countPartial("low"), 0);
 }
 
 TEST(TextFieldDraw, TextOutsideTheBoxIsCutAndBoundsAreTheBox) {

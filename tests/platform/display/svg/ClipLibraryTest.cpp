@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 namespace platform {
 namespace {
@@ -69,7 +70,7 @@ TEST_F(ClipFolder, ShapesDrawWhereTheFileSays) {
     EXPECT_EQ(rgb(*b, 80, 50), 0xFF00FFu);
     EXPECT_EQ(alpha(*b, 71, 41), 0u);  // a rounded corner
     EXPECT_TRUE(cap.lines().empty());
-    EXPECT_EQ(clip->classInfo().name, "LibraryClip");
+    EXPECT_EQ(&clip->classInfo(), &Clip::staticClass());  // not a library class
 }
 
 TEST_F(ClipFolder, CurvesOfEveryKindFollowTheirPath) {
@@ -124,6 +125,7 @@ TEST_F(ClipFolder, NamedElementsAreChildrenAndMembers) {
     ASSERT_EQ(clip->numChildren(), 6);
     auto button = dynamic_cast<Clip*>(clip->getChildByName("mc_button"));
     ASSERT_TRUE(button);
+    EXPECT_EQ(&button->classInfo(), &Clip::staticClass());
     EXPECT_EQ(button->x(), 100);
     EXPECT_EQ(button->scaleX(), 2);
     EXPECT_EQ(getMember(*clip, "mc_button").asObject(), button);
@@ -184,6 +186,14 @@ TEST_F(ClipFolder, FramesSwapTheirChildrenAndKeepLabels) {
     EXPECT_EQ(names(), "mc_always,mc_off,mc_top,");
     // Hidden in a browser, but a frame is shown here when it is current.
     EXPECT_TRUE(clip->getChildByName("mc_off")->visible());
+    // Playing goes through the frames and loops.
+    clip->play();
+    Clip::advanceClipsOn(clip.get());
+    EXPECT_EQ(names(), "mc_always,mc_on,txt_on,mc_top,");
+    Clip::advanceClipsOn(clip.get());
+    Clip::advanceClipsOn(clip.get());
+    EXPECT_EQ(clip->currentFrame(), 1);
+    EXPECT_EQ(names(), "mc_always,mc_off,mc_top,");
 }
 
 TEST_F(ClipFolder, UsesOfOtherSymbolsAndOfElements) {
@@ -241,6 +251,48 @@ TEST_F(ClipFolder, UsesOfOtherSymbolsAndOfElements) {
     EXPECT_TRUE(cap.contains("Clips: lost_user.svg: <use href=\"#nothing\">: no element of that id, skipped"));
     EXPECT_EQ(lost->numChildren(), 0);
     EXPECT_FALSE(lib.create("never_registered"));
+}
+
+TEST_F(ClipFolder, UsesThatMultiplyStopAtABudget) {
+    // Each level uses the one below twice: 2^32 copies if nothing stopped it.
+    LogCapture cap;
+    auto clip = load("bomb.svg", R"X(<defs/><g id="a"><rect width="1" height="1"/><use href="#a"/><use href="#a"/></g>)X");
+    ASSERT_TRUE(clip);
+    EXPECT_TRUE(cap.containsPart("more than 100000 elements with the uses, the rest left out"));
+    EXPECT_LE(cap.lines().size(), 2u);  // a line for each limit at most, not one per copy
+    EXPECT_EQ(clip->numChildren(), 1);
+    // The next instance starts with a fresh budget.
+    cap.clear();
+    auto small = load("small.svg", R"X(<rect width="1" height="1"/>)X");
+    EXPECT_EQ(small->numChildren(), 1);
+    EXPECT_TRUE(cap.lines().empty());
+}
+
+TEST_F(ClipFolder, MangledFilesNeverCrash) {
+    // Byte damage of a real clip file, with a fixed seed: each result loads and draws or is refused.
+    std::ifstream in(ClipLibrary::defaultDir() + "/page_record_clip.svg");
+    std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(original.size(), 1000u);
+    std::mt19937 rng(20261226);
+    const char alphabet[] = "<>/=\"' -.0123456789eMmLlCcZzAa#()gxyid";
+    LogCapture cap;
+    for (int round = 0; round < 150; ++round) {
+        std::string s = original;
+        int edits = 1 + static_cast<int>(rng() % 8);
+        for (int e = 0; e < edits; ++e) {
+            size_t at = rng() % s.size();
+            switch (rng() % 3) {
+                case 0: s[at] = alphabet[rng() % (sizeof alphabet - 1)]; break;
+                case 1: s.erase(at, 1 + rng() % 20); break;
+                default: s.insert(at, std::string(1 + rng() % 5, alphabet[rng() % (sizeof alphabet - 1)]));
+            }
+        }
+        write("mangled.svg", s);
+        auto clip = ClipLibrary::loadFile((dir_ / "mangled.svg").string());
+        ASSERT_TRUE(clip);
+        auto b = make<PixelBuffer>(64, 64, true, 0);
+        b->draw(clip, make<Matrix>(0.05, 0, 0, 0.05, 10, 0));
+    }
 }
 
 TEST_F(ClipFolder, BrokenFilesGiveEmptyClipsAndOneLine) {
