@@ -47,8 +47,8 @@ namespace {
 
 constexpr uint64_t kQueueTarget = kOutputRate / 10;  // keep about 100 ms queued per dynamic sound
 constexpr uint32_t kMaxRequestFrames = 8192;
-constexpr uint32_t kMinRequestFrames = 2048;      // a shorter answer is the sound's last
-constexpr size_t kRingFrames = 16384;             // target plus the largest answer
+constexpr uint32_t kMinRequestFrames = 2048;  // a shorter answer is the sound's last
+constexpr size_t kRingFrames = 16384;         // target plus the largest answer
 constexpr uint32_t kRenderChunk = 1024;
 
 double framesToMs(uint64_t frames) { return double(frames) * 1000.0 / kOutputRate; }
@@ -145,6 +145,8 @@ struct Mixer::State {
     Live live[MixerCore::kVoices];
     audio::FrameAttachment frame;
     bool configured = false;
+    bool configuredOnVirtual = true;
+    bool clockChosen = true;  // the kind of clock chose the output (no output file)
     bool deviceMode = false;
     std::unique_ptr<audio::OutputDevice> device;
     audio::WavWriter wav;
@@ -209,10 +211,7 @@ void Mixer::reconfigure() {
 }
 
 void Mixer::shutdown() {
-    detachAll();
-    s_->device.reset();
-    s_->wav.close();
-    s_->configured = false;
+    closeSinks();
     s_->frame.detach();
 }
 
@@ -222,39 +221,54 @@ void Mixer::ensureAttached() {
 
 void Mixer::attach() {
     State& s = *s_;
+    // A run on the other kind of clock wants the other kind of output.
+    if (s.configured && s.clockChosen && s.configuredOnVirtual != audio::onVirtualClock()) closeSinks();
     // A fresh main loop: what played in the old one is dropped without notices.
-    detachAll();
-    if (!s.configured) {
-        s.configured = true;
-        s.deviceMode = false;
-        const auto& set = audio::settings();
-        std::string error;
-        if (!set.outputPath.empty()) {
-            auto format = set.outputFormat == AudioOutputFormat::Float ? audio::SampleFormat::Float
-                                                                       : audio::SampleFormat::Pcm16;
-            if (!s.wav.open(set.outputPath, 2, kOutputRate, format, error))
-                logLine("Audio - cannot write " + set.outputPath + ": " + error);
-        } else if (!audio::onVirtualClock()) {
-            s.device = audio::OutputDevice::open(s.core, error);
-            s.deviceMode = s.device != nullptr;
-        }
-        static bool told = false;
-        if (!s.deviceMode && !s.wav.isOpen() && !told) {
-            told = true;
-            logLine(error.empty() ? "Audio - no output device: sounds are skipped"
-                                  : "Audio - no output device (" + error + "): sounds are skipped");
-        }
-    }
+    dropVoices();
+    if (!s.configured) openSinks();
     s.originMs = FrameLoop::instance().millisecondsSinceStart();
     s.rendered = 0;
     s.frame.attach(FramePhase::Platform, [this] { onFrame(); });
 }
 
-void Mixer::detachAll() {
+void Mixer::openSinks() {
     State& s = *s_;
-    bool reopen = s.device != nullptr;
-    // Closing the device waits for its callback, so nothing renders while the voices go.
+    s.configured = true;
+    s.configuredOnVirtual = audio::onVirtualClock();
+    s.deviceMode = false;
+    const auto& set = audio::settings();
+    s.clockChosen = set.outputPath.empty();
+    std::string error;
+    if (!set.outputPath.empty()) {
+        auto format =
+            set.outputFormat == AudioOutputFormat::Float ? audio::SampleFormat::Float : audio::SampleFormat::Pcm16;
+        if (!s.wav.open(set.outputPath, 2, kOutputRate, format, error))
+            logLine("Audio - cannot write " + set.outputPath + ": " + error);
+    } else if (!s.configuredOnVirtual) {
+        s.device = audio::OutputDevice::open(s.core, error);
+        s.deviceMode = s.device != nullptr;
+    }
+    static bool told = false;
+    if (!s.deviceMode && !s.wav.isOpen() && !told) {
+        told = true;
+        logLine(error.empty() ? "Audio - no output device: sounds are skipped"
+                              : "Audio - no output device (" + error + "): sounds are skipped");
+    }
+}
+
+void Mixer::closeSinks() {
+    State& s = *s_;
+    dropVoices();
     s.device.reset();
+    s.deviceMode = false;
+    s.wav.close();
+    s.configured = false;
+}
+
+void Mixer::dropVoices() {
+    State& s = *s_;
+    // The device's callback waits while its voices go.
+    if (s.device) s.device->lock();
     for (int v = 0; v < MixerCore::kVoices; ++v) {
         Live& l = s.live[v];
         if (!l.inUse) continue;
@@ -265,11 +279,7 @@ void Mixer::detachAll() {
         l = Live();
         s.core.release(v);
     }
-    if (reopen) {
-        std::string error;
-        s.device = audio::OutputDevice::open(s.core, error);
-        s.deviceMode = s.device != nullptr;
-    }
+    if (s.device) s.device->unlock();
 }
 
 Ref<SoundChannel> Mixer::start(const Ref<Sound>& sound, double startTime, int loops, const Ref<SoundTransform>& t) {
@@ -344,6 +354,11 @@ void Mixer::retune(const SoundChannel& channel) {
 
 void Mixer::onFrame() {
     State& s = *s_;
+    // The runtime may install its real clock after something has played.
+    if (s.clockChosen && s.configuredOnVirtual != audio::onVirtualClock()) {
+        attach();
+        return;
+    }
     reclaim();
     topUp();
     if (!s.deviceMode) {
@@ -418,7 +433,12 @@ void Mixer::topUp() {
 
 void Mixer::renderDue() {
     State& s = *s_;
-    uint64_t due = audio::framesAt(FrameLoop::instance().millisecondsSinceStart() - s.originMs, kOutputRate);
+    double now = FrameLoop::instance().millisecondsSinceStart();
+    uint64_t due = audio::framesAt(now - s.originMs, kOutputRate);
+    if (due < s.rendered) {  // a new clock started again from 0
+        s.originMs = now;
+        s.rendered = due = 0;
+    }
     // A stalled clock makes at most one second of catching up.
     if (due > s.rendered + kOutputRate) s.rendered = due - kOutputRate;
     if (due <= s.rendered) {

@@ -216,7 +216,8 @@ void Graphics::lineStyle(double thickness, uint32_t color, double alpha, bool pi
     LineStyle s;
     s.thickness = std::isnan(thickness) ? thickness : std::clamp(thickness, 0.0, 255.0);
     s.color = color & 0xFFFFFF;
-    s.alpha = alpha;
+    // Calls by name pass a missing alpha as NaN.
+    s.alpha = std::isnan(alpha) ? 1.0 : alpha;
     s.pixelHinting = pixelHinting;
     s.scaleMode = pick(scaleMode, {"normal", "none", "vertical", "horizontal"}, 0);
     s.caps = pick(caps, {"round", "none", "square"}, 0);
@@ -230,7 +231,7 @@ void Graphics::beginFill(uint32_t color, double alpha) {
     Fill f;
     f.kind = Fill::Solid;
     f.color = color & 0xFFFFFF;
-    f.alpha = alpha;
+    f.alpha = std::isnan(alpha) ? 1.0 : alpha;
     openFill(std::move(f));
 }
 

@@ -206,3 +206,30 @@ Ref<platform::Point> Animate::getScaleAroundPos(platform::DisplayObject* target,
 }
 
 }  // namespace helpers
+
+#include "helpers/Colours.h"
+
+namespace helpers {
+
+Ref<Bag> Animate::tint2(platform::DisplayObject* target, double colour, double startAmount, double amount,
+                        const Fn& complete, double time, const std::string& ease) {
+    auto proxy = Bag::of({{"clip", Value(target)}, {"colour", colour}, {"amount", startAmount}});
+    platform::Weak<Bag> weakProxy(proxy.get());
+    auto update = Function::of([weakProxy] {
+        Bag* p = weakProxy.get();
+        if (!p) return;
+        Colours::tintClip(p->get("clip").as<platform::DisplayObject>(), platform::toNumber(p->get("colour")),
+                          platform::toNumber(p->get("amount")));
+    });
+    // The completion holds the proxy so the tint runs to its end even when the
+    // caller keeps no reference to it.
+    auto done = Function::of([proxy, complete] {
+        if (complete) complete->call();
+    });
+    auto bag = Bag::of({{"amount", amount}, {"time", time}, {"transition", ease}, {"onUpdate", Value(update)},
+                        {"onComplete", Value(done)}});
+    add(proxy.get(), bag);
+    return proxy;
+}
+
+}  // namespace helpers

@@ -159,3 +159,24 @@ TEST_F(AnimateTest, TeardownKillsTheTweensOfTheObjectAndItsChildren) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AnimateTint, Tint2TintsAfterEveryChangeAndEndsAtTheAmount) {
+    auto t = make<DisplayObject>();
+    int done = 0;
+    Animate::tint2(t.get(), 0xFF0000, 0, 1, Function::of([&] { ++done; }), 0.3);
+    platform::FrameLoop::instance().runFrames(9);
+    EXPECT_EQ(done, 0);
+    auto mid = t->colorTransform();
+    EXPECT_GT(mid->redOffset, 0);
+    EXPECT_LT(mid->redOffset, 255);
+    platform::FrameLoop::instance().runFrames(12);
+    EXPECT_EQ(done, 1);
+    auto end = t->colorTransform();
+    EXPECT_EQ(end->redOffset, 255);
+    EXPECT_EQ(end->redMultiplier, 0);
+    Tweener::removeAllTweens();
+}
+
+}  // namespace
