@@ -10,6 +10,7 @@
 #include "platform/display/DisplayObject.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/Stage.h"
+#include "platform/display/TextField.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,6 +122,10 @@ Ref<tool::NamedArrayFast> Clip::buildChildrenReference(const DisplayContainer* c
 
 DisplayObject* Clip::child(const DisplayContainer* container, const std::string& name) {
     return container ? container->getChildByName(name) : nullptr;
+}
+
+platform::TextField* Clip::field(const DisplayContainer* container, const std::string& name) {
+    return dynamic_cast<platform::TextField*>(child(container, name));
 }
 
 DisplayObject* Clip::getChildIfExists(const DisplayContainer* container, const std::vector<std::string>& names) {

@@ -23,6 +23,7 @@ class DisplayObject;
 class DisplayContainer;
 class Clip;
 class Stage;
+class TextField;
 struct ClassInfo;
 }  // namespace platform
 
@@ -59,6 +60,8 @@ public:
     // and holds the last child of that name.
     static platform::Ref<tool::NamedArrayFast> buildChildrenReference(const DisplayContainer* container);
     static DisplayObject* child(const DisplayContainer* container, const std::string& name);
+    // The child of that name when it is a text field.
+    static platform::TextField* field(const DisplayContainer* container, const std::string& name);
     // The first name of the list that names a child.
     static DisplayObject* getChildIfExists(const DisplayContainer* container, const std::vector<std::string>& names);
     static void setChildVisibility(const DisplayContainer* container, const std::string& name, bool visible = true);

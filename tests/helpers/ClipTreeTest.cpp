@@ -6,6 +6,7 @@
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
+#include "platform/display/TextField.h"
 
 #include <gtest/gtest.h>
 
@@ -245,6 +246,14 @@ TEST(ClipLookup, TraceWritesOneLinePerPassingChild) {
     Clip::getChildren(box.get(), nullptr, "a", false, true);
     ASSERT_EQ(1u, log.lines().size());
     EXPECT_EQ(0u, log.lines()[0].find("a: [object "));
+    EXPECT_NE(std::string::npos, log.lines()[0].find("(x=0, y=0, w=0, h=0)")) << "its bounds follow";
+
+    log.clear();
+    Clip::getChildren(box.get(), nullptr, "b", false, true, true);
+    ASSERT_GE(log.lines().size(), 3u);
+    EXPECT_EQ(0u, log.lines()[0].find("b: [object "));
+    EXPECT_EQ("details:", log.lines()[1]);
+    EXPECT_EQ("details complete", log.lines().back());
 }
 
 TEST(ClipLookup, ChildrenByName) {
@@ -257,6 +266,12 @@ TEST(ClipLookup, ChildrenByName) {
 
     EXPECT_EQ(box->getChildAt(0), Clip::child(box.get(), "a")) << "the first match";
     EXPECT_EQ(nullptr, Clip::child(box.get(), "z"));
+    Ref<platform::TextField> text = platform::make<platform::TextField>();
+    text->setName("txt_title");
+    box->addChild(text);
+    EXPECT_EQ(text.get(), Clip::field(box.get(), "txt_title"));
+    EXPECT_EQ(nullptr, Clip::field(box.get(), "b")) << "a child that is no text field";
+    EXPECT_EQ(nullptr, Clip::field(box.get(), "missing"));
     EXPECT_EQ(box->getChildAt(1), Clip::getChildIfExists(box.get(), {"myFrame", "b", "a"}));
     EXPECT_EQ(nullptr, Clip::getChildIfExists(box.get(), {"x", "y"}));
     Clip::setChildVisibility(box.get(), "b", false);

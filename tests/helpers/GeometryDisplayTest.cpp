@@ -5,6 +5,7 @@
 #include "platform/display/Stage.h"
 #include "platform/runtime/RuntimeOptions.h"
 #include "support/PointLists.h"
+#include "support/Shapes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +15,10 @@ using platform::Rectangle;
 using platform::Ref;
 using platform::Shape;
 using platform::Stage;
+using testsupport::filledRect;
 using testsupport::pointAt;
 
 namespace {
-
-Ref<Shape> box(double w, double h) {
-    Ref<Shape> s = platform::make<Shape>();
-    s->graphics()->beginFill(0);
-    s->graphics()->drawRect(0, 0, w, h);
-    s->graphics()->endFill();
-    return s;
-}
 
 class GeometryDisplay : public ::testing::Test {
 protected:
@@ -34,8 +28,8 @@ protected:
 }  // namespace
 
 TEST_F(GeometryDisplay, ScaleFitsOfAnObjectToATarget) {
-    Ref<Shape> target = box(200, 200);
-    Ref<Shape> object = box(100, 50);
+    Ref<Shape> target = filledRect(0, 0, 200, 200);
+    Ref<Shape> object = filledRect(0, 0, 100, 50);
     EXPECT_EQ(4, Geometry::scaleMax(target.get(), object.get()));
     EXPECT_EQ(2, Geometry::scaleMin(target.get(), object.get()));
     EXPECT_EQ(1, object->scaleX()) << "no apply, no change";
@@ -49,7 +43,7 @@ TEST_F(GeometryDisplay, ScaleFitsOfAnObjectToATarget) {
 }
 
 TEST_F(GeometryDisplay, ScaleFitsToRectangles) {
-    Ref<Shape> object = box(100, 50);
+    Ref<Shape> object = filledRect(0, 0, 100, 50);
     EXPECT_EQ(4, Geometry::scaleMaxRect(Rectangle(0, 0, 200, 200), object.get()));
     EXPECT_EQ(2, Geometry::scaleMinRect(Rectangle(0, 0, 200, 200), object.get()));
     EXPECT_EQ(0.5, Geometry::scaleMinRect(Rectangle(5, 5, 50, 300), object.get()));
@@ -61,7 +55,7 @@ TEST_F(GeometryDisplay, StageTargetUsesTheFullScreenOnADevice) {
     Ref<Stage> stage = platform::make<Stage>();
     stage->setSize(400, 800);
     stage->setFullScreenSize(1000, 2000);
-    Ref<Shape> object = box(100, 100);
+    Ref<Shape> object = filledRect(0, 0, 100, 100);
     EXPECT_EQ(8, Geometry::scaleMax(stage.get(), object.get(), true));
     EXPECT_EQ(4, Geometry::scaleMin(stage.get(), object.get(), true));
     platform::runtimeOptions().device = true;
@@ -72,7 +66,7 @@ TEST_F(GeometryDisplay, StageTargetUsesTheFullScreenOnADevice) {
 
 TEST_F(GeometryDisplay, LocalToGlobalPoints) {
     Ref<Stage> stage = platform::make<Stage>();
-    Ref<Shape> object = box(10, 10);
+    Ref<Shape> object = filledRect(0, 0, 10, 10);
     object->setX(100);
     object->setY(50);
     object->setScaleX(2);
