@@ -201,6 +201,26 @@ TEST(NotifierDuringDelivery, ANotifierFreedByItsOwnListenerIsSafe) {
     EXPECT_TRUE(watch.expired());
 }
 
+// Sends a notice to its own bound listener while it is being built.
+class EarlySender : public Notifier {
+public:
+    int heard = 0;
+    EarlySender() {
+        addEventListener("built", Function::bind(this, &EarlySender::onBuilt));
+        dispatch("built");
+    }
+    void onBuilt(Notice*) { ++heard; }
+};
+
+TEST(NotifierLifetime, ANotifierMaySendFromItsOwnConstructor) {
+    // Nobody holds the object yet: delivery must not take and drop the only hold.
+    Ref<EarlySender> e = make<EarlySender>();
+    EXPECT_EQ(e->heard, 1);
+    EXPECT_EQ(e->refCount(), 1u);
+    e->dispatch("built");
+    EXPECT_EQ(e->heard, 2);
+}
+
 TEST(NotifierLifetime, AListenerWhoseObjectIsFreedIsSilent) {
     auto n = make<Notifier>();
     auto l = make<Listener>();
