@@ -236,6 +236,37 @@ TEST(NotifierLifetime, AListenerWhoseObjectIsFreedIsSilent) {
     EXPECT_EQ(calls, 1);
 }
 
+// Hears of the first and the last listener of each type.
+class Watched : public Notifier {
+public:
+    std::vector<std::string> changes;
+
+protected:
+    void listenersChanged(std::string_view type, bool hasAny) override {
+        changes.push_back(std::string(type) + (hasAny ? "+" : "-"));
+    }
+};
+
+TEST(NotifierRegistration, FirstAndLastListenerOfATypeAreReported) {
+    auto n = make<Watched>();
+    auto a = Function::of([](Notice*) {});
+    auto b = Function::of([](Notice*) {});
+    n->addEventListener("enterFrame", a);
+    n->addEventListener("enterFrame", b);
+    n->addEventListener("enterFrame", a);  // already there
+    n->addEventListener("other", a, true);
+    n->removeEventListener("enterFrame", a);
+    EXPECT_EQ(n->changes, (std::vector<std::string>{"enterFrame+", "other+"}));
+    // The last one leaves during a delivery.
+    n->addEventListener("enterFrame", Function::of([&](Notice*) { n->removeEventListener("enterFrame", b); }), false, 1);
+    n->changes.clear();
+    n->dispatch("enterFrame");
+    EXPECT_TRUE(n->changes.empty());  // another listener is still there
+    EXPECT_EQ(n->listenerCount("enterFrame"), 1u);
+    n->removeEventListener("other", a, true);
+    EXPECT_EQ(n->changes, std::vector<std::string>{"other-"});
+}
+
 TEST(NotifierPhases, DeliverHereCallsOnlyTheListenersOfThatPhase) {
     auto n = make<Notifier>();
     Calls calls;
