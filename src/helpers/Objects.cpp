@@ -23,9 +23,12 @@ using platform::Value;
 int32_t Objects::use_counter = 0;
 
 namespace {
-// Whether the target answers to the key: a member of its class, or a key a
-// dynamic object already holds.
-bool names(const Object& target, const std::string& key) { return platform::hasMember(target, key); }
+// Whether the target answers to the key: a public member of its class, or a
+// key a dynamic object already holds. Bags never reach non-public members.
+bool names(const Object& target, const std::string& key) {
+    if (const Member* m = target.classInfo().find(key)) return m->isPublic();
+    return target.isDynamic() && target.hasDynamic(key);
+}
 
 bool readCurrent(const Object& target, const std::string& key, Value& out) {
     if (const Member* m = target.classInfo().find(key)) {

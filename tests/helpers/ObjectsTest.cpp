@@ -33,6 +33,7 @@ public:
     Value any = Value::null();          // untyped, null at first
     Ref<Notifier> notifier;
     Ref<Array> list = Array::of({});
+    int32_t _state = 0;  // reflected for the system's own use, not public
     int32_t fixed() const { return 5; }
     void act() {}
 };
@@ -46,6 +47,7 @@ PLATFORM_DEFINE_CLASS(Settings, "tests.helpers.objects",
     b.field<&Settings::any>("any");
     b.field<&Settings::notifier>("notifier");
     b.field<&Settings::list>("list");
+    b.field<&Settings::_state>("_state");
     b.property<&Settings::fixed>("fixed");
     b.method<&Settings::act>("act");
 )
@@ -106,6 +108,19 @@ TEST(ObjectsAddProps, AMemberThatCannotTakeTheValueIsTracedAndTheLoopGoesOn) {
                                                      std::string(kAddPropsError) + "notifier"}));
     EXPECT_EQ(s->count, 4);
     EXPECT_FALSE(s->notifier);
+}
+
+TEST(ObjectsAddProps, BagsNeverReachNonPublicMembers) {
+    auto s = make<Settings>();
+    LogCapture cap;
+    Objects::addProps(s.get(), Bag::of({{"_state", 5}}).get(), true);
+    Objects::addPropsInline(s.get(), Bag::of({{"_state", 6}}).get(), true, false, true);
+    EXPECT_EQ(s->_state, 0);
+    EXPECT_TRUE(cap.lines().empty());
+    // A plain bag's keys are all its own, underscores or not.
+    auto plain = Bag::of({{"_k", 1}});
+    Objects::addProps(plain.get(), Bag::of({{"_k", 2}}).get());
+    EXPECT_EQ(platform::toInt32(plain->get("_k")), 2);
 }
 
 TEST(ObjectsAddProps, SimpleMembersOnlySkipsObjectMembers) {
