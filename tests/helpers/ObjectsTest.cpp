@@ -270,6 +270,19 @@ TEST(ObjectsListing, NestedListItems) {
     EXPECT_EQ(cap.lines(), (std::vector<std::string>{"p", "2"}));
 }
 
+TEST(ObjectsListing, ABagThatHoldsItselfIsListedOnce) {
+    auto loop = Bag::of({{"n", 1}});
+    auto inner = Bag::of({{"back", Value(loop)}});
+    loop->set("inner", Value(inner));
+    EXPECT_EQ(Objects::listItems(Value(loop), false, true, true),
+              "\titem 0: inner = [object Object]\n<--\n\titem 0: back = [object Object]\n-->\n"
+              "\titem 1: n = 1\n");
+    // Listing again starts from a clean path.
+    EXPECT_EQ(Objects::listItems(Value(inner), false, true, true),
+              "\titem 0: back = [object Object]\n<--\n\titem 0: inner = [object Object]\n\titem 1: n = 1\n-->\n");
+    loop->set("inner", Value::null());
+}
+
 TEST(ObjectsText, ObjectToStringForms) {
     auto bag = Bag::of({{"b", "x y&z"}, {"a", 1}});
     EXPECT_EQ(Objects::objectToString(Value(bag)), "b:x y&z,a:1");
