@@ -3,6 +3,8 @@
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Convert.h"
 
+#include <algorithm>
+
 namespace platform {
 
 PLATFORM_DEFINE_CLASS_NAMED(Array, "", "Array",
@@ -37,12 +39,19 @@ void Array::insertAt(size_t i, Value v) {
 }
 
 std::string Array::join(std::string_view sep) const {
+    // A list reached again while it is being joined (one that holds itself,
+    // directly or deeper) joins as empty text, as in the language, instead of
+    // recursing without end.
+    static thread_local std::vector<const Array*> joining;
+    if (std::find(joining.begin(), joining.end(), this) != joining.end()) return "";
+    joining.push_back(this);
     std::string out;
     for (size_t i = 0; i < items.size(); ++i) {
         if (i) out += sep;
         // Null and undefined elements join as empty text, as in the language.
         if (!items[i].isNullish()) out += platform::toText(items[i]);
     }
+    joining.pop_back();
     return out;
 }
 

@@ -243,6 +243,13 @@ bool looseEquals(const Value& a, const Value& b) {
     return toNumber(a) == toNumber(b);
 }
 
+bool greaterThan(const Value& a, const Value& b) {
+    Value pa = a.isObject() ? Value(a.asObject()->toText()) : a;
+    Value pb = b.isObject() ? Value(b.asObject()->toText()) : b;
+    if (pa.isString() && pb.isString()) return pa.asString() > pb.asString();
+    return toNumber(pa) > toNumber(pb);
+}
+
 std::string typeName(const Value& v) {
     switch (v.kind()) {
         case Kind::Undefined: return "void";

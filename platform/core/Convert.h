@@ -30,6 +30,9 @@ std::string toText(const Value& v);
 // Strict (===) and loose (==) equality of the language.
 bool strictEquals(const Value& a, const Value& b);
 bool looseEquals(const Value& a, const Value& b);
+// The language's a > b: two texts (objects through their text) compare as
+// texts, anything else as numbers (so NaN on either side gives false).
+bool greaterThan(const Value& a, const Value& b);
 
 // The qualified type name of a value as reflection writes it: "Number", "int",
 // "uint", "String", "Boolean", "null", "void", or the object's class.

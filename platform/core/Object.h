@@ -62,6 +62,14 @@ private:
     uint64_t id_;
 };
 
+// A strong reference for the length of a call, or none for an object that
+// nobody holds yet (one still being built, or one on the stack): holding that
+// one would free it when the call ends.
+template <class T>
+Ref<T> holdDuringCall(T* p) {
+    return p && static_cast<const Object*>(p)->refCount() > 0 ? Ref<T>(p) : Ref<T>();
+}
+
 template <class T>
 void Ref<T>::retain() const {
     if (p_) static_cast<const Object*>(p_)->retainRef();

@@ -236,7 +236,7 @@ void Misc::copyValuesBetweenExistingInstances(Object* source, Object* target, bo
         Value sv = m->get ? m->get(*source) : Value();
         if (onlyIfHigher) {
             Value tv = platform::getMember(*target, m->name);
-            if (!(tv.isNull() || platform::toNumber(sv) > platform::toNumber(tv))) continue;
+            if (!(tv.isNull() || platform::greaterThan(sv, tv))) continue;
         }
         if (platform::setMember(*target, m->name, sv) != platform::SetResult::Ok)
             platform::logLine("Misc - generic copy error");

@@ -23,9 +23,12 @@ using platform::Value;
 int32_t Objects::use_counter = 0;
 
 namespace {
-// Whether the target answers to the key: a member of its class, or a key a
-// dynamic object already holds.
-bool names(const Object& target, const std::string& key) { return platform::hasMember(target, key); }
+// Whether the target answers to the key: a public member of its class, or a
+// key a dynamic object already holds. Bags never reach non-public members.
+bool names(const Object& target, const std::string& key) {
+    if (const Member* m = target.classInfo().find(key)) return m->isPublic();
+    return target.isDynamic() && target.hasDynamic(key);
+}
 
 bool readCurrent(const Object& target, const std::string& key, Value& out) {
     if (const Member* m = target.classInfo().find(key)) {
@@ -158,7 +161,18 @@ void Objects::traceItems(const Value& object, bool sort, bool nested) {
     listItems(object, true, sort, nested);
 }
 
+namespace {
+// The bags and lists being listed, outermost first: one that holds itself is
+// listed once, not without end.
+std::vector<const Object*>& listingPath() {
+    static std::vector<const Object*> path;
+    return path;
+}
+}  // namespace
+
 std::string Objects::listItems(const Value& object, bool trace, bool sort, bool nested, const std::string& report) {
+    auto& path = listingPath();
+    path.push_back(object.asObject());
     std::string out = report;
     auto keys = keysOf(object);
     if (sort) std::sort(keys.begin(), keys.end());
@@ -167,7 +181,8 @@ std::string Objects::listItems(const Value& object, bool trace, bool sort, bool 
         std::string line = "\titem " + std::to_string(i) + ": " + keys[i] + " = " + platform::toText(v);
         out += line + "\n";
         if (trace) platform::logLine(line);
-        if (nested && (v.isBag() || v.isList())) {
+        if (nested && (v.isBag() || v.isList()) &&
+            std::find(path.begin(), path.end(), v.asObject()) == path.end()) {
             out += "<--\n";
             if (trace) platform::logLine("<--");
             out = listItems(v, trace, sort, nested, out);
@@ -175,6 +190,7 @@ std::string Objects::listItems(const Value& object, bool trace, bool sort, bool 
             if (trace) platform::logLine("-->");
         }
     }
+    path.pop_back();
     return out;
 }
 

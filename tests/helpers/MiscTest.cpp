@@ -339,9 +339,14 @@ TEST(MiscReflection, CopyValuesBetweenInstances) {
     auto higher = make<Holder>();
     higher->amount = 1;
     higher->whole = 9;
+    higher->title = "d";  // texts compare as texts: "d" > "copied"
     Misc::copyValuesBetweenExistingInstances(higher.get(), target.get(), true, true);
     EXPECT_EQ(target->amount, 10);
     EXPECT_EQ(target->whole, 9);
+    EXPECT_EQ(target->title, "d");
+    higher->title = "a";
+    Misc::copyValuesBetweenExistingInstances(higher.get(), target.get(), true, true);
+    EXPECT_EQ(target->title, "d");
 
     // Without the check, members the target lacks fail, each with a trace.
     Misc::copyValuesBetweenExistingInstances(source.get(), target.get(), false);

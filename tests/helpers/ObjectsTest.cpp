@@ -33,6 +33,7 @@ public:
     Value any = Value::null();          // untyped, null at first
     Ref<Notifier> notifier;
     Ref<Array> list = Array::of({});
+    int32_t _state = 0;  // reflected for the system's own use, not public
     int32_t fixed() const { return 5; }
     void act() {}
 };
@@ -46,6 +47,7 @@ PLATFORM_DEFINE_CLASS(Settings, "tests.helpers.objects",
     b.field<&Settings::any>("any");
     b.field<&Settings::notifier>("notifier");
     b.field<&Settings::list>("list");
+    b.field<&Settings::_state>("_state");
     b.property<&Settings::fixed>("fixed");
     b.method<&Settings::act>("act");
 )
@@ -106,6 +108,19 @@ TEST(ObjectsAddProps, AMemberThatCannotTakeTheValueIsTracedAndTheLoopGoesOn) {
                                                      std::string(kAddPropsError) + "notifier"}));
     EXPECT_EQ(s->count, 4);
     EXPECT_FALSE(s->notifier);
+}
+
+TEST(ObjectsAddProps, BagsNeverReachNonPublicMembers) {
+    auto s = make<Settings>();
+    LogCapture cap;
+    Objects::addProps(s.get(), Bag::of({{"_state", 5}}).get(), true);
+    Objects::addPropsInline(s.get(), Bag::of({{"_state", 6}}).get(), true, false, true);
+    EXPECT_EQ(s->_state, 0);
+    EXPECT_TRUE(cap.lines().empty());
+    // A plain bag's keys are all its own, underscores or not.
+    auto plain = Bag::of({{"_k", 1}});
+    Objects::addProps(plain.get(), Bag::of({{"_k", 2}}).get());
+    EXPECT_EQ(platform::toInt32(plain->get("_k")), 2);
 }
 
 TEST(ObjectsAddProps, SimpleMembersOnlySkipsObjectMembers) {
@@ -253,6 +268,19 @@ TEST(ObjectsListing, NestedListItems) {
     cap.clear();
     Objects::traceArray(Array::of({"p", 2}).get());
     EXPECT_EQ(cap.lines(), (std::vector<std::string>{"p", "2"}));
+}
+
+TEST(ObjectsListing, ABagThatHoldsItselfIsListedOnce) {
+    auto loop = Bag::of({{"n", 1}});
+    auto inner = Bag::of({{"back", Value(loop)}});
+    loop->set("inner", Value(inner));
+    EXPECT_EQ(Objects::listItems(Value(loop), false, true, true),
+              "\titem 0: inner = [object Object]\n<--\n\titem 0: back = [object Object]\n-->\n"
+              "\titem 1: n = 1\n");
+    // Listing again starts from a clean path.
+    EXPECT_EQ(Objects::listItems(Value(inner), false, true, true),
+              "\titem 0: back = [object Object]\n<--\n\titem 0: inner = [object Object]\n\titem 1: n = 1\n-->\n");
+    loop->set("inner", Value::null());
 }
 
 TEST(ObjectsText, ObjectToStringForms) {

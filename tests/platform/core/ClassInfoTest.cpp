@@ -204,6 +204,33 @@ TEST(ClassInfoSet, RefusalsLeaveTheMemberAsItWas) {
     EXPECT_EQ(g->notifier.get(), derived.get());
 }
 
+class Watcher : public Object {
+    PLATFORM_CLASS(Watcher, Object)
+public:
+    platform::Weak<Notifier> watched;
+    Notifier* raw = nullptr;
+};
+
+PLATFORM_DEFINE_CLASS(Watcher, "tests.core.reflect",
+    b.field<&Watcher::watched>("watched");
+    b.field<&Watcher::raw>("raw");
+)
+
+TEST(ClassInfoSet, WeakAndPlainPointerMembers) {
+    auto w = make<Watcher>();
+    auto n = make<Notifier>();
+    EXPECT_EQ(platform::setMember(*w, "watched", Value(n)), SetResult::Ok);
+    EXPECT_EQ(platform::setMember(*w, "raw", Value(n)), SetResult::Ok);
+    EXPECT_EQ(platform::setMember(*w, "raw", Value(make<Bag>())), SetResult::ConversionFailed);
+    EXPECT_EQ(w->raw, n.get());
+    EXPECT_EQ(platform::getMember(*w, "watched").asObject(), n.get());
+    EXPECT_EQ(n->refCount(), 1u);  // neither member holds it
+    w->raw = nullptr;
+    n.reset();
+    EXPECT_TRUE(platform::getMember(*w, "watched").isNull());
+    EXPECT_TRUE(platform::getMember(*w, "raw").isNull());
+}
+
 TEST(ClassInfoAccessors, ReadOnlyWriteOnlyAndMethods) {
     auto g = make<Gadget>();
     EXPECT_EQ(platform::toInt32(platform::getMember(*g, "readOnly")), 99);

@@ -39,6 +39,17 @@ TEST(ArrayList, IndexOfIsStrictInsertAndRemoveKeepOrder) {
     EXPECT_EQ(a->at(0).asString(), "new");
 }
 
+TEST(ArrayList, AListThatHoldsItselfJoinsItselfAsEmptyText) {
+    auto a = Array::of({1});
+    a->push(Value(a));
+    auto outer = Array::of({Value(a), 2});
+    a->push(Value(outer));
+    EXPECT_EQ(a->toText(), "1,,,2");
+    EXPECT_EQ(outer->toText(), "1,,,2");
+    EXPECT_EQ(outer->join("-"), "1,,-2");  // only the outermost call uses the separator given
+    a->clear();  // break the loops so their memory can go
+}
+
 TEST(BagEntries, KeepInsertionOrderAndTellUnsetFromMissing) {
     auto b = Bag::of({{"z", 1}, {"a", 2}});
     b->set("m", 3);

@@ -218,6 +218,21 @@ TEST(Equality, LooseConvertsBetweenKinds) {
     }
 }
 
+TEST(Relational, GreaterThanComparesTextsAsTextsAndTheRestAsNumbers) {
+    struct Case {
+        Value a, b;
+        bool greater;
+    };
+    const Case cases[] = {
+        {2, 1, true},          {1, 2, false},         {"b", "a", true},   {"10", "9", false},  // texts by character
+        {"10", 9, true},       {10, "9", true},       {true, 0, true},    {Value::null(), -1, true},
+        {Value(), -1, false},  {kNaN, 0, false},      {0, kNaN, false},   {"abc", 0, false},
+        {Value(Array::of({"b"})), "a", true},         {Value(4000000000u), -1, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::greaterThan(c.a, c.b), c.greater) << platform::toText(c.a) << " > " << platform::toText(c.b);
+}
+
 TEST(TypeName, AsReflectionWritesIt) {
     EXPECT_EQ(platform::typeName(Value()), "void");
     EXPECT_EQ(platform::typeName(Value::null()), "null");

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
 using platform::Array;
 using platform::LogCapture;
 using platform::Value;
@@ -50,6 +54,23 @@ TEST(Log, NestedCapturesTakeTheirOwnLinesAndEchoPassesThemOn) {
     }
     platform::logLine("after");
     EXPECT_EQ(outer.lines(), (std::vector<std::string>{"before", "echoed", "after"}));
+}
+
+TEST(Log, AFileTakesTheLinesUntilStderrIsBack) {
+    const std::string path = ::testing::TempDir() + "halvorine-log-test.txt";
+    std::remove(path.c_str());
+    ASSERT_TRUE(platform::setLogFile(path));
+    platform::logLine("to the file");
+    platform::trace("and", 2);
+    ASSERT_TRUE(platform::setLogFile(""));
+    platform::logLine("not in the file");
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "to the file\nand 2\n");
+    std::remove(path.c_str());
+    EXPECT_FALSE(platform::setLogFile("/nonexistent-dir/x/log.txt"));
+    EXPECT_TRUE(platform::setLogFile(""));
 }
 
 }  // namespace

@@ -201,6 +201,26 @@ TEST(NotifierDuringDelivery, ANotifierFreedByItsOwnListenerIsSafe) {
     EXPECT_TRUE(watch.expired());
 }
 
+// Sends a notice to its own bound listener while it is being built.
+class EarlySender : public Notifier {
+public:
+    int heard = 0;
+    EarlySender() {
+        addEventListener("built", Function::bind(this, &EarlySender::onBuilt));
+        dispatch("built");
+    }
+    void onBuilt(Notice*) { ++heard; }
+};
+
+TEST(NotifierLifetime, ANotifierMaySendFromItsOwnConstructor) {
+    // Nobody holds the object yet: delivery must not take and drop the only hold.
+    Ref<EarlySender> e = make<EarlySender>();
+    EXPECT_EQ(e->heard, 1);
+    EXPECT_EQ(e->refCount(), 1u);
+    e->dispatch("built");
+    EXPECT_EQ(e->heard, 2);
+}
+
 TEST(NotifierLifetime, AListenerWhoseObjectIsFreedIsSilent) {
     auto n = make<Notifier>();
     auto l = make<Listener>();
@@ -214,6 +234,37 @@ TEST(NotifierLifetime, AListenerWhoseObjectIsFreedIsSilent) {
     EXPECT_TRUE(watch.expired());
     n->dispatch("go");  // must not call into the freed object
     EXPECT_EQ(calls, 1);
+}
+
+// Hears of the first and the last listener of each type.
+class Watched : public Notifier {
+public:
+    std::vector<std::string> changes;
+
+protected:
+    void listenersChanged(std::string_view type, bool hasAny) override {
+        changes.push_back(std::string(type) + (hasAny ? "+" : "-"));
+    }
+};
+
+TEST(NotifierRegistration, FirstAndLastListenerOfATypeAreReported) {
+    auto n = make<Watched>();
+    auto a = Function::of([](Notice*) {});
+    auto b = Function::of([](Notice*) {});
+    n->addEventListener("enterFrame", a);
+    n->addEventListener("enterFrame", b);
+    n->addEventListener("enterFrame", a);  // already there
+    n->addEventListener("other", a, true);
+    n->removeEventListener("enterFrame", a);
+    EXPECT_EQ(n->changes, (std::vector<std::string>{"enterFrame+", "other+"}));
+    // The last one leaves during a delivery.
+    n->addEventListener("enterFrame", Function::of([&](Notice*) { n->removeEventListener("enterFrame", b); }), false, 1);
+    n->changes.clear();
+    n->dispatch("enterFrame");
+    EXPECT_TRUE(n->changes.empty());  // another listener is still there
+    EXPECT_EQ(n->listenerCount("enterFrame"), 1u);
+    n->removeEventListener("other", a, true);
+    EXPECT_EQ(n->changes, std::vector<std::string>{"other-"});
 }
 
 TEST(NotifierPhases, DeliverHereCallsOnlyTheListenersOfThatPhase) {
