@@ -5,6 +5,7 @@
 #include "helpers/Listen.h"
 #include "helpers/Mic.h"
 #include "platform/audio/Microphone.h"
+#include "platform/audio/WavBytes.h"
 #include "platform/core/Log.h"
 
 #include <algorithm>
@@ -119,6 +120,13 @@ void Recorder::stopPlaying() {
 bool Recorder::is_forwards() const { return player_ && player_->isPlaying() && player_->speed() > 0; }
 
 bool Recorder::is_reversing() const { return player_ && player_->isPlaying() && player_->speed() < 0; }
+
+Ref<ByteArray> Recorder::exportWav() {
+    if (!bytes_ || bytes_->length() == 0) return nullptr;
+    Ref<ByteArray> wav = platform::encodeWav16(bytes_, 1, 44100);
+    bytes_->setPosition(0);
+    return wav;
+}
 
 void Recorder::destroy() {
     Ref<Recorder> keep(this);

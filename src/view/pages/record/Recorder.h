@@ -43,6 +43,11 @@ public:
     bool is_reversing() const;
     void destroy() override;
 
+    // The first step of the export path (nothing starts it): the take as a WAV
+    // stream of 1 channel, 16 bits, 44,100 samples a second, at position 0;
+    // null without a take. There is no MP3 encoder to hand it on to.
+    platform::Ref<platform::ByteArray> exportWav();
+
     // The take's buffer and its player (the record page never needs them; tests do).
     const platform::Ref<platform::ByteArray>& sampleBuffer() const { return bytes_; }
     const platform::Ref<mp3::FrequencyChangeSound>& player() const { return player_; }

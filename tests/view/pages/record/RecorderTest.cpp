@@ -291,3 +291,44 @@ TEST_F(RecorderTest, ATakePlayedBackwardsThroughTheMixerIsTheReversedTake) {
     }
     EXPECT_NEAR(double(lengths[1]) / double(lengths[0]), 1 / 0.8, 1e-3);
 }
+
+TEST_F(RecorderTest, TheTakeExportsAsA16BitMonoWavStream) {
+    auto src = ramp(2048);
+    src[5] = -1;
+    src[6] = 1.5f;  // clipped at full scale, not wrapped round
+    micFrom(src);
+    newRecorder();
+    EXPECT_FALSE(rec->exportWav());
+    recordAll(src.size());
+    auto wav = rec->exportWav();
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(wav->position(), 0u);
+    EXPECT_EQ(rec->sampleBuffer()->position(), 0u);
+    const uint8_t* b = wav->data();
+    auto u16 = [&](size_t at) { return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8; };
+    auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    ASSERT_GE(wav->length(), 44u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b), 4), "RIFF");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b + 8), 4), "WAVE");
+    // Walk the chunks for the format and the data.
+    size_t at = 12, dataAt = 0, dataLen = 0;
+    while (at + 8 <= wav->length()) {
+        std::string id(reinterpret_cast<const char*>(b + at), 4);
+        uint32_t len = u32(at + 4);
+        if (id == "fmt ") {
+            EXPECT_EQ(u16(at + 8), 1u);       // PCM
+            EXPECT_EQ(u16(at + 10), 1u);      // one channel
+            EXPECT_EQ(u32(at + 12), 44100u);  // samples a second
+            EXPECT_EQ(u16(at + 22), 16u);     // bits a sample
+        } else if (id == "data") {
+            dataAt = at + 8;
+            dataLen = len;
+        }
+        at += 8 + len + (len & 1);
+    }
+    ASSERT_EQ(dataLen, src.size() * 2);
+    for (size_t i = 0; i < src.size(); ++i) {
+        double v = double(int16_t(u16(dataAt + 2 * i))) / 32768.0;
+        ASSERT_NEAR(v, std::clamp(double(src[i]), -1.0, 1.0), 1e-4) << i;
+    }
+}
