@@ -158,6 +158,19 @@ TEST_F(SoundsTest, FadesTweenTheChannelVolumeAndAutomaticControlStopsLoopsAtZero
     EXPECT_TRUE(channel(e)->playing());
 }
 
+TEST_F(SoundsTest, PlaySoundWithAFadeGoesFromTheFadeVolumeToTheVolume) {
+    auto r = reg->initSound(snd::s_swirl::staticClass(), "loop");
+    reg->playSound("s_swirl", 0.6, 0, 0, false, 99, 1, 0);
+    auto c = channel(r);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(volume(c), 0);
+    seconds(0.5);
+    EXPECT_NEAR(volume(c), 0.3, 0.03);
+    seconds(0.6);
+    EXPECT_DOUBLE_EQ(volume(c), 0.6);
+    EXPECT_TRUE(c->playing());
+}
+
 TEST_F(SoundsTest, AFadeOfASoundWithoutAChannelStartsIt) {
     auto r = reg->initSound(snd::s_swirl::staticClass(), "loop");
     reg->fadeLoop("s_swirl", 0.5, nullptr, 0);

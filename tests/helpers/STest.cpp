@@ -70,6 +70,17 @@ TEST_F(STest, AddAndPlayRegistersAnEventOnceAndPlaysItAtEveryCall) {
     EXPECT_TRUE(S::isPlaying("s_button_press_1"));
 }
 
+TEST_F(STest, TheAppsSoundClassesAreFoundByName) {
+    snd::registerEmbeddedSounds();
+    for (const char* name : {"s_button_press_1", "s_tripple_up", "s_swirl", "s_bubble_low", "s_escape"}) {
+        const platform::ClassInfo* cls = platform::ClassRegistry::instance().find(name);
+        ASSERT_TRUE(cls) << name;
+        auto r = S::addAndPlay(*cls);
+        EXPECT_EQ(S::sounds().getEvent(name), r) << name;
+        EXPECT_TRUE(channel(r)) << name;
+    }
+}
+
 TEST_F(STest, MutedEventsRegisterButPlayNothing) {
     S::setMuteEvent(true);
     auto r = S::addAndPlay(snd::s_tripple_up::staticClass());
