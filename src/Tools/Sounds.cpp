@@ -213,8 +213,10 @@ void Sounds::unpauseSound(const std::string& name) {
 void Sounds::togglePlay(const std::string& name) {
     Record record = getSound(name);
     if (!record) return;
-    if (platform::toBoolean(record->get("playing"))) pauseSound(name);
-    else unpauseSound(name);
+    if (platform::toBoolean(record->get("playing")))
+        pauseSound(name);
+    else
+        unpauseSound(name);
 }
 
 void Sounds::seekTo(const std::string& name, double position, const std::string& kind) {
@@ -286,8 +288,10 @@ void Sounds::tweenSound(const std::string& name, const std::string& type, double
     Record record(t ? t->get(name).asBag() : nullptr);
     if (!record) return;
     if (!channelOf(record.get())) {
-        if (type == TYPE_LOOP) playLoop(name, volume, false);
-        else playEvent(name, volume);
+        if (type == TYPE_LOOP)
+            playLoop(name, volume, false);
+        else
+            playEvent(name, volume);
     }
     Ref<SoundChannel> channel(channelOf(record.get()));
     if (!channel) return;
@@ -301,20 +305,20 @@ void Sounds::tweenSound(const std::string& name, const std::string& type, double
     helpers::Animate::tween(channel.get(), Bag::of({{"_sound_volume", volume}}), time, ease, done, false);
 }
 
-void Sounds::fadeSound(const std::string& name, double volume, const Fn& complete, double time,
-                       const std::string& ease, bool automaticControl) {
+void Sounds::fadeSound(const std::string& name, double volume, const Fn& complete, double time, const std::string& ease,
+                       bool automaticControl) {
     Record record = getSound(name);
     if (!record) return;
     tweenSound(name, platform::toText(record->get("type")), volume, NaN, complete, time, ease, automaticControl);
 }
 
-void Sounds::fadeEvent(const std::string& name, double volume, const Fn& complete, double time,
-                       const std::string& ease, bool automaticControl) {
+void Sounds::fadeEvent(const std::string& name, double volume, const Fn& complete, double time, const std::string& ease,
+                       bool automaticControl) {
     tweenSound(name, TYPE_EVENT, volume, NaN, complete, time, ease, automaticControl);
 }
 
-void Sounds::fadeLoop(const std::string& name, double volume, const Fn& complete, double time,
-                      const std::string& ease, bool automaticControl, bool autoKill) {
+void Sounds::fadeLoop(const std::string& name, double volume, const Fn& complete, double time, const std::string& ease,
+                      bool automaticControl, bool autoKill) {
     tweenSound(name, TYPE_LOOP, volume, NaN, complete, time, ease, automaticControl, autoKill);
 }
 

@@ -54,9 +54,8 @@ public:
     Record getSound(const std::string& name) const;
 
     Record playEvent(const std::string& name, double volume = 0.8, double pan = 0);
-    void playSound(const std::string& name, double volume = -1, double pan = 0, double start = 0,
-                   bool killLoops = true, int32_t repeats = 99, double fadeTime = 0, double fadeVolume = 0,
-                   double fadePan = 0);
+    void playSound(const std::string& name, double volume = -1, double pan = 0, double start = 0, bool killLoops = true,
+                   int32_t repeats = 99, double fadeTime = 0, double fadeVolume = 0, double fadePan = 0);
     Record playLoop(const std::string& name, double volume = -1, bool autoKill = true, double pan = 0,
                     double fadeTime = 0, int32_t repeats = 99, double startVolume = 0, double startPan = 0,
                     double position = 0);
@@ -70,9 +69,9 @@ public:
     double getSoundPercent(const std::string& name) const;
     double getSoundLength(const std::string& name) const;
 
-    void tweenSound(const std::string& name, const std::string& type = TYPE_LOOP, double volume = NaN,
-                    double pan = NaN, const Fn& complete = nullptr, double time = 0.75,
-                    const std::string& ease = "linear", bool automaticControl = true, bool autoKill = true);
+    void tweenSound(const std::string& name, const std::string& type = TYPE_LOOP, double volume = NaN, double pan = NaN,
+                    const Fn& complete = nullptr, double time = 0.75, const std::string& ease = "linear",
+                    bool automaticControl = true, bool autoKill = true);
     void fadeSound(const std::string& name, double volume = 0, const Fn& complete = nullptr, double time = 0.75,
                    const std::string& ease = "linear", bool automaticControl = true);
     void fadeEvent(const std::string& name, double volume = 0, const Fn& complete = nullptr, double time = 0.75,

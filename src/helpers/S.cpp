@@ -47,8 +47,10 @@ namespace {
 S::Record playAfterAdd(const S::Record& record, const std::string& type, bool play, double volume) {
     if (record && play) {
         std::string name = platform::toText(record->get("name"));
-        if (type == S::TYPE_EVENT) S::play(name, volume);
-        else S::loop(name, volume);
+        if (type == S::TYPE_EVENT)
+            S::play(name, volume);
+        else
+            S::loop(name, volume);
     }
     return record;
 }
@@ -59,8 +61,8 @@ S::Record S::add(const platform::ClassInfo& soundClass, const std::string& type,
     return playAfterAdd(sounds().initSound(soundClass, type, name, override), type, play, volume);
 }
 
-S::Record S::addInstance(const Ref<platform::Sound>& sound, const std::string& type, const std::string& name,
-                         bool play, double volume, bool override) {
+S::Record S::addInstance(const Ref<platform::Sound>& sound, const std::string& type, const std::string& name, bool play,
+                         double volume, bool override) {
     return playAfterAdd(sounds().initSoundInstance(sound, type, name, override), type, play, volume);
 }
 
@@ -160,8 +162,10 @@ void S::unpauseSound(const std::string& name) { sounds().unpauseSound(name); }
 void S::toggleSound(const std::string& name) { sounds().togglePlay(name); }
 
 void S::setPlayState(const std::string& name, bool state) {
-    if (state) unpauseSound(name);
-    else pauseSound(name);
+    if (state)
+        unpauseSound(name);
+    else
+        pauseSound(name);
 }
 
 double S::getPercent(const std::string& name) { return sounds().getSoundPercent(name); }
@@ -177,8 +181,10 @@ bool S::isPlaying(const std::string& name) {
 void S::fadeOn(const std::string& name, const std::string& type, double time, double volume, bool force) {
     bool isMuted = ((type == TYPE_LOOP && mute_loops) || (type == TYPE_EVENT && mute_events)) && !force;
     if (isMuted) return;
-    if (type == TYPE_EVENT) play(name, 0);
-    else loop(name, 0);
+    if (type == TYPE_EVENT)
+        play(name, 0);
+    else
+        loop(name, 0);
     fadeTo(name, volume, time, type);
 }
 
@@ -188,8 +194,10 @@ void S::fadeOffEvent(const std::string& name, double time) { sounds().fadeEvent(
 
 void S::fadeTo(const std::string& name, double volume, double time, const std::string& type, bool automaticControl,
                bool autoKill) {
-    if (type == TYPE_EVENT) sounds().fadeEvent(name, volume, nullptr, time);
-    else if (!mute_loops) sounds().fadeLoop(name, volume, nullptr, time, "linear", automaticControl, autoKill);
+    if (type == TYPE_EVENT)
+        sounds().fadeEvent(name, volume, nullptr, time);
+    else if (!mute_loops)
+        sounds().fadeLoop(name, volume, nullptr, time, "linear", automaticControl, autoKill);
 }
 
 void S::setMute(bool state) {
@@ -204,8 +212,10 @@ void S::setMuteLoop(bool state, double volume, double time) {
     Sounds& reg = sounds();
     if (state) {
         double v = volume == -1 ? reg.mute_loop_volume : volume;
-        if (v == -1) reg.killPlayingLoops();
-        else reg.setLoopsVolume(v, time);
+        if (v == -1)
+            reg.killPlayingLoops();
+        else
+            reg.setLoopsVolume(v, time);
     } else {
         reg.setLoopsVolume(volume == -1 ? reg.default_loop_volume : volume, time);
     }

@@ -20,7 +20,7 @@ public:
     static constexpr const char* TYPE_EVENT = "event";
     static constexpr const char* TYPE_LOOP = "loop";
 
-    static bool muted;        // master mute: the global mixer's volume is 0
+    static bool muted;  // master mute: the global mixer's volume is 0
     static bool mute_loops;
     static bool mute_events;  // play does nothing
 

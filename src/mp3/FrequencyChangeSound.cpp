@@ -118,18 +118,19 @@ void FrequencyChangeSound::requestStep(platform::Notice* notice) {
     // A speed that is not a number moves nothing, like 0.
     const double speed = std::isfinite(speed_) ? speed_ : 0;
     block_.clear();
-    bool completed = false;
-    for (int32_t i = 0; i < BLOCK_SIZE; ++i) {
+    // Leaving the loop early means the end was reached.
+    int32_t i = 0;
+    for (; i < BLOCK_SIZE; ++i) {
         if (!std::isfinite(position_)) {
-            if (!looping_) { completed = true; break; }
+            if (!looping_) break;
             position_ = 0;
         }
         if (position_ < 0) {
-            if (!looping_) { completed = true; break; }
+            if (!looping_) break;
             position_ += double(n - 1);
         }
         if (position_ >= double(n)) {
-            if (!looping_) { completed = true; break; }
+            if (!looping_) break;
             position_ = 0;
         }
         int64_t a, b;
@@ -138,7 +139,7 @@ void FrequencyChangeSound::requestStep(platform::Notice* notice) {
             a = int64_t(std::floor(position_));
             b = a + int64_t(std::ceil(speed));
             if (b >= n) {
-                if (!looping_) { completed = true; break; }
+                if (!looping_) break;
                 b -= n;
             }
             f = (position_ - double(a)) / double(b - a);
@@ -146,7 +147,7 @@ void FrequencyChangeSound::requestStep(platform::Notice* notice) {
             a = int64_t(std::ceil(position_));
             b = a + int64_t(std::floor(speed));
             if (b < 0) {
-                if (!looping_) { completed = true; break; }
+                if (!looping_) break;
                 b += n - 1;
             }
             f = (double(a) - position_) / double(a - b);
@@ -158,7 +159,7 @@ void FrequencyChangeSound::requestStep(platform::Notice* notice) {
         // A speed changed mid-play or a loop over a very short buffer can point
         // outside the buffer: no frame outside it is read.
         if (a < 0 || a >= n || b < 0 || b >= n) {
-            if (!looping_ || n < 1) { completed = true; break; }
+            if (!looping_ || n < 1) break;
             a = ((a % n) + n) % n;
             b = ((b % n) + n) % n;
         }
@@ -171,7 +172,7 @@ void FrequencyChangeSound::requestStep(platform::Notice* notice) {
         position_ += speed;
     }
     request->data->writeFloats(block_.data(), block_.size());
-    if (completed) complete();
+    if (i < BLOCK_SIZE) complete();
 }
 
 void FrequencyChangeSound::destroy() {

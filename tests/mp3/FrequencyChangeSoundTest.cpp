@@ -67,9 +67,9 @@ TEST(FrequencyChangeSound, EightFramesAtHalfSpeedWriteFourteenFramesThenComplete
         int extraBytes;
         std::vector<double> expected;
     } cases[] = {
-        {0.5, 0, positions(0, 0.5, 14)},   // 0 ... 6.5, completes at 7
-        {-0.5, 0, positions(7, -0.5, 14)}, // 7 ... 0.5, completes at 0
-        {0.5, 4, positions(0, 0.5, 14)},   // a trailing half frame is never read
+        {0.5, 0, positions(0, 0.5, 14)},    // 0 ... 6.5, completes at 7
+        {-0.5, 0, positions(7, -0.5, 14)},  // 7 ... 0.5, completes at 0
+        {0.5, 4, positions(0, 0.5, 14)},    // a trailing half frame is never read
         {-0.5, 4, positions(7, -0.5, 14)},
     };
     for (const auto& c : cases) {
