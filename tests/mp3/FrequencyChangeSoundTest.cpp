@@ -1,0 +1,251 @@
+// The variable-speed player answering its output's sample requests.
+#include "mp3/FrequencyChangeSound.h"
+
+#include "platform/audio/EmbeddedSounds.h"
+#include "platform/core/Containers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+
+using mp3::FrequencyChangeSound;
+using platform::ByteArray;
+using platform::Ref;
+using platform::Value;
+
+namespace {
+
+// Frame k holds left k + 1 and right -(k + 1): a linear blend at position p reads p + 1 and -(p + 1).
+Ref<ByteArray> frames(int n, int extraBytes = 0) {
+    auto b = platform::make<ByteArray>();
+    for (int k = 0; k < n; ++k) {
+        b->writeFloat(k + 1);
+        b->writeFloat(-(k + 1));
+    }
+    for (int i = 0; i < extraBytes; ++i) b->writeRaw("\x7f", 1);  // a half frame that must never be read
+    b->setPosition(0);
+    return b;
+}
+
+struct Player {
+    explicit Player(const Ref<ByteArray>& input)
+        : fcs(tool::MultiEvent::create<FrequencyChangeSound>(nullptr, nullptr, Value(input))) {
+        fcs->listenFor(FrequencyChangeSound::EVENT_SOUND_COMPLETE, named);
+        fcs->listen(generic);
+    }
+    // One sample request of the output; its frames as (left, right) pairs.
+    std::vector<std::pair<float, float>> request() {
+        auto data = platform::make<ByteArray>();
+        fcs->output()->dispatchEvent(platform::make<platform::SampleDataNotice>(data));
+        std::vector<float> values(data->length() / 4);
+        data->setPosition(0);
+        data->readFloats(values.data(), values.size());
+        std::vector<std::pair<float, float>> out;
+        for (size_t i = 0; i + 1 < values.size(); i += 2) out.emplace_back(values[i], values[i + 1]);
+        return out;
+    }
+    Ref<FrequencyChangeSound> fcs;
+    int completions = 0, genericCompletions = 0;
+    Ref<platform::Function> named = platform::Function::of([this] { ++completions; });
+    Ref<platform::Function> generic = platform::Function::of([this] {
+        if (fcs->event() == FrequencyChangeSound::EVENT_SOUND_COMPLETE) ++genericCompletions;
+    });
+};
+
+std::vector<double> positions(double from, double step, int count) {
+    std::vector<double> p;
+    for (int i = 0; i < count; ++i) p.push_back(from + step * i);
+    return p;
+}
+
+}  // namespace
+
+TEST(FrequencyChangeSound, EightFramesAtHalfSpeedWriteFourteenFramesThenCompleteOnce) {
+    struct Case {
+        double speed;
+        int extraBytes;
+        std::vector<double> expected;
+    } cases[] = {
+        {0.5, 0, positions(0, 0.5, 14)},    // 0 ... 6.5, completes at 7
+        {-0.5, 0, positions(7, -0.5, 14)},  // 7 ... 0.5, completes at 0
+        {0.5, 4, positions(0, 0.5, 14)},    // a trailing half frame is never read
+        {-0.5, 4, positions(7, -0.5, 14)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "speed " << c.speed << " extra " << c.extraBytes);
+        Player p(frames(8, c.extraBytes));
+        ASSERT_TRUE(p.fcs->play(c.speed));
+        EXPECT_TRUE(p.fcs->isPlaying());
+        auto out = p.request();
+        ASSERT_EQ(out.size(), c.expected.size());
+        for (size_t i = 0; i < out.size(); ++i) {
+            EXPECT_FLOAT_EQ(out[i].first, float(c.expected[i] + 1)) << i;
+            EXPECT_FLOAT_EQ(out[i].second, -float(c.expected[i] + 1)) << i;
+        }
+        // Sent from inside the request, on the generic channel and by name.
+        EXPECT_EQ(p.completions, 1);
+        EXPECT_EQ(p.genericCompletions, 1);
+        EXPECT_FALSE(p.fcs->isPlaying());
+        EXPECT_TRUE(p.request().empty());  // detached: asked no more
+        EXPECT_EQ(p.completions, 1);
+    }
+}
+
+TEST(FrequencyChangeSound, FewerThanTwoFramesCompleteAtTheFirstRequestWithNothingWritten) {
+    for (int n : {0, 1}) {
+        for (double speed : {0.5, -0.5, 1.0}) {
+            SCOPED_TRACE(testing::Message() << n << " frames at " << speed);
+            Player p(frames(n, 4));
+            p.fcs->play(speed);
+            EXPECT_TRUE(p.request().empty());
+            EXPECT_EQ(p.completions, 1);
+        }
+    }
+}
+
+TEST(FrequencyChangeSound, ARequestHoldsAtMostOneBlock) {
+    Player p(frames(10000));
+    p.fcs->play(1);
+    auto first = p.request();
+    ASSERT_EQ(first.size(), size_t(FrequencyChangeSound::BLOCK_SIZE));
+    EXPECT_FLOAT_EQ(first.back().first, 3072);
+    auto second = p.request();  // carries on where the first ended
+    EXPECT_FLOAT_EQ(second.front().first, 3073);
+    EXPECT_EQ(p.completions, 0);
+}
+
+TEST(FrequencyChangeSound, VolumeIsClampedAndScalesEveryValue) {
+    struct Case {
+        double written, read;
+    } cases[] = {{1.5, 1}, {-0.2, 0}, {0.25, 0.25}};
+    for (auto c : cases) {
+        Player p(frames(4));
+        p.fcs->setVolume(c.written);
+        EXPECT_EQ(p.fcs->volume(), c.read);
+        EXPECT_EQ(platform::toNumber(platform::getMember(*p.fcs, "volume")), c.read);
+        p.fcs->play(1);
+        auto out = p.request();
+        ASSERT_EQ(out.size(), 3u);
+        for (size_t i = 0; i < out.size(); ++i) {
+            EXPECT_FLOAT_EQ(out[i].first, float((i + 1) * c.read));
+            EXPECT_FLOAT_EQ(out[i].second, -float((i + 1) * c.read));
+        }
+    }
+}
+
+TEST(FrequencyChangeSound, StopSendsNothingAndTheNextPlayStartsAgain) {
+    Player p(frames(10000));
+    EXPECT_TRUE(std::isnan(p.fcs->speed()));
+    p.fcs->play(0.5);
+    p.request();
+    p.fcs->stop();
+    EXPECT_FALSE(p.fcs->isPlaying());
+    EXPECT_TRUE(p.request().empty());
+    EXPECT_EQ(p.completions, 0);
+    p.fcs->play(-0.5);
+    EXPECT_EQ(p.fcs->speed(), -0.5);
+    EXPECT_FLOAT_EQ(p.request().front().first, 10000);  // from the last frame
+    p.fcs->stop();
+    p.fcs->stop();  // harmless when idle
+}
+
+TEST(FrequencyChangeSound, PlayWhileAttachedRestartsWithAFreshChannel) {
+    Player p(frames(10000));
+    auto first = p.fcs->play(0.5);
+    p.request();
+    auto second = p.fcs->play(-0.5);
+    ASSERT_TRUE(second);
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_TRUE(p.fcs->isPlaying());
+    auto out = p.request();
+    ASSERT_FALSE(out.empty());
+    EXPECT_FLOAT_EQ(out.front().first, 10000);
+    EXPECT_EQ(p.completions, 0);
+}
+
+TEST(FrequencyChangeSound, StandingStillWritesFrameANeverNaN) {
+    Player p(frames(8));
+    p.fcs->play(0);
+    auto out = p.request();
+    ASSERT_EQ(out.size(), size_t(FrequencyChangeSound::BLOCK_SIZE));
+    for (auto& [l, r] : out) {
+        ASSERT_EQ(l, 1);
+        ASSERT_EQ(r, -1);
+    }
+    // A speed changed mid-play applies from the next frame.
+    p.fcs->setSpeed(1);
+    out = p.request();
+    EXPECT_FLOAT_EQ(out[0].first, 1);
+    EXPECT_FLOAT_EQ(out[1].first, 2);
+    EXPECT_EQ(p.completions, 1);
+}
+
+TEST(FrequencyChangeSound, NoFrameOutsideTheBufferIsRead) {
+    Player p(frames(4));
+    p.fcs->play(0.75);  // positions 0, 0.75, 1.5, 2.25; at 3 frame b would be 4
+    EXPECT_EQ(p.request().size(), 4u);
+    EXPECT_EQ(p.completions, 1);
+    // A loop stepping back by more than the buffer wraps frame b below 0 once only.
+    Player q(frames(3));
+    q.fcs->play(-5, true);
+    auto out = q.request();
+    ASSERT_EQ(out.size(), size_t(FrequencyChangeSound::BLOCK_SIZE));
+    for (auto& [l, r] : out) {
+        ASSERT_TRUE(l >= 1 && l <= 3) << l;
+        ASSERT_EQ(r, -l);
+    }
+}
+
+TEST(FrequencyChangeSound, ConstructionFromAnythingButSoundsOrBuffersFails) {
+    Value bad[] = {Value(42), Value("sound"), Value::null(), Value(platform::make<platform::Bag>())};
+    for (const Value& v : bad) {
+        try {
+            tool::MultiEvent::create<FrequencyChangeSound>(nullptr, nullptr, v);
+            ADD_FAILURE() << "no error for " << platform::toText(v);
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), "An object that isn't a Class or a ByteArray was passed to FrequencyChangeSound");
+        }
+    }
+    EXPECT_THROW(tool::MultiEvent::create<FrequencyChangeSound>(nullptr, nullptr, &platform::Bag::staticClass()),
+                 std::invalid_argument);
+    EXPECT_THROW(tool::MultiEvent::create<FrequencyChangeSound>(nullptr, nullptr,
+                                                                static_cast<const platform::ClassInfo*>(nullptr)),
+                 std::invalid_argument);
+}
+
+TEST(FrequencyChangeSound, ASoundClassOrSoundIsExtractedIntoItsOwnBuffer) {
+    using platform::sounds::s_button_press_1;
+    auto sound = platform::make<s_button_press_1>();
+    ASSERT_GT(sound->length(), 0);
+    const int n = int(std::floor(sound->length() * 44.1));
+    auto fromClass = tool::MultiEvent::create<FrequencyChangeSound>(nullptr, nullptr, &s_button_press_1::staticClass());
+    auto fromSound = tool::MultiEvent::create<FrequencyChangeSound>(nullptr, nullptr, Value(sound));
+    for (auto& fcs : {fromClass, fromSound}) {
+        int completions = 0;
+        auto done = platform::Function::of([&] { ++completions; });
+        fcs->listenFor(FrequencyChangeSound::EVENT_SOUND_COMPLETE, done);
+        fcs->play(1);
+        size_t written = 0;
+        for (int i = 0; i < 1000 && !completions; ++i) {
+            auto data = platform::make<ByteArray>();
+            fcs->output()->dispatchEvent(platform::make<platform::SampleDataNotice>(data));
+            written += data->length() / 8;
+        }
+        EXPECT_EQ(completions, 1);
+        EXPECT_EQ(written, size_t(n - 1));  // positions 0 ... n - 2 at speed 1
+    }
+}
+
+TEST(FrequencyChangeSound, DestroyEmptiesTheCallersBuffer) {
+    auto buffer = frames(8);
+    Player p(buffer);
+    p.fcs->play(0.5);
+    p.fcs->destroy();
+    EXPECT_EQ(buffer->length(), 0u);
+    EXPECT_FALSE(p.fcs->isPlaying());
+    EXPECT_FALSE(p.fcs->play(1));
+    EXPECT_EQ(p.completions, 0);
+    Player idle(frames(2));
+    idle.fcs->destroy();  // harmless when idle
+}
