@@ -2,8 +2,12 @@
 
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Log.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/EmbeddedSounds.h"
+#include "platform/display/Font.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/Stage.h"
+#include "platform/display/svg/ClipLibrary.h"
 #include "platform/gpu/GlHost.h"
 #include "platform/gpu/Gpu.h"
 #include "platform/gpu/StageCompositor.h"
@@ -97,6 +101,7 @@ public:
         stage_->setSize(w, h);
         readScreen();
         renderHandler_ = loop.addHandler(FramePhase::Render, [this] { render(); });
+        startServices();
 
         const ClassInfo* entry = findEntryClass(options_.mainClass);
         if (!entry || !entry->create) {
@@ -109,7 +114,25 @@ public:
         return 0;
     }
 
+    // The platform's other services, as the command line sets them: sounds and
+    // the microphone, the library clips and the app's fonts.
+    void startServices() {
+        sounds::registerEmbeddedSounds();
+        Font::registerAppFonts();
+        ClipLibrary::instance().registerAll(ClipLibrary::defaultDir());
+        if (!options_.micInputPath.empty()) setMicrophoneInput(MicrophoneInput::File, options_.micInputPath);
+        if (!options_.audioOutputPath.empty()) setAudioOutputFile(options_.audioOutputPath);
+        setScriptedPermissionHandler([](const std::string& answer) { setMicrophonePermissionAnswer(answer); });
+        if (!scriptedPermission().empty()) setMicrophonePermissionAnswer(scriptedPermission());
+        servicesStarted_ = true;
+    }
+
     void stop() {
+        if (servicesStarted_) {
+            setScriptedPermissionHandler(nullptr);
+            shutdownAudio();
+            servicesStarted_ = false;
+        }
         if (renderHandler_) FrameLoop::instance().removeHandler(renderHandler_);
         renderHandler_ = 0;
         entry_ = nullptr;
@@ -124,6 +147,7 @@ public:
     }
 
     bool ended() const { return quit_ || Runtime::instance().exitRequested(); }
+    bool servicesStarted_ = false;
 
     // One frame: window events, the frame itself, then the pace.
     void frame() {
