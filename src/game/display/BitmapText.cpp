@@ -183,7 +183,9 @@ void BitmapText::displayText(const std::string& newText) {
         pool_.push_back(spare);
     }
 
-    double rowWidth = clip->getBounds(clip.get())->width;
+    // Measured in place: a changing text allocates nothing once warmed up.
+    platform::Box row = clip->boundsIn(platform::Affine(), true);
+    double rowWidth = row.empty() ? 0 : row.x1 - row.x0;
     double shift = align_ == "right" ? rowWidth : align_ == "center" ? rowWidth / 2 : 0;
     if (shift != 0)
         for (auto& holder : shown_) holder->setX(holder->x() - shift);
