@@ -140,6 +140,7 @@ void BitmapText::initDisplay() {
     anchorY_ = field->y();
 
     displayText(field->text());
+    if (!clip) return;
 
     clip->setX(helpers::Numbers::round(anchorX_));
     clip->setY(helpers::Numbers::round(anchorY_));
@@ -155,6 +156,8 @@ void BitmapText::initDisplay() {
 
 void BitmapText::displayText(const std::string& newText) {
     text_ = newText;
+    // A clip cleared by a caller shows nothing until one is given again.
+    if (!clip) return;
     double edge = 0;
     size_t i = 0;
     forEachUnit(text_, [&](std::string_view unit) {

@@ -441,6 +441,16 @@ TEST(BitmapTextSettings, MembersByName) {
     EXPECT_EQ(platform::toText(platform::getMember(*bt, "class_name")), "BitmapText");
     EXPECT_EQ(platform::setMember(*bt, "class_name", Value("x")), platform::SetResult::ReadOnly);
     EXPECT_EQ(platform::getMember(*bt, "margin"), Value(-2.0));
+
+    // A container given later takes the holders; a cleared one shows nothing.
+    auto other = make<platform::Sprite>();
+    EXPECT_EQ(platform::setMember(*bt, "clip", Value(other)), platform::SetResult::Ok);
+    bt->displayText("ab");
+    EXPECT_EQ(other->numChildren(), 2);
+    EXPECT_EQ(platform::setMember(*bt, "clip", Value::null()), platform::SetResult::Ok);
+    bt->displayText("xyz");
+    EXPECT_EQ(bt->text(), "xyz");
+    EXPECT_EQ(other->numChildren(), 2);
     EXPECT_EQ(platform::getMember(*bt, "edge_buffer"), Value(2.0));
 }
 
