@@ -22,13 +22,13 @@ bool number(const std::string& text, double& out) {
     return ec == std::errc() && p == text.data() + text.size() && std::isfinite(out);
 }
 
-struct Spec {
+struct Syntax {
     const char* name;
     ScriptCommand::Kind kind;
     int numbers;  // how many numbers follow; -1: one word
 };
 
-constexpr Spec kCommands[] = {
+constexpr Syntax kCommands[] = {
     {"wait", ScriptCommand::Kind::Wait, 1},    {"frames", ScriptCommand::Kind::Frames, 1},
     {"down", ScriptCommand::Kind::Down, 2},    {"move", ScriptCommand::Kind::Move, 2},
     {"up", ScriptCommand::Kind::Up, 2},        {"tap", ScriptCommand::Kind::Tap, 2},
@@ -38,16 +38,16 @@ constexpr Spec kCommands[] = {
 
 // Checks one line; an empty reason means it is good.
 std::string parseLine(const std::vector<std::string>& w, ScriptCommand& c) {
-    const Spec* spec = nullptr;
+    const Syntax* syntax = nullptr;
     for (const auto& s : kCommands)
-        if (w[0] == s.name) spec = &s;
-    if (!spec) return "unknown command \"" + w[0] + "\"";
-    c.kind = spec->kind;
+        if (w[0] == s.name) syntax = &s;
+    if (!syntax) return "unknown command \"" + w[0] + "\"";
+    c.kind = syntax->kind;
     size_t args = w.size() - 1;
-    if (spec->numbers >= 0) {
-        if (args != static_cast<size_t>(spec->numbers)) {
+    if (syntax->numbers >= 0) {
+        if (args != static_cast<size_t>(syntax->numbers)) {
             static const char* counts[] = {"no arguments", "one number", "two numbers"};
-            return "\"" + w[0] + "\" takes " + counts[spec->numbers];
+            return "\"" + w[0] + "\" takes " + counts[syntax->numbers];
         }
         double v[2] = {0, 0};
         for (size_t i = 0; i < args; ++i)
