@@ -48,6 +48,9 @@ OutputDevice::~OutputDevice() {
     if (id_) SDL_CloseAudioDevice(id_);
 }
 
+void OutputDevice::lock() { SDL_LockAudioDevice(id_); }
+void OutputDevice::unlock() { SDL_UnlockAudioDevice(id_); }
+
 void CaptureDevice::callback(void* self, uint8_t* stream, int len) {
     auto* d = static_cast<CaptureDevice*>(self);
     size_t n = size_t(len) / sizeof(float);

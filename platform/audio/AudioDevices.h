@@ -20,6 +20,9 @@ public:
     // Opens the default output at 44,100 Hz stereo float, rendering from `core`.
     static std::unique_ptr<OutputDevice> open(MixerCore& core, std::string& error);
     ~OutputDevice();
+    // Holds the callback off (the main side waits, never the device's thread).
+    void lock();
+    void unlock();
 
 private:
     OutputDevice() = default;

@@ -145,6 +145,7 @@ struct Mixer::State {
     Live live[MixerCore::kVoices];
     audio::FrameAttachment frame;
     bool configured = false;
+    bool configuredOnVirtual = true;
     bool deviceMode = false;
     std::unique_ptr<audio::OutputDevice> device;
     audio::WavWriter wav;
@@ -209,10 +210,7 @@ void Mixer::reconfigure() {
 }
 
 void Mixer::shutdown() {
-    detachAll();
-    s_->device.reset();
-    s_->wav.close();
-    s_->configured = false;
+    closeSinks();
     s_->frame.detach();
 }
 
@@ -222,39 +220,53 @@ void Mixer::ensureAttached() {
 
 void Mixer::attach() {
     State& s = *s_;
+    // A run on the other kind of clock wants the other kind of output.
+    if (s.configured && s.configuredOnVirtual != audio::onVirtualClock()) closeSinks();
     // A fresh main loop: what played in the old one is dropped without notices.
-    detachAll();
-    if (!s.configured) {
-        s.configured = true;
-        s.deviceMode = false;
-        const auto& set = audio::settings();
-        std::string error;
-        if (!set.outputPath.empty()) {
-            auto format = set.outputFormat == AudioOutputFormat::Float ? audio::SampleFormat::Float
-                                                                       : audio::SampleFormat::Pcm16;
-            if (!s.wav.open(set.outputPath, 2, kOutputRate, format, error))
-                logLine("Audio - cannot write " + set.outputPath + ": " + error);
-        } else if (!audio::onVirtualClock()) {
-            s.device = audio::OutputDevice::open(s.core, error);
-            s.deviceMode = s.device != nullptr;
-        }
-        static bool told = false;
-        if (!s.deviceMode && !s.wav.isOpen() && !told) {
-            told = true;
-            logLine(error.empty() ? "Audio - no output device: sounds are skipped"
-                                  : "Audio - no output device (" + error + "): sounds are skipped");
-        }
-    }
+    dropVoices();
+    if (!s.configured) openSinks();
     s.originMs = FrameLoop::instance().millisecondsSinceStart();
     s.rendered = 0;
     s.frame.attach(FramePhase::Platform, [this] { onFrame(); });
 }
 
-void Mixer::detachAll() {
+void Mixer::openSinks() {
     State& s = *s_;
-    bool reopen = s.device != nullptr;
-    // Closing the device waits for its callback, so nothing renders while the voices go.
+    s.configured = true;
+    s.configuredOnVirtual = audio::onVirtualClock();
+    s.deviceMode = false;
+    const auto& set = audio::settings();
+    std::string error;
+    if (!set.outputPath.empty()) {
+        auto format =
+            set.outputFormat == AudioOutputFormat::Float ? audio::SampleFormat::Float : audio::SampleFormat::Pcm16;
+        if (!s.wav.open(set.outputPath, 2, kOutputRate, format, error))
+            logLine("Audio - cannot write " + set.outputPath + ": " + error);
+    } else if (!s.configuredOnVirtual) {
+        s.device = audio::OutputDevice::open(s.core, error);
+        s.deviceMode = s.device != nullptr;
+    }
+    static bool told = false;
+    if (!s.deviceMode && !s.wav.isOpen() && !told) {
+        told = true;
+        logLine(error.empty() ? "Audio - no output device: sounds are skipped"
+                              : "Audio - no output device (" + error + "): sounds are skipped");
+    }
+}
+
+void Mixer::closeSinks() {
+    State& s = *s_;
+    dropVoices();
     s.device.reset();
+    s.deviceMode = false;
+    s.wav.close();
+    s.configured = false;
+}
+
+void Mixer::dropVoices() {
+    State& s = *s_;
+    // The device's callback waits while its voices go.
+    if (s.device) s.device->lock();
     for (int v = 0; v < MixerCore::kVoices; ++v) {
         Live& l = s.live[v];
         if (!l.inUse) continue;
@@ -265,11 +277,7 @@ void Mixer::detachAll() {
         l = Live();
         s.core.release(v);
     }
-    if (reopen) {
-        std::string error;
-        s.device = audio::OutputDevice::open(s.core, error);
-        s.deviceMode = s.device != nullptr;
-    }
+    if (s.device) s.device->unlock();
 }
 
 Ref<SoundChannel> Mixer::start(const Ref<Sound>& sound, double startTime, int loops, const Ref<SoundTransform>& t) {

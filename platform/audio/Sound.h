@@ -133,7 +133,9 @@ private:
     struct State;
     void ensureAttached();
     void attach();
-    void detachAll();
+    void openSinks();
+    void closeSinks();
+    void dropVoices();
     void onFrame();
     void reclaim();
     void topUp();

@@ -1,6 +1,7 @@
 #include "platform/tween/Tweener.h"
 
 #include "platform/core/Log.h"
+#include "platform/display/Filters.h"
 #include "platform/geom/Geom.h"
 #include "platform/runtime/FrameLoop.h"
 #include "platform/tween/Easing.h"
@@ -145,6 +146,33 @@ void Engine::installDefaults() {
             setMember(*st, "volume", Value(v));
             setMember(o, "soundTransform", Value(st));
         });
+    // Blur: the first blur filter of the object's filter list, added when there
+    // is none. The list hands out copies, so it is written back after each change.
+    for (const char* axis : {"blurX", "blurY"}) {
+        add(
+            std::string("_Blur_") + axis,
+            [](Object& o, const Value& p) {
+                Ref<Array> list = getMember(o, "filters").ref<Array>();
+                for (auto& f : list ? list->items : std::vector<Value>{})
+                    if (auto* blur = f.as<BlurFilter>()) return p.asString() == "blurX" ? blur->blurX : blur->blurY;
+                return 0.0;
+            },
+            [](Object& o, double v, const Value& p) {
+                Ref<Array> list = getMember(o, "filters").ref<Array>();
+                if (!list) return;
+                BlurFilter* blur = nullptr;
+                for (auto& f : list->items)
+                    if ((blur = f.as<BlurFilter>())) break;
+                if (!blur) {
+                    auto added = make<BlurFilter>(0, 0);
+                    list->push(Value(added));
+                    blur = added.get();
+                }
+                (p.asString() == "blurX" ? blur->blurX : blur->blurY) = v;
+                setMember(o, "filters", Value(list));
+            },
+            Value(axis));
+    }
     // Tint: the colour multipliers go to 0 and the offsets to the colour, each
     // channel on its own, so halfway is half tinted. The colour helpers may
     // install their own tint maths under the same name.

@@ -20,6 +20,12 @@
 // - Targets are held weakly: the tweens of a freed target are dropped without
 //   callbacks. Removal never calls callbacks.
 // - Callbacks may add and remove tweens while the engine is updating.
+//
+// Built-in special properties (a later layer may replace any of them):
+// `_color` (tint on the colour transform), `_Blur_blurX` / `_Blur_blurY` (a
+// blur filter in the filter list), `_sound_volume` (the volume of the
+// `soundTransform`), `_frame` (gotoAndStop). `_saturation` is installed by
+// the colour helpers.
 
 #include "platform/core/Containers.h"
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Core.h"
 #include "platform/display/DisplayObject.h"
+#include "platform/display/Filters.h"
 #include "platform/geom/Geom.h"
 #include "platform/runtime/FrameLoop.h"
 
@@ -424,6 +425,33 @@ TEST(Tweener, AFreshMainLoopDropsEveryTween) {
     Tweener::addTween(target, Bag::of({{"x", 2}, {"time", 0.1}, {"transition", "linear"}}));
     loop().runFrames(6);
     EXPECT_EQ(num(target, "x"), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Tweener, TintAndBlurOfADisplayObject) {
+    auto shape = make<DisplayObject>();
+    Tweener::addTween(shape, Bag::of({{"_color", 0x00FF00}, {"time", 1}, {"transition", "linear"}}));
+    loop().runFrames(15);
+    EXPECT_NEAR(shape->colorTransform()->greenOffset, 63.75, 1e-9);
+    EXPECT_NEAR(shape->colorTransform()->redMultiplier, 0.75, 1e-9);
+    loop().runFrames(45);
+    EXPECT_EQ(shape->colorTransform()->color(), 0x00FF00u);
+
+    shape->setFilters(Array::of({Value(make<GlowFilter>())}));
+    Tweener::addTween(shape, Bag::of({{"_Blur_blurX", 8}, {"_Blur_blurY", 4}, {"time", 1}, {"transition", "linear"}}));
+    loop().runFrames(30);
+    auto list = shape->filters();
+    ASSERT_EQ(list->size(), 2u);  // the glow stays, a blur joins it
+    auto* blur = list->at(1).as<BlurFilter>();
+    ASSERT_TRUE(blur);
+    EXPECT_NEAR(blur->blurX, 4, 1e-9);
+    EXPECT_NEAR(blur->blurY, 2, 1e-9);
+    Tweener::addTween(shape, Bag::of({{"_Blur_blurX", 0}, {"time", 0}}));
+    EXPECT_EQ(shape->filters()->size(), 2u);  // the same blur, not another
+    EXPECT_EQ(shape->filters()->at(1).as<BlurFilter>()->blurX, 0);
 }
 
 }  // namespace

@@ -1,0 +1,118 @@
+// Sound output and capture through the system's devices on a real clock (the
+// test environment's dummy driver plays and captures silence in real time).
+#include "AudioFixture.h"
+
+#include "platform/audio/AudioDevices.h"
+#include "platform/audio/Microphone.h"
+#include "platform/core/Log.h"
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+using namespace platform;
+
+namespace {
+
+class DeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (audio::countAudioDevices(false) == 0 || audio::countAudioDevices(true) == 0)
+            GTEST_SKIP() << "no audio devices";
+        FrameLoop::instance().setClock(std::make_unique<RealClock>());
+        dir = audiotest::scratchDir();
+        setSoundAssetsDir(dir.string());
+    }
+    void TearDown() override {
+        setSoundAssetsDir(std::string(HALVORINE_SOURCE_DIR) + "/assets");
+        if (!dir.empty()) std::filesystem::remove_all(dir);
+    }
+    // Runs frames until `done` holds or five seconds have passed.
+    bool runUntil(const std::function<bool()>& done) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done() && std::chrono::steady_clock::now() < until) {
+            FrameLoop::instance().runFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
+    std::filesystem::path dir;
+};
+
+}  // namespace
+
+TEST_F(DeviceTest, AnEmbeddedSoundPlaysToItsEndOnTheDevicesThread) {
+    audiotest::writeWav(dir / "sounds" / "tone.wav", std::vector<float>(2 * 4410, 0.25f), 2);
+    auto s = make<audiotest::FileSound>("tone");
+    auto ch = s->play();
+    ASSERT_TRUE(ch);
+    int done = 0;
+    ch->addEventListener(SoundChannel::SOUND_COMPLETE, Function::of([&](Notice*) { ++done; }));
+    auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(runUntil([&] { return done > 0; }));
+    // It took at least its own length: the device, not the main loop, paced it.
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(90));
+    EXPECT_EQ(done, 1);
+    EXPECT_NEAR(ch->position(), 100.0, 1e-9);
+}
+
+TEST_F(DeviceTest, ADynamicSoundIsFedFromTheMainLoopUntilItsShortAnswer) {
+    auto sound = make<Sound>();
+    int requests = 0;
+    auto supplier = Function::of([&](Notice* n) {
+        auto* req = static_cast<SampleDataNotice*>(n);
+        int frames = ++requests < 3 ? 3072 : 500;
+        for (int i = 0; i < frames * 2; ++i) req->data->writeFloat(0.1);
+    });
+    sound->addEventListener(SampleDataNotice::SAMPLE_DATA, supplier);
+    auto ch = sound->play();
+    int done = 0;
+    ch->addEventListener(SoundChannel::SOUND_COMPLETE, Function::of([&](Notice*) { ++done; }));
+    ASSERT_TRUE(runUntil([&] { return done > 0; }));
+    EXPECT_EQ(requests, 3);
+    EXPECT_NEAR(ch->position(), 6644 * 1000.0 / 44100, 1e-9);
+}
+
+TEST_F(DeviceTest, TheCaptureDeviceDeliversWholeBlocksOnTheMainThread) {
+    setMicrophoneInput(MicrophoneInput::Device);
+    auto mic = Microphone::getMicrophone();
+    ASSERT_TRUE(mic);
+    mic->setRate(44);
+    auto mainThread = std::this_thread::get_id();
+    std::vector<size_t> sizes;
+    auto listener = Function::of([&](Notice* n) {
+        EXPECT_EQ(std::this_thread::get_id(), mainThread);
+        sizes.push_back(static_cast<SampleDataNotice*>(n)->data->length() / 4);
+    });
+    mic->addEventListener(Microphone::SAMPLE_DATA, listener);
+    bool got = runUntil([&] { return sizes.size() >= 3; });
+    mic->removeEventListener(Microphone::SAMPLE_DATA, listener);
+    ASSERT_TRUE(got);
+    for (size_t n : sizes) EXPECT_EQ(n, size_t(Microphone::BLOCK_SAMPLES));
+    EXPECT_GE(mic->activityLevel(), 0);
+}
+
+TEST_F(DeviceTest, AStalledMainLoopGivesSilenceThatIsCountedAndLoggedNotFatal) {
+    auto sound = make<Sound>();
+    int requests = 0;
+    auto supplier = Function::of([&](Notice* n) {
+        ++requests;
+        auto* req = static_cast<SampleDataNotice*>(n);
+        for (int i = 0; i < 3072 * 2; ++i) req->data->writeFloat(0.1);
+    });
+    sound->addEventListener(SampleDataNotice::SAMPLE_DATA, supplier);
+    auto ch = sound->play();
+    ASSERT_TRUE(runUntil([&] { return requests >= 2; }));
+    uint64_t before = Mixer::instance().underrunFrames();
+    // No frames for longer than the queue lasts: the device runs dry.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    LogCapture log;
+    auto resumed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(runUntil([&] {
+        return log.containsPart("Audio - underrun: ") &&
+               std::chrono::steady_clock::now() - resumed > std::chrono::milliseconds(100);
+    }));
+    EXPECT_GT(Mixer::instance().underrunFrames(), before);
+    EXPECT_TRUE(ch->playing());  // it plays on once fed again
+    ch->stop();
+}
