@@ -200,14 +200,19 @@ uint64_t startTransfer(const URLRequest& request, TransferEvents events, std::st
         refusal = "the address holds blanks or line breaks: " + request.url;
         return 0;
     }
+    std::string method = request.method.empty() ? "GET" : request.method;
+    std::transform(method.begin(), method.end(), method.begin(), [](unsigned char c) { return std::toupper(c); });
+    // The method goes into the request line as it is: letters only.
+    if (!std::all_of(method.begin(), method.end(), [](unsigned char c) { return c >= 'A' && c <= 'Z'; })) {
+        refusal = "not a method: " + request.method;
+        return 0;
+    }
     auto t = std::make_unique<Transfer>();
     t->events = std::move(events);
     t->idleMs = request.idleTimeout > 0 ? request.idleTimeout : URLRequest::defaultIdleTimeout();
     t->easy = curl_easy_init();
     CURL* e = t->easy;
 
-    std::string method = request.method.empty() ? "GET" : request.method;
-    std::transform(method.begin(), method.end(), method.begin(), [](unsigned char c) { return std::toupper(c); });
     std::string url = request.url;
     bool sendsBody = method != "GET";
     const auto* variables = request.data.as<URLVariables>();

@@ -7,7 +7,8 @@
 // (ProgressNotice) while bytes arrive, then "httpStatus" (HTTPStatusNotice)
 // when an answer came, then "complete" or "ioError" (ErrorNotice: failed
 // transfer, an answer of 400 or more, the idle time-out). An address other
-// than http or https is refused with "securityError" (ErrorNotice).
+// than http or https, an address with blanks or line breaks, or a method
+// that is not a word of letters is refused with "securityError" (ErrorNotice).
 // A loader that is loading stays alive until its transfer ends.
 
 #include "platform/core/Notifier.h"

@@ -112,18 +112,27 @@ Ref<XML> XML::text(std::string_view text) {
 Ref<XML> XML::parse(std::string_view markup) {
     pugi::xml_document doc;
     // Comments, processing instructions and the declaration are left out by these flags.
-    unsigned flags = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_wconv_attribute;
+    unsigned flags =
+        pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_wconv_attribute | pugi::parse_fragment;
     pugi::xml_parse_result result = doc.load_buffer(markup.data(), markup.size(), flags, pugi::encoding_utf8);
     if (!result) {
         logLine(std::string("XML - parse error: ") + result.description() + " at offset " +
                 std::to_string(result.offset));
         return nullptr;
     }
-    pugi::xml_node root = doc.document_element();
-    if (!root) {
-        logLine("XML - parse error: no element");
+    // The parser takes fragments; a document has one element and no text around it.
+    int elements = 0;
+    bool strayText = false;
+    for (auto n : doc.children()) {
+        if (n.type() == pugi::node_element) ++elements;
+        if ((n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) && !trimmed(n.value()).empty())
+            strayText = true;
+    }
+    if (elements != 1 || strayText) {
+        logLine(elements == 0 ? "XML - parse error: no element" : "XML - parse error: markup outside the root element");
         return nullptr;
     }
+    pugi::xml_node root = doc.document_element();
     XMLBuilder builder;
     Ref<XML> out = builder.build(root, nullptr);
     if (!out) logLine("XML - parse error: " + builder.error);

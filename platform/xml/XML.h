@@ -37,7 +37,7 @@ public:
     static Ref<XML> element(std::string_view name);
     static Ref<XML> text(std::string_view text);
     // The single root element of the markup; null (with a log line) for markup
-    // that is not well formed or holds no element.
+    // that is not well formed: no root, two roots, text outside the root.
     static Ref<XML> parse(std::string_view markup);
 
     NodeKind nodeKind() const { return kind_; }

@@ -1,6 +1,7 @@
 #include "platform/net/URLLoader.h"
 
 #include "LoopbackServer.h"
+#include "Pump.h"
 #include "platform/core/ByteArray.h"
 #include "platform/core/Core.h"
 #include "platform/net/NetNotices.h"
@@ -16,19 +17,9 @@
 using namespace platform;
 using testnet::Answer;
 using testnet::LoopbackServer;
+using testnet::pumpUntil;
 
 namespace {
-
-// Runs frames until the condition holds or the real time is up.
-bool pumpUntil(const std::function<bool()>& done, double seconds = 5) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        FrameLoop::instance().runFrame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 // Every notice a loader sent, in order, as "type" or "type detail".
 struct Recorder {
@@ -244,6 +235,16 @@ TEST(URLLoader, RefusedSchemesAndClosing) {
         ASSERT_EQ(rec.notices.size(), 1u) << url;
         EXPECT_EQ(rec.notices[0], std::string("securityError 0 only http and https addresses are loaded: ") + url);
     }
+    auto odd = make<URLRequest>("http://127.0.0.1:1/x");
+    odd->method = "GET / HTTP/1.1\r\nX-Injected: 1\r\n";
+    auto oddLoader = make<URLLoader>();
+    Recorder oddRec;
+    oddRec.watch(*oddLoader);
+    EXPECT_FALSE(oddLoader->load(odd));
+    FrameLoop::instance().runFrame();
+    ASSERT_EQ(oddRec.notices.size(), 1u);
+    EXPECT_TRUE(oddRec.notices[0].starts_with("securityError 0 not a method: GET / HTTP/1.1"));
+
     LoopbackServer server;
     Answer slow{200, "text/plain", std::string(1000, 'y'), 2, 200};
     server.answer("/slow", slow);

@@ -59,6 +59,18 @@ public:
     Ref<ColorTransform> ct = make<ColorTransform>();
 };
 
+// An object that tweens itself while it is being built, before anything owns it.
+class SelfTweening : public Object {
+    PLATFORM_CLASS(SelfTweening, Object)
+public:
+    SelfTweening() {
+        Tweener::addTween(this, Bag::of({{"x", 5}, {"time", 0}}).get());
+        Tweener::addTween(this, Bag::of({{"y", 10}, {"time", 0.1}, {"transition", "linear"}}).get());
+    }
+    double x = 0, y = 0;
+};
+PLATFORM_DEFINE_CLASS(SelfTweening, "test", b.field<&SelfTweening::x>("x"); b.field<&SelfTweening::y>("y");)
+
 PLATFORM_DEFINE_CLASS(FakeSoundTransform, "test", b.field<&FakeSoundTransform::volume>("volume");)
 PLATFORM_DEFINE_CLASS(FakeChannel, "test",
                       b.property<&FakeChannel::soundTransform, &FakeChannel::setSoundTransform>("soundTransform");)
@@ -405,6 +417,15 @@ TEST(Tweener, MissingMembersAndTargetsAreReported) {
     EXPECT_EQ(calls.log, std::vector<std::string>{"done"});
     EXPECT_FALSE(Tweener::addTween(nullptr, Bag::of({{"x", 1}}).get()));
     EXPECT_TRUE(cap.contains("Tweener - addTween needs a target and settings"));
+}
+
+TEST(Tweener, AnObjectMayTweenItselfWhileBeingBuilt) {
+    auto o = make<SelfTweening>();
+    EXPECT_EQ(o->refCount(), 1u);
+    EXPECT_EQ(o->x, 5);
+    loop().runFrames(6);
+    EXPECT_EQ(o->y, 10);
+    EXPECT_EQ(o->refCount(), 1u);
 }
 
 TEST(Tweener, AMemberlessTweenStillRunsItsTime) {

@@ -37,7 +37,7 @@ TEST(XML, ParsingDropsCommentsInstructionsAndBlankText) {
 }
 
 TEST(XML, BadMarkupGivesNullWithALogLine) {
-    for (const char* bad : {"<a><b></a>", "", "just text", "<a x='1' x='2'/>"}) {
+    for (const char* bad : {"<a><b></a>", "", "just text", "<a x='1' x='2'/>", "<a/><b/>", "<a/>tail", "lead<a/>"}) {
         LogCapture cap;
         EXPECT_FALSE(XML::parse(bad)) << bad;
         ASSERT_EQ(cap.lines().size(), 1u) << bad;
