@@ -1,5 +1,7 @@
 #include "platform/net/BulkLoader.h"
 
+#include "platform/net/ImageDecode.h"
+
 #include "platform/core/ByteArray.h"
 #include "platform/core/Log.h"
 #include "platform/display/Bitmap.h"
@@ -56,7 +58,8 @@ ContentKind kindOf(const std::string& url, const Bag* options) {
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return ContentKind::Binary;
     std::string ext = path.substr(dot + 1);
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (ext == "png") return ContentKind::Image;
+    for (const char* t : {"png", "jpg", "jpeg"})
+        if (ext == t) return ContentKind::Image;
     for (const char* t : {"xml", "txt", "json", "csv", "html", "css"})
         if (ext == t) return ContentKind::Text;
     return ContentKind::Binary;
@@ -157,9 +160,9 @@ void BulkLoader::startItem(const Ref<BulkItem>& item) {
         Value content = u->data;
         if (kind == ContentKind::Image) {
             auto* bytes = content.as<ByteArray>();
-            Ref<PixelBuffer> pixels = bytes ? PixelBuffer::decodePNG(bytes->data(), bytes->length()) : nullptr;
+            Ref<PixelBuffer> pixels = bytes ? decodeImage(bytes->data(), bytes->length()) : nullptr;
             if (!pixels) {
-                l->itemDone(i, false, Value(), "not a PNG image: " + i->url);
+                l->itemDone(i, false, Value(), "not an image: " + i->url);
                 return;
             }
             content = Value(make<Bitmap>(pixels));

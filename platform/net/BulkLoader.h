@@ -6,7 +6,7 @@
 // process-wide, and can all be paused or removed at once.
 //
 // Contents by kind: option `type` "text", "binary" or "image", else from the
-// address's extension: .png an image (a Bitmap), .xml .txt .json .csv .html
+// address's extension: .png .jpg .jpeg an image (a Bitmap), .xml .txt .json .csv .html
 // .css text, anything else the bytes (a ByteArray).
 //
 // Notices, all on the main thread and never inside a call: the loader sends

@@ -6,7 +6,7 @@
 #include "platform/core/Random.h"
 #include "platform/display/Bitmap.h"
 #include "platform/net/LoopbackServer.h"
-#include "support/Pump.h"
+#include "platform/net/Pump.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +128,7 @@ TEST_F(AssetBatches, ProgressFallsBackToTheItemFraction) {
     AssetsStatic::killLoaders();
     EXPECT_EQ(AssetsStatic::getLoader(id), nullptr);
     // A removed loader never completes; its record stays.
-    testsupport::pumpUntil([] { return false; }, 0.1);
+    testnet::pumpUntil([] { return false; }, 0.1);
     EXPECT_EQ(calls.ends, 0);
     EXPECT_EQ(AssetsStatic::pLoaders->size(), 1u);
 }
@@ -142,7 +142,7 @@ TEST_F(AssetBatches, ABatchLoadsFromTheNetworkAndStoresByPath) {
     int32_t id = AssetsStatic::loadBatch(list, calls.end(), calls.onProgress(), calls.onError());
     ASSERT_GE(id, 0);
     EXPECT_EQ(calls.ends, 0);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return calls.ends > 0; }));
+    ASSERT_TRUE(testnet::pumpUntil([&] { return calls.ends > 0; }));
     EXPECT_EQ(calls.ends, 1);
     EXPECT_EQ(calls.errors, std::vector<std::string>{"error"});
     EXPECT_EQ(AssetsStatic::getAsset(server.url("/a.txt")).asString(), "alpha");
@@ -165,7 +165,7 @@ TEST_F(AssetBatches, AnInstanceBatchKillsEveryOtherLoader) {
     auto store = make<Assets>();
     EXPECT_EQ(store->loadBatch(entries({server.url("/ok.txt")}), second.end()), 0);
     EXPECT_EQ(AssetsStatic::getLoader(staticId), nullptr);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return second.ends > 0; }));
+    ASSERT_TRUE(testnet::pumpUntil([&] { return second.ends > 0; }));
     EXPECT_EQ(store->getAsset(server.url("/ok.txt")).asString(), "ok");
     EXPECT_TRUE(AssetsStatic::getAsset(server.url("/ok.txt")).isNull());
     EXPECT_EQ(first.ends, 0);

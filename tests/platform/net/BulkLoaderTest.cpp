@@ -4,12 +4,12 @@
 #include "platform/display/Bitmap.h"
 #include "platform/net/LoopbackServer.h"
 #include "platform/net/NetNotices.h"
-#include "support/Pump.h"
+#include "platform/net/Pump.h"
 
 #include <gtest/gtest.h>
 
 using namespace platform;
-using testsupport::pumpUntil;
+using testnet::pumpUntil;
 
 namespace {
 
