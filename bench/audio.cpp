@@ -17,7 +17,8 @@ constexpr uint32_t kBlock = 3072;
 
 std::vector<float> tone(uint32_t frames, float freq) {
     std::vector<float> s(size_t(frames) * 2);
-    for (uint32_t i = 0; i < frames; ++i) s[2 * i] = s[2 * i + 1] = 0.2f * std::sin(6.2831853f * freq * float(i) / 44100);
+    for (uint32_t i = 0; i < frames; ++i)
+        s[2 * i] = s[2 * i + 1] = 0.2f * std::sin(6.2831853f * freq * float(i) / 44100);
     return s;
 }
 

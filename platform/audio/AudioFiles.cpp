@@ -46,14 +46,14 @@ bool convertPcm(const Pcm& in, int channels, int rate, Pcm& out, std::string& er
                 for (int c = 0; c < in.channels; ++c) sum += src[c];
                 out.samples[i] = sum / float(in.channels);
             } else {
-                for (int c = 0; c < channels; ++c) out.samples[i * size_t(channels) + size_t(c)] =
-                    in.channels == 1 ? src[0] : src[c % in.channels];
+                for (int c = 0; c < channels; ++c)
+                    out.samples[i * size_t(channels) + size_t(c)] = in.channels == 1 ? src[0] : src[c % in.channels];
             }
         }
         return true;
     }
-    SDL_AudioStream* s = SDL_NewAudioStream(AUDIO_F32SYS, Uint8(in.channels), in.rate, AUDIO_F32SYS,
-                                            Uint8(channels), rate);
+    SDL_AudioStream* s =
+        SDL_NewAudioStream(AUDIO_F32SYS, Uint8(in.channels), in.rate, AUDIO_F32SYS, Uint8(channels), rate);
     if (!s) {
         error = SDL_GetError();
         return false;
@@ -63,8 +63,7 @@ bool convertPcm(const Pcm& in, int channels, int rate, Pcm& out, std::string& er
     const size_t want = size_t(std::llround(double(in.frames()) * rate / in.rate)) * size_t(channels);
     std::vector<float> tail(size_t(in.rate / 10 + 4096) * size_t(in.channels), 0.0f);
     bool ok = SDL_AudioStreamPut(s, in.samples.data(), int(in.samples.size() * sizeof(float))) == 0 &&
-              SDL_AudioStreamPut(s, tail.data(), int(tail.size() * sizeof(float))) == 0 &&
-              SDL_AudioStreamFlush(s) == 0;
+              SDL_AudioStreamPut(s, tail.data(), int(tail.size() * sizeof(float))) == 0 && SDL_AudioStreamFlush(s) == 0;
     if (ok) {
         int avail = SDL_AudioStreamAvailable(s);
         out.samples.assign(size_t(avail) / sizeof(float), 0.0f);

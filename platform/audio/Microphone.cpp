@@ -66,14 +66,20 @@ public:
         cur_ = &it->second.samples;
         cursor_ = std::min(cursor_, cur_->size());
         rateHz_ = rateHz;
-        startMs_ = FrameLoop::instance().millisecondsSinceStart();
+        startMs_ = lastMs_ = FrameLoop::instance().millisecondsSinceStart();
         given_ = 0;
         return true;
     }
     void stop() override { cur_ = nullptr; }
     bool next(std::vector<float>& block) override {
         if (!cur_ || cursor_ >= cur_->size()) return false;
-        uint64_t due = audio::framesAt(FrameLoop::instance().millisecondsSinceStart() - startMs_, rateHz_);
+        double now = FrameLoop::instance().millisecondsSinceStart();
+        if (now < lastMs_) {  // a new clock started again from 0
+            startMs_ = now;
+            given_ = 0;
+        }
+        lastMs_ = now;
+        uint64_t due = audio::framesAt(now - startMs_, rateHz_);
         size_t n = std::min<size_t>(Microphone::BLOCK_SAMPLES, cur_->size() - cursor_);
         if (due < given_ + n) return false;
         block.assign(cur_->begin() + ptrdiff_t(cursor_), cur_->begin() + ptrdiff_t(cursor_ + n));
@@ -88,7 +94,7 @@ private:
     const std::vector<float>* cur_ = nullptr;
     size_t cursor_ = 0;
     int rateHz_ = 0;
-    double startMs_ = 0;
+    double startMs_ = 0, lastMs_ = 0;
     uint64_t given_ = 0;
 };
 
@@ -133,7 +139,7 @@ struct MicHub {
     audio::FrameAttachment frame;
     bool sourceChosen = false;
     std::unique_ptr<CaptureSource> source;
-    std::string status;            // "" until an answer or a setting decides it
+    std::string status;  // "" until an answer or a setting decides it
     std::string answer = "granted";
     int pending = 0;
     bool capturing = false;
@@ -180,7 +186,8 @@ struct MicHub {
     }
 
     void updateCapture() {
-        bool want = mic && chosenSource() && currentStatus() == "granted" && mic->hasEventListener(Microphone::SAMPLE_DATA);
+        bool want =
+            mic && chosenSource() && currentStatus() == "granted" && mic->hasEventListener(Microphone::SAMPLE_DATA);
         int rate = mic ? mic->sampleRateHz() : 0;
         if (capturing && (!want || rate != captureRate)) stopCapture();
         if (want && !capturing) {
@@ -320,11 +327,16 @@ void Microphone::setRate(int rate) {
 
 int Microphone::sampleRateHz() const {
     switch (rate_) {
-        case 44: return 44100;
-        case 22: return 22050;
-        case 11: return 11025;
-        case 5: return 5512;
-        default: return 8000;
+        case 44:
+            return 44100;
+        case 22:
+            return 22050;
+        case 11:
+            return 11025;
+        case 5:
+            return 5512;
+        default:
+            return 8000;
     }
 }
 

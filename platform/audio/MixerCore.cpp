@@ -78,8 +78,10 @@ void MixerCore::render(float* out, uint32_t frames) {
         }
         float gl = v.gainL.load(std::memory_order_relaxed) * ml;
         float gr = v.gainR.load(std::memory_order_relaxed) * mr;
-        if (v.ring) mixStream(v, out, frames, gl, gr);
-        else mixStatic(v, out, frames, gl, gr);
+        if (v.ring)
+            mixStream(v, out, frames, gl, gr);
+        else
+            mixStatic(v, out, frames, gl, gr);
     }
 }
 
@@ -123,8 +125,10 @@ void MixerCore::mixStream(Voice& v, float* out, uint32_t frames, float gl, float
     }
     v.played.store(v.played.load(std::memory_order_relaxed) + n, std::memory_order_release);
     if (n < frames) {
-        if (ended) v.state.store(Finished, std::memory_order_release);
-        else underrun_.fetch_add(frames - n, std::memory_order_relaxed);
+        if (ended)
+            v.state.store(Finished, std::memory_order_release);
+        else
+            underrun_.fetch_add(frames - n, std::memory_order_relaxed);
     }
 }
 

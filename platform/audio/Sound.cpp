@@ -47,8 +47,8 @@ namespace {
 
 constexpr uint64_t kQueueTarget = kOutputRate / 10;  // keep about 100 ms queued per dynamic sound
 constexpr uint32_t kMaxRequestFrames = 8192;
-constexpr uint32_t kMinRequestFrames = 2048;      // a shorter answer is the sound's last
-constexpr size_t kRingFrames = 16384;             // target plus the largest answer
+constexpr uint32_t kMinRequestFrames = 2048;  // a shorter answer is the sound's last
+constexpr size_t kRingFrames = 16384;         // target plus the largest answer
 constexpr uint32_t kRenderChunk = 1024;
 
 double framesToMs(uint64_t frames) { return double(frames) * 1000.0 / kOutputRate; }
@@ -146,6 +146,7 @@ struct Mixer::State {
     audio::FrameAttachment frame;
     bool configured = false;
     bool configuredOnVirtual = true;
+    bool clockChosen = true;  // the kind of clock chose the output (no output file)
     bool deviceMode = false;
     std::unique_ptr<audio::OutputDevice> device;
     audio::WavWriter wav;
@@ -221,7 +222,7 @@ void Mixer::ensureAttached() {
 void Mixer::attach() {
     State& s = *s_;
     // A run on the other kind of clock wants the other kind of output.
-    if (s.configured && s.configuredOnVirtual != audio::onVirtualClock()) closeSinks();
+    if (s.configured && s.clockChosen && s.configuredOnVirtual != audio::onVirtualClock()) closeSinks();
     // A fresh main loop: what played in the old one is dropped without notices.
     dropVoices();
     if (!s.configured) openSinks();
@@ -236,6 +237,7 @@ void Mixer::openSinks() {
     s.configuredOnVirtual = audio::onVirtualClock();
     s.deviceMode = false;
     const auto& set = audio::settings();
+    s.clockChosen = set.outputPath.empty();
     std::string error;
     if (!set.outputPath.empty()) {
         auto format =
@@ -352,6 +354,11 @@ void Mixer::retune(const SoundChannel& channel) {
 
 void Mixer::onFrame() {
     State& s = *s_;
+    // The runtime may install its real clock after something has played.
+    if (s.clockChosen && s.configuredOnVirtual != audio::onVirtualClock()) {
+        attach();
+        return;
+    }
     reclaim();
     topUp();
     if (!s.deviceMode) {
@@ -426,7 +433,12 @@ void Mixer::topUp() {
 
 void Mixer::renderDue() {
     State& s = *s_;
-    uint64_t due = audio::framesAt(FrameLoop::instance().millisecondsSinceStart() - s.originMs, kOutputRate);
+    double now = FrameLoop::instance().millisecondsSinceStart();
+    uint64_t due = audio::framesAt(now - s.originMs, kOutputRate);
+    if (due < s.rendered) {  // a new clock started again from 0
+        s.originMs = now;
+        s.rendered = due = 0;
+    }
     // A stalled clock makes at most one second of catching up.
     if (due > s.rendered + kOutputRate) s.rendered = due - kOutputRate;
     if (due <= s.rendered) {

@@ -35,9 +35,12 @@ void ByteArray::setLength(uint32_t n) {
 }
 
 void ByteArray::setEndian(const std::string& e) {
-    if (e == kBigEndian) bigEndian_ = true;
-    else if (e == kLittleEndian) bigEndian_ = false;
-    else logLine("ByteArray - unknown endian: " + e);
+    if (e == kBigEndian)
+        bigEndian_ = true;
+    else if (e == kLittleEndian)
+        bigEndian_ = false;
+    else
+        logLine("ByteArray - unknown endian: " + e);
 }
 
 bool ByteArray::readable(uint32_t n) {
@@ -85,8 +88,10 @@ size_t ByteArray::readFloats(float* values, size_t count) {
         std::memcpy(&bits, in + i * 4, 4);
         values[i] = std::bit_cast<float>(orderBits(bits, bigEndian_));
     }
-    if (n == count) position_ += static_cast<uint32_t>(n * 4);
-    else readable(static_cast<uint32_t>(count * 4));  // logs and moves to the end
+    if (n == count)
+        position_ += static_cast<uint32_t>(n * 4);
+    else
+        readable(static_cast<uint32_t>(count * 4));  // logs and moves to the end
     return n;
 }
 

@@ -53,7 +53,9 @@ struct ClassInfo {
     std::string name;           // "Cycle"
     std::string qualifiedName;  // "com.trevalon.helpers::Cycle"
     const ClassInfo* parent = nullptr;
-    Ref<Object> (*create)() = nullptr;  // null: cannot be made without arguments
+    // Empty: cannot be made without arguments. A function object, so classes
+    // defined at run time (library symbols read from files) can carry their source.
+    std::function<Ref<Object>()> create;
     std::vector<Member> members;        // this class's own, in declaration order
 
     // The member of that name in this class or a base; null when there is none.
@@ -154,14 +156,7 @@ public:
         m.kind = MemberKind::Accessor;
         m.typeOf = &ValueCast<T>::typeName;
         m.get = [](const Object& o) -> Value { return ValueCast<T>::to((static_cast<const C&>(o).*G)()); };
-        if constexpr (!std::is_same_v<decltype(S), std::nullptr_t>) {
-            using P = typename detail::SetterType<decltype(S)>::Type;
-            m.set = [](Object& o, const Value& v) -> SetResult {
-                if (!ValueCast<P>::accepts(v)) return SetResult::ConversionFailed;
-                (static_cast<C&>(o).*S)(ValueCast<P>::from(v));
-                return SetResult::Ok;
-            };
-        }
+        if constexpr (!std::is_same_v<decltype(S), std::nullptr_t>) m.set = &callSetter<S>;
         info_.members.push_back(std::move(m));
         return *this;
     }
@@ -174,11 +169,7 @@ public:
         m.name = std::string(name);
         m.kind = MemberKind::Accessor;
         m.typeOf = &ValueCast<P>::typeName;
-        m.set = [](Object& o, const Value& v) -> SetResult {
-            if (!ValueCast<P>::accepts(v)) return SetResult::ConversionFailed;
-            (static_cast<C&>(o).*S)(ValueCast<P>::from(v));
-            return SetResult::Ok;
-        };
+        m.set = &callSetter<S>;
         info_.members.push_back(std::move(m));
         return *this;
     }
@@ -201,6 +192,14 @@ public:
     }
 
 private:
+    template <auto S>
+    static SetResult callSetter(Object& o, const Value& v) {
+        using P = typename detail::SetterType<decltype(S)>::Type;
+        if (!ValueCast<P>::accepts(v)) return SetResult::ConversionFailed;
+        (static_cast<C&>(o).*S)(ValueCast<P>::from(v));
+        return SetResult::Ok;
+    }
+
     ClassInfo& info_;
 };
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <limits>
 
 namespace platform {
@@ -55,6 +56,29 @@ bool isDecimalLiteral(std::string_view s) {
 
 constexpr double kTwo32 = 4294967296.0;
 
+// For a decimal literal that is not zero: n such that the value lies in
+// [10^(n-1), 10^n). The exponent saturates, which is enough to tell huge from tiny.
+int64_t decimalOrder(std::string_view s) {
+    size_t epos = s.find_first_of("eE");
+    std::string_view mantissa = s.substr(0, epos);
+    int64_t exponent = 0;
+    if (epos != std::string_view::npos) {
+        size_t i = epos + 1;
+        bool negative = false;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+        for (; i < s.size(); ++i) exponent = std::min<int64_t>(exponent * 10 + (s[i] - '0'), 1000000000);
+        if (negative) exponent = -exponent;
+    }
+    size_t dot = mantissa.find('.');
+    std::string_view whole = mantissa.substr(0, dot);
+    std::string_view fraction = dot == std::string_view::npos ? std::string_view() : mantissa.substr(dot + 1);
+    size_t firstWhole = whole.find_first_not_of('0');
+    if (firstWhole != std::string_view::npos) return static_cast<int64_t>(whole.size() - firstWhole) + exponent;
+    size_t firstFraction = fraction.find_first_not_of('0');
+    if (firstFraction == std::string_view::npos) return 0;
+    return -static_cast<int64_t>(firstFraction) + exponent;
+}
+
 }  // namespace
 
 double textToNumber(std::string_view text) {
@@ -84,12 +108,10 @@ double textToNumber(std::string_view text) {
     double v = 0;
     auto res = std::from_chars(body.data(), body.data() + body.size(), v);
     if (res.ec == std::errc::result_out_of_range) {
-        // Overflow reads as infinity, underflow as zero.
-        bool hugeExp = false;
-        auto epos = body.find_first_of("eE");
-        if (epos != std::string_view::npos) hugeExp = body[epos + 1] != '-';
-        else hugeExp = true;
-        v = hugeExp ? std::numeric_limits<double>::infinity() : 0.0;
+        // Overflow reads as infinity, underflow as zero; which one it is comes
+        // from the decimal order of magnitude, not from the exponent's sign
+        // alone ("0.000…1" with no exponent is tiny, "1e-5" can be huge).
+        v = decimalOrder(body) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     }
     return negative ? -v : v;
 }

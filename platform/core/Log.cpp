@@ -17,9 +17,10 @@ void writeOut(std::string_view line) {
 }  // namespace
 
 void logLine(std::string_view line) {
-    if (currentCapture) {
-        currentCapture->lines_.emplace_back(line);
-        if (!currentCapture->echo_) return;
+    // An echoing capture hands the line on to the sink that was there before it.
+    for (LogCapture* c = currentCapture; c; c = c->previous_) {
+        c->lines_.emplace_back(line);
+        if (!c->echo_) return;
     }
     writeOut(line);
 }

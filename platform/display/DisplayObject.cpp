@@ -81,6 +81,7 @@ PLATFORM_DEFINE_CLASS_NAMED(DisplayObject, "platform.display", "DisplayObject",
     b.property<&DisplayObject::cacheAsBitmap, &DisplayObject::setCacheAsBitmap>("cacheAsBitmap");
     b.property<&DisplayObject::opaqueBackground, &DisplayObject::setOpaqueBackground>("opaqueBackground");
     b.property<&DisplayObject::scale9Grid, &DisplayObject::setScale9Grid>("scale9Grid");
+    b.property<&DisplayObject::scrollRect, &DisplayObject::setScrollRect>("scrollRect");
     b.property<&DisplayObject::mouseEnabled, &DisplayObject::setMouseEnabled>("mouseEnabled");
     b.property<&DisplayObject::doubleClickEnabled, &DisplayObject::setDoubleClickEnabled>("doubleClickEnabled");
     b.property<&DisplayObject::mouseX>("mouseX");
@@ -186,14 +187,36 @@ void DisplayObject::setMatrix(const Ref<Matrix>& m) {
 }
 Ref<Transform> DisplayObject::transform() const { return make<Transform>(const_cast<DisplayObject*>(this)); }
 
+Affine DisplayObject::toParent() const {
+    if (!scroll_) return m_;
+    return Affine{1, 0, 0, 1, -scroll_->x0, -scroll_->y0}.then(m_);
+}
+
 Affine DisplayObject::concatenatedAffine() const {
-    Affine m = m_;
-    for (const DisplayObject* p = parent_; p; p = p->parent_) m = m.then(p->m_);
+    Affine m = toParent();
+    for (const DisplayObject* p = parent_; p; p = p->parent_) m = m.then(p->toParent());
     return m;
 }
 
-double DisplayObject::width() const { return boundsIn(m_, true).width(); }
-double DisplayObject::height() const { return boundsIn(m_, true).height(); }
+double DisplayObject::width() const { return boundsIn(toParent(), true).width(); }
+double DisplayObject::height() const { return boundsIn(toParent(), true).height(); }
+
+Ref<Rectangle> DisplayObject::scrollRect() const {
+    if (!scroll_) return nullptr;
+    return Rectangle::of(scroll_->x0, scroll_->y0, scroll_->width(), scroll_->height());
+}
+
+void DisplayObject::setScrollRect(const Ref<Rectangle>& r) {
+    if (r && std::isfinite(r->x) && std::isfinite(r->y) && std::isfinite(r->width) && std::isfinite(r->height))
+        scroll_ = Box::of(r->x, r->y, std::max(0.0, r->width), std::max(0.0, r->height));
+    else
+        scroll_.reset();
+    invalidate();
+}
+
+bool DisplayObject::insideScroll(double lx, double ly) const {
+    return !scroll_ || (lx >= scroll_->x0 && lx < scroll_->x1 && ly >= scroll_->y0 && ly < scroll_->y1);
+}
 
 // Width and height of the own bounds box under the matrix are linear in the
 // scale along each axis: solve for the scale that gives the asked size.
@@ -311,10 +334,12 @@ bool DisplayObject::hitSelf(double lx, double ly, bool) const {
 }
 
 Box DisplayObject::boundsIn(const Affine& toTarget, bool withStrokes) const {
+    // A scroll window is the whole extent of what shows.
+    if (scroll_) return scroll_->transformed(toTarget);
     Box r = contentBounds(withStrokes).transformed(toTarget);
     for (int i = 0, n = drawnChildCount(); i < n; ++i) {
         const DisplayObject* c = drawnChild(i);
-        r.add(c->boundsIn(c->m_.then(toTarget), withStrokes));
+        r.add(c->boundsIn(c->toParent().then(toTarget), withStrokes));
     }
     return r;
 }
@@ -359,10 +384,11 @@ Ref<Point> DisplayObject::globalToLocal(const Ref<Point>& p) const {
 }
 
 bool DisplayObject::hitTestLocal(double lx, double ly) const {
+    if (!insideScroll(lx, ly)) return false;
     if (hitSelf(lx, ly, true)) return true;
     for (int i = drawnChildCount() - 1; i >= 0; --i) {
         const DisplayObject* c = drawnChild(i);
-        Affine inv = c->localAffine();
+        Affine inv = c->toParent();
         if (!inv.invert()) continue;
         double cx = lx, cy = ly;
         inv.apply(cx, cy);
@@ -456,6 +482,15 @@ PLATFORM_DEFINE_CLASS_NAMED(DisplayContainer, "platform.display", "DisplayContai
     b.property<&DisplayContainer::mouseChildren, &DisplayContainer::setMouseChildren>("mouseChildren");
     b.property<&DisplayContainer::buttonMode, &DisplayContainer::setButtonMode>("buttonMode");
     b.property<&DisplayContainer::useHandCursor, &DisplayContainer::setUseHandCursor>("useHandCursor");
+    b.method<&DisplayContainer::addChild>("addChild");
+    b.method<&DisplayContainer::addChildAt>("addChildAt");
+    b.method<&DisplayContainer::removeChild>("removeChild");
+    b.method<&DisplayContainer::removeChildAt>("removeChildAt");
+    b.method<&DisplayContainer::removeChildren>("removeChildren");
+    b.method<&DisplayContainer::getChildAt>("getChildAt");
+    b.method<&DisplayContainer::getChildIndex>("getChildIndex");
+    b.method<&DisplayContainer::setChildIndex>("setChildIndex");
+    b.method<&DisplayContainer::contains>("contains");
 )
 
 DisplayContainer::~DisplayContainer() {
@@ -572,6 +607,8 @@ bool DisplayContainer::contains(const DisplayObject* o) const {
 
 PLATFORM_DEFINE_CLASS_NAMED(Sprite, "platform.display", "Sprite",
     b.property<&Sprite::graphics>("graphics");
+    b.method<&Sprite::startDrag>("startDrag");
+    b.method<&Sprite::stopDrag>("stopDrag");
 )
 
 Sprite::Sprite() : graphics_(make<Graphics>()) {}
@@ -586,6 +623,14 @@ void Sprite::renderSelf(RenderContext& ctx) {
 bool Sprite::hitSelf(double lx, double ly, bool shapeFlag) const {
     if (shapeFlag) return graphics_->hitTest(lx, ly);
     return DisplayObject::hitSelf(lx, ly, false);
+}
+
+void Sprite::startDrag(bool lockCenter, const Ref<Rectangle>& bounds) {
+    if (Stage* s = Stage::current()) s->beginDrag(this, lockCenter, bounds);
+}
+
+void Sprite::stopDrag() {
+    if (Stage* s = Stage::current()) s->endDrag();
 }
 
 // ---------------------------------------------------------------------------

@@ -142,6 +142,15 @@ public:
     bool setScale9Grid(const Ref<Rectangle>& grid);
     const std::optional<Box>& scale9Box() const { return scale9_; }
 
+    // A window onto the object: only the rectangle (in own coordinates) shows,
+    // with its top-left corner at the object's origin. Null removes it.
+    Ref<Rectangle> scrollRect() const;
+    void setScrollRect(const Ref<Rectangle>& r);
+    const std::optional<Box>& scrollBox() const { return scroll_; }
+    bool insideScroll(double localX, double localY) const;
+    // Own space to the parent's: the scroll window's shift, then the matrix.
+    Affine toParent() const;
+
     // Pointer flags.
     bool mouseEnabled() const { return mouseEnabled_; }
     void setMouseEnabled(bool v) { mouseEnabled_ = v; }
@@ -220,6 +229,7 @@ private:
     Ref<DisplayObject> mask_;
     std::optional<uint32_t> opaqueBackground_;
     std::optional<Box> scale9_;
+    std::optional<Box> scroll_;
 };
 
 class DisplayContainer : public DisplayObject {
@@ -258,7 +268,8 @@ public:
     DisplayObject* drawnChild(int i) const override { return children_[static_cast<size_t>(i)].get(); }
 
 protected:
-    // Tree changes, after "added"/"addedToStage" and before "removed"/"removedFromStage".
+    // Tree changes: childAdded after the "added" notices; childRemoved after
+    // the "removed" notices, while the child is still in the list.
     virtual void childAdded(DisplayObject*) {}
     virtual void childRemoved(DisplayObject*) {}
 
@@ -280,6 +291,14 @@ public:
     Box contentBounds(bool withStrokes) const override;
     void renderSelf(RenderContext& ctx) override;
     bool hitSelf(double localX, double localY, bool shapeFlag) const override;
+
+    // Makes this sprite follow the pointer on the stage (one sprite at a
+    // time): with lockCenter its origin sits on the pointer, else it keeps
+    // its offset from where the pointer was; with bounds its position in its
+    // parent stays within that rectangle (height 0 keeps it on one line).
+    void startDrag(bool lockCenter = false, const Ref<Rectangle>& bounds = nullptr);
+    // Ends the drag of whichever sprite is dragged.
+    void stopDrag();
 
 private:
     Ref<Graphics> graphics_;

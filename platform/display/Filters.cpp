@@ -172,9 +172,7 @@ ColorMatrixFilter::ColorMatrixFilter()
 ColorMatrixFilter::ColorMatrixFilter(const std::vector<double>& m) : m_(m) { m_.resize(20, 0); }
 
 Ref<Array> ColorMatrixFilter::matrix() const {
-    auto a = make<Array>();
-    for (double v : m_) a->push(Value(v));
-    return a;
+    return make<Array>(std::vector<Value>(m_.begin(), m_.end()));
 }
 void ColorMatrixFilter::setMatrix(const Ref<Array>& m) {
     std::vector<double> v(20, 0);

@@ -128,7 +128,7 @@ struct SliceAxis {
 };
 
 struct Emitter {
-    cairo_t* cr;
+    cairo_t* cr = nullptr;
     SliceAxis sx, sy;
     const Affine* hint = nullptr;  // snaps to device pixels under this matrix
     Affine hintBack;
@@ -216,7 +216,8 @@ void Graphics::lineStyle(double thickness, uint32_t color, double alpha, bool pi
     LineStyle s;
     s.thickness = std::isnan(thickness) ? thickness : std::clamp(thickness, 0.0, 255.0);
     s.color = color & 0xFFFFFF;
-    s.alpha = alpha;
+    // Calls by name pass a missing alpha as NaN.
+    s.alpha = std::isnan(alpha) ? 1.0 : alpha;
     s.pixelHinting = pixelHinting;
     s.scaleMode = pick(scaleMode, {"normal", "none", "vertical", "horizontal"}, 0);
     s.caps = pick(caps, {"round", "none", "square"}, 0);
@@ -230,7 +231,7 @@ void Graphics::beginFill(uint32_t color, double alpha) {
     Fill f;
     f.kind = Fill::Solid;
     f.color = color & 0xFFFFFF;
-    f.alpha = alpha;
+    f.alpha = std::isnan(alpha) ? 1.0 : alpha;
     openFill(std::move(f));
 }
 
@@ -397,7 +398,8 @@ Box Graphics::bounds(bool withStrokes) const {
 
 bool Graphics::hitTest(double x, double y, bool withStrokes) const {
     cairo_t* cr = probe();
-    Emitter em{cr, {}, {}};
+    Emitter em;
+    em.cr = cr;
     for (auto& e : elements_) {
         if (e.fill.kind != Fill::None) {
             em.emit(e.path);
@@ -426,7 +428,8 @@ void Graphics::render(RenderContext& ctx, const Affine& toDevice, const Box* gri
     cairo_matrix_t m{toDevice.a, toDevice.b, toDevice.c, toDevice.d, toDevice.tx, toDevice.ty};
     cairo_set_matrix(cr, &m);
     double scaleX = std::hypot(toDevice.a, toDevice.b), scaleY = std::hypot(toDevice.c, toDevice.d);
-    Emitter em{cr, {}, {}};
+    Emitter em;
+    em.cr = cr;
     if (grid) {
         Box b = bounds(false);
         if (!b.empty()) {

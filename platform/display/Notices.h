@@ -11,7 +11,8 @@ namespace platform {
 class DisplayObject;
 
 // "mouseDown", "mouseUp", "click", "doubleClick", "mouseOver", "mouseOut",
-// "mouseMove", "releaseOutside", "mouseWheel". All bubble except none.
+// "mouseMove", "releaseOutside", "mouseWheel" (all bubble), "rollOver" and
+// "rollOut" (do not bubble).
 class PointerNotice : public Notice {
     PLATFORM_CLASS(PointerNotice, Notice)
 public:

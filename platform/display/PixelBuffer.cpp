@@ -184,12 +184,14 @@ void PixelBuffer::copyPixels(const PixelBuffer* source, const Ref<Rectangle>& so
                 continue;
             }
             if (sa == 0) continue;
-            double a = sa / 255.0, da = (dp >> 24) / 255.0 * (1 - a), oa = a + da;
+            // Straight "over" in integers: alpha and colours weighted by 255.
+            uint32_t da = dp >> 24, rest = da * (255 - sa);
+            uint32_t den = sa * 255 + rest;
             auto ch = [&](int shift) {
-                double v = (((sp >> shift) & 0xFF) * a + ((dp >> shift) & 0xFF) * da) / oa;
-                return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 255.0)));
+                uint32_t num = ((sp >> shift) & 0xFF) * sa * 255 + ((dp >> shift) & 0xFF) * rest;
+                return (num + den / 2) / den;
             };
-            uint32_t outA = transparent_ ? static_cast<uint32_t>(std::lround(oa * 255)) : 255u;
+            uint32_t outA = transparent_ ? (den + 127) / 255 : 255u;
             out[x] = (outA << 24) | (ch(16) << 16) | (ch(8) << 8) | ch(0);
         }
     }

@@ -69,6 +69,14 @@ void drawOpaqueBackground(RenderContext& ctx, const DisplayObject& o) {
 
 // The object's own content and its children, with no effects of its own.
 void drawContent(RenderContext& ctx, DisplayObject& o) {
+    const auto& scroll = o.scrollBox();
+    if (scroll) {
+        cairo_save(ctx.cr);
+        ctx.useObjectSpace();
+        cairo_rectangle(ctx.cr, scroll->x0, scroll->y0, scroll->width(), scroll->height());
+        cairo_identity_matrix(ctx.cr);
+        cairo_clip(ctx.cr);
+    }
     drawOpaqueBackground(ctx, o);
     o.renderSelf(ctx);
     Affine here = ctx.toDevice;
@@ -76,9 +84,10 @@ void drawContent(RenderContext& ctx, DisplayObject& o) {
         DisplayObject* c = o.drawnChild(i);
         if (!c) continue;
         Ref<DisplayObject> keep(c);
-        renderTree(ctx, *c, c->localAffine().then(here));
+        renderTree(ctx, *c, c->toParent().then(here));
     }
     ctx.toDevice = here;
+    if (scroll) cairo_restore(ctx.cr);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ DisplayObject* SimpleButton::currentState() const {
 
 bool SimpleButton::hitsAt(double lx, double ly) const {
     if (!hit_) return false;
-    Affine inv = hit_->localAffine();
+    Affine inv = hit_->toParent();
     if (!inv.invert()) return false;
     inv.apply(lx, ly);
     return hit_->hitTestLocal(lx, ly);

@@ -5,6 +5,8 @@
 #include "platform/display/SimpleButton.h"
 #include "platform/runtime/FrameLoop.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -22,10 +24,11 @@ DisplayObject* findTarget(DisplayObject* o, double lx, double ly, bool& hit) {
         hit = b->hitsAt(lx, ly);
         return hit && b->mouseEnabled() ? b : nullptr;
     }
+    if (!o->insideScroll(lx, ly)) return nullptr;
     if (auto* c = dynamic_cast<DisplayContainer*>(o)) {
         for (int i = c->numChildren() - 1; i >= 0; --i) {
             DisplayObject* k = c->getChildAt(i);
-            Affine inv = k->localAffine();
+            Affine inv = k->toParent();
             if (!inv.invert()) continue;
             double kx = lx, ky = ly;
             inv.apply(kx, ky);
@@ -105,10 +108,11 @@ DisplayObject* Stage::pointerTargetAt(double x, double y) {
     return t ? t : this;
 }
 
-void Stage::sendPointer(DisplayObject* target, const char* type, const Ref<DisplayObject>& related, int delta) {
+void Stage::sendPointer(DisplayObject* target, const char* type, const Ref<DisplayObject>& related, int delta,
+                        bool bubbles) {
     if (!target) return;
     Ref<DisplayObject> keep(target);
-    auto n = make<PointerNotice>(type);
+    auto n = make<PointerNotice>(type, bubbles);
     auto local = target->globalToLocal(Point::at(pointerX_, pointerY_));
     n->localX = local->x;
     n->localY = local->y;
@@ -132,15 +136,69 @@ void Stage::updateOver() {
     if (now == old) return;
     over_ = Weak<DisplayObject>(now.get());
     if (auto* b = dynamic_cast<SimpleButton*>(old.get())) b->setState(SimpleButton::State::Up);
+    // The chains from each object up to the root; the objects the pointer
+    // left or entered are those on one chain and not the other.
+    auto chain = [](DisplayObject* o) {
+        std::vector<Ref<DisplayObject>> c;
+        for (; o; o = o->parent()) c.emplace_back(o);
+        return c;
+    };
+    auto oldChain = chain(old.get()), newChain = chain(now.get());
+    auto on = [](const std::vector<Ref<DisplayObject>>& c, const DisplayObject* o) {
+        return std::any_of(c.begin(), c.end(), [o](const Ref<DisplayObject>& r) { return r.get() == o; });
+    };
+    // Listeners may change the tree; the notices go to the objects found here.
     if (old) sendPointer(old.get(), "mouseOut", now);
-    // A listener may have changed what is under the pointer; the notice still
-    // goes to the object found.
+    for (auto& o : oldChain)
+        if (!on(newChain, o.get())) sendPointer(o.get(), "rollOut", now, 0, false);
+    for (auto it = newChain.rbegin(); it != newChain.rend(); ++it)
+        if (!on(oldChain, it->get())) sendPointer(it->get(), "rollOver", old, 0, false);
     sendPointer(now.get(), "mouseOver", old);
+}
+
+void Stage::beginDrag(Sprite* sprite, bool lockCenter, const Ref<Rectangle>& bounds) {
+    drag_ = Drag{};
+    if (!sprite) return;
+    drag_.sprite = Weak<Sprite>(sprite);
+    if (bounds) {
+        Box b;
+        b.add(bounds->x, bounds->y);
+        b.add(bounds->x + bounds->width, bounds->y + bounds->height);
+        drag_.bounds = b;
+    }
+    if (!lockCenter) {
+        auto p = pointerInParent(*sprite);
+        drag_.offsetX = sprite->x() - p.first;
+        drag_.offsetY = sprite->y() - p.second;
+    }
+    followDrag();
+}
+
+void Stage::endDrag() { drag_ = Drag{}; }
+
+std::pair<double, double> Stage::pointerInParent(const DisplayObject& o) const {
+    if (!o.parent()) return {pointerX_, pointerY_};
+    auto p = o.parent()->globalToLocal(Point::at(pointerX_, pointerY_));
+    return {p->x, p->y};
+}
+
+void Stage::followDrag() {
+    Ref<Sprite> s = drag_.sprite.lock();
+    if (!s) return;
+    auto p = pointerInParent(*s);
+    double nx = p.first + drag_.offsetX, ny = p.second + drag_.offsetY;
+    if (drag_.bounds) {
+        nx = std::clamp(nx, drag_.bounds->x0, drag_.bounds->x1);
+        ny = std::clamp(ny, drag_.bounds->y0, drag_.bounds->y1);
+    }
+    s->setX(nx);
+    s->setY(ny);
 }
 
 void Stage::pointerMove(double x, double y) {
     pointerX_ = x;
     pointerY_ = y;
+    followDrag();
     updateOver();
     setButtonStates();
     sendPointer(pointerTargetAt(x, y), "mouseMove");

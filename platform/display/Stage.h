@@ -3,10 +3,14 @@
 //
 // Input entry points, called by the runtime with stage pixel coordinates, in
 // the order the events happened:
-//   pointerMove(x, y)  moves the pointer. When the object under it changes,
-//                      "mouseOut" goes to the old object and then "mouseOver"
-//                      to the new one (relatedObject the other); then
-//                      "mouseMove" goes to the object under the pointer.
+//   pointerMove(x, y)  moves the pointer (and a sprite being dragged, see
+//                      Sprite::startDrag). When the object under it changes,
+//                      "mouseOut" goes to the old object, "rollOut" to it and
+//                      each ancestor the pointer left (innermost first),
+//                      "rollOver" to each ancestor entered and the new object
+//                      (outermost first), then "mouseOver" to the new one
+//                      (relatedObject the other one; roll notices do not
+//                      bubble); then "mouseMove" to the object under the pointer.
 //   pointerDown(x, y)  moves there, then "mouseDown" to the object under it.
 //   pointerUp(x, y)    moves there, then "mouseUp" to the object under it; when
 //                      that is the object pressed (or inside it), "click", and
@@ -38,6 +42,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 
 namespace platform {
 
@@ -91,6 +96,11 @@ public:
     void keyDown(uint32_t keyCode, uint32_t charCode = 0);
     void keyUp(uint32_t keyCode, uint32_t charCode = 0);
 
+    // The drag of Sprite::startDrag, moved on every pointer move.
+    void beginDrag(Sprite* sprite, bool lockCenter, const Ref<Rectangle>& bounds);
+    void endDrag();
+    Sprite* dragged() const { return drag_.sprite.get(); }
+
     // The object that would receive a pointer notice at a stage point.
     DisplayObject* pointerTargetAt(double x, double y);
 
@@ -103,7 +113,7 @@ public:
 
 private:
     void sendPointer(DisplayObject* target, const char* type, const Ref<DisplayObject>& related = nullptr,
-                     int delta = 0);
+                     int delta = 0, bool bubbles = true);
     void sendKey(const char* type, uint32_t keyCode, uint32_t charCode);
     void sendTouch(DisplayObject* target, const char* type, int id, double x, double y);
     void updateOver();
@@ -127,6 +137,13 @@ private:
         bool primary;
     };
     std::map<int, Touch> touches_;
+    struct Drag {
+        Weak<Sprite> sprite;
+        double offsetX = 0, offsetY = 0;
+        std::optional<Box> bounds;
+    } drag_;
+    void followDrag();
+    std::pair<double, double> pointerInParent(const DisplayObject& o) const;
     uint64_t frameHandler_ = 0;
     uint64_t renderedChange_ = 0;
     const PixelBuffer* renderedInto_ = nullptr;

@@ -64,7 +64,8 @@ bool ensure(std::string& error) {
     // The attributes must be set before the window is made on some drivers.
     setAttributes(3);
     if (!target()) {
-        ownWindow = SDL_CreateWindow("halvorine", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        // Large enough for a small stage to be put together in runs without a shell.
+        ownWindow = SDL_CreateWindow("halvorine", 0, 0, 512, 512, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (!ownWindow) {
             error = SDL_GetError();
             return false;
@@ -119,6 +120,10 @@ void drawableSize(int& width, int& height) {
 
 void swap() {
     if (context && target()) SDL_GL_SwapWindow(target());
+}
+
+void finish() {
+    if (context) glFinish();
 }
 
 void readPixelsTopFirst(int width, int height, std::vector<uint8_t>& rgba) {

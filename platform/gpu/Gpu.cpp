@@ -1,6 +1,7 @@
 #include "platform/gpu/Gpu.h"
 
 #include "platform/core/Log.h"
+#include "platform/display/PixelBuffer.h"
 #include "platform/gpu/GlHost.h"
 #include "platform/gpu/GpuInternal.h"
 #include "platform/runtime/FrameLoop.h"
@@ -788,6 +789,33 @@ bool GpuContext::drawToRgba(std::vector<uint8_t>& rgba, int& width, int& height)
 bool GpuContext::drawToBgra(std::vector<uint8_t>& bgra, int& width, int& height) {
     if (!drawToRgba(bgra, width, height)) return false;
     for (size_t i = 0; i < bgra.size(); i += 4) std::swap(bgra[i], bgra[i + 2]);
+    return true;
+}
+
+bool GpuContext::drawToBitmapData(PixelBuffer& target) {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!drawToRgba(rgba, w, h)) return false;
+    if (target.width() != w || target.height() != h) {
+        gpuLog("drawToBitmapData: a " + std::to_string(target.width()) + " by " + std::to_string(target.height()) +
+               " buffer for a " + std::to_string(w) + " by " + std::to_string(h) + " back buffer");
+        return false;
+    }
+    uint32_t* px = target.data();
+    bool opaque = !target.transparent();
+    for (size_t i = 0, n = static_cast<size_t>(w) * h; i < n; ++i) {
+        uint32_t r = rgba[i * 4], g = rgba[i * 4 + 1], b = rgba[i * 4 + 2], a = rgba[i * 4 + 3];
+        if (opaque) {
+            a = 255;
+        } else if (a > 0 && a < 255) {
+            // Pixel buffers keep straight alpha.
+            r = std::min<uint32_t>(255, (r * 255 + a / 2) / a);
+            g = std::min<uint32_t>(255, (g * 255 + a / 2) / a);
+            b = std::min<uint32_t>(255, (b * 255 + a / 2) / a);
+        }
+        px[i] = a << 24 | r << 16 | g << 8 | b;
+    }
+    target.changed();
     return true;
 }
 

@@ -33,6 +33,7 @@
 namespace platform {
 
 class GpuContext;
+class PixelBuffer;
 
 class GpuErrorNotice : public Notice {
     PLATFORM_CLASS(GpuErrorNotice, Notice)
@@ -211,6 +212,10 @@ public:
     bool drawToRgba(std::vector<uint8_t>& rgba, int& width, int& height);
     // The same as premultiplied BGRA bytes (the order of pixel buffers).
     bool drawToBgra(std::vector<uint8_t>& bgra, int& width, int& height);
+    // Into a pixel buffer of the back buffer's size: an opaque buffer takes
+    // the colours as they are, a transparent one with alpha undone. False,
+    // with a log line, when the sizes differ.
+    bool drawToBitmapData(PixelBuffer& target);
 
     // Frees everything made on the context. With recreate, the slot makes a
     // new context on a later frame and sends "contextCreated" again.

@@ -23,6 +23,10 @@ struct StageInput {
     bool primary = false;  // the touch that also moves the pointer
 };
 
+// The language's key code for an SDL key code; 0 for keys it has none for.
+// In the phone profile (device) Escape is the back key; the Back key always is.
+uint32_t keyCodeForSdl(int32_t sdlKeycode, bool device);
+
 // Pointer and touch input goes to the stage; keys go to the stage and, as
 // "keyDown"/"keyUp" notices, to the runtime.
 void deliverInput(Stage& stage, const StageInput& in);

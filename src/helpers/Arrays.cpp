@@ -144,9 +144,13 @@ Array* Arrays::destroy(Array* list, bool destroyItems, bool fast, bool setLength
     if (!list) return nullptr;
     platform::Ref<Array> keep(list);
     if (destroyItems) {
-        // Last first; an item's teardown may change the list, so re-check the bound.
+        // Last first; an item's teardown may change the list (take itself out,
+        // for one), so re-check the bound and hand over a copy, never a
+        // reference into the list.
         for (size_t i = list->size(); i-- > 0;) {
-            if (i < list->size()) Listen::callDestroy(list->items[i], fast);
+            if (i >= list->size()) continue;
+            Value item = list->items[i];
+            Listen::callDestroy(item, fast);
         }
     }
     if (setLengthToZero) list->clear();

@@ -1,6 +1,7 @@
 #include "helpers/Listen.h"
 
 #include "Tools/EventManager.h"
+#include "platform/display/Bitmap.h"
 #include "tool/NamedArrayFast.h"
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Log.h"
@@ -201,8 +202,9 @@ void Listen::destroy(const Value& object) {
                 parentClip->setDynamic(display->name(), Value::null());
         }
     }
-    // 6. Pixels are released by the display layer's own teardown hook.
-    if (pixelReleaser()) pixelReleaser()(o);
+    // 6. A bitmap lets go of its pixels. Other holders of the same buffer
+    // keep theirs: the memory goes with the last of them.
+    if (auto* bitmap = dynamic_cast<platform::Bitmap*>(o)) bitmap->setBitmapData(nullptr);
     // 7. Every listener recorded on it.
     killAllListeners(object);
     // Callbacks bound to this object in its life so far do nothing from now on.
@@ -214,9 +216,5 @@ Listen::Hook& Listen::tweenKiller() {
     return h;
 }
 
-Listen::Hook& Listen::pixelReleaser() {
-    static Hook h;
-    return h;
-}
 
 }  // namespace helpers

@@ -81,11 +81,10 @@ public:
     // stopped, taken off its parent, pixels released, listeners removed.
     static void destroy(const platform::Value& object);
 
-    // Teardown steps that belong to later layers: the animation facade kills
-    // an object's tweens, the display layer releases a bitmap's pixels.
+    // The teardown step that belongs to the animation facade: it kills the
+    // tweens of an object and its children (installed by the facade).
     using Hook = void (*)(platform::Object*);
     static Hook& tweenKiller();
-    static Hook& pixelReleaser();
 
     // The simple feedback functions as listener values.
     static Fn simpleOver();

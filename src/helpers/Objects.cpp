@@ -7,6 +7,8 @@
 #include "platform/core/Log.h"
 
 #include <algorithm>
+#include <charconv>
+#include <unordered_map>
 
 namespace helpers {
 
@@ -95,7 +97,14 @@ std::vector<std::string> keysOf(const Value& object) {
 
 Value valueAt(const Value& object, const std::string& key) {
     if (Bag* b = object.asBag()) return b->get(key);
-    if (Array* a = object.asList()) return a->at(std::stoul(key));
+    if (Array* a = object.asList()) {
+        // A position for a whole-number key; any other key is a member of the list (its length).
+        size_t i = 0;
+        const char* end = key.data() + key.size();
+        auto r = std::from_chars(key.data(), end, i);
+        if (!key.empty() && r.ec == std::errc() && r.ptr == end) return a->at(i);
+        return platform::getMember(*a, key);
+    }
     if (Object* o = object.asObject()) return platform::getMember(*o, key);
     return Value();
 }
@@ -222,18 +231,29 @@ Ref<Bag> Objects::duplicateObject(const Bag* object) {
     return bag;
 }
 
-Objects::Value Objects::cloneObject(const Value& value) {
+namespace {
+// Copies bags and lists; an object reached twice (or from inside itself) is
+// copied once, so shared parts stay shared and loops end, as serialisation does.
+Value cloneWith(const Value& value, std::unordered_map<const Object*, Value>& copies) {
+    if (!value.isBag() && !value.isList()) return value;
+    if (auto it = copies.find(value.asObject()); it != copies.end()) return it->second;
     if (Bag* b = value.asBag()) {
         auto copy = platform::make<Bag>();
-        for (auto& [k, v] : b->entries) copy->set(k, cloneObject(v));
+        copies.emplace(b, Value(copy));
+        for (auto& [k, v] : b->entries) copy->set(k, cloneWith(v, copies));
         return Value(copy);
     }
-    if (Array* a = value.asList()) {
-        auto copy = platform::make<Array>();
-        for (auto& v : a->items) copy->push(cloneObject(v));
-        return Value(copy);
-    }
-    return value;
+    Array* a = value.asList();
+    auto copy = platform::make<Array>();
+    copies.emplace(a, Value(copy));
+    for (auto& v : a->items) copy->push(cloneWith(v, copies));
+    return Value(copy);
+}
+}  // namespace
+
+Objects::Value Objects::cloneObject(const Value& value) {
+    std::unordered_map<const Object*, Value> copies;
+    return cloneWith(value, copies);
 }
 
 Ref<Bag> Objects::mergeObjects(const Bag* first, const Bag* second) {

@@ -1,6 +1,7 @@
 #include "helpers/Listen.h"
 
 #include "Tools/EventManager.h"
+#include "platform/display/Bitmap.h"
 #include "platform/core/Log.h"
 #include "platform/runtime/FrameLoop.h"
 
@@ -134,6 +135,22 @@ TEST(Listen, AbsorbStopsPropagation) {
     auto n = make<Notice>("click", true);
     Listen::absorbMouse(n.get());
     EXPECT_TRUE(n->propagationStopped());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ListenBitmap, DestroyOfABitmapLeavesSharedPixelsToTheirOtherHolders) {
+    auto pixels = make<platform::PixelBuffer>(4, 4, true, 0xFF00FF00u);
+    auto a = make<platform::Bitmap>(pixels);
+    auto b = make<platform::Bitmap>(pixels);
+    Listen::callDestroy(Value(a));
+    EXPECT_EQ(a->bitmapData(), nullptr);
+    ASSERT_EQ(b->bitmapData(), pixels.get());
+    EXPECT_FALSE(pixels->disposed());
+    EXPECT_EQ(pixels->getPixel32(1, 1), 0xFF00FF00u);
+    Listen::callDestroy(Value(make<platform::Bitmap>()));  // no pixels: no failure
 }
 
 }  // namespace

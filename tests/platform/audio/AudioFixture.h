@@ -16,9 +16,9 @@
 namespace audiotest {
 
 inline std::filesystem::path scratchDir() {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("halvorine-audio-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    auto dir =
+        std::filesystem::temp_directory_path() / ("halvorine-audio-" + std::to_string(::getpid()) + "-" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir / "sounds");
     return dir;
 }

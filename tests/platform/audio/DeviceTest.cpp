@@ -116,3 +116,22 @@ TEST_F(DeviceTest, AStalledMainLoopGivesSilenceThatIsCountedAndLoggedNotFatal) {
     EXPECT_TRUE(ch->playing());  // it plays on once fed again
     ch->stop();
 }
+
+TEST_F(DeviceTest, OutputMovesToTheDeviceWhenARealClockIsInstalledLater) {
+    FrameLoop::instance().setClock(std::make_unique<VirtualClock>());
+    audiotest::writeWav(dir / "sounds" / "tone.wav", std::vector<float>(2 * 4410, 0.25f), 2);
+    auto s = make<audiotest::FileSound>("tone");
+    Mixer::instance().captureOutput(true);
+    s->play();
+    FrameLoop::instance().runFrames(2);
+    EXPECT_EQ(Mixer::instance().takeCapturedOutput().size(), size_t(2 * audiotest::kFramesPerTick) * 2);
+    FrameLoop::instance().setClock(std::make_unique<RealClock>());
+    FrameLoop::instance().runFrame();  // takes up the device; what played is dropped
+    auto ch = s->play();
+    int done = 0;
+    ch->addEventListener(SoundChannel::SOUND_COMPLETE, Function::of([&](Notice*) { ++done; }));
+    ASSERT_TRUE(runUntil([&] { return done > 0; }));
+    // The device rendered it: nothing reached the in-memory output.
+    EXPECT_TRUE(Mixer::instance().takeCapturedOutput().empty());
+    Mixer::instance().captureOutput(false);
+}

@@ -39,7 +39,8 @@ struct Supplier {
             n->data->writeFloat(valueOf(written));
             n->data->writeFloat(-valueOf(written));
         }
-        if (detachAfterLast && next == answers.size()) sound->removeEventListener(SampleDataNotice::SAMPLE_DATA, listener);
+        if (detachAfterLast && next == answers.size())
+            sound->removeEventListener(SampleDataNotice::SAMPLE_DATA, listener);
     }
 };
 

@@ -59,10 +59,10 @@ protected:
     }
     void watchPermission() {
         mic->addEventListener(PermissionNotice::PERMISSION_STATUS, Function::of([this](Notice* n) {
-            statuses.push_back(static_cast<PermissionNotice*>(n)->status);
-            // The status has taken the answer before the notice goes out.
-            EXPECT_EQ(mic->permissionStatus(), statuses.back());
-        }));
+                                  statuses.push_back(static_cast<PermissionNotice*>(n)->status);
+                                  // The status has taken the answer before the notice goes out.
+                                  EXPECT_EQ(mic->permissionStatus(), statuses.back());
+                              }));
     }
 
     std::filesystem::path dir;
@@ -277,4 +277,16 @@ TEST_F(MicrophoneTest, WithoutASourceThereIsNoMicrophone) {
     setMicrophoneInput(MicrophoneInput::File, (dir / "absent.wav").string());
     EXPECT_FALSE(Microphone::isSupported());
     EXPECT_TRUE(log.containsPart("Microphone - cannot read "));
+}
+
+TEST_F(MicrophoneTest, AClockStartedAgainKeepsTheFileFlowing) {
+    auto src = distinctSamples(4 * 1024);
+    useFile(src);
+    listen();
+    FrameLoop::instance().runFrames(3);
+    ASSERT_EQ(blocks.size(), 2u);
+    FrameLoop::instance().setClock(std::make_unique<VirtualClock>());
+    FrameLoop::instance().runFrames(5);
+    ASSERT_EQ(blocks.size(), 4u);
+    EXPECT_EQ(blocks[2].samples[0], src[2048]);
 }

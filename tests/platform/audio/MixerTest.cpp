@@ -66,8 +66,8 @@ TEST_F(AudioTest, VolumeAndPanSetTheTwoSidesGains) {
         double volume, pan;
         float left, right;
     } cases[] = {
-        {1, 0, 1, 1}, {0.5, 0, 0.5, 0.5}, {1, -1, 1, 0}, {1, 1, 0, 1},
-        {0.8, -0.25, 0.8f, 0.6f}, {0, 0, 0, 0}, {1, 3, 0, 1},  // pan beyond a side counts as that side
+        {1, 0, 1, 1}, {0.5, 0, 0.5, 0.5}, {1, -1, 1, 0}, {1, 1, 0, 1}, {0.8, -0.25, 0.8f, 0.6f},
+        {0, 0, 0, 0}, {1, 3, 0, 1},  // pan beyond a side counts as that side
     };
     auto s = stereoSound("one", constant(kFramesPerTick, 1, 1));
     for (const auto& c : cases) {

@@ -67,24 +67,45 @@ TEST(Render, StrokeSitsOnTheOutlineOverTheFill) {
     EXPECT_TRUE(pixelNear(at(*b, 3, 3), 0xFF0000FF, 0));
 }
 
-TEST(Render, LineScaleModeNoneKeepsDeviceWidth) {
+TEST(Render, LineScaleModesSetTheDeviceWidth) {
+    // A 2-unit horizontal line in a shape scaled by (sx, sy): its device
+    // width is 2 x sy when it scales with the object or the vertical axis.
     struct Case {
         const char* mode;
-        int halfWidth;  // device pixels each side of the line at scale 4
-    } cases[] = {{"normal", 4}, {"none", 1}};
+        double sx, sy;
+        int halfWidth;  // device pixels each side of the line
+    } cases[] = {{"normal", 4, 4, 4}, {"none", 4, 4, 1},       {"normal", 1, 4, 4},
+                 {"vertical", 1, 4, 4}, {"horizontal", 1, 4, 1}, {"horizontal", 4, 1, 4}};
     for (auto& c : cases) {
         Scene s;
-        s.shape->setScaleX(4);
-        s.shape->setScaleY(4);
+        s.shape->setScaleX(c.sx);
+        s.shape->setScaleY(c.sy);
         s.g().lineStyle(2, 0xFFFFFF, 1, false, c.mode, "none");
         s.g().moveTo(0, 5);
         s.g().lineTo(10, 5);
         auto b = s.draw(40, 40);
-        SCOPED_TRACE(c.mode);
-        EXPECT_EQ(at(*b, 20, 20 + c.halfWidth - 1) >> 24, 255u);
-        EXPECT_EQ(at(*b, 20, 20 - c.halfWidth) >> 24, 255u);
-        EXPECT_EQ(at(*b, 20, 20 + c.halfWidth + 1) >> 24, 0u);
+        SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.sx) + "x" + std::to_string(c.sy));
+        int mid = static_cast<int>(5 * c.sy);
+        EXPECT_EQ(at(*b, 5, mid + c.halfWidth - 1) >> 24, 255u);
+        EXPECT_EQ(at(*b, 5, mid - c.halfWidth) >> 24, 255u);
+        EXPECT_EQ(at(*b, 5, mid + c.halfWidth + 1) >> 24, 0u);
     }
+}
+
+TEST(Render, PixelHintingPutsThinLinesOnWholePixels) {
+    auto column = [](bool hinting) {
+        Scene s;
+        s.g().lineStyle(1, 0xFFFFFF, 1, hinting);
+        s.g().moveTo(10.3, 0);
+        s.g().lineTo(10.3, 20);
+        auto b = s.draw(20, 20);
+        return std::pair<uint32_t, uint32_t>{at(*b, 9, 10) >> 24, at(*b, 10, 10) >> 24};
+    };
+    auto hinted = column(true), plain = column(false);
+    EXPECT_EQ(hinted.first, 0u);
+    EXPECT_EQ(hinted.second, 255u);
+    EXPECT_GT(plain.first, 0u);
+    EXPECT_LT(plain.second, 255u);
 }
 
 TEST(Render, QuadraticCurvePassesThroughItsMidpoint) {
@@ -182,7 +203,9 @@ TEST(Render, NineSliceKeepsCornersAndStretchesTheMiddle) {
         g.beginFill(0xFFFFFF);
         g.drawRect(5, 5, 10, 10);
         g.endFill();
-        if (grid) EXPECT_TRUE(sh->setScale9Grid(Rectangle::of(5, 5, 10, 10)));
+        if (grid) {
+            EXPECT_TRUE(sh->setScale9Grid(Rectangle::of(5, 5, 10, 10)));
+        }
         sh->setScaleX(4);
         sh->setScaleY(2);
         root->addChild(sh);
@@ -467,4 +490,34 @@ TEST(Render, BitmapRedrawsAfterItsPixelsChange) {
     pixels->setPixel32(0, 0, 0xFF0000FF);
     b->draw(root);
     EXPECT_EQ(at(*b, 0, 0), 0xFF0000FFu);
+}
+
+TEST(Render, ScrollRectShowsAWindowAtTheOrigin) {
+    auto root = make<Sprite>();
+    auto content = make<Sprite>();
+    auto& g = *content->graphics();
+    g.beginFill(0xFF0000);
+    g.drawRect(0, 0, 10, 20);
+    g.beginFill(0x0000FF);
+    g.drawRect(10, 0, 10, 20);
+    content->setX(2);
+    content->setScrollRect(Rectangle::of(10, 5, 6, 6));
+    root->addChild(content);
+    auto b = make<PixelBuffer>(20, 20, true, 0);
+    b->draw(root);
+    EXPECT_EQ(at(*b, 2, 0), 0xFF0000FFu) << "the window's corner (10, 5) sits at the origin";
+    EXPECT_EQ(at(*b, 7, 5), 0xFF0000FFu);
+    EXPECT_EQ(at(*b, 8, 5), 0u) << "clipped to 6 pixels";
+    EXPECT_EQ(at(*b, 2, 6), 0u);
+    EXPECT_EQ(at(*b, 1, 0), 0u);
+    // Measured, converted and hit as the window.
+    auto r = content->getBounds(root.get());
+    EXPECT_TRUE(r->equals(*Rectangle::of(2, 0, 6, 6))) << r->toText();
+    auto p = content->localToGlobal(Point::at(10, 5));
+    EXPECT_EQ(p->x, 2);
+    EXPECT_EQ(p->y, 0);
+    EXPECT_TRUE(content->hitTestPoint(3, 1, true));
+    EXPECT_FALSE(content->hitTestPoint(9, 1, true));
+    content->setScrollRect(nullptr);
+    EXPECT_EQ(content->width(), 20);
 }

@@ -3,6 +3,7 @@
 #include "platform/gpu/Gpu.h"
 
 #include "platform/core/Log.h"
+#include "platform/display/PixelBuffer.h"
 #include "platform/runtime/FrameLoop.h"
 
 #include <gtest/gtest.h>
@@ -351,6 +352,26 @@ TEST_F(GpuTest, PresentKeepsTheFrameAndStartsAFreshBackBuffer) {
     EXPECT_EQ(c->presentCount(), 1u);
     c->clear(1, 0, 0, 1);
     EXPECT_EQ(at(*c, 1, 1), (Pixel{255, 0, 0, 255}));
+}
+
+TEST_F(GpuTest, TheBackBufferCopiesIntoPixelBuffers) {
+    GpuContext* c = obtain();
+    ASSERT_NE(c, nullptr);
+    c->configureBackBuffer(32, 40, 0, false);
+    // Premultiplied red at alpha 0.5.
+    c->clear(0.5, 0, 0, 0.5);
+    auto opaque = make<PixelBuffer>(32, 40, false, 0xFF000000u);
+    ASSERT_TRUE(c->drawToBitmapData(*opaque));
+    EXPECT_EQ(opaque->getPixel32(0, 0), 0xFF800000u);
+    EXPECT_EQ(opaque->getPixel32(31, 39), 0xFF800000u);
+    auto clear = make<PixelBuffer>(32, 40, true, 0u);
+    ASSERT_TRUE(c->drawToBitmapData(*clear));
+    EXPECT_EQ(clear->getPixel32(5, 5), 0x80FF0000u) << "straight alpha in the buffer";
+    LogCapture cap;
+    auto small = make<PixelBuffer>(16, 16, false, 0xFF000000u);
+    EXPECT_FALSE(c->drawToBitmapData(*small));
+    EXPECT_TRUE(cap.contains("GPU context: drawToBitmapData: a 16 by 16 buffer for a 32 by 40 back buffer"));
+    EXPECT_EQ(small->getPixel32(0, 0), 0xFF000000u);
 }
 
 TEST_F(GpuTest, ALostContextComesBackWithANewCreationNotice) {

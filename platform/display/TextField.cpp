@@ -1,0 +1,294 @@
+#include "platform/display/TextField.h"
+
+#include "platform/core/Log.h"
+#include "platform/display/RenderContext.h"
+#include "platform/display/text/FontLibrary.h"
+#include "platform/display/text/TextLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+PLATFORM_DEFINE_CLASS_NAMED(TextField, "platform.display", "TextField",
+    b.property<&TextField::text, &TextField::setText>("text");
+    b.property<&TextField::htmlText, &TextField::setHtmlText>("htmlText");
+    b.property<&TextField::length>("length");
+    b.property<&TextField::numLines>("numLines");
+    b.property<&TextField::defaultTextFormat, &TextField::setDefaultTextFormat>("defaultTextFormat");
+    b.method<&TextField::setTextFormat>("setTextFormat");
+    b.method<&TextField::getTextFormat>("getTextFormat");
+    b.property<&TextField::autoSize, &TextField::setAutoSize>("autoSize");
+    b.property<&TextField::wordWrap, &TextField::setWordWrap>("wordWrap");
+    b.property<&TextField::multiline, &TextField::setMultiline>("multiline");
+    b.property<&TextField::selectable, &TextField::setSelectable>("selectable");
+    b.property<&TextField::type, &TextField::setType>("type");
+    b.property<&TextField::embedFonts, &TextField::setEmbedFonts>("embedFonts");
+    b.property<&TextField::antiAliasType, &TextField::setAntiAliasType>("antiAliasType");
+    b.property<&TextField::sharpness, &TextField::setSharpness>("sharpness");
+    b.property<&TextField::thickness, &TextField::setThickness>("thickness");
+    b.property<&TextField::maxChars, &TextField::setMaxChars>("maxChars");
+    b.property<&TextField::background, &TextField::setBackground>("background");
+    b.property<&TextField::backgroundColor, &TextField::setBackgroundColor>("backgroundColor");
+    b.property<&TextField::border, &TextField::setBorder>("border");
+    b.property<&TextField::borderColor, &TextField::setBorderColor>("borderColor");
+    b.property<&TextField::textColor, &TextField::setTextColor>("textColor");
+    b.property<&TextField::width, &TextField::setWidth>("width");
+    b.property<&TextField::height, &TextField::setHeight>("height");
+    b.property<&TextField::textWidth>("textWidth");
+    b.property<&TextField::textHeight>("textHeight");
+)
+
+PLATFORM_DEFINE_CLASS_NAMED(StaticText, "platform.display", "StaticText", )
+
+namespace {
+double finiteOr(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
+}  // namespace
+
+TextField::TextField()
+    : text_(std::make_unique<text::StyledText>()), default_(std::make_unique<text::CharFormat>()),
+      layout_(std::make_unique<text::Layout>()) {
+    relayout();
+}
+
+TextField::~TextField() = default;
+
+StaticText::StaticText() { setSelectable(false); }
+
+// ---------------------------------------------------------------------------
+// Content
+
+void TextField::setStyledFromPlain(const std::string& t) {
+    std::u32string s = text::toUtf32(t);
+    std::u32string norm;
+    norm.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == U'\r' && i + 1 < s.size() && s[i + 1] == U'\n') continue;
+        norm.push_back(s[i] == U'\n' ? U'\r' : s[i]);
+    }
+    text_->clear();
+    text_->append(norm, *default_);
+}
+
+std::string TextField::text() const { return text::toUtf8(text_->chars); }
+
+void TextField::setText(const std::string& t) {
+    setStyledFromPlain(t);
+    changed();
+}
+
+std::string TextField::htmlText() const { return text::toHtml(*text_); }
+
+void TextField::setHtmlText(const std::string& html) {
+    text::parseHtml(html, *default_, *text_);
+    changed();
+}
+
+int TextField::length() const { return static_cast<int>(text_->size()); }
+
+int TextField::numLines() const { return static_cast<int>(layout_->lines.size()); }
+
+Ref<TextFormat> TextField::defaultTextFormat() const { return default_->toFormat(); }
+
+void TextField::setDefaultTextFormat(const Ref<TextFormat>& f) {
+    if (f) default_->apply(*f);
+    if (text_->size() == 0) relayout();
+}
+
+void TextField::setTextFormat(const Ref<TextFormat>& f, int begin, int end) {
+    if (!f) return;
+    int n = length();
+    if (begin < 0) {
+        begin = 0;
+        end = n;
+    } else if (end < 0) {
+        end = begin + 1;
+    }
+    begin = std::clamp(begin, 0, n);
+    end = std::clamp(end, begin, n);
+    text_->applyFormat(*f, static_cast<size_t>(begin), static_cast<size_t>(end));
+    changed();
+}
+
+Ref<TextFormat> TextField::getTextFormat(int begin, int end) const {
+    int n = length();
+    if (n == 0) return default_->toFormat();
+    if (begin < 0) {
+        begin = 0;
+        end = n;
+    } else if (end < 0) {
+        end = begin + 1;
+    }
+    begin = std::clamp(begin, 0, n - 1);
+    end = std::clamp(end, begin + 1, n);
+    const text::CharFormat& first = text_->at(static_cast<size_t>(begin));
+    Ref<TextFormat> f = first.toFormat();
+    for (int i = begin + 1; i < end; ++i) {
+        const text::CharFormat& c = text_->at(static_cast<size_t>(i));
+        if (c.font != first.font) f->setFont(Value::null());
+        if (c.size != first.size) f->setSize(Value::null());
+        if (c.color != first.color) f->setColor(Value::null());
+        if (c.bold != first.bold) f->setBold(Value::null());
+        if (c.italic != first.italic) f->setItalic(Value::null());
+        if (c.underline != first.underline) f->setUnderline(Value::null());
+        if (c.align != first.align) f->setAlign(Value::null());
+        if (c.leading != first.leading) f->setLeading(Value::null());
+        if (c.letterSpacing != first.letterSpacing) f->setLetterSpacing(Value::null());
+        if (c.leftMargin != first.leftMargin) f->setLeftMargin(Value::null());
+        if (c.rightMargin != first.rightMargin) f->setRightMargin(Value::null());
+        if (c.indent != first.indent) f->setIndent(Value::null());
+    }
+    return f;
+}
+
+// ---------------------------------------------------------------------------
+// Settings
+
+void TextField::setAutoSize(const std::string& mode) {
+    if (mode != "none" && mode != "left" && mode != "center" && mode != "right") {
+        logLine("TextField: unknown autoSize \"" + mode + "\"");
+        return;
+    }
+    autoSize_ = mode;
+    changed();
+}
+
+void TextField::setWordWrap(bool v) {
+    wordWrap_ = v;
+    changed();
+}
+
+void TextField::setType(const std::string& t) {
+    if (t != "dynamic" && t != "input") {
+        logLine("TextField: unknown type \"" + t + "\"");
+        return;
+    }
+    type_ = t;
+}
+
+void TextField::setAntiAliasType(const std::string& t) {
+    if (t != "normal" && t != "advanced") {
+        logLine("TextField: unknown antiAliasType \"" + t + "\"");
+        return;
+    }
+    antiAliasType_ = t;
+}
+
+// The ranges the language gives these hints.
+void TextField::setSharpness(double v) { sharpness_ = std::clamp(finiteOr(v, 0), -400.0, 400.0); }
+void TextField::setThickness(double v) { thickness_ = std::clamp(finiteOr(v, 0), -200.0, 200.0); }
+
+void TextField::setBackground(bool v) {
+    background_ = v;
+    DisplayObject::invalidate();
+}
+void TextField::setBackgroundColor(uint32_t c) {
+    backgroundColor_ = c & 0xFFFFFFu;
+    DisplayObject::invalidate();
+}
+void TextField::setBorder(bool v) {
+    border_ = v;
+    DisplayObject::invalidate();
+}
+void TextField::setBorderColor(uint32_t c) {
+    borderColor_ = c & 0xFFFFFFu;
+    DisplayObject::invalidate();
+}
+
+uint32_t TextField::textColor() const { return text_->size() ? text_->at(0).color : default_->color; }
+
+void TextField::setTextColor(uint32_t c) {
+    TextFormat f;
+    f.setColor(Value(c));
+    default_->apply(f);
+    text_->applyFormat(f, 0, text_->size());
+    changed();
+}
+
+double TextField::width() const { return DisplayObject::width(); }
+
+void TextField::setWidth(double w) {
+    double s = std::fabs(scaleX());
+    if (!std::isfinite(w) || s == 0) return;
+    boxW_ = std::max(0.0, w / s);
+    changed();
+}
+
+double TextField::height() const { return DisplayObject::height(); }
+
+void TextField::setHeight(double h) {
+    double s = std::fabs(scaleY());
+    if (!std::isfinite(h) || s == 0) return;
+    boxH_ = std::max(0.0, h / s);
+    changed();
+}
+
+double TextField::textWidth() const { return layout_->textWidth; }
+double TextField::textHeight() const { return layout_->textHeight; }
+double TextField::firstBaseline() const { return layout_->lines.empty() ? 0 : layout_->lines.front().baseline; }
+
+const text::Layout& TextField::layout() const { return *layout_; }
+
+// ---------------------------------------------------------------------------
+// Layout
+
+void TextField::changed() {
+    relayout();
+    DisplayObject::invalidate();
+}
+
+void TextField::relayout() {
+    *layout_ = text::layoutText(*text_, *default_, boxW_, wordWrap_);
+    if (autoSize_ == "none") return;
+    double newW = wordWrap_ ? boxW_ : layout_->textWidth + 2 * text::kGutter;
+    double newH = layout_->textHeight + 2 * text::kGutter;
+    if (newW != boxW_) {
+        double dx = 0;
+        if (autoSize_ == "center") dx = (boxW_ - newW) / 2;
+        else if (autoSize_ == "right") dx = boxW_ - newW;
+        // The kept edge is a point of the box; it moves with the object's scale.
+        if (dx != 0) setX(x() + dx * scaleX());
+        boxW_ = newW;
+        // Alignment inside the line depends on the box, so lay out again at the new width.
+        *layout_ = text::layoutText(*text_, *default_, boxW_, wordWrap_);
+    }
+    boxH_ = newH;
+}
+
+// ---------------------------------------------------------------------------
+// Drawing and measuring
+
+Box TextField::contentBounds(bool) const { return Box::of(0, 0, boxW_, boxH_); }
+
+bool TextField::hitSelf(double localX, double localY, bool) const {
+    return localX >= 0 && localY >= 0 && localX < boxW_ && localY < boxH_;
+}
+
+void TextField::renderSelf(RenderContext& ctx) {
+    cairo_t* cr = ctx.cr;
+    cairo_save(cr);
+    ctx.useObjectSpace();
+    cairo_set_antialias(cr, ctx.antialias);
+    if (background_) {
+        cairo_set_source_rgb(cr, ((backgroundColor_ >> 16) & 0xFF) / 255.0, ((backgroundColor_ >> 8) & 0xFF) / 255.0,
+                             (backgroundColor_ & 0xFF) / 255.0);
+        cairo_rectangle(cr, 0, 0, boxW_, boxH_);
+        cairo_fill(cr);
+    }
+    // Text outside the box is cut off, as the box is all the field shows.
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, boxW_, boxH_);
+    cairo_clip(cr);
+    text::drawLayout(cr, *text_, *layout_);
+    cairo_restore(cr);
+    if (border_) {
+        cairo_set_source_rgb(cr, ((borderColor_ >> 16) & 0xFF) / 255.0, ((borderColor_ >> 8) & 0xFF) / 255.0,
+                             (borderColor_ & 0xFF) / 255.0);
+        cairo_rectangle(cr, 0.5, 0.5, std::max(0.0, boxW_ - 1), std::max(0.0, boxH_ - 1));
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+}
+
+}  // namespace platform

@@ -1,0 +1,141 @@
+#pragma once
+// Text fields: styled text laid out in a box with a 2-pixel gutter on each
+// side, measured from the real fonts.
+//
+// Sizes: width and height are the box (scaled by the object's scale when
+// read); textWidth and textHeight measure the laid-out text without the
+// gutter. With autoSize other than "none" the box follows the text after
+// every change: without word wrap its width becomes textWidth + 4, keeping
+// the left edge ("left"), the centre ("center") or the right edge ("right");
+// with word wrap the width stays. The height becomes textHeight + 4 in every
+// auto-size mode.
+//
+// Text: line breaks read back as "\r" ("\n" and "\r\n" are stored as "\r").
+// Setting text or htmlText formats the new text with defaultTextFormat.
+
+#include "platform/display/DisplayObject.h"
+#include "platform/display/TextFormat.h"
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+namespace text {
+struct StyledText;
+struct Layout;
+struct CharFormat;
+}  // namespace text
+
+class TextField : public DisplayObject {
+    PLATFORM_CLASS(TextField, DisplayObject)
+public:
+    TextField();
+    ~TextField() override;
+
+    std::string text() const;
+    void setText(const std::string& t);
+    // The HTML subset: <b>, <i>, <u>, <font face size color>, <p align>, <br>
+    // and character entities; other tags are dropped and their text kept.
+    std::string htmlText() const;
+    void setHtmlText(const std::string& html);
+    int length() const;
+    int numLines() const;
+
+    // A copy; changing it changes nothing until set again.
+    Ref<TextFormat> defaultTextFormat() const;
+    void setDefaultTextFormat(const Ref<TextFormat>& f);
+    // The properties the format sets, on characters [begin, end): the whole
+    // text when begin is -1; one character when only begin is given.
+    void setTextFormat(const Ref<TextFormat>& f, int begin = -1, int end = -1);
+    // The settings shared by every character of the range (null where they differ).
+    Ref<TextFormat> getTextFormat(int begin = -1, int end = -1) const;
+
+    // "none", "left", "center", "right"; other names are refused with a log line.
+    const std::string& autoSize() const { return autoSize_; }
+    void setAutoSize(const std::string& mode);
+    bool wordWrap() const { return wordWrap_; }
+    void setWordWrap(bool v);
+    bool multiline() const { return multiline_; }
+    void setMultiline(bool v) { multiline_ = v; }
+    bool selectable() const { return selectable_; }
+    void setSelectable(bool v) { selectable_ = v; }
+    // "dynamic" or "input".
+    const std::string& type() const { return type_; }
+    void setType(const std::string& t);
+    bool embedFonts() const { return embedFonts_; }
+    void setEmbedFonts(bool v) { embedFonts_ = v; }
+    // Rendering hints kept for the code that reads them back; text is drawn
+    // with the same grey-scale anti-aliasing whatever they say.
+    const std::string& antiAliasType() const { return antiAliasType_; }
+    void setAntiAliasType(const std::string& t);
+    double sharpness() const { return sharpness_; }
+    void setSharpness(double v);
+    double thickness() const { return thickness_; }
+    void setThickness(double v);
+    // Limits what the user may type (0: no limit); text set by code is not cut.
+    int maxChars() const { return maxChars_; }
+    void setMaxChars(int v) { maxChars_ = v < 0 ? 0 : v; }
+
+    bool background() const { return background_; }
+    void setBackground(bool v);
+    uint32_t backgroundColor() const { return backgroundColor_; }
+    void setBackgroundColor(uint32_t c);
+    bool border() const { return border_; }
+    void setBorder(bool v);
+    uint32_t borderColor() const { return borderColor_; }
+    void setBorderColor(uint32_t c);
+    // The colour of the first character (the default format's when empty);
+    // setting colours every character and the default format.
+    uint32_t textColor() const;
+    void setTextColor(uint32_t c);
+
+    // Reading gives the box in the parent's space (as any display object's
+    // size); writing sets the box, so the text is not stretched.
+    double width() const;
+    void setWidth(double w);
+    double height() const;
+    void setHeight(double h);
+    // The unscaled box.
+    double boxWidth() const { return boxW_; }
+    double boxHeight() const { return boxH_; }
+    double textWidth() const;
+    double textHeight() const;
+    // The first line's baseline below the box's top (gutter included).
+    double firstBaseline() const;
+
+    Box contentBounds(bool withStrokes) const override;
+    void renderSelf(RenderContext& ctx) override;
+    bool hitSelf(double localX, double localY, bool shapeFlag) const override;
+
+    // The laid-out lines, for drawing and for tests of the layout.
+    const text::Layout& layout() const;
+    const text::StyledText& styled() const { return *text_; }
+
+private:
+    void setStyledFromPlain(const std::string& t);
+    void relayout();
+    void changed();
+    std::unique_ptr<text::StyledText> text_;
+    std::unique_ptr<text::CharFormat> default_;
+    std::unique_ptr<text::Layout> layout_;
+    std::string autoSize_ = "none";
+    std::string type_ = "dynamic";
+    std::string antiAliasType_ = "normal";
+    double sharpness_ = 0, thickness_ = 0;
+    double boxW_ = 100, boxH_ = 100;
+    bool wordWrap_ = false, multiline_ = false, selectable_ = true, embedFonts_ = false;
+    bool background_ = false, border_ = false;
+    uint32_t backgroundColor_ = 0xFFFFFF, borderColor_ = 0;
+    int maxChars_ = 0;
+};
+
+// Text that an authored clip shows but code does not change; drawn and
+// measured as a text field, not selectable.
+class StaticText : public TextField {
+    PLATFORM_CLASS(StaticText, TextField)
+public:
+    StaticText();
+};
+
+}  // namespace platform

@@ -1,0 +1,236 @@
+#include "platform/core/Notifier.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using platform::Function;
+using platform::make;
+using platform::Notice;
+using platform::Notifier;
+using platform::Object;
+using platform::Ref;
+using platform::Weak;
+
+namespace {
+
+// Listeners that write their name into one shared order of calls.
+struct Calls {
+    std::vector<std::string> order;
+    Ref<Function> named(const std::string& name) {
+        return Function::of([this, name](Notice*) { order.push_back(name); });
+    }
+};
+
+class Listener : public Object {
+public:
+    int heard = 0;
+    int* sink = nullptr;
+    void onNotice(Notice*) {
+        ++heard;
+        if (sink) ++*sink;
+    }
+};
+
+TEST(NotifierDelivery, PriorityFirstThenRegistrationOrder) {
+    auto n = make<Notifier>();
+    Calls calls;
+    n->addEventListener("go", calls.named("a0"));
+    n->addEventListener("go", calls.named("b5"), false, 5);
+    n->addEventListener("go", calls.named("c0"));
+    n->addEventListener("go", calls.named("d-1"), false, -1);
+    n->addEventListener("go", calls.named("e5"), false, 5);
+    n->addEventListener("other", calls.named("other"));
+    n->dispatch("go");
+    EXPECT_EQ(calls.order, (std::vector<std::string>{"b5", "e5", "a0", "c0", "d-1"}));
+}
+
+TEST(NotifierDelivery, TheListenerReceivesTheNoticeWithThisAsTarget) {
+    auto n = make<Notifier>();
+    Notifier* target = nullptr;
+    Notifier* current = nullptr;
+    std::string type;
+    n->addEventListener("ping", Function::of([&](Notice* e) {
+        target = e->target();
+        current = e->currentTarget();
+        type = e->type;
+    }));
+    EXPECT_TRUE(n->dispatchEvent(make<Notice>("ping")));
+    EXPECT_EQ(target, n.get());
+    EXPECT_EQ(current, n.get());
+    EXPECT_EQ(type, "ping");
+}
+
+TEST(NotifierDelivery, DispatchReportsAPreventedDefault) {
+    auto n = make<Notifier>();
+    n->addEventListener("close", Function::of([](Notice* e) { e->preventDefault(); }));
+    EXPECT_FALSE(n->dispatchEvent(make<Notice>("close", false, true)));
+    EXPECT_TRUE(n->dispatch("open"));
+    EXPECT_FALSE(n->dispatchEvent(nullptr));
+}
+
+TEST(NotifierDelivery, ImmediateStopEndsDeliveryOnThisNotifier) {
+    auto n = make<Notifier>();
+    Calls calls;
+    n->addEventListener("go", Function::of([&](Notice* e) {
+        calls.order.push_back("first");
+        e->stopImmediatePropagation();
+    }));
+    n->addEventListener("go", calls.named("second"));
+    auto reused = make<Notice>("go");
+    n->dispatchEvent(reused);
+    EXPECT_EQ(calls.order, std::vector<std::string>{"first"});
+    // A notice object sent again starts without the earlier stop.
+    calls.order.clear();
+    auto plain = make<Notifier>();
+    plain->addEventListener("go", calls.named("one"));
+    plain->addEventListener("go", calls.named("two"));
+    plain->dispatchEvent(reused);
+    EXPECT_EQ(calls.order, (std::vector<std::string>{"one", "two"}));
+}
+
+TEST(NotifierRegistration, TheSameListenerTwiceDeliversOnce) {
+    auto n = make<Notifier>();
+    auto l = make<Listener>();
+    n->addEventListener("go", Function::bind(l, &Listener::onNotice));
+    n->addEventListener("go", Function::bind(l, &Listener::onNotice), false, 10);
+    auto lambda = Function::of([&](Notice*) { ++l->heard; });
+    n->addEventListener("go", lambda);
+    n->addEventListener("go", lambda);
+    EXPECT_EQ(n->listenerCount("go"), 2u);
+    n->dispatch("go");
+    EXPECT_EQ(l->heard, 2);
+    // The capture flag makes a separate registration.
+    n->addEventListener("go", lambda, true);
+    EXPECT_EQ(n->listenerCount("go"), 3u);
+}
+
+TEST(NotifierRegistration, RemovalByAnEqualClosureAndHasEventListener) {
+    auto n = make<Notifier>();
+    auto l = make<Listener>();
+    n->addEventListener("go", Function::bind(l, &Listener::onNotice));
+    EXPECT_TRUE(n->hasEventListener("go"));
+    n->removeEventListener("go", Function::bind(l, &Listener::onNotice), true);  // other phase: no match
+    EXPECT_TRUE(n->hasEventListener("go"));
+    n->removeEventListener("go", Function::bind(l, &Listener::onNotice));
+    EXPECT_FALSE(n->hasEventListener("go"));
+    n->dispatch("go");
+    EXPECT_EQ(l->heard, 0);
+    n->removeEventListener("go", Function::bind(l, &Listener::onNotice));  // nothing left: no effect
+    n->addEventListener("go", nullptr);
+    EXPECT_FALSE(n->hasEventListener("go"));
+}
+
+TEST(NotifierDuringDelivery, ARemovedListenerIsNotCalledAfterItsRemoval) {
+    auto n = make<Notifier>();
+    Calls calls;
+    Ref<Function> second = calls.named("second");
+    n->addEventListener("go", Function::of([&](Notice*) {
+        calls.order.push_back("first");
+        n->removeEventListener("go", second);
+    }));
+    n->addEventListener("go", second);
+    n->addEventListener("go", calls.named("third"));
+    n->dispatch("go");
+    EXPECT_EQ(calls.order, (std::vector<std::string>{"first", "third"}));
+    EXPECT_EQ(n->listenerCount("go"), 2u);
+}
+
+TEST(NotifierDuringDelivery, AListenerAddedIsCalledFromTheNextNoticeOn) {
+    auto n = make<Notifier>();
+    Calls calls;
+    Ref<Function> late = calls.named("late");
+    n->addEventListener("go", Function::of([&](Notice*) {
+        calls.order.push_back("adder");
+        n->addEventListener("go", late, false, 100);  // would come first if the snapshot let it in
+    }));
+    n->dispatch("go");
+    EXPECT_EQ(calls.order, std::vector<std::string>{"adder"});
+    calls.order.clear();
+    n->dispatch("go");
+    EXPECT_EQ(calls.order, (std::vector<std::string>{"late", "adder"}));
+}
+
+TEST(NotifierDuringDelivery, RemovedAndAddedAgainDuringDeliveryWaitsForTheNextNotice) {
+    auto n = make<Notifier>();
+    Calls calls;
+    Ref<Function> second = calls.named("second");
+    bool juggled = false;
+    n->addEventListener("go", Function::of([&](Notice*) {
+        calls.order.push_back("first");
+        if (juggled) return;
+        juggled = true;
+        n->removeEventListener("go", second);
+        n->addEventListener("go", second);
+    }));
+    n->addEventListener("go", second);
+    n->dispatch("go");
+    EXPECT_EQ(calls.order, std::vector<std::string>{"first"});
+    calls.order.clear();
+    n->dispatch("go");
+    EXPECT_EQ(calls.order, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST(NotifierDuringDelivery, NestedDeliveryOfTheSameNotifier) {
+    auto n = make<Notifier>();
+    Calls calls;
+    int depth = 0;
+    n->addEventListener("go", Function::of([&](Notice*) {
+        calls.order.push_back("outer" + std::to_string(depth));
+        if (depth++ == 0) n->dispatch("go");
+    }));
+    n->addEventListener("go", calls.named("tail"));
+    n->dispatch("go");
+    EXPECT_EQ(calls.order, (std::vector<std::string>{"outer0", "outer1", "tail", "tail"}));
+}
+
+TEST(NotifierDuringDelivery, ANotifierFreedByItsOwnListenerIsSafe) {
+    Ref<Notifier> n = make<Notifier>();
+    Weak<Notifier> watch(n);
+    Calls calls;
+    n->addEventListener("go", Function::of([&](Notice*) {
+        calls.order.push_back("dropper");
+        n.reset();  // the last outside reference goes during delivery
+    }));
+    n->addEventListener("go", calls.named("after"));
+    Notifier* raw = n.get();
+    raw->dispatch("go");
+    // Delivery finished over its snapshot, then the notifier went.
+    EXPECT_EQ(calls.order, (std::vector<std::string>{"dropper", "after"}));
+    EXPECT_TRUE(watch.expired());
+}
+
+TEST(NotifierLifetime, AListenerWhoseObjectIsFreedIsSilent) {
+    auto n = make<Notifier>();
+    auto l = make<Listener>();
+    int calls = 0;
+    l->sink = &calls;
+    Weak<Listener> watch(l);
+    n->addEventListener("go", Function::bind(l, &Listener::onNotice));
+    n->dispatch("go");
+    EXPECT_EQ(calls, 1);
+    l.reset();  // the registration does not keep the listener's object alive
+    EXPECT_TRUE(watch.expired());
+    n->dispatch("go");  // must not call into the freed object
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(NotifierPhases, DeliverHereCallsOnlyTheListenersOfThatPhase) {
+    auto n = make<Notifier>();
+    Calls calls;
+    n->addEventListener("go", calls.named("capture"), true);
+    n->addEventListener("go", calls.named("bubble"));
+    auto notice = make<Notice>("go", true);
+    notice->beginDelivery(n.get());
+    n->deliverHere(*notice, true);
+    EXPECT_EQ(calls.order, std::vector<std::string>{"capture"});
+    n->deliverHere(*notice, false);
+    EXPECT_EQ(calls.order, (std::vector<std::string>{"capture", "bubble"}));
+    // dispatchEvent on the target itself is the at-target phase: non-capture listeners only.
+    calls.order.clear();
+    n->dispatch("go");
+    EXPECT_EQ(calls.order, std::vector<std::string>{"bubble"});
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// Putting the stage together: stage colour, the GPU's presented frame made
+// opaque, the display tree's picture blended over it and uploaded only when
+// it changed, and recovery after the driver loses its context.
+#include "platform/gpu/StageCompositor.h"
+
+#include "platform/display/Shape.h"
+#include "platform/display/Stage.h"
+#include "platform/gpu/Gpu.h"
+#include "platform/runtime/FrameLoop.h"
+#include "platform/runtime/StageInput.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+uint32_t pixel(const std::vector<uint8_t>& rgba, int width, int x, int y) {
+    size_t i = (static_cast<size_t>(y) * width + x) * 4;
+    return uint32_t{rgba[i + 3]} << 24 | uint32_t{rgba[i]} << 16 | uint32_t{rgba[i + 1]} << 8 | rgba[i + 2];
+}
+
+class CompositorTest : public ::testing::Test {
+protected:
+    void SetUp() override { GpuSlot::first().reset(); }
+    void TearDown() override { GpuSlot::first().reset(); }
+
+    GpuContext* context() {
+        GpuSlot::first().requestContext({"baseline"});
+        FrameLoop::instance().runFrame();
+        return GpuSlot::first().context();
+    }
+
+    uint32_t composeAndRead(StageCompositor& c, uint32_t colour, const GpuContext* gpu, const StagePicture* pic,
+                            int x, int y) {
+        c.compose(64, 48, colour, gpu, pic);
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        EXPECT_TRUE(c.readScreen(rgba, w, h));
+        EXPECT_EQ(w, 64);
+        EXPECT_EQ(h, 48);
+        return pixel(rgba, w, x, y);
+    }
+};
+
+TEST_F(CompositorTest, StageColourThenTheGpuFrameOpaqueAtTheTopLeft) {
+    GpuContext* gpu = context();
+    ASSERT_NE(gpu, nullptr);
+    StageCompositor c;
+    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, nullptr, 10, 10), 0xFF336699u) << "nothing presented yet";
+    // A 32x32 back buffer cleared to transparent red: drawn opaque, one pixel
+    // to one pixel from the top-left; the rest keeps the stage colour.
+    gpu->configureBackBuffer(32, 32, 0, false);
+    gpu->clear(1, 0, 0, 0);
+    gpu->present();
+    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, nullptr, 0, 0), 0xFFFF0000u);
+    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, nullptr, 31, 31), 0xFFFF0000u);
+    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, nullptr, 32, 31), 0xFF336699u);
+    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, nullptr, 31, 32), 0xFF336699u);
+    // Drawing after present is not seen until the next present.
+    gpu->clear(0, 1, 0, 1);
+    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, nullptr, 5, 5), 0xFFFF0000u);
+    gpu->present();
+    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, nullptr, 5, 5), 0xFF00FF00u);
+}
+
+TEST_F(CompositorTest, ThePictureBlendsPremultipliedAndUploadsOnlyWhenItChanged) {
+    StageCompositor c;
+    std::vector<uint8_t> bgra(64 * 48 * 4, 0);
+    auto put = [&](int x, int y, uint8_t b, uint8_t g, uint8_t r, uint8_t a) {
+        uint8_t* p = &bgra[(static_cast<size_t>(y) * 64 + x) * 4];
+        p[0] = b, p[1] = g, p[2] = r, p[3] = a;
+    };
+    put(3, 4, 0, 128, 0, 128);  // half green, premultiplied
+    StagePicture pic{bgra.data(), 64, 48, 1};
+    EXPECT_EQ(composeAndRead(c, 0x0000FF, nullptr, &pic, 3, 4), 0xFF00807Fu) << "half green over blue";
+    EXPECT_EQ(composeAndRead(c, 0x0000FF, nullptr, &pic, 4, 4), 0xFF0000FFu) << "transparent shows the stage";
+    EXPECT_EQ(c.pictureUploads(), 1u) << "same version: no second upload";
+    put(3, 4, 255, 255, 255, 255);
+    EXPECT_EQ(composeAndRead(c, 0x0000FF, nullptr, &pic, 3, 4), 0xFF00807Fu) << "an unchanged version is not read";
+    pic.version = 2;
+    EXPECT_EQ(composeAndRead(c, 0x0000FF, nullptr, &pic, 3, 4), 0xFFFFFFFFu);
+    EXPECT_EQ(c.pictureUploads(), 2u);
+}
+
+TEST_F(CompositorTest, ALostDriverContextIsMadeAgainWithThePicture) {
+    GpuContext* gpu = context();
+    ASSERT_NE(gpu, nullptr);
+    StageCompositor c;
+    std::vector<uint8_t> bgra(64 * 48 * 4, 0);
+    bgra[0] = 255, bgra[3] = 255;  // top-left blue
+    StagePicture pic{bgra.data(), 64, 48, 1};
+    EXPECT_EQ(composeAndRead(c, 0xFFFFFF, gpu, &pic, 0, 0), 0xFF0000FFu);
+    GpuSlot::first().loseContext();
+    // The old GPU frame is gone; the picture is uploaded again on the new context.
+    EXPECT_EQ(composeAndRead(c, 0xFFFFFF, GpuSlot::first().context(), &pic, 0, 0), 0xFF0000FFu);
+    EXPECT_EQ(composeAndRead(c, 0xFFFFFF, GpuSlot::first().context(), &pic, 1, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(c.pictureUploads(), 2u);
+}
+
+TEST(StagePainter, PaintsTheTreeOverNothingAndOnlyAfterAChange) {
+    auto stage = make<Stage>();
+    stage->setSize(40, 30);
+    auto shape = make<Shape>();
+    shape->graphics()->beginFill(0xFF0000, 1);
+    shape->graphics()->drawRect(0, 0, 10, 10);
+    shape->graphics()->endFill();
+    stage->addChild(shape);
+    StagePainter painter;
+    StagePicture pic;
+    ASSERT_TRUE(painter.paint(*stage, pic));
+    ASSERT_EQ(pic.width, 40);
+    ASSERT_EQ(pic.height, 30);
+    EXPECT_EQ(pic.bgra[2], 255) << "red at the top-left";
+    EXPECT_EQ(pic.bgra[3], 255);
+    size_t off = (static_cast<size_t>(20) * 40 + 20) * 4;
+    EXPECT_EQ(pic.bgra[off + 3], 0) << "no stage colour under the tree";
+    uint64_t first = pic.version;
+    ASSERT_TRUE(painter.paint(*stage, pic));
+    EXPECT_EQ(pic.version, first) << "unchanged tree, same picture";
+    EXPECT_EQ(painter.paints(), 1u);
+    shape->setX(20);
+    ASSERT_TRUE(painter.paint(*stage, pic));
+    EXPECT_NE(pic.version, first);
+    EXPECT_EQ(pic.bgra[2], 0) << "moved away";
+    EXPECT_EQ(pic.bgra[(20 * 4) + 2], 255);
+}
+
+}  // namespace

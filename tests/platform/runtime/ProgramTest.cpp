@@ -1,0 +1,142 @@
+// The built program as a user runs it: exit codes and the exact lines of
+// script and option errors, --help, the no-display line, and screenshots
+// headless and (where an X server can be started) in a window.
+#include "platform/display/PixelBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+using namespace platform;
+
+namespace {
+
+struct Result {
+    int code = -1;
+    std::string out, err;
+};
+
+std::string temp(const std::string& name) {
+    return testing::TempDir() + "program_" + testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+           name;
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Runs `prefix HALVORINE_PROGRAM args` through the shell; prefix sets the environment.
+Result run(const std::string& args, const std::string& prefix = "") {
+    std::string errPath = temp("stderr.txt");
+    std::string cmd = prefix + " '" HALVORINE_PROGRAM "' " + args + " 2>'" + errPath + "'";
+    Result r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.err = slurp(errPath);
+    return r;
+}
+
+std::string script(const std::string& text) {
+    std::string path = temp("script.txt");
+    std::ofstream(path) << text;
+    return path;
+}
+
+Ref<PixelBuffer> readPng(const std::string& path) {
+    std::string bytes = slurp(path);
+    return PixelBuffer::decodePNG(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+TEST(Program, BadScriptsAndOptionsExitWithTwoAndOneLine) {
+    struct Case {
+        std::string text;
+        std::string line;  // after "halvorine: FILE"
+    };
+    const Case cases[] = {
+        {"frames 2\nfly 1 2\n", ":2: unknown command \"fly\""},
+        {"# start\nwait soon\n", ":2: bad number \"soon\""},
+        {"tap 1\n", ":1: \"tap\" takes two numbers"},
+    };
+    for (const auto& c : cases) {
+        std::string path = script(c.text);
+        Result r = run("--headless --script '" + path + "'");
+        EXPECT_EQ(r.code, 2) << c.text;
+        EXPECT_EQ(r.err, "halvorine: " + path + c.line + "\n") << c.text;
+    }
+    Result missing = run("--headless --script /nonexistent/session.txt");
+    EXPECT_EQ(missing.code, 2);
+    EXPECT_EQ(missing.err, "halvorine: /nonexistent/session.txt: cannot read the script\n");
+    std::string bad = script("shot /nonexistent/dir/a.png\n");
+    Result unwritable = run("--headless --script '" + bad + "'");
+    EXPECT_EQ(unwritable.code, 2);
+    EXPECT_NE(unwritable.err.find("halvorine: " + bad + ":1: cannot write \"/nonexistent/dir/a.png\": "),
+              std::string::npos)
+        << unwritable.err;
+    Result option = run("--frobnicate");
+    EXPECT_EQ(option.code, 2);
+    EXPECT_EQ(option.err, "halvorine: unknown option \"--frobnicate\" (try --help)\n");
+}
+
+TEST(Program, HelpListsTheOptionsOnStandardOutput) {
+    Result r = run("--help");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.rfind("Usage: halvorine [OPTIONS]\n", 0), 0u) << r.out;
+    for (const char* word : {"--headless", "--script FILE", "--size WxH", "--log FILE", "--mic-input FILE.wav",
+                             "--audio-output FILE.wav", "shot FILE.png"})
+        EXPECT_NE(r.out.find(word), std::string::npos) << word;
+}
+
+TEST(Program, WithoutADisplayItSaysSoInOneLine) {
+    Result r = run("", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err,
+              "halvorine: no display: neither DISPLAY nor WAYLAND_DISPLAY is set; run headless instead: halvorine "
+              "--headless [--script FILE]\n");
+}
+
+TEST(Program, AHeadlessSessionSavesTheStageAndWritesItsLogFile) {
+    std::string shot = temp("shot.png"), log = temp("log.txt");
+    std::remove(log.c_str());
+    std::string path = script("frames 2\nwait 0.25\nshot " + shot + "\nquit\n");
+    Result r = run("--headless --size 64x48 --main NoSuchEntry --log '" + log + "' --script '" + path + "'");
+    EXPECT_EQ(r.code, 0) << r.err;
+    auto png = readPng(shot);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->width(), 64);
+    EXPECT_EQ(png->height(), 48);
+    EXPECT_EQ(png->getPixel32(10, 10), 0xFFFFFFFFu);
+    std::ifstream in(log);
+    EXPECT_TRUE(in.good()) << "the log file is made";
+}
+
+TEST(Program, AWindowedSessionKeepsRealTimeAndSavesTheWindow) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xauth >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no X server to start";
+    std::string shot = temp("window.png");
+    std::string path = script("wait 0.5\nshot " + shot + "\n");
+    auto start = std::chrono::steady_clock::now();
+    Result r = run("--size 80x120 --main NoSuchEntry --script '" + path + "'",
+                   "xvfb-run -a -s '-screen 0 640x480x24' env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY");
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_GE(seconds, 0.5) << "frames keep pace with the clock in a window";
+    auto png = readPng(shot);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->width(), 80);
+    EXPECT_EQ(png->height(), 120);
+    EXPECT_EQ(png->getPixel32(40, 60), 0xFFFFFFFFu);
+}
+
+}  // namespace
