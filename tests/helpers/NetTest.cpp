@@ -42,6 +42,12 @@ protected:
     bool waitFor(size_t requests) {
         return pumpUntil([&] { return server.seen().size() >= requests; });
     }
+    // Until n requests made with ok() and error() callbacks have ended.
+    bool ended(size_t n) {
+        return pumpUntil([&] { return heard.calls.size() >= n; });
+    }
+    Ref<Function> ok() { return heard.on("ok"); }
+    Ref<Function> error() { return heard.on("error"); }
     LoopbackServer server;
     Heard heard;
 };
@@ -55,39 +61,39 @@ TEST_F(NetRequests, BagsAreSentFormEncodedInTheBodyOrTheQuery) {
     // Caller text never adds pairs of its own.
     EXPECT_EQ(lastSeen().body, "a=1&b=x&c=%26d%3De%20f");
 
-    Net::get(server.url("/r"), Value(bag));
-    ASSERT_TRUE(waitFor(2));
+    Net::get(server.url("/r"), Value(bag), ok(), error());
+    ASSERT_TRUE(ended(2));
     EXPECT_EQ(lastSeen().method, "GET");
     EXPECT_EQ(lastSeen().target, "/r?a=1&b=x&c=%26d%3De%20f");
     EXPECT_EQ(lastSeen().body, "");
 
-    Net::options(server.url("/r"));
-    ASSERT_TRUE(waitFor(3));
+    Net::options(server.url("/r"), Value::null(), ok(), error());
+    ASSERT_TRUE(ended(3));
     EXPECT_EQ(lastSeen().method, "OPTIONS");
 }
 
 TEST_F(NetRequests, OtherDataGoesUnchangedAndGivenRequestsKeepOrLoseTheirData) {
-    Net::post(server.url("/r"), Value("raw text"));
-    ASSERT_TRUE(waitFor(1));
+    Net::post(server.url("/r"), Value("raw text"), ok(), error());
+    ASSERT_TRUE(ended(1));
     EXPECT_EQ(lastSeen().body, "raw text");
 
     auto request = make<URLRequest>(server.url("/r"));
     request->method = "POST";
     request->data = Value("kept");
-    Net::post("", Value("ignored"), nullptr, nullptr, nullptr, nullptr, request);
-    ASSERT_TRUE(waitFor(2));
+    Net::post("", Value("ignored"), ok(), error(), nullptr, nullptr, request);
+    ASSERT_TRUE(ended(2));
     EXPECT_EQ(lastSeen().body, "kept");
 
     request->data = Value("lost");
-    Net::postOld("", Value("replaced"), nullptr, nullptr, nullptr, {}, request);
-    ASSERT_TRUE(waitFor(3));
+    Net::postOld("", Value("replaced"), ok(), error(), nullptr, {}, request);
+    ASSERT_TRUE(ended(3));
     EXPECT_EQ(lastSeen().body, "replaced");
 
     // A given "POST" request becomes a "GET" one.
     auto posted = make<URLRequest>(server.url("/r?keep=1"));
     posted->method = "POST";
-    Net::get("", Value::null(), nullptr, nullptr, nullptr, nullptr, posted);
-    ASSERT_TRUE(waitFor(4));
+    Net::get("", Value::null(), ok(), error(), nullptr, nullptr, posted);
+    ASSERT_TRUE(ended(4));
     EXPECT_EQ(posted->method, "GET");
     EXPECT_EQ(lastSeen().method, "GET");
     EXPECT_EQ(lastSeen().target, "/r?keep=1");
@@ -103,10 +109,10 @@ TEST_F(NetRequests, HeadersFromABagAreSortedByName) {
     EXPECT_EQ(Net::headersFromObject(headers.get(), false)[0].name, "X-B");
 
     auto request = make<URLRequest>(server.url("/r"));
-    Net::post("", Value::null(), nullptr, nullptr, nullptr, headers, request);
+    Net::post("", Value::null(), ok(), error(), nullptr, headers, request);
     ASSERT_EQ(request->requestHeaders.size(), 2u);
     EXPECT_EQ(request->requestHeaders[0].name, "X-A");
-    ASSERT_TRUE(waitFor(1));
+    ASSERT_TRUE(ended(1));
     EXPECT_EQ(lastSeen().headers["x-b"], "2");
 }
 
