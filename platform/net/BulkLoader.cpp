@@ -14,21 +14,27 @@
 
 namespace platform {
 
+// clang-format off
 PLATFORM_DEFINE_CLASS(BulkProgressNotice, "platform.events",
     b.field<&BulkProgressNotice::bytesFraction>("bytesFraction");
     b.field<&BulkProgressNotice::itemsFraction>("itemsFraction");
 )
+// clang-format on
+// clang-format off
 PLATFORM_DEFINE_CLASS(BulkItem, "platform.net",
     b.field<&BulkItem::content>("content");
     b.field<&BulkItem::bytesLoaded>("bytesLoaded");
     b.field<&BulkItem::bytesTotal>("bytesTotal");
 )
+// clang-format on
+// clang-format off
 PLATFORM_DEFINE_CLASS(BulkLoader, "platform.net",
     b.property<&BulkLoader::name>("name");
     b.method<&BulkLoader::start>("start");
     b.method<&BulkLoader::pause>("pause");
     b.method<&BulkLoader::remove>("remove");
 )
+// clang-format on
 
 namespace {
 
@@ -138,13 +144,13 @@ void BulkLoader::startItem(const Ref<BulkItem>& item) {
     Weak<BulkItem> weakItem(item.get());
     Weak<URLLoader> weakLoader(loader.get());
     loader->addEventListener("progress", Function::of([self, weakItem](Notice* n) {
-        auto* p = dynamic_cast<ProgressNotice*>(n);
-        BulkItem* i = weakItem.get();
-        if (!p || !i) return;
-        i->bytesLoaded = p->bytesLoaded;
-        i->bytesTotal = p->bytesTotal;
-        if (BulkLoader* l = self.get()) l->itemProgress();
-    }));
+                                 auto* p = dynamic_cast<ProgressNotice*>(n);
+                                 BulkItem* i = weakItem.get();
+                                 if (!p || !i) return;
+                                 i->bytesLoaded = p->bytesLoaded;
+                                 i->bytesTotal = p->bytesTotal;
+                                 if (BulkLoader* l = self.get()) l->itemProgress();
+                             }));
     auto fail = Function::of([self, weakItem](Notice* n) {
         auto* e = dynamic_cast<ErrorNotice*>(n);
         Ref<BulkItem> i = weakItem.lock();
@@ -153,22 +159,23 @@ void BulkLoader::startItem(const Ref<BulkItem>& item) {
     loader->addEventListener("ioError", fail);
     loader->addEventListener("securityError", fail);
     loader->addEventListener("complete", Function::of([self, weakItem, weakLoader, kind] {
-        Ref<BulkItem> i = weakItem.lock();
-        URLLoader* u = weakLoader.get();
-        BulkLoader* l = self.get();
-        if (!l || !i || !u) return;
-        Value content = u->data;
-        if (kind == ContentKind::Image) {
-            auto* bytes = content.as<ByteArray>();
-            Ref<PixelBuffer> pixels = bytes ? decodeImage(bytes->data(), bytes->length()) : nullptr;
-            if (!pixels) {
-                l->itemDone(i, false, Value(), "not an image: " + i->url);
-                return;
-            }
-            content = Value(make<Bitmap>(pixels));
-        }
-        l->itemDone(i, true, content, "");
-    }));
+                                 Ref<BulkItem> i = weakItem.lock();
+                                 URLLoader* u = weakLoader.get();
+                                 BulkLoader* l = self.get();
+                                 if (!l || !i || !u) return;
+                                 Value content = u->data;
+                                 if (kind == ContentKind::Image) {
+                                     auto* bytes = content.as<ByteArray>();
+                                     Ref<PixelBuffer> pixels =
+                                         bytes ? decodeImage(bytes->data(), bytes->length()) : nullptr;
+                                     if (!pixels) {
+                                         l->itemDone(i, false, Value(), "not an image: " + i->url);
+                                         return;
+                                     }
+                                     content = Value(make<Bitmap>(pixels));
+                                 }
+                                 l->itemDone(i, true, content, "");
+                             }));
     item->transfer_ = loader;
     item->state = BulkItem::State::Loading;
     loader->load(make<URLRequest>(item->url));
@@ -217,8 +224,9 @@ void BulkLoader::remove() {
     removed_ = true;
     items_.clear();
     auto& loaders = registry();
-    loaders.erase(std::remove_if(loaders.begin(), loaders.end(), [this](const Ref<BulkLoader>& l) { return l.get() == this; }),
-                  loaders.end());
+    loaders.erase(
+        std::remove_if(loaders.begin(), loaders.end(), [this](const Ref<BulkLoader>& l) { return l.get() == this; }),
+        loaders.end());
 }
 
 Ref<Bag> BulkLoader::contents() const {

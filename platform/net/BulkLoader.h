@@ -22,8 +22,6 @@
 
 namespace platform {
 
-
-
 class BulkProgressNotice : public Notice {
     PLATFORM_CLASS(BulkProgressNotice, Notice)
 public:

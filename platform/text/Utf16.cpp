@@ -1,8 +1,8 @@
 #include "platform/text/Utf16.h"
 
+#include <locale.h>
 #include <clocale>
 #include <cwctype>
-#include <locale.h>
 
 namespace platform {
 
@@ -28,8 +28,10 @@ std::u16string toUtf16(std::string_view s) {
                 v = (v << 6) | (c & 0x3F);
             }
             static const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-            if (ok && v >= least[n] && v <= 0x10FFFF && (v < 0xD800 || v > 0xDFFF)) cp = v;
-            else n = ok ? n : 1;
+            if (ok && v >= least[n] && v <= 0x10FFFF && (v < 0xD800 || v > 0xDFFF))
+                cp = v;
+            else
+                n = ok ? n : 1;
         } else {
             n = 1;
         }

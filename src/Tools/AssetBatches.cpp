@@ -11,8 +11,8 @@ using platform::BulkLoader;
 using platform::Ref;
 using platform::Value;
 
-bool start(const platform::Array* entries, int32_t id, const Fn& end, const Fn& progress, const Fn& error,
-           Bag& records, const Listeners& listeners) {
+bool start(const platform::Array* entries, int32_t id, const Fn& end, const Fn& progress, const Fn& error, Bag& records,
+           const Listeners& listeners) {
     std::string name = platform::numberToText(id);
     Ref<BulkLoader> loader = BulkLoader::create(name);
     int added = 0;
@@ -32,16 +32,16 @@ bool start(const platform::Array* entries, int32_t id, const Fn& end, const Fn& 
     if (added == 0) return false;
     loader->addEventListener("complete", listeners.complete);
     loader->addEventListener("progress", listeners.progress);
-    records.set(name, Value(Bag::of({{"id", id}, {"loader", Value(loader)}, {"endfunc", Value(end)},
+    records.set(name, Value(Bag::of({{"id", id},
+                                     {"loader", Value(loader)},
+                                     {"endfunc", Value(end)},
                                      {"progressfunc", progress ? Value(progress) : Value::null()}})));
     loader->start();
     return true;
 }
 
 namespace {
-BulkLoader* sender(platform::Notice* notice) {
-    return notice ? dynamic_cast<BulkLoader*>(notice->target()) : nullptr;
-}
+BulkLoader* sender(platform::Notice* notice) { return notice ? dynamic_cast<BulkLoader*>(notice->target()) : nullptr; }
 }  // namespace
 
 Finished finish(platform::Notice* notice, Bag& records, const Listeners& listeners) {

@@ -7,6 +7,7 @@ namespace Tools {
 using platform::Ref;
 using platform::Value;
 
+// clang-format off
 PLATFORM_DEFINE_CLASS(Assets, "com.trevalon.Tools",
     b.field<&Assets::pDynamicId>("pDynamicId");
     b.field<&Assets::pSmoothing>("pSmoothing");
@@ -15,6 +16,7 @@ PLATFORM_DEFINE_CLASS(Assets, "com.trevalon.Tools",
     b.field<&Assets::pStore>("pStore");
     b.field<&Assets::pLoaders>("pLoaders");
 )
+// clang-format on
 
 Assets::Assets(const std::string& snapping, bool smoothing) : pSmoothing(smoothing), pSnapping(snapping) { init(); }
 
@@ -67,7 +69,9 @@ Value Assets::getAsset(const std::string& path) const {
 
 void Assets::storeAsset(const std::string& path, const Value& asset) { pStore->set(path, asset); }
 
-Ref<platform::Array> Assets::getUnstored(const platform::Array* paths) const { return batches::unstored(*pStore, paths); }
+Ref<platform::Array> Assets::getUnstored(const platform::Array* paths) const {
+    return batches::unstored(*pStore, paths);
+}
 
 int32_t Assets::getId() { return pDynamicId++; }
 

@@ -27,8 +27,8 @@ const batches::Listeners& listeners() {
 }
 }  // namespace
 
-int32_t AssetsStatic::loadBatch(const Ref<platform::Array>& entries, const Fn& end, const Fn& progress,
-                                const Fn& error, bool kill) {
+int32_t AssetsStatic::loadBatch(const Ref<platform::Array>& entries, const Fn& end, const Fn& progress, const Fn& error,
+                                bool kill) {
     if (pAutoKill && kill) killLoaders();
     int32_t id = getId();
     if (batches::start(entries.get(), id, end, progress, error, *pLoaders, listeners())) return id;

@@ -115,7 +115,9 @@ bool StringUtils::endsWith(const Text& text, const Text& part) {
 
 bool StringUtils::contains(const Text& text, const Text& part) { return text.find(part) != Text::npos; }
 
-bool StringUtils::hasText(const Text& text) { return units(text, [](char16_t c) { return !isSpace(c); }) > 0; }
+bool StringUtils::hasText(const Text& text) {
+    return units(text, [](char16_t c) { return !isSpace(c); }) > 0;
+}
 
 bool StringUtils::isEmpty(const Text& text) { return text.empty(); }
 
@@ -355,11 +357,16 @@ double StringUtils::_minimum(double a, double b, double c) { return std::min({a,
 
 std::string StringUtils::_quote(char c) {
     switch (c) {
-        case '\\': return "\\\\";
-        case '"': return "\\\"";
-        case '\r': return "\\r";
-        case '\n': return "\\n";
-        default: return Text(1, c);
+        case '\\':
+            return "\\\\";
+        case '"':
+            return "\\\"";
+        case '\r':
+            return "\\r";
+        case '\n':
+            return "\\n";
+        default:
+            return Text(1, c);
     }
 }
 

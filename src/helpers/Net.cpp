@@ -87,9 +87,8 @@ Net::Loader Net::postOld(const std::string& path, const Value& data, const Fn& s
                        [&](URLRequest& r) { r.requestHeaders = headers; });
 }
 
-Net::Loader Net::get(const std::string& path, const Value& data, const Fn& success, const Fn& error,
-                     const Fn& progress, const Ref<platform::Bag>& headers, const Request& request,
-                     const Loader& loader) {
+Net::Loader Net::get(const std::string& path, const Value& data, const Fn& success, const Fn& error, const Fn& progress,
+                     const Ref<platform::Bag>& headers, const Request& request, const Loader& loader) {
     return post(path, data, success, error, progress, headers, withMethod(path, request, "GET"), loader);
 }
 
@@ -113,8 +112,8 @@ Net::Headers Net::headersFromObject(const platform::Bag* headers, bool sort) {
     return out;
 }
 
-Ref<platform::Loader> Net::loadFromURL(const std::string& path, const Fn& complete, const Fn& error,
-                                       const Fn& progress, bool, double timeOut) {
+Ref<platform::Loader> Net::loadFromURL(const std::string& path, const Fn& complete, const Fn& error, const Fn& progress,
+                                       bool, double timeOut) {
     auto request = platform::make<URLRequest>(path);
     if (application::global::E::on_air()) request->idleTimeout = timeOut;
     auto loader = platform::make<platform::Loader>();
@@ -127,8 +126,8 @@ Ref<platform::Loader> Net::loadFromURL(const std::string& path, const Fn& comple
     return loader;
 }
 
-Ref<platform::Sound> Net::loadSound(const std::string& path, const Fn& complete, const Fn& error,
-                                    const Fn& progress, bool createContext) {
+Ref<platform::Sound> Net::loadSound(const std::string& path, const Fn& complete, const Fn& error, const Fn& progress,
+                                    bool createContext) {
     auto sound = platform::make<platform::Sound>();
     attach(sound.get(), "complete", complete);
     attach(sound.get(), "ioError", error);
@@ -147,8 +146,7 @@ Net::Loader Net::loadXML(const std::string& path, const Fn& complete, const Fn& 
     return loader;
 }
 
-void Net::loadBinary(const std::string& path, const Fn& complete, const Fn& error, const Fn& progress,
-                     const Fn& fail) {
+void Net::loadBinary(const std::string& path, const Fn& complete, const Fn& error, const Fn& progress, const Fn& fail) {
     // Every load asks for an address of its own; two loads in one millisecond still differ.
     static double lastNoCache = 0;
     double now = std::max(epochMs(), lastNoCache + 1);

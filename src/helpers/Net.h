@@ -43,8 +43,7 @@ public:
                       const Loader& loader = nullptr);
     static Loader getOld(const std::string& path, const platform::Value& data = platform::Value::null(),
                          const Fn& success = nullptr, const Fn& error = nullptr, const Fn& progress = nullptr,
-                         const Headers& headers = {}, const Request& request = nullptr,
-                         const Loader& loader = nullptr);
+                         const Headers& headers = {}, const Request& request = nullptr, const Loader& loader = nullptr);
     static Loader options(const std::string& path, const platform::Value& data = platform::Value::null(),
                           const Fn& success = nullptr, const Fn& error = nullptr, const Fn& progress = nullptr,
                           const platform::Ref<platform::Bag>& headers = nullptr, const Request& request = nullptr,

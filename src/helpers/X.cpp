@@ -163,7 +163,9 @@ Ref<Bag> X::xmlToObject(const XML* element, Ref<Bag> bag) {
         if (content.size() > 1 || (content.size() == 1 && !content[0]->isText()))
             value = Value(xmlToObject(&entry, nullptr));
         else
-            value = Value(entry.isText() ? entry.textValue() : content.empty() ? std::string() : content[0]->textValue());
+            value = Value(entry.isText()    ? entry.textValue()
+                          : content.empty() ? std::string()
+                                            : content[0]->textValue());
         bag->set(key, value);
     }
     return bag;

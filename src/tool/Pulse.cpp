@@ -13,6 +13,7 @@ using platform::Bag;
 using platform::Ref;
 using platform::Value;
 
+// clang-format off
 PLATFORM_DEFINE_CLASS(Pulse, "com.trevalon.tool",
     b.field<&Pulse::repititions>("repititions");
     b.field<&Pulse::on_length>("on_length");
@@ -43,6 +44,7 @@ PLATFORM_DEFINE_CLASS(Pulse, "com.trevalon.tool",
     b.method<&Pulse::pause>("pause");
     b.method<&Pulse::unPause>("unPause");
 )
+// clang-format on
 
 Ref<Pulse> Pulse::create(Obj* target, const BagRef& tweenProperties, const BagRef& props, const Fn& complete) {
     return MultiEvent::create<Pulse>(nullptr, nullptr, target, tweenProperties, props, complete);
@@ -74,8 +76,8 @@ void Pulse::buildPass() {
     _tweens->reset_values_on_complete = reset_values_on_complete;
     // Colour properties are built into the engine: nothing to switch on.
     auto on = Bag::of({{"time", on_transition}, {"transition", transition}});
-    auto off = Bag::of({{"reverse", true}, {"reverse_from_initial", true}, {"time", off_transition},
-                        {"transition", transition}});
+    auto off = Bag::of(
+        {{"reverse", true}, {"reverse_from_initial", true}, {"time", off_transition}, {"transition", transition}});
     for (auto& [key, value] : _tween_properties->entries) {
         if (value.isNullish()) continue;
         on->set(key, value);
@@ -132,8 +134,10 @@ void Pulse::reverse() {
 
 void Pulse::nextRepition() {
     if (!_tweens) return;
-    if (_tweens->dir() == 1) _tweens->play();
-    else _tweens->reverse();
+    if (_tweens->dir() == 1)
+        _tweens->play();
+    else
+        _tweens->reverse();
 }
 
 void Pulse::pause() {
@@ -198,15 +202,22 @@ double member(platform::Object* o, const std::string& name) {
 
 Ref<Pulse> Pulse::rotateFade(platform::DisplayObject* target, double degrees, double alpha) {
     auto tween = Bag::of({{"rotation", member(target, "rotation") - degrees}, {"alpha", alpha}});
-    auto props = Bag::of({{"destroy_on_remove", true}, {"on_transition", 5}, {"off_transition", 5},
-                          {"on_length", 0}, {"off_length", 0}, {"transition", "easeInOutBack"}});
+    auto props = Bag::of({{"destroy_on_remove", true},
+                          {"on_transition", 5},
+                          {"off_transition", 5},
+                          {"on_length", 0},
+                          {"off_length", 0},
+                          {"transition", "easeInOutBack"}});
     return create(target, tween, props);
 }
 
 Ref<Pulse> Pulse::scale(Obj* target, double scale) {
     auto tween = Bag::of({{"scaleX", scale}, {"scaleY", scale}});
-    auto props = Bag::of({{"destroy_on_remove", true}, {"on_transition", 2.5}, {"off_transition", 2.5},
-                          {"on_length", 0}, {"off_length", 0}});
+    auto props = Bag::of({{"destroy_on_remove", true},
+                          {"on_transition", 2.5},
+                          {"off_transition", 2.5},
+                          {"on_length", 0},
+                          {"off_length", 0}});
     return create(target, tween, props);
 }
 
@@ -220,10 +231,17 @@ Ref<Pulse> Pulse::wobble(Obj* target, double multiplier, double repetitions, con
     double rotation = member(target, "rotation");
     if (target) platform::setMember(*target, "rotation", rotation - 2 * multiplier);
     auto tween = Bag::of({{"rotation", rotation + 2 * multiplier}});
-    auto props = Bag::of({{"set_end_values_on_complete", false}, {"reset_values_on_complete", true},
-                          {"destroy_on_remove", true}, {"on_length", 0}, {"off_length", 0},
-                          {"on_transition", 0.15}, {"off_transition", 0.15}, {"transition", "easeInOutSine"},
-                          {"repititions", repetitions}, {"repitition_delay", delay}, {"random_delay", randomDelay}});
+    auto props = Bag::of({{"set_end_values_on_complete", false},
+                          {"reset_values_on_complete", true},
+                          {"destroy_on_remove", true},
+                          {"on_length", 0},
+                          {"off_length", 0},
+                          {"on_transition", 0.15},
+                          {"off_transition", 0.15},
+                          {"transition", "easeInOutSine"},
+                          {"repititions", repetitions},
+                          {"repitition_delay", delay},
+                          {"random_delay", randomDelay}});
     return create(target, tween, props, complete);
 }
 

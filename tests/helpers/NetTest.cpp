@@ -148,9 +148,8 @@ TEST_F(NetRequests, BinaryLoadsAskForAFreshAddressEachTime) {
 
 TEST_F(NetRequests, TextAndSoundLoads) {
     std::string text;
-    Net::loadXML(server.url("/x.xml"), Function::of([&](Notice* n) {
-        text = toText(static_cast<URLLoader*>(n->target())->data);
-    }));
+    Net::loadXML(server.url("/x.xml"),
+                 Function::of([&](Notice* n) { text = toText(static_cast<URLLoader*>(n->target())->data); }));
     ASSERT_TRUE(pumpUntil([&] { return !text.empty(); }));
     EXPECT_EQ(text, "ok");
 
@@ -200,8 +199,8 @@ TEST_F(NetRequests, ClipsFromOutsideAreRefused) {
     LogCapture cap;
     bool completed = false;
     Net::loadSWF(server.url("/clip.swf"), Function::of([&] { completed = true; }), heard.on("error"));
-    EXPECT_TRUE(cap.contains("SWFLoader - refused: clips are not loaded from outside the app: " +
-                             server.url("/clip.swf")));
+    EXPECT_TRUE(
+        cap.contains("SWFLoader - refused: clips are not loaded from outside the app: " + server.url("/clip.swf")));
     EXPECT_TRUE(heard.calls.empty());
     ASSERT_TRUE(pumpUntil([&] { return !heard.calls.empty(); }));
     EXPECT_EQ(heard.calls, std::vector<std::string>{"error ioError"});
@@ -215,7 +214,8 @@ class NetLinks : public testsupport::StandInBrowser {};
 TEST_F(NetLinks, StoreAndWebAddressesReachTheOpenerWhole) {
     const std::string store = "market://details?id=air.com.example.app";
     const std::string web =
-        "https://www.example.com/services/app-development?utm_source=halvorine_tag&utm_medium=banner&utm_campaign=tvl_ad";
+        "https://www.example.com/services/"
+        "app-development?utm_source=halvorine_tag&utm_medium=banner&utm_campaign=tvl_ad";
     Net::link(store);
     ASSERT_EQ(opened(1), std::vector<std::string>{store});
     Net::link(web, "_blank");

@@ -164,12 +164,14 @@ public:
     bool on = true;
     int32_t _hidden = 7;
 };
+// clang-format off
 PLATFORM_DEFINE_CLASS(Sprite, "com.trevalon.test",
     b.field<&Sprite::name>("name");
     b.field<&Sprite::x>("x");
     b.field<&Sprite::on>("on");
     b.field<&Sprite::_hidden>("_hidden");
 )
+// clang-format on
 
 }  // namespace xtest
 

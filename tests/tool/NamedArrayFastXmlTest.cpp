@@ -16,10 +16,12 @@ public:
     std::string name;
     double x = 0;
 };
+// clang-format off
 PLATFORM_DEFINE_CLASS(Thing, "com.trevalon.test",
     b.field<&Thing::name>("name");
     b.field<&Thing::x>("x");
 )
+// clang-format on
 
 // An item that offers its own XML form.
 class Atlas : public Object {
@@ -56,7 +58,8 @@ TEST(NamedArrayFastXml, SimpleItemsAreElementsNamedAfterTheType) {
     auto texts = NamedArrayFast::create(nullptr, nullptr, "String");
     texts->add("a", "x<y");
     texts->add("b", true);
-    EXPECT_EQ(markup(texts->xml()), "<NamedArrayFast>\n  <String>x&lt;y</String>\n  <String>true</String>\n</NamedArrayFast>");
+    EXPECT_EQ(markup(texts->xml()),
+              "<NamedArrayFast>\n  <String>x&lt;y</String>\n  <String>true</String>\n</NamedArrayFast>");
 }
 
 TEST(NamedArrayFastXml, ObjectsInTheirReflectedFormWithTheirOwnName) {

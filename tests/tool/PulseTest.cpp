@@ -69,8 +69,9 @@ TEST(Pulse, DefaultPulseFadesOutAndBackEvery045Seconds) {
 TEST(Pulse, ThePatternPulseSlidesLinearlyAndNeverDrifts) {
     auto t = target();
     t->setX(0);
-    auto p = Pulse::create(t.get(), Bag::of({{"x", 200}}),
-                           Bag::of({{"on_transition", 0.5}, {"off_transition", 0}, {"on_length", 0}, {"off_length", 0}}));
+    auto p =
+        Pulse::create(t.get(), Bag::of({{"x", 200}}),
+                      Bag::of({{"on_transition", 0.5}, {"off_transition", 0}, {"on_length", 0}, {"off_length", 0}}));
     Passes passes;
     passes.watch(*p);
     std::vector<double> xs{t->x()};
@@ -154,8 +155,11 @@ TEST(Pulse, SettingsFromTheBag) {
     LogCapture cap;
     auto t = target(1);
     auto p = Pulse::create(t.get(), nullptr,
-                           Bag::of({{"transition_speed_multiplier", 2}, {"on_transition", 0.5}, {"nope", 1},
-                                    {"auto_start", "no"}, {"transition", nullptr}}));
+                           Bag::of({{"transition_speed_multiplier", 2},
+                                    {"on_transition", 0.5},
+                                    {"nope", 1},
+                                    {"auto_start", "no"},
+                                    {"transition", nullptr}}));
     EXPECT_DOUBLE_EQ(p->on_transition, 1);
     EXPECT_DOUBLE_EQ(p->off_transition, 0.25);
     EXPECT_FALSE(p->auto_start);

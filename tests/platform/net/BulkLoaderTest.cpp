@@ -19,9 +19,9 @@ struct Watch {
     void on(BulkLoader& l) {
         l.addEventListener("complete", Function::of([this] { ++completes; }));
         l.addEventListener("progress", Function::of([this](Notice* n) {
-            auto* p = dynamic_cast<BulkProgressNotice*>(n);
-            if (p) progress.emplace_back(p->bytesFraction, p->itemsFraction);
-        }));
+                               auto* p = dynamic_cast<BulkProgressNotice*>(n);
+                               if (p) progress.emplace_back(p->bytesFraction, p->itemsFraction);
+                           }));
     }
 };
 
@@ -102,9 +102,9 @@ TEST(BulkLoader, AFailedItemSendsItsErrorAndTheLoaderStillCompletes) {
     std::vector<std::string> errors;
     auto listen = [&](const Ref<BulkItem>& item) {
         item->addEventListener("error", Function::of([&](Notice* n) {
-            auto* e = dynamic_cast<ErrorNotice*>(n);
-            errors.push_back(e ? e->text : "?");
-        }));
+                                   auto* e = dynamic_cast<ErrorNotice*>(n);
+                                   errors.push_back(e ? e->text : "?");
+                               }));
     };
     listen(l->add(server.url("/missing")));
     listen(l->add(server.url("/bad.png")));

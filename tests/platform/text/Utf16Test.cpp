@@ -13,7 +13,9 @@ TEST(Utf16, RoundTripsAndUnitCounts) {
 }
 
 TEST(Utf16, BrokenInputBecomesReplacementCharacters) {
-    EXPECT_EQ(toUtf16("a\xFF" "b"), (std::u16string{u'a', 0xFFFD, u'b'}));
+    EXPECT_EQ(toUtf16("a\xFF"
+                      "b"),
+              (std::u16string{u'a', 0xFFFD, u'b'}));
     EXPECT_EQ(toUtf16("\xC3"), (std::u16string{0xFFFD}));
     EXPECT_EQ(toUtf16("\xC0\xAF"), (std::u16string{0xFFFD}));  // overlong
     std::u16string half = toUtf16("\U0001D11E").substr(0, 1);
