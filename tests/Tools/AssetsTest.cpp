@@ -153,6 +153,10 @@ TEST_F(AssetBatches, ABatchLoadsFromTheNetworkAndStoresByPath) {
     ASSERT_FALSE(calls.progress.empty());
     EXPECT_DOUBLE_EQ(calls.progress.back(), 1.0);
     EXPECT_EQ(AssetsStatic::pLoaders->size(), 0u);
+    // The batch lets go of its loader's notices once complete.
+    ASSERT_NE(AssetsStatic::getLoader(id), nullptr);
+    EXPECT_FALSE(AssetsStatic::getLoader(id)->hasEventListener("complete"));
+    EXPECT_FALSE(AssetsStatic::getLoader(id)->hasEventListener("progress"));
 }
 
 TEST_F(AssetBatches, AnInstanceBatchKillsEveryOtherLoader) {
