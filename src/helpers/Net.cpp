@@ -22,6 +22,21 @@ std::string Net::wickerlane_url = "https://www.wickerlane.example/";
 
 namespace {
 
+// The data a request sends: bags and lists with keys become form variables
+// (each value percent-encoded when sent), anything else goes unchanged.
+Value requestData(const Value& data) {
+    if (data.isNullish()) return data;
+    auto vars = platform::make<URLVariables>();
+    if (auto* bag = data.asBag()) {
+        for (auto& [k, v] : bag->entries) vars->setDynamic(k, v);
+    } else if (auto* list = data.asList()) {
+        for (size_t i = 0; i < list->size(); ++i) vars->setDynamic(std::to_string(i), list->at(i));
+    } else if (auto* given = data.as<URLVariables>()) {
+        vars->pairs = given->pairs;
+    }
+    return vars->pairs.empty() ? data : Value(vars);
+}
+
 void attach(platform::Notifier* target, const char* type, const Net::Fn& fn) {
     if (fn) Listen::listen(target, type, fn);
 }
@@ -38,7 +53,7 @@ Net::Loader sendRequest(const std::string& path, const Value& data, const Net::F
         r->method = "POST";
     }
     setHeaders(*r);
-    Value d = Net::requestData(data);
+    Value d = requestData(data);
     if (old || r->data.isNullish()) r->data = d;
     attach(l.get(), "ioError", error);
     attach(l.get(), "progress", progress);
@@ -59,19 +74,6 @@ double epochMs() {
 }
 
 }  // namespace
-
-Value Net::requestData(const Value& data) {
-    if (data.isNullish()) return data;
-    auto vars = platform::make<URLVariables>();
-    if (auto* bag = data.asBag()) {
-        for (auto& [k, v] : bag->entries) vars->setDynamic(k, v);
-    } else if (auto* list = data.asList()) {
-        for (size_t i = 0; i < list->size(); ++i) vars->setDynamic(std::to_string(i), list->at(i));
-    } else if (auto* given = data.as<URLVariables>()) {
-        vars->pairs = given->pairs;
-    }
-    return vars->pairs.empty() ? data : Value(vars);
-}
 
 Net::Loader Net::post(const std::string& path, const Value& data, const Fn& success, const Fn& error,
                       const Fn& progress, const Ref<platform::Bag>& headers, const Request& request,

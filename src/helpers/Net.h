@@ -72,10 +72,6 @@ public:
     static void link(const std::string& path, const std::string& window = "_blank");
     static void send(const std::string& path);
     static bool canLink();
-
-    // The data a request sends: bags and lists with keys become form
-    // variables, anything else goes unchanged.
-    static platform::Value requestData(const platform::Value& data);
 };
 
 }  // namespace helpers

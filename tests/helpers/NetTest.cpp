@@ -77,23 +77,28 @@ TEST_F(NetRequests, OtherDataGoesUnchangedAndGivenRequestsKeepOrLoseTheirData) {
     ASSERT_TRUE(ended(1));
     EXPECT_EQ(lastSeen().body, "raw text");
 
+    // A list's positions are its keys; a bag without keys goes as it is.
+    Net::post(server.url("/r"), Value(Array::of({"x", "y z"})), ok(), error());
+    ASSERT_TRUE(ended(2));
+    EXPECT_EQ(lastSeen().body, "0=x&1=y%20z");
+
     auto request = make<URLRequest>(server.url("/r"));
     request->method = "POST";
     request->data = Value("kept");
     Net::post("", Value("ignored"), ok(), error(), nullptr, nullptr, request);
-    ASSERT_TRUE(ended(2));
+    ASSERT_TRUE(ended(3));
     EXPECT_EQ(lastSeen().body, "kept");
 
     request->data = Value("lost");
     Net::postOld("", Value("replaced"), ok(), error(), nullptr, {}, request);
-    ASSERT_TRUE(ended(3));
+    ASSERT_TRUE(ended(4));
     EXPECT_EQ(lastSeen().body, "replaced");
 
     // A given "POST" request becomes a "GET" one.
     auto posted = make<URLRequest>(server.url("/r?keep=1"));
     posted->method = "POST";
     Net::get("", Value::null(), ok(), error(), nullptr, nullptr, posted);
-    ASSERT_TRUE(ended(4));
+    ASSERT_TRUE(ended(5));
     EXPECT_EQ(posted->method, "GET");
     EXPECT_EQ(lastSeen().method, "GET");
     EXPECT_EQ(lastSeen().target, "/r?keep=1");
