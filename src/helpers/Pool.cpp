@@ -1,8 +1,8 @@
 #include "helpers/Pool.h"
 
 #include "helpers/Misc.h"
+#include "helpers/Strings.h"
 #include "platform/core/Log.h"
-#include "platform/core/Random.h"
 
 #include <algorithm>
 #include <map>
@@ -81,11 +81,7 @@ void Pool::setArray(const Ref<Array>& a) {
     state().arrays.push_back(a);
 }
 
-std::string Pool::new_random_string() {
-    std::string s;
-    for (int i = 0; i < 8; ++i) s += static_cast<char>('a' + static_cast<int>(platform::random01() * 26));
-    return s;
-}
+std::string Pool::new_random_string() { return Strings::randomLetters(); }
 
 std::string Pool::random_string() {
     auto& s = state();

@@ -5,6 +5,7 @@
 #include "helpers/Misc.h"
 #include "helpers/Objects.h"
 #include "helpers/Pool.h"
+#include "helpers/X.h"
 #include "platform/core/Random.h"
 
 #include <cmath>
@@ -26,6 +27,8 @@ PLATFORM_DEFINE_CLASS(NamedArrayFast, "com.trevalon.tool",
     b.field<&NamedArrayFast::update_names_on_change>("update_names_on_change");
     b.property<&NamedArrayFast::use_keys, &NamedArrayFast::setUseKeys>("use_keys");
     b.property<&NamedArrayFast::length>("length");
+    b.property<&NamedArrayFast::xml>("xml");
+    b.property<&NamedArrayFast::xml_names>("xml_names");
     b.method<&NamedArrayFast::destroyDefault>("destroy");
 )
 
@@ -227,6 +230,52 @@ Ref<NamedArrayFast> NamedArrayFast::clone() const {
     auto c = create(_type, nullptr, _simpleType);
     for (auto& r : _items) c->add(r->name, r->item);
     return c;
+}
+
+Ref<platform::XML> NamedArrayFast::xml() const {
+    using platform::XML;
+    Ref<XML> root = XML::element("NamedArrayFast");
+    for (auto& r : _items) {
+        const Value& item = r->item;
+        platform::Object* o = item.asObject();
+        Ref<XML> child;
+        if (o && platform::hasMember(*o, "xml")) {
+            // An item with an XML form of its own (a nested collection, say).
+            child = platform::getMember(*o, "xml").ref<XML>();
+            if (child) {
+                child->setAttribute("name", r->name);
+                child->setName(type_name);
+            }
+        } else if (item.isSimple()) {
+            child = XML::element(type_name);
+            helpers::X::setContent(child.get(), item);
+        } else if (o) {
+            child = helpers::X::instanceToXML(item, type_name);
+            if (platform::hasMember(*o, "name")) {
+                Value name = platform::getMember(*o, "name");
+                if (!name.isNullish()) child->setAttribute("name", platform::toText(name));
+            }
+        }
+        if (!child) {
+            // No item (or no XML form): an empty element keeps the record's place and name.
+            child = XML::element(type_name);
+            child->setAttribute("name", r->name);
+        }
+        root->append(child);
+    }
+    return root;
+}
+
+Ref<platform::XML> NamedArrayFast::xml_names() const {
+    using platform::XML;
+    Ref<XML> root = XML::element("NamedArrayFast");
+    std::string typeName = _type ? _type->name : _simpleType.empty() ? std::string("Object") : _simpleType;
+    for (auto& r : _items) {
+        Ref<XML> child = XML::element(typeName);
+        helpers::X::setContent(child.get(), Value(r->name));
+        root->append(child);
+    }
+    return root;
 }
 
 void NamedArrayFast::destroy(bool fast, bool override) {

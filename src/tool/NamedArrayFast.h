@@ -9,6 +9,7 @@
 #include "tool/NamedArrayItem.h"
 
 #include "platform/core/Containers.h"
+#include "platform/xml/XML.h"
 
 #include <string>
 #include <vector>
@@ -71,6 +72,10 @@ public:
     void clear();
     void updateKeys();
     platform::Ref<NamedArrayFast> clone() const;
+    // Dumps rooted at "NamedArrayFast": one element per record, named after
+    // the item type (xml), or holding the record's name (xml_names).
+    platform::Ref<platform::XML> xml() const;
+    platform::Ref<platform::XML> xml_names() const;
     void destroy(bool fast = true, bool override = false);
     void destroyDefault() { destroy(true, false); }
 

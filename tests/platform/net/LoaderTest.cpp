@@ -2,6 +2,7 @@
 
 #include "LoopbackServer.h"
 #include "Pump.h"
+#include "support/StandInBrowser.h"
 #include "platform/core/Core.h"
 #include "platform/display/Bitmap.h"
 #include "platform/net/ImageDecode.h"
@@ -247,54 +248,7 @@ TEST(SoundDownload, BytesGoToTheSoundLayer) {
     EXPECT_EQ(none.notices, std::vector<std::string>{"ioError no sound decoder is installed: " + server.url("/s.wav")});
 }
 
-// A stand-in browser that writes each address it is given to a file.
-class LinkTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("halvorine-links-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-        log = dir / "opened.log";
-        auto script = dir / "browser.sh";
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << log.string() << "'\n";
-        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-        saveEnv("BROWSER", script.string().c_str());
-        // No desktop: the opener falls back to the browser named by BROWSER.
-        saveEnv("DISPLAY", nullptr);
-        saveEnv("WAYLAND_DISPLAY", nullptr);
-        saveEnv("XDG_CURRENT_DESKTOP", nullptr);
-    }
-    void TearDown() override {
-        for (auto& [name, value] : saved) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-        std::filesystem::remove_all(dir);
-    }
-    void saveEnv(const char* name, const char* value) {
-        const char* old = std::getenv(name);
-        saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    std::vector<std::string> opened(size_t expected) {
-        std::vector<std::string> lines;
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < until) {
-            lines.clear();
-            std::ifstream f(log);
-            for (std::string line; std::getline(f, line);) lines.push_back(line);
-            if (lines.size() >= expected) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return lines;
-    }
-    std::filesystem::path dir, log;
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
-};
+class LinkTest : public testsupport::StandInBrowser {};
 
 TEST_F(LinkTest, OpensWebAndStoreAddressesAsOneArgument) {
     const std::string web = "https://www.example.com/?utm_source=a&utm_medium=b c;$(touch x)";

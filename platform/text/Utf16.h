@@ -1,0 +1,22 @@
+#pragma once
+// Texts as the language counts them: sequences of 16-bit units. The system
+// keeps UTF-8; operations whose lengths and positions matter convert.
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Malformed UTF-8 bytes become U+FFFD.
+std::u16string toUtf16(std::string_view utf8);
+// A lone surrogate (half of a pair cut apart) becomes U+FFFD.
+std::string fromUtf16(std::u16string_view utf16);
+
+// Case mapping of one unit, by the Unicode tables for single units (letters
+// whose mapping needs more than one unit stay as they are).
+char16_t upperUnit(char16_t c);
+char16_t lowerUnit(char16_t c);
+std::string toUpperCase(std::string_view utf8);
+std::string toLowerCase(std::string_view utf8);
+
+}  // namespace platform
