@@ -1,5 +1,10 @@
 #include "platform/audio/Sound.h"
 
+#include "platform/net/SoundDownload.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "platform/audio/AudioDevices.h"
 #include "platform/audio/AudioFiles.h"
 #include "platform/audio/AudioInternal.h"
@@ -124,6 +129,43 @@ double Sound::extract(const Ref<ByteArray>& target, double length, double startP
 }
 
 void Sound::close() {}
+
+bool Sound::takeFileBytes(const std::vector<uint8_t>& bytes, std::string& error) {
+    // The decoder reads files: the bytes go through a private temporary one.
+    char path[] = "/tmp/halvorine-sound-XXXXXX";
+    int fd = ::mkstemp(path);
+    if (fd < 0) {
+        error = "no temporary file for decoding";
+        return false;
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    ::close(fd);
+    audio::Pcm raw;
+    auto pcm = std::make_shared<audio::Pcm>();
+    bool ok = done == bytes.size() && audio::readSoundFile(path, raw, error) &&
+              audio::convertPcm(raw, 2, kOutputRate, *pcm, error);
+    ::unlink(path);
+    if (!ok) return false;
+    pcm_ = pcm;
+    extractAt_ = 0;
+    return true;
+}
+
+void Sound::installLoading() {
+    setSoundBytesReceiver([](Notifier& target, const std::vector<uint8_t>& bytes, std::string& error) {
+        auto* sound = dynamic_cast<Sound*>(&target);
+        if (!sound) {
+            error = "not a sound";
+            return false;
+        }
+        return sound->takeFileBytes(bytes, error);
+    });
+}
 
 // ---------------------------------------------------------------------------
 

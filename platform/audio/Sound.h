@@ -87,6 +87,12 @@ public:
     // Decoded frames (44,100 Hz stereo), or null for a dynamic sound.
     const std::shared_ptr<const audio::Pcm>& frames() const { return pcm_; }
 
+    // Takes a downloaded sound file (WAV, FLAC, Ogg: what the decoder reads);
+    // false with a reason when it cannot be decoded.
+    bool takeFileBytes(const std::vector<uint8_t>& bytes, std::string& error);
+    // Makes the web loader hand downloaded sound files to their sounds.
+    static void installLoading();
+
 protected:
     // An embedded sound: decodes <assets>/sounds/<name>.wav (once per name).
     explicit Sound(const std::string& assetName);

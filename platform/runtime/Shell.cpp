@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/EmbeddedSounds.h"
+#include "platform/audio/Sound.h"
 #include "platform/display/Font.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/Stage.h"
@@ -118,6 +119,7 @@ public:
     // the microphone, the library clips and the app's fonts.
     void startServices() {
         sounds::registerEmbeddedSounds();
+        Sound::installLoading();
         Font::registerAppFonts();
         ClipLibrary::instance().registerAll(ClipLibrary::defaultDir());
         if (!options_.micInputPath.empty()) setMicrophoneInput(MicrophoneInput::File, options_.micInputPath);

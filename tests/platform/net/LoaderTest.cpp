@@ -9,6 +9,12 @@
 #include "platform/net/Links.h"
 #include "platform/net/NetNotices.h"
 #include "platform/net/SoundDownload.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/EmbeddedSounds.h"
+#include "platform/audio/Sound.h"
+
+#include <fstream>
+#include <iterator>
 #include "platform/runtime/FrameLoop.h"
 
 #include <gtest/gtest.h>
@@ -272,3 +278,33 @@ TEST_F(LinkTest, OtherSchemesAreRefused) {
 }
 
 }  // namespace
+
+TEST(SoundDownload, ADownloadedWavBecomesAPlayableSound) {
+    // A real sound file, read from the assets, served over loopback.
+    std::ifstream in(platform::soundAssetsDir() + "/sounds/s_escape.wav", std::ios::binary);
+    std::string wav((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(wav.size(), 44u);
+    LoopbackServer server;
+    server.answer("/e.wav", Answer{200, "audio/wav", wav});
+    server.answer("/junk.wav", Answer{200, "audio/wav", "not a sound file at all"});
+    Sound::installLoading();
+    auto sound = make<Sound>();
+    Heard heard;
+    heard.watch(*sound);
+    ASSERT_TRUE(downloadSound(*sound, make<URLRequest>(server.url("/e.wav"))));
+    ASSERT_TRUE(pumpUntil([&] { return heard.ended(); }));
+    EXPECT_EQ(heard.notices, std::vector<std::string>{"complete"});
+    auto embedded = make<platform::sounds::s_escape>();
+    EXPECT_NEAR(sound->length(), embedded->length(), 1);
+    EXPECT_GT(sound->length(), 0);
+
+    auto junk = make<Sound>();
+    Heard bad;
+    bad.watch(*junk);
+    downloadSound(*junk, make<URLRequest>(server.url("/junk.wav")));
+    ASSERT_TRUE(pumpUntil([&] { return bad.ended(); }));
+    ASSERT_EQ(bad.notices.size(), 1u);
+    EXPECT_EQ(bad.notices[0].rfind("ioError", 0), 0u);
+    EXPECT_EQ(junk->length(), 0);
+    setSoundBytesReceiver(nullptr);
+}
