@@ -54,6 +54,8 @@ void setWindow(void* sdlWindow) {
     if (context && (!target() || SDL_GL_MakeCurrent(target(), context) != 0)) lose();
 }
 
+bool driverLoaded() { return driverHeld; }
+
 bool ensure(std::string& error) {
     if (context) {
         if (SDL_GL_GetCurrentContext() != context) SDL_GL_MakeCurrent(target(), context);

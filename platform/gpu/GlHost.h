@@ -15,6 +15,8 @@ void setWindow(void* sdlWindow);
 // and makes it current. False with a reason when the driver gives none.
 bool ensure(std::string& error);
 bool exists();
+// Whether this process has loaded the GL driver (it stays loaded to the end).
+bool driverLoaded();
 // Counts contexts made; objects of an earlier generation are gone.
 uint64_t generation();
 // Drops the context, as a device does when it loses it.

@@ -23,10 +23,11 @@ int main(int argc, char** argv) {
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshLoop);
     int rc = RUN_ALL_TESTS();
 #if defined(__SANITIZE_ADDRESS__)
-    // After a GL context was lost and made again, the software driver leaves
-    // worker threads in a state that the leak checker's thread stopper
-    // crashes on; such runs skip the leak check. Every other run checks.
-    if (platform::glhost::generation() <= 1 && __lsan_do_recoverable_leak_check()) rc = 1;
+    // The software GL driver keeps worker threads that the leak checker's
+    // thread stopper can crash on, so runs that loaded the driver skip the
+    // leak check (address and undefined-behaviour checks still apply). Every
+    // other run checks for leaks here, and leaks fail it.
+    if (!platform::glhost::driverLoaded() && __lsan_do_recoverable_leak_check()) rc = 1;
     std::fflush(nullptr);
     std::_Exit(rc);
 #endif

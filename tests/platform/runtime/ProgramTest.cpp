@@ -33,7 +33,10 @@ std::string slurp(const std::string& path) {
 // Runs `prefix HALVORINE_PROGRAM args` through the shell; prefix sets the environment.
 Result run(const std::string& args, const std::string& prefix = "") {
     std::string errPath = temp("stderr.txt");
-    std::string cmd = prefix + " '" HALVORINE_PROGRAM "' " + args + " 2>'" + errPath + "'";
+    // The program loads the GL driver, whose worker threads the leak checker
+    // can crash on at exit (see TestMain); address checks stay on.
+    std::string cmd = "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" " + prefix + " '" HALVORINE_PROGRAM "' " +
+                      args + " 2>'" + errPath + "'";
     Result r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
