@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -21,7 +23,16 @@ class FreshLoop : public ::testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshLoop);
+    // A temporary folder of this process's own, so that test programs running
+    // side by side (or two builds at once) never share their files.
+    char folder[] = "/tmp/halvorine-test-XXXXXX";
+    bool ownFolder = ::mkdtemp(folder) != nullptr;
+    if (ownFolder) ::setenv("TEST_TMPDIR", folder, 1);
     int rc = RUN_ALL_TESTS();
+    if (ownFolder) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
 #if defined(__SANITIZE_ADDRESS__)
     // The software GL driver keeps worker threads that the leak checker's
     // thread stopper can crash on, so runs that loaded the driver skip the
