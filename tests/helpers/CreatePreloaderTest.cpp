@@ -111,9 +111,14 @@ TEST(CreatePreloader, SpinsEveryFrameOffStageUntilTornDown) {
     EXPECT_FALSE(ringOf(hidden)->visible());
     EXPECT_NEAR(ringOf(hidden)->rotation(), -15, 1e-9) << "a hidden ring keeps turning";
 
+    // The member is the spin step itself.
+    const Value notice[] = {Value::null()};
+    platform::callMember(*p, "draw", notice);
+    EXPECT_NEAR(ring->rotation(), 32, 1e-9);
+
     helpers::Listen::destroy(Value(p));
     platform::FrameLoop::instance().runFrames(2);
-    EXPECT_NEAR(ring->rotation(), 24, 1e-9) << "teardown stops the spin";
+    EXPECT_NEAR(ring->rotation(), 32, 1e-9) << "teardown stops the spin";
     EXPECT_NEAR(ringOf(hidden)->rotation(), -25, 1e-9);
 }
 
