@@ -4,6 +4,7 @@
 #include "platform/core/Convert.h"
 #include "platform/core/Random.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace helpers {
@@ -26,6 +27,12 @@ double Numbers::round(double v) {
 }
 
 double Numbers::floor(double v) { return std::floor(v); }
+double Numbers::pow(double base, double exponent) { return std::pow(base, exponent); }
+// The language's max and min give NaN when either side is NaN.
+double Numbers::max(double a, double b) { return std::isnan(a) || std::isnan(b) ? NaN : std::max(a, b); }
+double Numbers::min(double a, double b) { return std::isnan(a) || std::isnan(b) ? NaN : std::min(a, b); }
+double Numbers::sqrt(double v) { return std::sqrt(v); }
+double Numbers::abs(double v) { return std::fabs(v); }
 double Numbers::ceil(double v) { return std::ceil(v); }
 double Numbers::random() { return platform::random01(); }
 

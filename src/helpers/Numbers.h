@@ -19,6 +19,12 @@ public:
     static int32_t getDynamicId();
     static void resetDynamicId();
 
+    // The standard functions under short names.
+    static double pow(double base, double exponent);
+    static double max(double a, double b);
+    static double min(double a, double b);
+    static double sqrt(double v);
+    static double abs(double v);
     static double round(double v);
     static double floor(double v);
     static double ceil(double v);

@@ -24,6 +24,7 @@ struct State {
     std::vector<std::string> strings;
     std::vector<Ref<Bag>> objects;
     std::vector<Ref<Rectangle>> rectangles;
+    std::vector<Ref<platform::ByteArray>> bytes;
     std::map<const platform::ClassInfo*, std::string> classes;
     // Custom pools in the order they were first used.
     std::vector<std::pair<std::string, Ref<Array>>> custom;
@@ -79,6 +80,21 @@ void Pool::setArray(const Ref<Array>& a) {
     if (!a) return;
     a->clear();
     state().arrays.push_back(a);
+}
+
+Ref<platform::ByteArray> Pool::byte() {
+    auto& s = state();
+    if (s.bytes.empty()) return make<platform::ByteArray>();
+    Ref<platform::ByteArray> b = std::move(s.bytes.back());
+    s.bytes.pop_back();
+    return b;
+}
+
+void Pool::setByte(const Ref<platform::ByteArray>& b) {
+    if (!b) return;
+    b->setLength(0);
+    b->setPosition(0);
+    state().bytes.push_back(b);
 }
 
 std::string Pool::new_random_string() { return Strings::randomLetters(); }
@@ -153,6 +169,7 @@ void Pool::clear() {
     s.rectangles.clear();
     s.arrays.clear();
     s.points.clear();
+    s.bytes.clear();
     s.custom.clear();
     platform::logLine("Pool cleared");
 }
@@ -162,5 +179,6 @@ size_t Pool::freeArrays() { return state().arrays.size(); }
 size_t Pool::freeRectangles() { return state().rectangles.size(); }
 size_t Pool::freeStrings() { return state().strings.size(); }
 size_t Pool::freeObjects() { return state().objects.size(); }
+size_t Pool::freeBytes() { return state().bytes.size(); }
 
 }  // namespace helpers

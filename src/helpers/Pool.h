@@ -4,6 +4,7 @@
 // the scene engine keeps its own record types in named custom pools.
 // No size limit and no check on what is given back; last in, first out.
 
+#include "platform/core/ByteArray.h"
 #include "platform/core/Containers.h"
 #include "platform/geom/Geom.h"
 
@@ -31,6 +32,10 @@ public:
     static platform::Ref<platform::Array> array_quick();
     static void setArray(const platform::Ref<platform::Array>& a);
 
+    // A free byte buffer or a new one; given back ones are emptied.
+    static platform::Ref<platform::ByteArray> byte();
+    static void setByte(const platform::Ref<platform::ByteArray>& b);
+
     static std::string random_string();
     static void setRandomString(const std::optional<std::string>& s);
     static std::string new_random_string();
@@ -56,6 +61,7 @@ public:
     static size_t freeRectangles();
     static size_t freeStrings();
     static size_t freeObjects();
+    static size_t freeBytes();
 };
 
 }  // namespace helpers

@@ -242,3 +242,16 @@ TEST(NumbersDivisions, RandomStepsAscendRoundAndEndOnTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NumbersShortNames, MaxAndMinPassNaNOn) {
+    EXPECT_TRUE(std::isnan(helpers::Numbers::max(1, helpers::Numbers::NaN)));
+    EXPECT_TRUE(std::isnan(helpers::Numbers::min(helpers::Numbers::NaN, 1)));
+    EXPECT_EQ(helpers::Numbers::max(-1, 2), 2);
+    EXPECT_EQ(helpers::Numbers::min(-1, 2), -1);
+    EXPECT_EQ(helpers::Numbers::pow(2, 10), 1024);
+    EXPECT_EQ(helpers::Numbers::abs(-3), 3);
+}
+
+}  // namespace

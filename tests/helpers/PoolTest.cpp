@@ -183,3 +183,20 @@ TEST_F(PoolTest, ClassNamesAreQualified) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PoolBytes, AGivenBackBufferComesBackEmpty) {
+    auto b = helpers::Pool::byte();
+    b->writeFloat(1.5);
+    b->writeFloat(2.5);
+    helpers::Pool::setByte(b);
+    auto again = helpers::Pool::byte();
+    EXPECT_EQ(again.get(), b.get());
+    EXPECT_EQ(again->length(), 0u);
+    EXPECT_EQ(again->position(), 0u);
+    helpers::Pool::setByte(nullptr);  // ignored
+    EXPECT_NE(helpers::Pool::byte().get(), b.get());
+}
+
+}  // namespace
