@@ -7,7 +7,9 @@
 #include "helpers/Pool.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "application/global/E.h"
 #include "platform/display/DisplayObject.h"
+#include "platform/display/Stage.h"
 
 #include <algorithm>
 #include <cctype>
@@ -314,6 +316,20 @@ Ref<platform::Clip> Misc::cycle(const Ref<platform::Function>& fn, Ref<platform:
     if (!clip) clip = platform::make<platform::Clip>();
     Listen::addCycle(clip.get(), fn);
     return clip;
+}
+
+Ref<platform::Point> Misc::offset(platform::DisplayObject* target, platform::DisplayObject* placed) {
+    double tw = 0, th = 0;
+    if (auto* stage = dynamic_cast<platform::Stage*>(target)) {
+        bool device = application::global::E::is_device();
+        tw = device ? stage->fullScreenWidth() : stage->stageWidth();
+        th = device ? stage->fullScreenHeight() : stage->stageHeight();
+    } else if (target) {
+        tw = target->width();
+        th = target->height();
+    }
+    double pw = placed ? placed->width() : 0, ph = placed ? placed->height() : 0;
+    return platform::Point::at((tw - pw) / 2, (th - ph) / 2);
 }
 
 Ref<platform::Rectangle> Misc::normaliseRectangle(const platform::Rectangle& r, const std::string&) {

@@ -82,6 +82,9 @@ public:
                                     bool pretty = true);
     static platform::Ref<platform::Clip> cycle(const platform::Ref<platform::Function>& fn,
                                                platform::Ref<platform::Clip> clip = nullptr);
+    // ((target width - placed width) / 2, (target height - placed height) / 2);
+    // a stage target is measured by its full-screen size on a device.
+    static platform::Ref<platform::Point> offset(platform::DisplayObject* target, platform::DisplayObject* placed);
     static platform::Ref<platform::Rectangle> normaliseRectangle(const platform::Rectangle& r,
                                                                  const std::string& style = "expand");
     static double getNumericalSetting(const std::string& memberName, const platform::Object* source = nullptr,

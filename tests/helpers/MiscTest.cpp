@@ -9,6 +9,9 @@
 #include "TeardownProbe.h"
 #include "support/ScriptedRandom.h"
 
+#include "platform/display/Shape.h"
+#include "platform/display/Stage.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -533,6 +536,27 @@ TEST(MiscServices, CycleRunsItsFunctionEveryFrame) {
     EXPECT_EQ(Misc::cycle(fn, own).get(), own.get());
     Tools::EventManager::removeAllListeners(clip.get());
     Tools::EventManager::removeAllListeners(own.get());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MiscOffset, CentresThePlacedObjectInTheTargetOrOnTheStage) {
+    auto box = platform::make<platform::Shape>();
+    box->graphics()->beginFill(0, 1);
+    box->graphics()->drawRect(0, 0, 100, 60);
+    auto small = platform::make<platform::Shape>();
+    small->graphics()->beginFill(0, 1);
+    small->graphics()->drawRect(0, 0, 20, 10);
+    auto p = helpers::Misc::offset(box.get(), small.get());
+    EXPECT_EQ(p->x, 40);
+    EXPECT_EQ(p->y, 25);
+    auto stage = platform::make<platform::Stage>();
+    stage->setSize(540, 960);
+    auto q = helpers::Misc::offset(stage.get(), small.get());
+    EXPECT_EQ(q->x, 260);
+    EXPECT_EQ(q->y, 475);
 }
 
 }  // namespace
