@@ -1,5 +1,6 @@
 #include "helpers/Animate.h"
 
+#include "helpers/Colours.h"
 #include "helpers/Listen.h"
 #include "helpers/Pool.h"
 #include "platform/core/ClassInfo.h"
@@ -43,7 +44,9 @@ const Ref<Function>& autoVisibleFn() {
 }  // namespace
 
 void Animate::installTeardownHook() {
-    if (!Listen::tweenKiller()) Listen::tweenKiller() = [](platform::Object* o) { Animate::killAllTweens(o); };
+    if (Listen::tweenKiller()) return;
+    Listen::tweenKiller() = [](platform::Object* o) { Animate::killAllTweens(o); };
+    Colours::installTweenProperties();
 }
 
 void Animate::fade(Obj* target, double alpha, const Fn& complete, double time, const std::string& ease,
@@ -207,7 +210,6 @@ Ref<platform::Point> Animate::getScaleAroundPos(platform::DisplayObject* target,
 
 }  // namespace helpers
 
-#include "helpers/Colours.h"
 
 namespace helpers {
 

@@ -1,5 +1,9 @@
 #include "helpers/Colours.h"
 
+#include "helpers/Animate.h"
+#include "platform/display/Filters.h"
+#include "platform/tween/Tweener.h"
+
 #include "Tools/Color.h"
 #include "Tools/ColorMatrix.h"
 #include "platform/core/Convert.h"
@@ -567,5 +571,66 @@ std::optional<std::string> namedColour(const std::optional<ChannelRecord>& field
 }
 
 }  // namespace colours_detail
+
+}  // namespace helpers
+
+namespace helpers {
+
+namespace {
+struct SaturationState {
+    platform::Weak<platform::Object> target;
+    double amount;
+    platform::Ref<platform::ColorMatrixFilter> filter;
+};
+std::vector<SaturationState>& saturationStates() {
+    static std::vector<SaturationState> states;
+    return states;
+}
+SaturationState* saturationOf(const platform::Object& o) {
+    auto& states = saturationStates();
+    std::erase_if(states, [](const SaturationState& s) { return s.target.expired(); });
+    for (auto& s : states)
+        if (s.target.get() == &o) return &s;
+    return nullptr;
+}
+std::vector<double> saturationMatrix(double s) {
+    const double r = (1 - s) * 0.3086, g = (1 - s) * 0.6094, b = (1 - s) * 0.0820;
+    return {r + s, g, b, 0, 0, r, g + s, b, 0, 0, r, g, b + s, 0, 0, 0, 0, 0, 1, 0};
+}
+}  // namespace
+
+void Colours::installTweenProperties() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    platform::Tweener::registerSpecialProperty(
+        "_saturation",
+        [](platform::Object& o, const platform::Value&) {
+            SaturationState* s = saturationOf(o);
+            return s ? s->amount : 1.0;
+        },
+        [](platform::Object& o, double amount, const platform::Value&) {
+            auto* d = dynamic_cast<platform::DisplayObject*>(&o);
+            if (!d) return;
+            SaturationState* s = saturationOf(o);
+            auto list = d->filterList();
+            if (s) std::erase_if(list, [s](const platform::Ref<platform::BitmapFilter>& f) { return f == s->filter; });
+            auto filter = platform::make<platform::ColorMatrixFilter>(saturationMatrix(amount));
+            list.push_back(filter);
+            d->setFilterList(std::move(list));
+            if (s) {
+                s->amount = amount;
+                s->filter = filter;
+            } else {
+                saturationStates().push_back({platform::Weak<platform::Object>(&o), amount, filter});
+            }
+        });
+}
+
+void Colours::saturation(platform::DisplayObject* clip, double amount) {
+    if (!clip) return;
+    installTweenProperties();
+    Animate::tween(clip, platform::Bag::of({{"_saturation", amount}}), 0);
+}
 
 }  // namespace helpers

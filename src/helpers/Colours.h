@@ -128,6 +128,11 @@ public:
     static platform::Ref<platform::ColorTransform> tintTransform(double colour, double amount);
     // A NaN colour clears the tint; a null object or bitmap is ignored by these members.
     static void tintClip(platform::DisplayObject* clip, double colour = NaN, double amount = 1);
+    // Brings the object's "_saturation" to the amount at once (1: as drawn, 0: grey).
+    static void saturation(platform::DisplayObject* clip, double amount = 1);
+    // Registers "_saturation" with the tweening engine: a colour-matrix filter
+    // of the object keeps the colours at that saturation.
+    static void installTweenProperties();
     static platform::PixelBuffer* tintData(platform::PixelBuffer* data, double colour, double amount = 1,
                                            double alphaMultiplier = 1);
     // A new inverting transform at each call.

@@ -212,3 +212,30 @@ TEST(HelpersColoursAnalysis, SaturationMatrixOfOneColour) {
     EXPECT_LT(vivid >> 16, 0x33u);
     EXPECT_GT(vivid & 0xFF, 0x99u);
 }
+
+namespace {
+
+TEST(ColoursSaturation, ZeroTurnsADrawnRedGreyAndOneBringsItBack) {
+    auto holder = platform::make<platform::Sprite>();
+    auto shape = platform::make<platform::Shape>();
+    shape->graphics()->beginFill(0xFF0000, 1);
+    shape->graphics()->drawRect(0, 0, 10, 10);
+    holder->addChild(shape);
+    auto pixelAt = [&] {
+        auto buf = platform::make<platform::PixelBuffer>(10, 10, true, 0);
+        buf->draw(holder);
+        return buf->getPixel32(5, 5);
+    };
+    helpers::Colours::saturation(shape.get(), 0);
+    uint32_t grey = pixelAt();
+    int r = (grey >> 16) & 0xFF, g = (grey >> 8) & 0xFF, b = grey & 0xFF;
+    EXPECT_NEAR(r, 79, 2);  // red's share of the luminance
+    EXPECT_NEAR(g, r, 1);
+    EXPECT_NEAR(b, r, 1);
+    helpers::Colours::saturation(shape.get(), 1);
+    EXPECT_EQ(pixelAt() & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(shape->filterList().size(), 1u);  // replaced, not stacked
+    helpers::Colours::saturation(nullptr, 0);   // ignored
+}
+
+}  // namespace
