@@ -91,4 +91,13 @@ uint32_t Color::interpolateColor(uint32_t from, uint32_t to, double p) {
     return result;
 }
 
+Color::FromXmlResult Color::fromXML(const platform::XML* xml) {
+    if (!xml) return fromXML(static_cast<const XmlAttributes*>(nullptr));
+    auto children = xml->elements();
+    if (children.empty()) return fromXML(static_cast<const XmlAttributes*>(nullptr));
+    XmlAttributes attributes;
+    for (auto& a : children.front()->attributes()) attributes.emplace_back(a.name, a.value);
+    return fromXML(&attributes);
+}
+
 }  // namespace Tools

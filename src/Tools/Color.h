@@ -4,6 +4,7 @@
 // and reading from XML. Every tint of the colour helpers is built here.
 
 #include "platform/geom/Geom.h"
+#include "platform/xml/XML.h"
 
 #include <cstdint>
 #include <string>
@@ -41,6 +42,8 @@ public:
     // A new Color with the attributes applied in order. An attribute that names
     // none of the transform's members fails the reading.
     static FromXmlResult fromXML(const XmlAttributes* firstChildAttributes);
+    // The same from an element: its first child element's attributes.
+    static FromXmlResult fromXML(const platform::XML* xml);
 
     static platform::Ref<platform::ColorTransform> interpolateTransform(const platform::ColorTransform& fromColor,
                                                                         const platform::ColorTransform& toColor,

@@ -139,7 +139,7 @@ TEST(Color, FromXmlAppliesAttributesInOrder) {
 }
 
 TEST(Color, FromXmlEdgeCases) {
-    auto none = Color::fromXML(nullptr);
+    auto none = Color::fromXML(static_cast<const Color::XmlAttributes*>(nullptr));
     ASSERT_TRUE(none.color);
     EXPECT_TRUE(none.color->isIdentity());
 
@@ -163,3 +163,22 @@ TEST(Color, IsAColourTransformWithReflectedTint) {
     EXPECT_DOUBLE_EQ(platform::toNumber(platform::getMember(*t, "redMultiplier")), 0);
     EXPECT_DOUBLE_EQ(platform::toNumber(platform::getMember(*t, "brightness")), 1);  // offset 0x33, multiplier 0
 }
+
+namespace {
+
+TEST(ColorFromElement, ReadsTheFirstChildsAttributes) {
+    auto xml = platform::XML::parse("<color><tint tintColor=\"16711680\" tintMultiplier=\"0.5\"/><other/></color>");
+    ASSERT_TRUE(xml);
+    auto r = Tools::Color::fromXML(xml.get());
+    ASSERT_TRUE(r.color) << r.error;
+    EXPECT_EQ(r.color->tintColor(), 0xFF0000u);
+    EXPECT_DOUBLE_EQ(r.color->tintMultiplier(), 0.5);
+    // No child element reads as no XML at all: a neutral transform.
+    auto empty = Tools::Color::fromXML(platform::XML::parse("<color/>").get());
+    ASSERT_TRUE(empty.color);
+    EXPECT_TRUE(empty.color->isIdentity());
+    auto bad = Tools::Color::fromXML(platform::XML::parse("<color><tint nonsense=\"1\"/></color>").get());
+    EXPECT_FALSE(bad.color);
+}
+
+}  // namespace
