@@ -31,7 +31,8 @@ bool readable(const std::string& path) {
 
 std::string commandLineHelp() {
     return "Usage: halvorine [OPTIONS]\n"
-           "Records your voice and plays every take backwards, forwards and slowed.\n"
+           "The runtime of a voice recorder that plays takes backwards, forwards and slowed\n"
+           "(the application itself is not built in yet).\n"
            "\n"
            "Options:\n"
            "  --headless            run without a window (offscreen video, virtual clock:\n"
