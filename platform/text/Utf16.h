@@ -11,6 +11,8 @@ namespace platform {
 std::u16string toUtf16(std::string_view utf8);
 // A lone surrogate (half of a pair cut apart) becomes U+FFFD.
 std::string fromUtf16(std::u16string_view utf16);
+// Appends one code point as UTF-8; surrogates and values past U+10FFFF become U+FFFD.
+void appendUtf8(std::string& out, char32_t codePoint);
 
 // Case mapping of one unit, by the Unicode tables for single units (letters
 // whose mapping needs more than one unit stay as they are).
