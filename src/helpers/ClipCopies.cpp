@@ -4,6 +4,7 @@
 #include "helpers/Clip.h"
 
 #include "application/global/E.h"
+#include "game/display/BitmapText.h"
 #include "helpers/Colours.h"
 #include "helpers/Objects.h"
 #include "helpers/Pool.h"
@@ -361,8 +362,8 @@ namespace {
 // handler's answer when there is a handler, else a new bitmap text of the field.
 Ref<DisplayObject> textAsBitmapText(platform::TextField* field, const std::string& key,
                                     const Ref<platform::Function>& handler) {
-    Value made;
-    if (handler) made = handler->call({Value(key), Value(Ref<platform::Object>(field))});
+    if (!handler) return game::display::BitmapText::create(Ref<platform::TextField>(field))->clip;
+    const Value made = handler->call({Value(key), Value(Ref<platform::Object>(field))});
     platform::Object* text = made.asObject();
     if (!text) return nullptr;
     return Ref<DisplayObject>(platform::getMember(*text, "clip").as<DisplayObject>());

@@ -726,3 +726,39 @@ TEST(ClipRasterize, DeeperLevelsAndOtherSources) {
     EXPECT_EQ("text_of_solo", shown->name());
     EXPECT_EQ(std::vector<std::string>{"solo"}, handler.keys);
 }
+
+TEST(ClipRasterize, TextFieldsBecomeBitmapTexts) {
+    Ref<Sprite> source = platform::make<Sprite>();
+    source->setName("card");
+    Ref<platform::TextField> field = platform::make<platform::TextField>();
+    field->setName("t");
+    field->setAutoSize("left");
+    field->setText("Hi");
+    field->setX(12);
+    source->addChild(filledRect(0, 0, 3, 3));
+    source->addChild(field);
+
+    auto result = Clip::rasterizeClipAndContent(source.get());
+    ASSERT_EQ(1, result->numChildren());
+    auto* row = dynamic_cast<DisplayContainer*>(result->getChildAt(0));
+    ASSERT_TRUE(row);
+    // One picture per character, at the field's place; the field left the source.
+    ASSERT_EQ(2, row->numChildren());
+    EXPECT_TRUE(dynamic_cast<Bitmap*>(row->getChildAt(0)));
+    EXPECT_DOUBLE_EQ(12, row->x());
+    EXPECT_EQ(nullptr, field->parent());
+    EXPECT_EQ(1, source->numChildren());
+}
+
+TEST(ClipCachedCopy, TheStageKeepsItsAlpha) {
+    Ref<Stage> stage = platform::make<Stage>();
+    stage->addChild(filledRect(0, 0, 10, 10));
+    stage->setAlpha(0.5);
+    auto copy = Clip::cachedCopy(stage.get());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(nullptr, copy->parent());
+    // Not lent full opacity: the picture carries the stage's alpha.
+    EXPECT_NEAR(128, bitmapOf(*copy)->bitmapData()->getPixel32(15, 15) >> 24, 1);
+    EXPECT_DOUBLE_EQ(0.5, stage->alpha());
+    EXPECT_EQ(1, stage->numChildren());
+}
