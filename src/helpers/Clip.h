@@ -200,8 +200,9 @@ public:
     using BitmapRef = platform::Ref<platform::Bitmap>;
 
     // Null (with a log line) when the kind is not a container class.
-    static ContainerRef cachedCopy(DisplayObject* source, bool replace = true, const std::string& kind = PLAIN_CONTAINER,
-                                   double border = 20, bool smoothing = false, const std::string& snapping = "",
+    static ContainerRef cachedCopy(DisplayObject* source, bool replace = true,
+                                   const std::string& kind = PLAIN_CONTAINER, double border = 20,
+                                   bool smoothing = false, const std::string& snapping = "",
                                    const std::string& adjust = "", bool preScale = true, double width = NaN,
                                    double height = NaN, const ListRef& filters = nullptr);
     // Smoothing on and snapping "never".
@@ -209,7 +210,8 @@ public:
                                      const std::string& kind = PLAIN_CONTAINER, double border = 20,
                                      const std::string& adjust = "", bool preScale = true, double width = NaN,
                                      double height = NaN, const ListRef& filters = nullptr);
-    // The copy's bitmap, left in its container.
+    // The copy's bitmap, left in its container; a container not placed in a
+    // parent goes when the call returns, so its bitmap comes back free.
     static BitmapRef cachedCopyBitmap(DisplayObject* source, bool replace = true,
                                       const std::string& kind = PLAIN_CONTAINER, double border = 20,
                                       bool smoothing = false, const std::string& snapping = "",
@@ -220,9 +222,8 @@ public:
     static platform::Ref<platform::Clip> cacheCopy(DisplayObject* source, bool replace = true, double border = 20,
                                                    bool smoothing = false, const std::string& snapping = "",
                                                    const std::string& adjust = "", bool preApplyAlpha = false);
-    static platform::Ref<platform::Clip> cacheCopyAlpha(DisplayObject* source, bool replace = true,
-                                                        double border = 20, bool smoothing = false,
-                                                        const std::string& snapping = "",
+    static platform::Ref<platform::Clip> cacheCopyAlpha(DisplayObject* source, bool replace = true, double border = 20,
+                                                        bool smoothing = false, const std::string& snapping = "",
                                                         const std::string& adjust = "");
     // The bitmap alone, measured by the capture rectangle when given.
     static BitmapRef cacheToBitmap(DisplayObject* source, bool replace = true, double border = 20,

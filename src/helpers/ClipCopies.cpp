@@ -39,7 +39,7 @@ namespace {
 
 // What decides a copy's buffer and where its picture stands.
 struct Plan {
-    Ref<Rectangle> box;  // the measured box, own space
+    Ref<Rectangle> box;     // the measured box, own space
     double qx = 1, qy = 1;  // the scales the sizes and offsets use
     double fx = 1, fy = 1;  // the drawing matrix's scales
     bool mirrored = false;  // the source's matrix mirrors exactly one axis
@@ -50,13 +50,13 @@ struct Plan {
 struct Picture {
     Ref<PixelBuffer> buffer;
     Ref<Matrix> matrix;
-    double mirror = 1;  // the bitmap's scale on both axes
+    double mirror = 1;    // the bitmap's scale on both axes
     double x = 0, y = 0;  // the bitmap's place in the copy
 };
 
 bool mirrorsOneAxis(const platform::Affine& m) { return (m.a < 0 && m.d > 0) || (m.a > 0 && m.d < 0); }
 
-// A side of NaN (no size) counts as 0; a buffer beyond the pixel buffer's
+// A side of NaN (no size) gets the least size, 1; a buffer beyond the pixel buffer's
 // limits is cut down to them, keeping its proportions, and logged.
 void clampSize(double& w, double& h, const std::string& who) {
     w = std::isnan(w) ? 1 : std::max(1.0, w);
@@ -316,8 +316,7 @@ platform::Ref<platform::Clip> Clip::cacheCopyAlpha(DisplayObject* source, bool r
 }
 
 Clip::BitmapRef Clip::cacheToBitmap(DisplayObject* source, bool replace, double border, bool smoothing,
-                                    const std::string& snapping, const std::string& adjust,
-                                    const Rectangle* capture) {
+                                    const std::string& snapping, const std::string& adjust, const Rectangle* capture) {
     if (!source) return nullptr;
     const Ref<DisplayObject> hold(source);
     const bool isStage = dynamic_cast<Stage*>(source) != nullptr;
@@ -393,8 +392,8 @@ Clip::ContainerRef Clip::rasterizeClipAndContent(DisplayObject* source, int leve
     const std::vector<Ref<DisplayObject>> children = container->children();
     for (const Ref<DisplayObject>& child : children) {
         if (levels > 1) {
-            if (ContainerRef part = rasterizeClipAndContent(child.get(), levels - 1, replace, textHandler, preScale,
-                                                            factor))
+            if (ContainerRef part =
+                    rasterizeClipAndContent(child.get(), levels - 1, replace, textHandler, preScale, factor))
                 result->addChild(part);
         } else if (dynamic_cast<platform::Clip*>(child.get())) {
             child->setScaleX(child->scaleX() * factor);

@@ -110,7 +110,8 @@ TEST(BitmapsBuffers, TrimTransparency) {
         {"green bytes are background",
          {{green, kClear, kClear}, {kClear, kRed, white}, {kClear, kClear, kClear}},
          {{kRed}}},
-        {"nothing to trim", {{0xFF102030, 0xFF405060}, {0xFF708090, 0xFFA0B0C0}},
+        {"nothing to trim",
+         {{0xFF102030, 0xFF405060}, {0xFF708090, 0xFFA0B0C0}},
          {{0xFF102030, 0xFF405060}, {0xFF708090, 0xFFA0B0C0}}},
         {"nothing visible", {{kClear, kClear}, {kClear, kClear}}, {{kClear}}},
     };

@@ -386,8 +386,9 @@ TEST(ClipCachedCopy, FiltersAndThePlainDrawingFallBack) {
     source->graphics()->endFill();
     stage->addChild(source);
 
-    auto blurred = Clip::cachedCopyBitmap(source.get(), false, Clip::PLAIN_CONTAINER, 20, false, "", "", true, Clip::NaN,
-                                          Clip::NaN, Array::of({Value(platform::make<platform::BlurFilter>(6, 6, 1))}));
+    auto blurred =
+        Clip::cachedCopyBitmap(source.get(), false, Clip::PLAIN_CONTAINER, 20, false, "", "", true, Clip::NaN,
+                               Clip::NaN, Array::of({Value(platform::make<platform::BlurFilter>(6, 6, 1))}));
     EXPECT_GT(blurred->bitmapData()->getPixel32(8, 15) >> 24, 0u);  // spread into the margin
     const uint32_t once = Clip::cachedCopyBitmap(source.get(), false)->bitmapData()->getPixel32(15, 15) >> 24;
     EXPECT_NEAR(128, once, 1);
