@@ -203,6 +203,12 @@ TEST(CreateClose, DefaultPartsAndPlacement) {
     Ref<platform::Rectangle> r = helpers::Clip::boundsSelf(x);
     EXPECT_NEAR(r->x, -8, 1e-9) << "a 14-wide X and half its stroke";
     EXPECT_NEAR(r->width, 16, 1e-9);
+
+    Create::ClipRef plus = Create::add();
+    ASSERT_EQ(plus->numChildren(), 2);
+    EXPECT_EQ(plus->getChildAt(0)->name(), "mc_background");
+    EXPECT_EQ(plus->getChildAt(1)->name(), "mc_cross");
+    EXPECT_EQ(plus->getChildAt(1)->rotation(), 45);
 }
 
 TEST(CreateClose, CrossOrPlusOnPixels) {
