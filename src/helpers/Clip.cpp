@@ -314,7 +314,9 @@ Clip::RectRef Clip::boundsStage(const DisplayObject* object, Stage* stage, bool 
     return traced(boundsIn(object, stage ? stage : object->stage()), trace);
 }
 
-Clip::RectRef Clip::boundsSelf(const DisplayObject* object, bool trace) {
+Clip::RectRef Clip::boundsSelf(const DisplayObject* object, bool trace, bool pixels) {
+    // Measuring pixels draws the object, which lends it rotation 0 and alpha 1 for the drawing.
+    if (pixels) return traced(getLocalVisibleBounds(const_cast<DisplayObject*>(object)), trace);
     return traced(boundsIn(object, nullptr), trace);
 }
 
@@ -391,9 +393,10 @@ double assignX(DisplayObject* object, double x, bool set) {
 }
 }  // namespace
 
-double Clip::setTop(DisplayObject* object, double value, bool set) {
+double Clip::setTop(DisplayObject* object, double value, bool set, bool pixels) {
     Ref<Rectangle> own = boundsSelf(object);
     platform::logLine("my standard ounds = " + own->toText());
+    if (pixels) own = getLocalVisibleBounds(object);
     return assignY(object, value - own->top() * object->scaleY(), set);
 }
 

@@ -24,6 +24,8 @@ class DisplayContainer;
 class Clip;
 class Stage;
 class TextField;
+class Bitmap;
+class Function;
 struct ClassInfo;
 }  // namespace platform
 
@@ -109,7 +111,8 @@ public:
     static RectRef bounds(const DisplayObject* object, bool trace = false);
     // In the space of the given stage, else of the object's stage.
     static RectRef boundsStage(const DisplayObject* object, platform::Stage* stage = nullptr, bool trace = false);
-    static RectRef boundsSelf(const DisplayObject* object, bool trace = false);
+    // With pixels: the box of the visible pixels (getLocalVisibleBounds).
+    static RectRef boundsSelf(const DisplayObject* object, bool trace = false, bool pixels = false);
     // Each child's bounds, bottom first (pooled list).
     static ListRef getChildBounds(const DisplayContainer* container, bool trace = true);
     // Each child's stroke-free rectangle in the container's space (new list).
@@ -130,7 +133,7 @@ public:
     static double right(const DisplayObject* object, DisplayObject* scope = nullptr);
     // An object of displayed height 0 gives its y.
     static double bottom(const DisplayObject* object, DisplayObject* scope = nullptr);
-    static double setTop(DisplayObject* object, double value, bool set = true);
+    static double setTop(DisplayObject* object, double value, bool set = true, bool pixels = false);
     static double setBottom(DisplayObject* object, double value, bool set = true);
     static double setLeft(DisplayObject* object, double value, bool set = true);
     static double setRight(DisplayObject* object, double value, bool set = true);
@@ -180,6 +183,69 @@ public:
     // The convex hull of the object's drawn pixels in its own space, or null
     // for fewer than 3 pixels.
     static ListRef getCorners(DisplayObject* object);
+
+    // --- Cached copies and rasterising ---
+    //
+    // A copy is a container of a kind (a class name the class lookup knows)
+    // holding one bitmap of the source's picture at the source's scale, with
+    // a transparent margin of half the border on every side, placed so that
+    // the picture stands where the source's content stood. With replace the
+    // copy takes the source's place (index, name, x, y, rotation, alpha).
+    // Buffers beyond the pixel buffer's size limits are clamped, with a log line.
+
+    // The plain container and the editor clip, as the class lookup names them.
+    static constexpr const char* PLAIN_CONTAINER = "platform.display::Sprite";
+    static constexpr const char* EDITOR_CLIP = "platform.display::Clip";
+    using ContainerRef = platform::Ref<DisplayContainer>;
+    using BitmapRef = platform::Ref<platform::Bitmap>;
+
+    // Null (with a log line) when the kind is not a container class.
+    static ContainerRef cachedCopy(DisplayObject* source, bool replace = true,
+                                   const std::string& kind = PLAIN_CONTAINER, double border = 20,
+                                   bool smoothing = false, const std::string& snapping = "",
+                                   const std::string& adjust = "", bool preScale = true, double width = NaN,
+                                   double height = NaN, const ListRef& filters = nullptr);
+    // Smoothing on and snapping "never".
+    static ContainerRef cachedCopyHQ(DisplayObject* source, bool replace = true,
+                                     const std::string& kind = PLAIN_CONTAINER, double border = 20,
+                                     const std::string& adjust = "", bool preScale = true, double width = NaN,
+                                     double height = NaN, const ListRef& filters = nullptr);
+    // The copy's bitmap, left in its container; a container not placed in a
+    // parent goes when the call returns, so its bitmap comes back free.
+    static BitmapRef cachedCopyBitmap(DisplayObject* source, bool replace = true,
+                                      const std::string& kind = PLAIN_CONTAINER, double border = 20,
+                                      bool smoothing = false, const std::string& snapping = "",
+                                      const std::string& adjust = "", bool preScale = true, double width = NaN,
+                                      double height = NaN, const ListRef& filters = nullptr);
+    // The older copy: an editor clip whose bitmap is named "bitmap"; drawn
+    // through the matrix's a and d as they stand (rotation included).
+    static platform::Ref<platform::Clip> cacheCopy(DisplayObject* source, bool replace = true, double border = 20,
+                                                   bool smoothing = false, const std::string& snapping = "",
+                                                   const std::string& adjust = "", bool preApplyAlpha = false);
+    static platform::Ref<platform::Clip> cacheCopyAlpha(DisplayObject* source, bool replace = true, double border = 20,
+                                                        bool smoothing = false, const std::string& snapping = "",
+                                                        const std::string& adjust = "");
+    // The bitmap alone, measured by the capture rectangle when given.
+    static BitmapRef cacheToBitmap(DisplayObject* source, bool replace = true, double border = 20,
+                                   bool smoothing = false, const std::string& snapping = "",
+                                   const std::string& adjust = "", const platform::Rectangle* capture = nullptr);
+    // The own bounds moved by the visible pixels' offset, with their size (new rectangle).
+    static RectRef getLocalVisibleBounds(DisplayObject* object);
+    // A new plain container of copies of the source's children (levels deep;
+    // text fields become bitmap texts), named and placed as the source, not added anywhere.
+    // The text handler is called with (key, field) and returns a bitmap text.
+    static ContainerRef rasterizeClipAndContent(DisplayObject* source, int levels = 1, bool replace = true,
+                                                const platform::Ref<platform::Function>& textHandler = nullptr,
+                                                bool preScale = true, double factor = 1);
+    // Replaces the leaves of the tree by copies on top of the stage, at their stage positions.
+    static void cacheToStage(DisplayObject* object, DisplayContainer* stage, int levels = -1);
+    static void cache3d(DisplayObject* object);
+    // A new instance of the source's class with its transform, filters,
+    // caching flag and opaque background; null when the class cannot be made.
+    static platform::Ref<DisplayObject> duplicateDisplayObject(DisplayObject* source, bool add = false);
+    // Null, with a log line, for a name the class lookup does not know.
+    static const platform::ClassInfo* getClass(const std::string& name);
+    static platform::Ref<platform::Object> makeInstance(const std::string& name);
 
     Clip() = delete;
 };
