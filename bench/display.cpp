@@ -1,7 +1,10 @@
 // Drawing throughput of the display layer: a portrait 1080 x 1920 clip of 50
-// shapes with gradient fills and strokes, then copies and GPU read-out.
+// shapes with gradient fills and strokes and 10 text fields, then copies and
+// GPU read-out.
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/Shape.h"
+#include "platform/display/TextField.h"
+#include "platform/display/TextFormat.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,6 +50,19 @@ Ref<Clip> makeScene() {
         s->setY((i * 389) % (kHeight - 240));
         s->setRotation(i * 13);
         clip->addChild(s);
+    }
+    for (int i = 0; i < 10; ++i) {
+        auto field = make<TextField>();
+        auto format = make<TextFormat>();
+        format->setFont(Value("font_1"));
+        format->setSize(Value(24.0 + i * 4));
+        format->setColor(Value(0xFFFFFFu));
+        field->setDefaultTextFormat(format);
+        field->setAutoSize("left");
+        field->setText("Record, stop and play it backwards " + std::to_string(i));
+        field->setX(40);
+        field->setY(60 + i * 180);
+        clip->addChild(field);
     }
     return clip;
 }
