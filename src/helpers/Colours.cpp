@@ -603,6 +603,16 @@ void Colours::installTweenProperties() {
     static bool installed = false;
     if (installed) return;
     installed = true;
+    // A tint tween ends at this class's full tint of the colour (a colour that
+    // is not a number ends neutral), channel by channel.
+    platform::Tweener::registerSpecialPropertySplitter("_color", [](platform::Object&, const platform::Value& v) {
+        double colour = platform::toNumber(v);
+        auto t = std::isnan(colour) ? tintTransform(0, 0) : tintTransform(colour, 1);
+        return std::vector<std::pair<std::string, platform::Value>>{
+            {"_color_redMultiplier", t->redMultiplier}, {"_color_greenMultiplier", t->greenMultiplier},
+            {"_color_blueMultiplier", t->blueMultiplier}, {"_color_redOffset", t->redOffset},
+            {"_color_greenOffset", t->greenOffset},     {"_color_blueOffset", t->blueOffset}};
+    });
     platform::Tweener::registerSpecialProperty(
         "_saturation",
         [](platform::Object& o, const platform::Value&) {

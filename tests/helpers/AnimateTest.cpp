@@ -1,5 +1,6 @@
 #include "helpers/Animate.h"
 
+#include "helpers/Colours.h"
 #include "helpers/Listen.h"
 #include "platform/core/Log.h"
 #include "platform/runtime/FrameLoop.h"
@@ -176,6 +177,25 @@ TEST(AnimateTint, Tint2TintsAfterEveryChangeAndEndsAtTheAmount) {
     auto end = t->colorTransform();
     EXPECT_EQ(end->redOffset, 255);
     EXPECT_EQ(end->redMultiplier, 0);
+    Tweener::removeAllTweens();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AnimateTint, ATintTweenEndsAtTheColourHelpersFullTint) {
+    auto t = make<DisplayObject>();
+    Animate::tint(t.get(), 0x336699, nullptr, 0.2);
+    platform::FrameLoop::instance().runFrames(15);
+    auto end = t->colorTransform();
+    auto expected = helpers::Colours::tintTransform(0x336699, 1);
+    EXPECT_DOUBLE_EQ(end->redOffset, expected->redOffset);
+    EXPECT_DOUBLE_EQ(end->greenOffset, expected->greenOffset);
+    EXPECT_DOUBLE_EQ(end->blueOffset, expected->blueOffset);
+    EXPECT_DOUBLE_EQ(end->redMultiplier, 0);
+    Animate::tint(t.get(), Animate::NaN, nullptr, 0);  // not a number: back to neutral
+    EXPECT_TRUE(t->colorTransform()->isIdentity());
     Tweener::removeAllTweens();
 }
 
