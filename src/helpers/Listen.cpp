@@ -161,7 +161,9 @@ void Listen::absorbMouse(Notice* notice) {
 void Listen::addKey(Notifier* dispatcher, const Fn& listener) { listen(dispatcher, "keyDown", listener); }
 void Listen::addKeyUp(Notifier* dispatcher, const Fn& listener) { listen(dispatcher, "keyUp", listener); }
 
-void Listen::callDestroy(const Value& object, bool fast) {
+void Listen::callDestroy(const Value& given, bool fast) {
+    // A copy: the caller's value may sit in a list that the teardown changes.
+    const Value object = given;
     platform::Object* o = object.asObject();
     if (!o) return;
     Ref<platform::Object> keep(o);
