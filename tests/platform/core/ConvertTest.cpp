@@ -22,6 +22,9 @@ struct NumberCase {
     double out;  // NaN: expect NaN
 };
 
+// Cases print as their label, so test names stay readable and stable.
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.label; }
+
 class ToNumber : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(ToNumber, ConvertsAsTheLanguageDoes) {
