@@ -8,12 +8,17 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "application/global/E.h"
+#include "platform/display/Bitmap.h"
 #include "platform/display/DisplayObject.h"
+#include "platform/runtime/FrameLoop.h"
 #include "platform/display/Stage.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <ctime>
+
+#include <unistd.h>
 
 namespace helpers {
 
@@ -81,7 +86,12 @@ bool Misc::isNumber(const Value& v) { return v.isNumber() && !std::isnan(v.asNum
 
 bool Misc::random_boolean() { return platform::random01() > 0.5; }
 
-std::string Misc::type(const Value& v) { return platform::typeName(v); }
+std::string Misc::type(const Value& v) {
+    // A bitmap is known by its pixels' class.
+    if (auto* bitmap = v.as<platform::Bitmap>(); bitmap && bitmap->bitmapData())
+        return platform::typeName(Value(bitmap->bitmapData()));
+    return platform::typeName(v);
+}
 
 namespace {
 std::string unqualified(const std::string& q) {
@@ -295,15 +305,19 @@ std::string Misc::formatMemory(double amount, double divider, int32_t precision,
 
 std::string Misc::reportMemory(double divider, int32_t precision, bool pretty, bool trace) {
     double total = 0, priv = 0, free = 0, cpu = 0;
+    const double page = static_cast<double>(::sysconf(_SC_PAGESIZE));
     if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
         long size = 0, resident = 0, shared = 0;
         if (std::fscanf(f, "%ld %ld %ld", &size, &resident, &shared) == 3) {
-            double page = 4096;
             total = resident * page;
             priv = (resident - shared) * page;
         }
         std::fclose(f);
     }
+    free = static_cast<double>(::sysconf(_SC_AVPHYS_PAGES)) * page;
+    // Processor time of this process against the time it has run, in per cent.
+    double seconds = platform::FrameLoop::instance().millisecondsSinceStart() / 1000;
+    if (seconds > 0) cpu = 100.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC / seconds;
     std::string text = "MEMORY TOTAL: " + formatMemory(total, divider, precision, pretty) +
                        " | MEMORY PRIVATE: " + formatMemory(priv, divider, precision, pretty) +
                        " | MEMORY FREE: " + formatMemory(free, divider, precision, pretty) +

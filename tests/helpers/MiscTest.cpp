@@ -9,6 +9,7 @@
 #include "TeardownProbe.h"
 #include "support/ScriptedRandom.h"
 
+#include "platform/display/Bitmap.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
 
@@ -557,6 +558,33 @@ TEST(MiscOffset, CentresThePlacedObjectInTheTargetOrOnTheStage) {
     auto q = helpers::Misc::offset(stage.get(), small.get());
     EXPECT_EQ(q->x, 260);
     EXPECT_EQ(q->y, 475);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MiscTypes, ABitmapIsKnownByItsPixelsClass) {
+    auto pixels = platform::make<platform::PixelBuffer>(2, 2);
+    auto bitmap = platform::make<platform::Bitmap>(pixels);
+    EXPECT_EQ(helpers::Misc::type(platform::Value(bitmap)), platform::PixelBuffer::staticClass().qualifiedName);
+    EXPECT_EQ(helpers::Misc::type(platform::Value(platform::make<platform::Bitmap>())),
+              platform::Bitmap::staticClass().qualifiedName);
+}
+
+TEST(MiscReport, TheMemoryReportHasItsFourFigures) {
+    platform::LogCapture cap;
+    std::string text = helpers::Misc::reportMemory(1, 0, false, true);
+    ASSERT_TRUE(cap.contains(text));
+    EXPECT_EQ(text.rfind("MEMORY TOTAL: ", 0), 0u);
+    auto figure = [&](const std::string& label) {
+        auto at = text.find(label);
+        EXPECT_NE(at, std::string::npos) << label;
+        return std::stod(text.substr(at + label.size()));
+    };
+    EXPECT_GT(figure("MEMORY TOTAL: "), 0);
+    EXPECT_GT(figure(" | MEMORY FREE: "), 0);
+    EXPECT_GE(figure(" | CPU USAGE: "), 0);
 }
 
 }  // namespace
