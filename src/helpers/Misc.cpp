@@ -1,6 +1,7 @@
 #include "helpers/Misc.h"
 
 #include "helpers/Arrays.h"
+#include "helpers/Finance.h"
 #include "helpers/Listen.h"
 #include "helpers/Numbers.h"
 #include "helpers/Objects.h"
@@ -299,8 +300,9 @@ void Misc::GC() {
     // requests of the sequence.
 }
 
-std::string Misc::formatMemory(double amount, double divider, int32_t precision, bool) {
-    return platform::numberToText(Numbers::roundTo(amount / divider, precision));
+std::string Misc::formatMemory(double amount, double divider, int32_t precision, bool pretty) {
+    double n = Numbers::roundTo(amount / divider, precision);
+    return pretty ? Finance::prettyNumber(n) : platform::numberToText(n);
 }
 
 std::string Misc::reportMemory(double divider, int32_t precision, bool pretty, bool trace) {
