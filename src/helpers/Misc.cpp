@@ -193,6 +193,30 @@ std::vector<const Member*> listedMembers(const Object& o, bool simpleOnly, bool 
 }
 }  // namespace
 
+Ref<platform::XML> Misc::classStructure(const ClassInfo& c) {
+    auto type = platform::XML::element("type");
+    type->setAttribute("name", c.qualifiedName);
+    for (const Member* m : c.allMembers()) {
+        if (!m->isPublic() || m->kind == MemberKind::Method) continue;
+        auto entry = platform::XML::element(m->kind == MemberKind::Field ? "variable" : "accessor");
+        entry->setAttribute("name", m->name);
+        entry->setAttribute("type", m->type());
+        if (m->kind == MemberKind::Accessor)
+            entry->setAttribute("access", m->readable() && m->writable() ? READ_WRITE
+                                          : m->readable()               ? "readonly"
+                                                                        : "writeonly");
+        type->append(entry);
+    }
+    return type;
+}
+
+Ref<platform::XML> Misc::classStructure(const Value& v) {
+    if (Object* o = v.asObject()) return classStructure(o->classInfo());
+    return platform::XML::element("type");
+}
+
+std::vector<Ref<platform::XML>> Misc::getClassVariables(const Value& v) { return classStructure(v)->elements("variable"); }
+
 Ref<Array> Misc::variableNames(const Value& v, bool simpleOnly, bool accessors) {
     Ref<Array> list = Pool::array();
     if (Object* o = v.asObject())

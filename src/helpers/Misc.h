@@ -9,6 +9,7 @@
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Containers.h"
 #include "platform/geom/Geom.h"
+#include "platform/xml/XML.h"
 
 #include <map>
 #include <string>
@@ -56,6 +57,14 @@ public:
     static platform::Ref<platform::Object> objectValuesToInstance(const platform::Bag* bag, const platform::ClassInfo& c);
 
     // Members by reflection.
+    // The class description: an element "type" (name = the qualified class
+    // name) with one "variable" entry per public field and one "accessor" entry
+    // per public accessor (name, type; an accessor also access: "readwrite",
+    // "readonly" or "writeonly"), base class first. Made anew on every request.
+    static platform::Ref<platform::XML> classStructure(const platform::Value& v);
+    static platform::Ref<platform::XML> classStructure(const platform::ClassInfo& c);
+    // The description's "variable" entries.
+    static std::vector<platform::Ref<platform::XML>> getClassVariables(const platform::Value& v);
     static platform::Ref<platform::Array> variableNames(const platform::Value& v, bool simpleOnly = false,
                                                         bool accessors = true);
     static platform::Ref<platform::Array> variableNamesfromClass(const platform::ClassInfo& c);

@@ -104,6 +104,29 @@ std::vector<std::string> textsOf(const Array& a) {
     return out;
 }
 
+TEST(MiscStructure, DescribesFieldsAndAccessorsBaseFirstEveryTime) {
+    auto sub = make<SubHolder>();
+    for (int round = 0; round < 2; ++round) {  // listed again, not emptied after the first time
+        auto type = helpers::Misc::classStructure(Value(sub));
+        EXPECT_EQ(type->attribute("name"), "tests.helpers.misc::SubHolder");
+        std::vector<std::string> entries;
+        for (auto& e : type->elements()) entries.push_back(e->name() + ":" + e->attribute("name"));
+        EXPECT_EQ(entries, (std::vector<std::string>{"variable:items", "variable:amount", "variable:whole",
+                                                     "variable:on", "variable:piece", "variable:title",
+                                                     "variable:spot", "accessor:size", "accessor:fixed",
+                                                     "variable:extra", "variable:view"}));
+    }
+    auto type = helpers::Misc::classStructure(Holder::staticClass());
+    auto size = type->elements("accessor");
+    ASSERT_EQ(size.size(), 2u);
+    EXPECT_EQ(size[0]->attribute("access"), "readwrite");
+    EXPECT_EQ(size[1]->attribute("access"), "readonly");
+    EXPECT_EQ(size[0]->attribute("type"), "Number");
+    auto vars = helpers::Misc::getClassVariables(Value(make<Holder>()));
+    ASSERT_EQ(vars.size(), 7u);
+    EXPECT_EQ(vars[0]->attribute("type"), "Array");
+}
+
 TEST(MiscValueTests, IsTrueComparesWithoutConversion) {
     struct Case {
         Value value;
