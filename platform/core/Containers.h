@@ -75,6 +75,7 @@ public:
         set(key, v);
         return true;
     }
+    std::vector<std::string> dynamicKeys() const override { return keys(); }
 
     std::vector<Entry> entries;
 

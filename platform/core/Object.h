@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -38,6 +39,8 @@ public:
     virtual bool hasDynamic(std::string_view) const { return false; }
     virtual Value getDynamic(std::string_view) const;
     virtual bool setDynamic(std::string_view, const Value&) { return false; }
+    // The dynamic keys in the order they were first set.
+    virtual std::vector<std::string> dynamicKeys() const { return {}; }
 
     // A number that no other object of this run has had.
     uint64_t objectId() const { return id_; }

@@ -732,6 +732,12 @@ Value Clip::getDynamic(std::string_view key) const {
     return Value();
 }
 
+std::vector<std::string> Clip::dynamicKeys() const {
+    std::vector<std::string> keys;
+    for (auto& m : members_) keys.push_back(m.first);
+    return keys;
+}
+
 bool Clip::setDynamic(std::string_view key, const Value& v) {
     for (auto& m : members_)
         if (m.first == key) {

@@ -338,6 +338,7 @@ public:
     bool hasDynamic(std::string_view key) const override;
     Value getDynamic(std::string_view key) const override;
     bool setDynamic(std::string_view key, const Value& v) override;
+    std::vector<std::string> dynamicKeys() const override;
 
     // Advances every playing clip on the stage by one frame, parents before
     // children in tree order; the stage runs it once a frame before "enterFrame".

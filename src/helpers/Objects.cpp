@@ -95,6 +95,8 @@ std::vector<std::string> keysOf(const Value& object) {
         for (size_t i = 0; i < a->size(); ++i) k.push_back(std::to_string(i));
         return k;
     }
+    // Other objects list the keys set on them at run time (a clip's members).
+    if (Object* o = object.asObject()) return o->dynamicKeys();
     return {};
 }
 

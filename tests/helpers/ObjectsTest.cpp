@@ -4,6 +4,8 @@
 #include "platform/core/Notifier.h"
 #include "support/ScriptedRandom.h"
 
+#include "platform/display/DisplayObject.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -385,6 +387,20 @@ TEST(ObjectsSmall, NotSetAndObjectToArray) {
     auto values = Objects::objectToArray(Value(Bag::of({{"a", 1}, {"b", "two"}})));
     EXPECT_EQ(values->join(","), "1,two");
     EXPECT_EQ(Objects::use_counter, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ObjectsKeys, AClipListsTheMembersSetOnIt) {
+    auto clip = platform::make<platform::Clip>();
+    clip->setDynamic("mc_b", platform::Value(2));
+    clip->setDynamic("mc_a", platform::Value(1));
+    auto keys = helpers::Objects::buildKeyArray(platform::Value(clip), true);
+    ASSERT_EQ(keys->size(), 2u);
+    EXPECT_EQ(keys->at(0), platform::Value("mc_a"));
+    EXPECT_EQ(helpers::Objects::itemCount(platform::Value(clip)), 2);
 }
 
 }  // namespace
