@@ -27,7 +27,8 @@ public:
     static void selectAll(Field* field);
     // Each `event` on the field (a double click unless told) turns it into an
     // input field with its text selected and the focus; losing the focus
-    // turns it back. The start handler runs before that.
+    // turns it back. The start handler runs before that; like every listener
+    // added through Listen it is held weakly, so the caller keeps it.
     static void editable(Field* field, const Fn& startHandler = nullptr, const std::string& event = "doubleClick");
     static void endEdit(platform::Notice* focusNotice);
     static void setCursorToEnd(Field* field);
