@@ -23,6 +23,10 @@ PLATFORM_DEFINE_CLASS_NAMED(TouchNotice, "platform.events", "TouchNotice",
     b.field<&TouchNotice::stageY>("stageY");
 )
 
+PLATFORM_DEFINE_CLASS_NAMED(FocusNotice, "platform.events", "FocusNotice",
+    b.field<&FocusNotice::relatedObject>("relatedObject");
+)
+
 PLATFORM_DEFINE_CLASS_NAMED(KeyNotice, "platform.events", "KeyNotice",
     b.field<&KeyNotice::keyCode>("keyCode");
     b.field<&KeyNotice::charCode>("charCode");

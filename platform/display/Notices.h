@@ -39,6 +39,17 @@ public:
     double stageX = 0, stageY = 0;
 };
 
+// "focusIn" to the object that takes the stage's focus, "focusOut" to the
+// one that loses it (both bubble).
+class FocusNotice : public Notice {
+    PLATFORM_CLASS(FocusNotice, Notice)
+public:
+    explicit FocusNotice(std::string type = "", bool bubbles = true) : Notice(std::move(type), bubbles, false) {}
+
+    // The other object of the change (may be null).
+    Ref<DisplayObject> relatedObject;
+};
+
 // "keyDown", "keyUp".
 class KeyNotice : public Notice {
     PLATFORM_CLASS(KeyNotice, Notice)

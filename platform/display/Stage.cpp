@@ -156,6 +156,23 @@ void Stage::updateOver() {
     sendPointer(now.get(), "mouseOver", old);
 }
 
+void Stage::setFocus(const Ref<DisplayObject>& o) {
+    if (o == focus_) return;
+    Ref<DisplayObject> old = focus_;
+    focus_ = o;
+    if (old) {
+        auto n = make<FocusNotice>("focusOut");
+        n->relatedObject = o;
+        old->dispatchEvent(n);
+    }
+    // A focusOut listener may have moved the focus on already.
+    if (o && focus_ == o) {
+        auto n = make<FocusNotice>("focusIn");
+        n->relatedObject = old;
+        o->dispatchEvent(n);
+    }
+}
+
 void Stage::beginDrag(Sprite* sprite, bool lockCenter, const Ref<Rectangle>& bounds) {
     drag_ = Drag{};
     if (!sprite) return;

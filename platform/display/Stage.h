@@ -77,7 +77,8 @@ public:
     uint32_t color() const { return color_; }
     void setColor(uint32_t c);
     DisplayObject* focus() const { return focus_.get(); }
-    void setFocus(const Ref<DisplayObject>& o) { focus_ = o; }
+    // A change sends "focusOut" to the old object, then "focusIn" to the new.
+    void setFocus(const Ref<DisplayObject>& o);
     // Whether touch notices come from the device (the runtime sets it).
     static bool supportsTouchEvents();
     static void setSupportsTouchEvents(bool v);

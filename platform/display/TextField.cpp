@@ -37,6 +37,16 @@ PLATFORM_DEFINE_CLASS_NAMED(TextField, "platform.display", "TextField",
     b.property<&TextField::height, &TextField::setHeight>("height");
     b.property<&TextField::textWidth>("textWidth");
     b.property<&TextField::textHeight>("textHeight");
+    b.property<&TextField::scrollV, &TextField::setScrollV>("scrollV");
+    b.property<&TextField::maxScrollV>("maxScrollV");
+    b.property<&TextField::bottomScrollV>("bottomScrollV");
+    b.property<&TextField::selectionBeginIndex>("selectionBeginIndex");
+    b.property<&TextField::selectionEndIndex>("selectionEndIndex");
+    b.property<&TextField::caretIndex>("caretIndex");
+    b.method<&TextField::setSelection>("setSelection");
+    b.property<&TextField::alwaysShowSelection, &TextField::setAlwaysShowSelection>("alwaysShowSelection");
+    b.method<&TextField::getCharIndexAtPoint>("getCharIndexAtPoint");
+    b.method<&TextField::getCharBoundaries>("getCharBoundaries");
 )
 
 PLATFORM_DEFINE_CLASS_NAMED(StaticText, "platform.display", "StaticText", )
@@ -276,6 +286,88 @@ void TextField::relayout() {
 }
 
 // ---------------------------------------------------------------------------
+// Scrolling, selection and hit testing of characters
+
+namespace {
+double lineBottom(const text::Line& l) { return l.top + l.ascent + l.descent; }
+}  // namespace
+
+int TextField::maxScrollV() const {
+    const auto& lines = layout_->lines;
+    if (lines.empty()) return 1;
+    double visible = boxH_ - 2 * text::kGutter;
+    double end = lineBottom(lines.back());
+    for (size_t k = 0; k < lines.size(); ++k)
+        if (end - lines[k].top <= visible) return static_cast<int>(k) + 1;
+    return static_cast<int>(lines.size());
+}
+
+// Kept as asked and limited when read, so that a later layout that makes
+// room again does not lose the position.
+int TextField::scrollV() const { return std::clamp(scrollV_, 1, maxScrollV()); }
+
+void TextField::setScrollV(int line) {
+    scrollV_ = std::clamp(line, 1, maxScrollV());
+    DisplayObject::invalidate();
+}
+
+int TextField::bottomScrollV() const {
+    const auto& lines = layout_->lines;
+    int first = scrollV();
+    if (lines.empty()) return first;
+    double visible = boxH_ - 2 * text::kGutter;
+    double top = lines[static_cast<size_t>(first - 1)].top;
+    int last = first;
+    for (size_t j = static_cast<size_t>(first); j < lines.size() && lineBottom(lines[j]) - top <= visible; ++j)
+        last = static_cast<int>(j) + 1;
+    return last;
+}
+
+double TextField::scrollOffset() const {
+    const auto& lines = layout_->lines;
+    if (lines.empty()) return 0;
+    return lines[static_cast<size_t>(scrollV() - 1)].top - lines.front().top;
+}
+
+int TextField::selectionBeginIndex() const { return std::min(selBegin_, length()); }
+int TextField::selectionEndIndex() const { return std::min(selEnd_, length()); }
+
+void TextField::setSelection(int begin, int end) {
+    int n = length();
+    begin = std::clamp(begin, 0, n);
+    end = std::clamp(end, 0, n);
+    selBegin_ = std::min(begin, end);
+    selEnd_ = std::max(begin, end);
+    DisplayObject::invalidate();
+}
+
+int TextField::getCharIndexAtPoint(double x, double y) const {
+    const auto& lines = layout_->lines;
+    double ty = y + scrollOffset();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const text::Line& l = lines[i];
+        double next = i + 1 < lines.size() ? lines[i + 1].top : lineBottom(l) + l.leading;
+        if (ty < l.top || ty >= next) continue;
+        for (const text::Glyph& g : l.glyphs)
+            if (x >= l.x + g.x && x < l.x + g.x + g.advance) return static_cast<int>(g.ch);
+        return -1;
+    }
+    return -1;
+}
+
+Ref<Rectangle> TextField::getCharBoundaries(int index) const {
+    if (index < 0 || index >= length()) return nullptr;
+    double dy = scrollOffset();
+    auto ch = static_cast<size_t>(index);
+    for (const text::Line& l : layout_->lines) {
+        if (ch < l.start || ch >= l.end) continue;
+        for (const text::Glyph& g : l.glyphs)
+            if (g.ch == ch) return Rectangle::of(l.x + g.x, l.top - dy, g.advance, l.ascent + l.descent);
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
 // Drawing and measuring
 
 Box TextField::contentBounds(bool) const { return Box::of(0, 0, boxW_, boxH_); }
@@ -299,6 +391,7 @@ void TextField::renderSelf(RenderContext& ctx) {
     cairo_save(cr);
     cairo_rectangle(cr, 0, 0, boxW_, boxH_);
     cairo_clip(cr);
+    cairo_translate(cr, 0, -scrollOffset());
     text::drawLayout(cr, *text_, *layout_, ctx.antialias);
     cairo_restore(cr);
     if (border_) {

@@ -13,6 +13,10 @@
 //
 // Text: line breaks read back as "\r" ("\n" and "\r\n" are stored as "\r").
 // Setting text or htmlText formats the new text with defaultTextFormat.
+//
+// Positions (selection, caret, character indices) count characters; every
+// character of the Basic Multilingual Plane is one, as in the language's
+// 16-bit strings.
 
 #include "platform/display/DisplayObject.h"
 #include "platform/display/TextFormat.h"
@@ -111,6 +115,30 @@ public:
     void renderSelf(RenderContext& ctx) override;
     bool hitSelf(double localX, double localY, bool shapeFlag) const override;
 
+    // Vertical scrolling by whole lines, counted from 1: scrollV is the first
+    // line shown, kept within 1..maxScrollV (the first line from which the
+    // rest of the text fits the box); bottomScrollV is the last line shown
+    // whole (at least scrollV).
+    int scrollV() const;
+    void setScrollV(int line);
+    int maxScrollV() const;
+    int bottomScrollV() const;
+
+    // The selection [begin, end), kept within the text; an empty one is the
+    // caret, which stands at the selection's end.
+    int selectionBeginIndex() const;
+    int selectionEndIndex() const;
+    int caretIndex() const { return selectionEndIndex(); }
+    void setSelection(int begin, int end);
+    bool alwaysShowSelection() const { return alwaysShowSelection_; }
+    void setAlwaysShowSelection(bool v) { alwaysShowSelection_ = v; }
+
+    // In the field's own space as shown (scrolling applied): the character
+    // whose box holds the point (-1 when none does), and a character's box
+    // (null for an index outside the text or a line break).
+    int getCharIndexAtPoint(double x, double y) const;
+    Ref<Rectangle> getCharBoundaries(int index) const;
+
     // The laid-out lines and the styled characters, for the platform layer's
     // own drawing and capture code (the types are private to it).
     const text::Layout& layout() const;
@@ -120,6 +148,8 @@ private:
     void setStyledFromPlain(const std::string& t);
     void relayout();
     void changed();
+    // How far the text is drawn up for scrolling.
+    double scrollOffset() const;
     std::unique_ptr<text::StyledText> text_;
     std::unique_ptr<text::CharFormat> default_;
     std::unique_ptr<text::Layout> layout_;
@@ -132,6 +162,9 @@ private:
     bool background_ = false, border_ = false;
     uint32_t backgroundColor_ = 0xFFFFFF, borderColor_ = 0;
     int maxChars_ = 0;
+    int scrollV_ = 1;
+    int selBegin_ = 0, selEnd_ = 0;
+    bool alwaysShowSelection_ = false;
 };
 
 // Text that an authored clip shows but code does not change; drawn and
