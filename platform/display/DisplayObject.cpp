@@ -420,20 +420,26 @@ bool DisplayObject::hitTestObject(DisplayObject* other) const {
 
 bool DisplayObject::dispatchEvent(const Ref<Notice>& notice) {
     if (!notice) return false;
-    Ref<DisplayObject> keep(this);
-    std::vector<Ref<DisplayObject>> path;  // parent first, root last
-    for (DisplayObject* p = parent_; p; p = p->parent_) path.emplace_back(p);
+    Ref<DisplayObject> keep = ::platform::holdDuringCall(this);
+    // Parent first, root last. Ancestors are held for the delivery, except one
+    // that nobody holds yet (a container adding children in its constructor).
+    std::vector<DisplayObject*> path;
+    std::vector<Ref<DisplayObject>> held;
+    for (DisplayObject* p = parent_; p; p = p->parent_) {
+        path.push_back(p);
+        if (auto h = holdDuringCall(p)) held.push_back(std::move(h));
+    }
     notice->beginDelivery(this);
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
-        notice->setCurrent(it->get(), NoticePhase::Capturing);
+        notice->setCurrent(*it, NoticePhase::Capturing);
         (*it)->deliverHere(*notice, true);
         if (notice->propagationStopped()) return !notice->defaultPrevented();
     }
     notice->setCurrent(this, NoticePhase::AtTarget);
     deliverHere(*notice, false);
     if (notice->bubbles && !notice->propagationStopped()) {
-        for (auto& p : path) {
-            notice->setCurrent(p.get(), NoticePhase::Bubbling);
+        for (DisplayObject* p : path) {
+            notice->setCurrent(p, NoticePhase::Bubbling);
             p->deliverHere(*notice, false);
             if (notice->propagationStopped()) break;
         }
@@ -531,7 +537,7 @@ DisplayObject* DisplayContainer::addChildAt(const Ref<DisplayObject>& child, int
 }
 
 void DisplayContainer::sendToSubtree(DisplayObject* top, const char* type) {
-    Ref<DisplayObject> keep(top);
+    Ref<DisplayObject> keep = ::platform::holdDuringCall(top);
     top->dispatchEvent(make<Notice>(type));
     if (auto* c = dynamic_cast<DisplayContainer*>(top)) {
         auto list = c->children_;
@@ -589,7 +595,7 @@ int DisplayContainer::getChildIndex(const DisplayObject* child) const {
 bool DisplayContainer::setChildIndex(DisplayObject* child, int index) {
     int from = getChildIndex(child);
     if (from < 0 || index < 0 || index >= numChildren()) return false;
-    Ref<DisplayObject> keep(child);
+    Ref<DisplayObject> keep = ::platform::holdDuringCall(child);
     children_.erase(children_.begin() + from);
     children_.insert(children_.begin() + index, keep);
     invalidate();
@@ -707,7 +713,7 @@ void Clip::prevFrame() {
 
 void Clip::advanceClipsOn(DisplayObject* root) {
     if (!root) return;
-    Ref<DisplayObject> keep(root);
+    Ref<DisplayObject> keep = ::platform::holdDuringCall(root);
     if (auto* clip = dynamic_cast<Clip*>(root)) clip->advancePlayhead();
     if (auto* c = dynamic_cast<DisplayContainer*>(root)) {
         auto list = c->children();

@@ -83,7 +83,7 @@ void drawContent(RenderContext& ctx, DisplayObject& o) {
     for (int i = 0, n = o.drawnChildCount(); i < n; ++i) {
         DisplayObject* c = o.drawnChild(i);
         if (!c) continue;
-        Ref<DisplayObject> keep(c);
+        Ref<DisplayObject> keep = ::platform::holdDuringCall(c);
         renderTree(ctx, *c, c->toParent().then(here));
     }
     ctx.toDevice = here;

@@ -909,7 +909,7 @@ void GpuSlot::scheduleAnswer() {
 void GpuSlot::answer() {
     if (!pending_) return;
     pending_ = false;
-    Ref<GpuSlot> keep(this);
+    Ref<GpuSlot> keep = ::platform::holdDuringCall(this);
     auto fail = [this](int id, const std::string& text) {
         gpuLog("no context could be made: " + text);
         dispatchEvent(make<GpuErrorNotice>("error", id, text));

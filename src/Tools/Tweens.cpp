@@ -374,7 +374,7 @@ void Tweens::startItem(const Item& item) {
 }
 
 void Tweens::onTick() {
-    Ref<Tweens> keep(this);
+    Ref<Tweens> keep = ::platform::holdDuringCall(this);
     if (!paused() && !destroyed) {
         if (!indexes_complete() && next_passed()) {
             auto& cues = _dir == 1 ? _cue_start : _cue_end;
@@ -422,7 +422,7 @@ void Tweens::destroy() {
         MultiEvent::destroy();
         return;
     }
-    Ref<Tweens> keep(this);
+    Ref<Tweens> keep = ::platform::holdDuringCall(this);
     destroyed = true;
     _tweened_items.clear();
     _paused_items.clear();

@@ -223,7 +223,7 @@ void Clip::addUnderMatch(DisplayObject* addition, DisplayObject* existing) {
 void Clip::replace(DisplayObject* addition, DisplayObject* existing, bool copyPlacement, bool destroyExisting,
                    bool copyScale, bool keepExisting) {
     if (!existing->parent()) return;
-    const Ref<DisplayObject> hold(existing);
+    const Ref<DisplayObject> hold = ::platform::holdDuringCall(existing);
     addOver(addition, existing);
     if (copyPlacement) matchPosition(addition, existing);
     if (copyScale) {
@@ -249,7 +249,7 @@ int32_t Clip::sendToBottom(DisplayObject* object) {
 }
 
 Ref<DisplayObject> Clip::remove(DisplayObject* object, bool destroy) {
-    Ref<DisplayObject> kept(object);
+    Ref<DisplayObject> kept = ::platform::holdDuringCall(object);
     if (!object || !object->parent()) return kept;
     try {
         if (!object->parent()->removeChild(object))

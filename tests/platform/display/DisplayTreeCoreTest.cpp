@@ -106,3 +106,32 @@ TEST(Stage, ResizeNoticeOnlyOnChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// A container that builds its children in its own constructor, before anyone
+// holds it: the notices of those additions must not free it.
+class SelfBuilt : public platform::Sprite {
+public:
+    SelfBuilt() {
+        auto child = make<platform::Sprite>();
+        addChild(child);
+        int heard = 0;
+        addEventListener("built", platform::Function::of([&heard] { ++heard; }));
+        dispatch("built");
+        heardInConstructor = heard;
+    }
+    int heardInConstructor = 0;
+};
+
+TEST(TreeConstruction, AContainerMayAddChildrenInItsConstructor) {
+    auto stage = make<platform::Stage>();
+    auto built = make<SelfBuilt>();
+    stage->addChild(built);
+    EXPECT_EQ(built->numChildren(), 1);
+    EXPECT_EQ(built->heardInConstructor, 1);
+    EXPECT_EQ(built->getChildAt(0)->parent(), built.get());
+    EXPECT_EQ(built->refCount(), 2u);  // this test and the stage
+}
+
+}  // namespace
