@@ -95,7 +95,9 @@ T* Weak<T>::get() const {
 }
 template <class T>
 Ref<T> Weak<T>::lock() const {
-    return Ref<T>(get());
+    // An object that nobody holds yet (still being built, or on the stack) is
+    // not handed out: the reference would free it when dropped.
+    return holdDuringCall(get());
 }
 template <class T>
 void Weak<T>::release() {
