@@ -4,7 +4,7 @@
 // waits for the driver to finish, so the time is the drawing's.
 #include "platform/gpu/Gpu.h"
 #include "platform/gpu/GlHost.h"
-#include "platform/runtime/FrameLoop.h"
+#include "platform/loop/FrameLoop.h"
 
 #include <benchmark/benchmark.h>
 

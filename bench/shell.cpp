@@ -1,7 +1,7 @@
 // A frame of the runtime shell with an empty stage, headless: events, the
 // frame's stages, the stage put together and presented.
 #include "platform/runtime/Shell.h"
-#include "platform/runtime/FrameLoop.h"
+#include "platform/loop/FrameLoop.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

@@ -1,6 +1,7 @@
 // One engine step over 1,000 running tweens of plain bags.
 #include "platform/core/Core.h"
-#include "platform/runtime/FrameLoop.h"
+#include "platform/loop/FrameLoop.h"
+#include "platform/loop/VirtualClock.h"
 #include "platform/tween/Tweener.h"
 
 #include <benchmark/benchmark.h>

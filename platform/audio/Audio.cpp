@@ -1,6 +1,7 @@
 #include "platform/audio/AudioInternal.h"
 
 #include "platform/audio/Sound.h"
+#include "platform/loop/VirtualClock.h"
 
 #include <cmath>
 

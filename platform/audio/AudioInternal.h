@@ -2,7 +2,7 @@
 // Shared state of the platform's audio pieces (private to platform/audio).
 
 #include "platform/audio/Audio.h"
-#include "platform/runtime/FrameLoop.h"
+#include "platform/loop/FrameLoop.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,5 @@
 #include "platform/audio/Sound.h"
 
-#include "platform/net/SoundDownload.h"
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -154,17 +152,6 @@ bool Sound::takeFileBytes(const std::vector<uint8_t>& bytes, std::string& error)
     pcm_ = pcm;
     extractAt_ = 0;
     return true;
-}
-
-void Sound::installLoading() {
-    setSoundBytesReceiver([](Notifier& target, const std::vector<uint8_t>& bytes, std::string& error) {
-        auto* sound = dynamic_cast<Sound*>(&target);
-        if (!sound) {
-            error = "not a sound";
-            return false;
-        }
-        return sound->takeFileBytes(bytes, error);
-    });
 }
 
 // ---------------------------------------------------------------------------

@@ -90,8 +90,6 @@ public:
     // Takes a downloaded sound file (WAV, FLAC, Ogg: what the decoder reads);
     // false with a reason when it cannot be decoded.
     bool takeFileBytes(const std::vector<uint8_t>& bytes, std::string& error);
-    // Makes the web loader hand downloaded sound files to their sounds.
-    static void installLoading();
 
 protected:
     // An embedded sound: decodes <assets>/sounds/<name>.wav (once per name).

@@ -5,6 +5,7 @@
 #include "platform/display/Graphics.h"
 #include "platform/display/RenderContext.h"
 #include "platform/display/Stage.h"
+#include "platform/loop/FrameLoop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,11 @@ namespace platform {
 
 namespace {
 std::vector<Weak<DisplayObject>>& frameListeners() {
-    static std::vector<Weak<DisplayObject>> list;
+    // The first listener brings the tree's broadcast into stage 4 of every frame.
+    static std::vector<Weak<DisplayObject>> list = [] {
+        FrameLoop::instance().addStandingHandler(FramePhase::EnterFrame, [] { DisplayObject::broadcastEnterFrame(); });
+        return std::vector<Weak<DisplayObject>>{};
+    }();
     return list;
 }
 uint64_t changes = 1;

@@ -3,7 +3,7 @@
 #include "platform/display/Notices.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/SimpleButton.h"
-#include "platform/runtime/FrameLoop.h"
+#include "platform/loop/FrameLoop.h"
 
 #include <algorithm>
 

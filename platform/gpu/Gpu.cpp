@@ -4,7 +4,7 @@
 #include "platform/display/PixelBuffer.h"
 #include "platform/gpu/GlHost.h"
 #include "platform/gpu/GpuInternal.h"
-#include "platform/runtime/FrameLoop.h"
+#include "platform/loop/FrameLoop.h"
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>

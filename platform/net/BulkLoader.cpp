@@ -7,7 +7,7 @@
 #include "platform/display/Bitmap.h"
 #include "platform/net/NetNotices.h"
 #include "platform/net/URLLoader.h"
-#include "platform/runtime/FrameLoop.h"
+#include "platform/loop/FrameLoop.h"
 
 #include <algorithm>
 #include <cctype>

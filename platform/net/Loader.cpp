@@ -5,7 +5,7 @@
 #include "platform/net/ImageDecode.h"
 #include "platform/net/NetNotices.h"
 #include "platform/net/Transfers.h"
-#include "platform/runtime/FrameLoop.h"
+#include "platform/loop/FrameLoop.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 #include "platform/core/ByteArray.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Log.h"
-#include "platform/runtime/FrameLoop.h"
+#include "platform/loop/FrameLoop.h"
 
 #include <curl/curl.h>
 

@@ -3,7 +3,7 @@
 #include "platform/core/ByteArray.h"
 #include "platform/net/NetNotices.h"
 #include "platform/net/Transfers.h"
-#include "platform/runtime/FrameLoop.h"
+#include "platform/loop/FrameLoop.h"
 
 namespace platform {
 

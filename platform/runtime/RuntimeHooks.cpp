@@ -1,5 +1,8 @@
 #include "platform/runtime/RuntimeHooks.h"
 
+#include "platform/audio/Sound.h"
+#include "platform/net/SoundDownload.h"
+
 namespace platform {
 
 namespace {
@@ -21,5 +24,16 @@ void setScriptedPermission(const std::string& answer) {
 const std::string& scriptedPermission() { return lastAnswer(); }
 
 void setScriptedPermissionHandler(std::function<void(const std::string&)> h) { handler() = std::move(h); }
+
+void connectSoundDownloads() {
+    setSoundBytesReceiver([](Notifier& target, const std::vector<uint8_t>& bytes, std::string& error) {
+        auto* sound = dynamic_cast<Sound*>(&target);
+        if (!sound) {
+            error = "not a sound";
+            return false;
+        }
+        return sound->takeFileBytes(bytes, error);
+    });
+}
 
 }  // namespace platform

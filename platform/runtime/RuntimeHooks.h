@@ -17,4 +17,8 @@ const std::string& scriptedPermission();
 // function disconnects).
 void setScriptedPermissionHandler(std::function<void(const std::string&)> handler);
 
+// Makes the web loader hand downloaded sound files to their sounds, so that
+// neither the sound layer nor the web layer needs the other.
+void connectSoundDownloads();
+
 }  // namespace platform

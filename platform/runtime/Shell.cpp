@@ -12,7 +12,8 @@
 #include "platform/gpu/GlHost.h"
 #include "platform/gpu/Gpu.h"
 #include "platform/gpu/StageCompositor.h"
-#include "platform/runtime/FrameLoop.h"
+#include "platform/loop/FrameLoop.h"
+#include "platform/loop/RealClock.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/RuntimeHooks.h"
 #include "platform/runtime/Script.h"
@@ -119,7 +120,7 @@ public:
     // the microphone, the library clips and the app's fonts.
     void startServices() {
         sounds::registerEmbeddedSounds();
-        Sound::installLoading();
+        connectSoundDownloads();
         Font::registerAppFonts();
         ClipLibrary::instance().registerAll(ClipLibrary::defaultDir());
         if (!options_.micInputPath.empty()) setMicrophoneInput(MicrophoneInput::File, options_.micInputPath);

@@ -3,7 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/display/Filters.h"
 #include "platform/geom/Geom.h"
-#include "platform/runtime/FrameLoop.h"
+#include "platform/loop/FrameLoop.h"
 #include "platform/tween/Easing.h"
 
 #include <algorithm>

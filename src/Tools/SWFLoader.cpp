@@ -3,7 +3,7 @@
 #include "helpers/Listen.h"
 #include "platform/core/Log.h"
 #include "platform/net/NetNotices.h"
-#include "platform/runtime/FrameLoop.h"
+#include "platform/loop/FrameLoop.h"
 
 namespace Tools {
 

@@ -8,6 +8,7 @@
 #include "helpers/Numbers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/loop/FrameLoop.h"
 #include "platform/tween/Tweener.h"
 
 #include <algorithm>

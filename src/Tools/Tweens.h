@@ -14,7 +14,7 @@
 #include "tool/MultiEvent.h"
 
 #include "platform/display/DisplayObject.h"
-#include "platform/runtime/FrameLoop.h"
+#include "platform/loop/Timer.h"
 
 #include <map>
 #include <memory>

@@ -11,7 +11,7 @@
 #include "application/global/E.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/DisplayObject.h"
-#include "platform/runtime/FrameLoop.h"
+#include "platform/loop/FrameLoop.h"
 #include "platform/display/Stage.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/net/Links.h"
 #include "platform/net/SoundDownload.h"
-#include "platform/runtime/FrameLoop.h"
+#include "platform/loop/FrameLoop.h"
 
 #include <algorithm>
 #include <chrono>

@@ -4,7 +4,7 @@
 #include "helpers/Numbers.h"
 #include "platform/audio/EmbeddedSounds.h"
 #include "platform/core/Log.h"
-#include "platform/runtime/FrameLoop.h"
+#include "platform/loop/FrameLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/display/DisplayObject.h"
+#include "platform/loop/FrameLoop.h"
 #include "platform/tween/Tweener.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "helpers/Colours.h"
 #include "helpers/Listen.h"
 #include "platform/core/Log.h"
-#include "platform/runtime/FrameLoop.h"
+#include "platform/loop/FrameLoop.h"
 #include "platform/tween/Tweener.h"
 
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/Stage.h"
 #include "platform/net/Loader.h"
-#include "platform/runtime/FrameLoop.h"
+#include "platform/loop/FrameLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/TextField.h"
 #include "platform/display/TextFormat.h"
-#include "platform/runtime/FrameLoop.h"
+#include "platform/loop/FrameLoop.h"
 
 #include <gtest/gtest.h>
 

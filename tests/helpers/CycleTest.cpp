@@ -1,6 +1,6 @@
 #include "helpers/Cycle.h"
 
-#include "platform/runtime/FrameLoop.h"
+#include "platform/loop/FrameLoop.h"
 
 #include <gtest/gtest.h>
 

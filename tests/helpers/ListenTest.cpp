@@ -3,7 +3,7 @@
 #include "Tools/EventManager.h"
 #include "platform/display/Bitmap.h"
 #include "platform/core/Log.h"
-#include "platform/runtime/FrameLoop.h"
+#include "platform/loop/FrameLoop.h"
 
 #include <gtest/gtest.h>
 

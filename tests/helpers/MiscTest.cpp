@@ -5,7 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Notifier.h"
 #include "platform/display/DisplayObject.h"
-#include "platform/runtime/FrameLoop.h"
+#include "platform/loop/FrameLoop.h"
 #include "TeardownProbe.h"
 #include "support/ScriptedRandom.h"
 

@@ -3,7 +3,7 @@
 
 #include "application/global/E.h"
 #include "platform/audio/EmbeddedSounds.h"
-#include "platform/runtime/FrameLoop.h"
+#include "platform/loop/FrameLoop.h"
 
 #include <gtest/gtest.h>
 

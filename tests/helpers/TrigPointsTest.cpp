@@ -3,7 +3,6 @@
 #include "helpers/Pool.h"
 #include "helpers/Trig.h"
 #include "platform/core/Containers.h"
-#include "platform/runtime/FrameLoop.h"
 
 #include "support/PointLists.h"
 

@@ -1,6 +1,6 @@
 // Test entry: every test starts from a fresh main loop.
 #include "platform/gpu/GlHost.h"
-#include "platform/runtime/FrameLoop.h"
+#include "platform/loop/FrameLoop.h"
 
 #include <gtest/gtest.h>
 

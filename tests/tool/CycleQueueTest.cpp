@@ -1,7 +1,7 @@
 #include "tool/CycleQueue.h"
 
 #include "platform/core/Log.h"
-#include "platform/runtime/FrameLoop.h"
+#include "platform/loop/FrameLoop.h"
 
 #include <gtest/gtest.h>
 

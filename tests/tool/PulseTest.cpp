@@ -3,7 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Stage.h"
-#include "platform/runtime/FrameLoop.h"
+#include "platform/loop/FrameLoop.h"
 #include "platform/tween/Tweener.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioFiles.h"
 #include "platform/audio/Sound.h"
-#include "platform/runtime/FrameLoop.h"
+#include "platform/loop/FrameLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,8 @@
 #include "platform/audio/AudioDevices.h"
 #include "platform/audio/Microphone.h"
 #include "platform/core/Log.h"
+#include "platform/loop/RealClock.h"
+#include "platform/loop/VirtualClock.h"
 
 #include <chrono>
 #include <functional>

@@ -3,6 +3,7 @@
 
 #include "platform/audio/Microphone.h"
 #include "platform/core/Log.h"
+#include "platform/loop/VirtualClock.h"
 
 #include <cmath>
 

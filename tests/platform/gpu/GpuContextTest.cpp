@@ -5,7 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/gpu/GlHost.h"
-#include "platform/runtime/FrameLoop.h"
+#include "platform/loop/FrameLoop.h"
 
 #include <gtest/gtest.h>
 

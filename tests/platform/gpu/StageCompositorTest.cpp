@@ -6,7 +6,7 @@
 #include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
 #include "platform/gpu/Gpu.h"
-#include "platform/runtime/FrameLoop.h"
+#include "platform/loop/FrameLoop.h"
 #include "platform/runtime/StageInput.h"
 
 #include <gtest/gtest.h>

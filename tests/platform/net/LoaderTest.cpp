@@ -9,13 +9,14 @@
 #include "platform/net/Links.h"
 #include "platform/net/NetNotices.h"
 #include "platform/net/SoundDownload.h"
+#include "platform/runtime/RuntimeHooks.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/EmbeddedSounds.h"
 #include "platform/audio/Sound.h"
 
 #include <fstream>
 #include <iterator>
-#include "platform/runtime/FrameLoop.h"
+#include "platform/loop/FrameLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -287,7 +288,7 @@ TEST(SoundDownload, ADownloadedWavBecomesAPlayableSound) {
     LoopbackServer server;
     server.answer("/e.wav", Answer{200, "audio/wav", wav});
     server.answer("/junk.wav", Answer{200, "audio/wav", "not a sound file at all"});
-    Sound::installLoading();
+    connectSoundDownloads();
     auto sound = make<Sound>();
     Heard heard;
     heard.watch(*sound);

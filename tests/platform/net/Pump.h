@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the web tests.
 
-#include "platform/runtime/FrameLoop.h"
+#include "platform/loop/FrameLoop.h"
 
 #include <chrono>
 #include <functional>

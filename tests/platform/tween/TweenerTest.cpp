@@ -4,7 +4,7 @@
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Filters.h"
 #include "platform/geom/Geom.h"
-#include "platform/runtime/FrameLoop.h"
+#include "platform/loop/FrameLoop.h"
 
 #include <gtest/gtest.h>
 

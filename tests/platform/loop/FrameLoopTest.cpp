@@ -1,4 +1,5 @@
-#include "platform/runtime/FrameLoop.h"
+#include "platform/loop/FrameLoop.h"
+#include "platform/loop/Timer.h"
 
 #include "platform/display/DisplayObject.h"
 
@@ -22,12 +23,15 @@ TEST(FrameLoop, StagesRunInTheirFixedOrder) {
     loop().addHandler(FramePhase::Platform, [&] { order.push_back("platform"); });
     auto clip = make<platform::Clip>();
     clip->addEventListener("enterFrame", Function::of([&] { order.push_back("enterFrame"); }));
+    // Added after the listener, yet the display tree's broadcast still comes last in its stage.
+    loop().addHandler(FramePhase::EnterFrame, [&] { order.push_back("clips"); });
     auto timer = make<Timer>(10);
     timer->addEventListener("timer", Function::of([&] { order.push_back("timer"); }));
     timer->start();
     loop().post([&] { order.push_back("posted"); });
     loop().runFrame();
-    EXPECT_EQ(order, (std::vector<std::string>{"posted", "platform", "timer", "enterFrame", "tweens", "render"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"posted", "platform", "timer", "clips", "enterFrame", "tweens", "render"}));
     timer->stop();
 }
 
@@ -101,6 +105,23 @@ TEST(FrameLoop, HandlersAddedDuringAStageWaitForTheNextFrame) {
     EXPECT_EQ(late, -1);
     loop().runFrame();
     EXPECT_EQ(late, 0);
+}
+
+TEST(FrameLoop, StandingWorkFollowsItsStagesHandlersAndOutlivesAReset) {
+    // Standing work stays for the whole run, so this one records only while the test runs.
+    static std::vector<std::string>* record = nullptr;
+    std::vector<std::string> seen;
+    record = &seen;
+    loop().addStandingHandler(FramePhase::Timers, [] {
+        if (record) record->push_back("standing");
+    });
+    loop().addHandler(FramePhase::Timers, [&] { seen.push_back("handler"); });
+    loop().runFrame();
+    loop().reset();
+    loop().addHandler(FramePhase::Timers, [&] { seen.push_back("after reset"); });
+    loop().runFrame();
+    record = nullptr;
+    EXPECT_EQ(seen, (std::vector<std::string>{"handler", "standing", "after reset", "standing"}));
 }
 
 }  // namespace

@@ -10,9 +10,12 @@
 //      for it, on the display tree or not, in the order they began listening;
 //   5. the tweening engine's step;
 //   6. drawing and presenting.
-// Each stage is a list of handlers; subsystems add theirs once.
+// Each stage is a list of handlers. Work that belongs to a subsystem for the
+// whole run is a standing handler, run after the stage's other handlers: the
+// display tree adds its "enterFrame" broadcast that way, so the loop itself
+// knows nothing of the layers above it. Timers belong to the loop.
 
-#include "platform/core/Notifier.h"
+#include "platform/loop/Clock.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,42 +25,6 @@
 namespace platform {
 
 enum class FramePhase : uint8_t { Platform = 0, Timers, EnterFrame, Tweens, Render, Count };
-
-class Clock {
-public:
-    virtual ~Clock() = default;
-    // Milliseconds on this clock (any origin).
-    virtual double nowMs() = 0;
-    // Called once at the start of each frame of a loop running at that rate.
-    virtual void advanceFrame(double /*frameRate*/) {}
-};
-
-// Real time from a steady clock.
-class RealClock : public Clock {
-public:
-    double nowMs() override;
-};
-
-// Time that moves only when told: each frame advances exactly one frame time.
-class VirtualClock : public Clock {
-public:
-    // Counted in whole frames so that 60 frames are exactly 1000 ms.
-    double nowMs() override { return extra_ + static_cast<double>(frames_) * 1000.0 / rate_; }
-    void advanceFrame(double frameRate) override {
-        if (frameRate != rate_) {
-            extra_ = nowMs();
-            frames_ = 0;
-            rate_ = frameRate;
-        }
-        ++frames_;
-    }
-    void advance(double ms) { extra_ += ms; }
-
-private:
-    double extra_ = 0;
-    uint64_t frames_ = 0;
-    double rate_ = 60;
-};
 
 class FrameLoop {
 public:
@@ -80,6 +47,10 @@ public:
     // Adds a handler to a stage of every frame; the returned id removes it.
     uint64_t addHandler(FramePhase phase, Handler h);
     void removeHandler(uint64_t id);
+    // Adds a subsystem's own part of a stage, run after that stage's handlers
+    // in every frame, in the order added. It stays across resets, so it is
+    // added once for the whole run.
+    void addStandingHandler(FramePhase phase, Handler h);
 
     // Runs one whole frame.
     void runFrame();
@@ -105,6 +76,7 @@ private:
         Handler fn;
     };
     std::vector<Slot> handlers_[static_cast<int>(FramePhase::Count)];
+    std::vector<Handler> standing_[static_cast<int>(FramePhase::Count)];
     std::vector<Handler> posted_;
     std::vector<Handler> resetHooks_;
     std::unique_ptr<Clock> clock_;
@@ -112,37 +84,6 @@ private:
     double frameRate_ = 60;
     uint64_t frames_ = 0;
     uint64_t nextId_ = 1;
-};
-
-// A repeating timer with a period in milliseconds, sending "timer" each time it
-// falls and "timerComplete" after its last count (repeatCount 0: endless).
-class Timer : public Notifier {
-    PLATFORM_CLASS(Timer, Notifier)
-public:
-    explicit Timer(double delayMs = 1000, int repeatCount = 0);
-    ~Timer() override;
-
-    void start();
-    void stop();
-    void reset();
-    bool running() const { return running_; }
-    int currentCount() const { return count_; }
-    double delay() const { return delay_; }
-    void setDelay(double ms);
-    int repeatCount() const { return repeat_; }
-    void setRepeatCount(int n) { repeat_ = n; }
-
-    // Runs every timer that has come due; stage 3 of the frame.
-    static void runDue();
-    static void stopAll();
-
-private:
-    double delay_;
-    int repeat_;
-    int count_ = 0;
-    bool running_ = false;
-    double due_ = 0;
-    uint64_t seq_ = 0;
 };
 
 }  // namespace platform
