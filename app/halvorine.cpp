@@ -1,4 +1,6 @@
-// The program: reads the command line and runs the shell.
+// The program: reads the command line, registers the classes created by
+// name and runs the shell.
+#include "application/Packages.h"
 #include "platform/core/Log.h"
 #include "platform/runtime/RuntimeOptions.h"
 #include "platform/runtime/Shell.h"
@@ -22,5 +24,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "halvorine: cannot write the log file \"%s\"\n", options.logPath.c_str());
         return 2;
     }
+    application::registerAllClasses();
     return platform::Shell::run(options);
 }

@@ -11,13 +11,4 @@ PLATFORM_DEFINE_CLASS(s_swirl, "", )
 PLATFORM_DEFINE_CLASS(s_bubble_low, "", )
 PLATFORM_DEFINE_CLASS(s_escape, "", )
 
-void registerEmbeddedSounds() {
-    auto& r = ClassRegistry::instance();
-    r.add<s_button_press_1>();
-    r.add<s_tripple_up>();
-    r.add<s_swirl>();
-    r.add<s_bubble_low>();
-    r.add<s_escape>();
-}
-
 }  // namespace platform::sounds

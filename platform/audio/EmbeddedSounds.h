@@ -1,6 +1,6 @@
 #pragma once
 // The app's embedded sound effects: one class per sound, made by class name
-// through the class registry, each decoding <assets>/sounds/<class name>.wav.
+// through the class registry (the runtime registers them), each decoding <assets>/sounds/<class name>.wav.
 
 #include "platform/audio/Sound.h"
 
@@ -20,8 +20,5 @@ PLATFORM_EMBEDDED_SOUND(s_bubble_low)
 PLATFORM_EMBEDDED_SOUND(s_escape)
 
 #undef PLATFORM_EMBEDDED_SOUND
-
-// Makes the five classes creatable by name; safe to call more than once.
-void registerEmbeddedSounds();
 
 }  // namespace platform::sounds

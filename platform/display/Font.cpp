@@ -61,9 +61,4 @@ Ref<Array> Font::enumerateFonts() {
     return out;
 }
 
-void Font::registerAppFonts() {
-    ClassRegistry::instance().add<font_1>();
-    ClassRegistry::instance().add<font_2>();
-}
-
 }  // namespace platform

@@ -47,8 +47,6 @@ public:
     static bool registerFont(std::string_view className);
     // One new object per registered class, in the order they were registered.
     static Ref<Array> enumerateFonts();
-    // Makes the app's embedded font classes creatable by name.
-    static void registerAppFonts();
 
 protected:
     std::string fontName_;

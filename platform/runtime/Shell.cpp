@@ -3,12 +3,8 @@
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Log.h"
 #include "platform/audio/Audio.h"
-#include "platform/audio/EmbeddedSounds.h"
-#include "platform/audio/Sound.h"
-#include "platform/display/Font.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/Stage.h"
-#include "platform/display/svg/ClipLibrary.h"
 #include "platform/gpu/GlHost.h"
 #include "platform/gpu/Gpu.h"
 #include "platform/gpu/StageCompositor.h"
@@ -116,13 +112,11 @@ public:
         return 0;
     }
 
-    // The platform's other services, as the command line sets them: sounds and
-    // the microphone, the library clips and the app's fonts.
+    // The platform's other services, as the command line sets them: sound
+    // downloads, the sound output and the microphone. The classes created by
+    // name were registered by the program's start-up.
     void startServices() {
-        sounds::registerEmbeddedSounds();
         connectSoundDownloads();
-        Font::registerAppFonts();
-        ClipLibrary::instance().registerAll(ClipLibrary::defaultDir());
         if (!options_.micInputPath.empty()) setMicrophoneInput(MicrophoneInput::File, options_.micInputPath);
         if (!options_.audioOutputPath.empty()) setAudioOutputFile(options_.audioOutputPath);
         setScriptedPermissionHandler([](const std::string& answer) { setMicrophonePermissionAnswer(answer); });

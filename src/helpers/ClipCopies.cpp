@@ -205,16 +205,6 @@ void takePlace(DisplayObject* copy, DisplayObject* source, double rotation, doub
         platform::setMember(*clip, source->name(), Value::null());
 }
 
-// The built-in container kinds are made creatable by name the first time a kind is asked for.
-void registerContainerKinds() {
-    static const bool done = [] {
-        platform::ClassRegistry::instance().add<platform::Sprite>();
-        platform::ClassRegistry::instance().add<platform::Clip>();
-        return true;
-    }();
-    (void)done;
-}
-
 // A new container of the kind; null, with a log line, when the kind is not a container class.
 Ref<DisplayContainer> makeContainer(const platform::ClassInfo* kind, const std::string& name, const std::string& who) {
     Ref<DisplayContainer> out;
@@ -232,7 +222,6 @@ Clip::ContainerRef Clip::cachedCopy(DisplayObject* source, bool replace, const s
     if (!source) return nullptr;
     const Ref<DisplayObject> hold = ::platform::holdDuringCall(source);
     // The kind is checked before the source is touched, so a bad one leaves it as it was.
-    registerContainerKinds();
     ContainerRef copy = makeContainer(platform::ClassRegistry::instance().find(kind), kind, "cachedCopy");
     if (!copy) return nullptr;
     const bool isStage = dynamic_cast<Stage*>(source) != nullptr;
@@ -459,7 +448,6 @@ Ref<DisplayObject> Clip::duplicateDisplayObject(DisplayObject* source, bool add)
 }
 
 const platform::ClassInfo* Clip::getClass(const std::string& name) {
-    registerContainerKinds();
     const platform::ClassInfo* info = platform::ClassRegistry::instance().find(name);
     if (!info) platform::logLine("Clip - getClass - no class named " + name);
     return info;

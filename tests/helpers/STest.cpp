@@ -4,6 +4,7 @@
 #include "application/global/E.h"
 #include "platform/audio/EmbeddedSounds.h"
 #include "platform/loop/FrameLoop.h"
+#include "platform/runtime/PlatformClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ TEST_F(STest, AddAndPlayRegistersAnEventOnceAndPlaysItAtEveryCall) {
 }
 
 TEST_F(STest, TheAppsSoundClassesAreFoundByName) {
-    snd::registerEmbeddedSounds();
+    platform::registerClasses();
     for (const char* name : {"s_button_press_1", "s_tripple_up", "s_swirl", "s_bubble_low", "s_escape"}) {
         const platform::ClassInfo* cls = platform::ClassRegistry::instance().find(name);
         ASSERT_TRUE(cls) << name;

@@ -129,8 +129,11 @@ TEST(Layers, ThePlatformTreeKeepsItsLayers) {
     for (const auto& v : found) listing += "\n  " + v;
     EXPECT_TRUE(found.empty()) << "includes against the layer order:" << listing;
     // Every module of the tree is placed in the order.
-    for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.is_directory()) EXPECT_GE(layerOf(entry.path().filename().string()), 0) << entry.path();
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.is_directory()) {
+            EXPECT_GE(layerOf(entry.path().filename().string()), 0) << entry.path();
+        }
+    }
 }
 
 }  // namespace

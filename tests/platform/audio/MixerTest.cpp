@@ -5,6 +5,7 @@
 #include "platform/audio/EmbeddedSounds.h"
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Log.h"
+#include "platform/runtime/PlatformClasses.h"
 
 #include <cmath>
 
@@ -255,7 +256,7 @@ TEST_F(AudioTest, TheOutputFileHoldsWhatTheMixerRendered) {
 }
 
 TEST(EmbeddedSounds, TheFiveSoundsAreMadeByClassNameFromTheirAssets) {
-    sounds::registerEmbeddedSounds();
+    platform::registerClasses();
     for (const char* name : {"s_button_press_1", "s_tripple_up", "s_swirl", "s_bubble_low", "s_escape"}) {
         auto obj = ClassRegistry::instance().create(name);
         auto sound = cast<Sound>(obj);

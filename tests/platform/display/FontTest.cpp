@@ -1,5 +1,7 @@
 #include "platform/display/Font.h"
 
+#include "platform/runtime/PlatformClasses.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,7 +38,7 @@ TEST(FontTest, NamesResolveToInstalledFaces) {
 }
 
 TEST(FontTest, AppFontClassesAreCreatableAndReportTheirStyle) {
-    Font::registerAppFonts();
+    platform::registerClasses();
     auto f1 = cast<Font>(ClassRegistry::instance().create("font_1"));
     auto f2 = cast<Font>(ClassRegistry::instance().create("font_2"));
     ASSERT_TRUE(f1);
@@ -52,7 +54,7 @@ TEST(FontTest, AppFontClassesAreCreatableAndReportTheirStyle) {
 }
 
 TEST(FontTest, RegistryListsRegisteredClassesOnce) {
-    Font::registerAppFonts();
+    platform::registerClasses();
     EXPECT_TRUE(Font::registerFont("font_1"));
     EXPECT_TRUE(Font::registerFont("font_1"));
     EXPECT_TRUE(Font::registerFont("font_2"));

@@ -1,0 +1,30 @@
+#include "application/Packages.h"
+
+#include "Tools/RegisterClasses.h"
+#include "application/RegisterClasses.h"
+#include "draw/RegisterClasses.h"
+#include "game/RegisterClasses.h"
+#include "helpers/RegisterClasses.h"
+#include "mp3/RegisterClasses.h"
+#include "platform/runtime/PlatformClasses.h"
+#include "tool/RegisterClasses.h"
+#include "view/RegisterClasses.h"
+
+namespace application {
+
+const std::vector<Package>& packages() {
+    static const std::vector<Package> list = {
+        {"platform", &platform::registerClasses}, {"tool", &tool::registerClasses},
+        {"helpers", &helpers::registerClasses},   {"Tools", &Tools::registerClasses},
+        {"draw", &draw::registerClasses},         {"mp3", &mp3::registerClasses},
+        {"game", &game::registerClasses},         {"application", &application::registerClasses},
+        {"view", &view::registerClasses},
+    };
+    return list;
+}
+
+void registerAllClasses(const std::vector<Package>& list) {
+    for (const Package& p : list) p.registerClasses();
+}
+
+}  // namespace application
