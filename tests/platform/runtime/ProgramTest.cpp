@@ -1,6 +1,7 @@
 // The built program as a user runs it: exit codes and the exact lines of
 // script and option errors, --help, the no-display line, and screenshots
-// headless and (where an X server can be started) in a window.
+// headless and (where an X server can be started) in a window, and the entry
+// class found among those the start-up registered.
 #include "platform/display/PixelBuffer.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +122,28 @@ TEST(Program, AHeadlessSessionSavesTheStageAndWritesItsLogFile) {
     EXPECT_EQ(png->getPixel32(10, 10), 0xFFFFFFFFu);
     std::ifstream in(log);
     EXPECT_TRUE(in.good()) << "the log file is made";
+}
+
+TEST(Program, TheEntryClassIsOneThatItsPackageRegistered) {
+    // The program registers every package's classes at start-up; a library
+    // clip stands in for an application class here.
+    struct Case {
+        const char* main;
+        bool created;
+    } cases[] = {{"page_home_clip", true}, {"NoSuchEntry", false}};
+    for (const auto& c : cases) {
+        std::string shot = temp(std::string(c.main) + ".png");
+        Result r = run(std::string("--headless --size 108x192 --main ") + c.main + " --script '" +
+                       script("frames 1\nshot " + shot + "\nquit\n") + "'");
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err.find("no application is built in") == std::string::npos, c.created) << c.main << ": " << r.err;
+        auto png = readPng(shot);
+        ASSERT_TRUE(png) << c.main;
+        int painted = 0;
+        for (int y = 0; y < png->height(); ++y)
+            for (int x = 0; x < png->width(); ++x) painted += png->getPixel32(x, y) != 0xFFFFFFFFu;
+        EXPECT_EQ(painted > 0, c.created) << c.main << ": the entry draws over the white stage";
+    }
 }
 
 TEST(Program, AWindowedSessionKeepsRealTimeAndSavesTheWindow) {
