@@ -208,7 +208,7 @@ ClassInfo buildClassInfo(std::string_view package, std::string_view name, void (
     ClassInfo info;
     info.package = std::string(package);
     info.name = std::string(name);
-    info.qualifiedName = qualifiedClassName(package, name);
+    info.qualifiedName = C::staticQualifiedName();
     if constexpr (!std::is_same_v<Base, void>) info.parent = &Base::staticClass();
     if constexpr (std::is_default_constructible_v<C> && !std::is_abstract_v<C>) {
         info.create = []() -> Ref<Object> {

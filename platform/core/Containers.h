@@ -5,6 +5,7 @@
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Value.h"
 
+#include <concepts>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -31,7 +32,13 @@ public:
     Value at(size_t i) const { return i < items.size() ? items[i] : Value(); }
     // Writing past the end lengthens the list, leaving undefined between.
     void set(size_t i, Value v);
-    void push(Value v) { items.push_back(std::move(v)); }
+    // Built in place: a temporary Value moved into the list makes the
+    // optimiser lose track of which alternative it holds.
+    template <class V>
+        requires std::convertible_to<V, Value>
+    void push(V&& v) {
+        items.emplace_back(std::forward<V>(v));
+    }
     Value pop();
     void clear() { items.clear(); }
     // Position of the first element strictly equal to v, or -1.

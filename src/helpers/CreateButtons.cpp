@@ -139,8 +139,7 @@ Create::ClipRef Create::dotIndicator(double radius, const Bag* props) {
     on->setVisible(false);
     c->setDynamic("on", Value(Clip::child(c.get(), "mc_on")));
     c->setDynamic("off", Value(Clip::child(c.get(), "mc_off")));
-    platform::Weak<platform::Clip> self(c);
-    auto show = [self](bool active) {
+    auto show = [self = platform::Weak<platform::Clip>(c)](bool active) {
         platform::Clip* clip = self.get();
         if (!clip) return;
         if (auto* o = clip->getDynamic("on").as<platform::DisplayObject>()) o->setVisible(active);

@@ -117,8 +117,8 @@ TEST_F(AssetBatches, StoreLookupsAndPixels) {
 TEST_F(AssetBatches, ProgressFallsBackToTheItemFraction) {
     Calls calls;
     testnet::LoopbackServer server;
-    server.answer("/slow.txt", {200, "text/plain", "abc", 1, 0, true});
-    int32_t id = AssetsStatic::loadBatch(entries({server.url("/slow.txt")}), calls.end(), calls.onProgress());
+    server.answer("/item.txt", {200, "text/plain", "abc"});
+    int32_t id = AssetsStatic::loadBatch(entries({server.url("/item.txt")}), calls.end(), calls.onProgress());
     ASSERT_GE(id, 0);
     BulkLoader* loader = AssetsStatic::getLoader(id);
     ASSERT_NE(loader, nullptr);
@@ -128,7 +128,7 @@ TEST_F(AssetBatches, ProgressFallsBackToTheItemFraction) {
     AssetsStatic::killLoaders();
     EXPECT_EQ(AssetsStatic::getLoader(id), nullptr);
     // A removed loader never completes; its record stays.
-    testnet::pumpUntil([] { return false; }, 0.1);
+    ASSERT_TRUE(testnet::settle(server));
     EXPECT_EQ(calls.ends, 0);
     EXPECT_EQ(AssetsStatic::pLoaders->size(), 1u);
 }

@@ -177,7 +177,9 @@ TEST(BitmapsBuffers, Invert) {
         EXPECT_EQ(fresh, out.get() != given.get());
         for (size_t x = 0; x < inverted.size(); ++x) expectPixelNear(inverted[x], out->getPixel32(int(x), 0), 1);
         EXPECT_EQ(0u, out->getPixel32(3, 0) >> 24);  // a clear pixel stays clear
-        if (fresh) EXPECT_EQ(pixels, rowsOf(*given));
+        if (fresh) {
+            EXPECT_EQ(pixels, rowsOf(*given));
+        }
     }
 
     // Opaque buffers stay opaque.

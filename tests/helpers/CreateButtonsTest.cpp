@@ -103,7 +103,9 @@ TEST(CreateButton, BackgroundShapeFromProps) {
         ASSERT_TRUE(bg) << c.what;
         std::optional<Graphics::LineStyle> stroke = strokeOf(bg);
         ASSERT_EQ(stroke.has_value(), c.strokeWidth.has_value()) << c.what;
-        if (stroke) EXPECT_EQ(stroke->thickness, *c.strokeWidth) << c.what;
+        if (stroke) {
+            EXPECT_EQ(stroke->thickness, *c.strokeWidth) << c.what;
+        }
         Ref<platform::Rectangle> grid = bg->scale9Grid();
         ASSERT_EQ(grid != nullptr, c.gridInset.has_value()) << c.what;
         if (!grid) continue;

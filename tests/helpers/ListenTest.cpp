@@ -19,8 +19,6 @@ using platform::Value;
 
 namespace {
 
-Ref<Notice> over() { return make<Notice>("mouseOver"); }
-
 TEST(Listen, AddActionsWithOnlyAClickGivesSimpleFeedback) {
     auto clip = make<Clip>();
     clip->setTotalFrames(3);

@@ -126,7 +126,7 @@ TEST_F(NetRequests, CallbacksGoThroughTheRegistry) {
     helpers::Listen::killAllListeners(Value(loader));
     Net::Loader failing = Net::get(server.url("/missing"), Value::null(), heard.on("ok"), heard.on("error"));
     ASSERT_TRUE(pumpUntil([&] { return !heard.calls.empty(); }));
-    pumpUntil([] { return false; }, 0.1);
+    ASSERT_TRUE(testnet::settle(server));
     EXPECT_EQ(heard.calls, std::vector<std::string>{"error ioError"});
 }
 
@@ -209,7 +209,7 @@ TEST_F(NetRequests, ClipsFromOutsideAreRefused) {
     EXPECT_TRUE(heard.calls.empty());
     ASSERT_TRUE(pumpUntil([&] { return !heard.calls.empty(); }));
     EXPECT_EQ(heard.calls, std::vector<std::string>{"error ioError"});
-    pumpUntil([] { return false; }, 0.1);
+    ASSERT_TRUE(testnet::settle(server));
     EXPECT_FALSE(completed);
     EXPECT_TRUE(server.seen().empty());
 }

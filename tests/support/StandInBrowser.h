@@ -40,10 +40,12 @@ protected:
         }
         std::filesystem::remove_all(dir);
     }
-    // The addresses opened so far, once there are `expected` of them (or after 10 s).
+    // The addresses opened so far, once there are `expected` of them. The
+    // opener runs in its own process; the limit only keeps a broken one from
+    // hanging the test.
     std::vector<std::string> opened(size_t expected) {
         std::vector<std::string> lines;
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < until) {
             lines.clear();
             std::ifstream f(log);

@@ -92,7 +92,9 @@ TEST(Pulse, ThePatternPulseSlidesLinearlyAndNeverDrifts) {
         EXPECT_GE(xs[i], 0);
         EXPECT_LE(xs[i], 200 + 1e-9);
         highest = std::max(highest, xs[i]);
-        if (xs[i] > xs[i - 1] && xs[i - 1] > 0) EXPECT_NEAR(xs[i] - xs[i - 1], step, 1e-6) << i;
+        if (xs[i] > xs[i - 1] && xs[i - 1] > 0) {
+            EXPECT_NEAR(xs[i] - xs[i - 1], step, 1e-6) << i;
+        }
     }
     EXPECT_GT(highest, 200 - 2 * step);
     EXPECT_NEAR(passes.at[0], 0.5, kLate);

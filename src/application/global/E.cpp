@@ -1,5 +1,7 @@
 #include "application/global/E.h"
 
+#include "application/global/A.h"
+
 #include "platform/core/Convert.h"
 #include "platform/runtime/Runtime.h"
 
@@ -39,10 +41,6 @@ std::optional<std::string>& platformWord() {
 }
 platform::Ref<platform::LocalStore>& store() {
     static platform::Ref<platform::LocalStore> s;
-    return s;
-}
-std::optional<double>& appScale() {
-    static std::optional<double> s;
     return s;
 }
 }  // namespace
@@ -191,16 +189,5 @@ void E::reset() {
     store() = nullptr;
     A::reset();
 }
-
-double A::scale() {
-    if (!appScale()) appScale() = E::scale_x();
-    return *appScale();
-}
-
-void A::setScale(double s) { appScale() = s; }
-
-double A::dpi_scale_adjust() { return E::dpi() >= 300 ? 1.4 : 1; }
-
-void A::reset() { appScale().reset(); }
 
 }  // namespace application::global

@@ -90,13 +90,4 @@ public:
     static void reset();
 };
 
-// The application-wide content scale and dpi adjustment.
-class A {
-public:
-    static double scale();
-    static void setScale(double s);
-    static double dpi_scale_adjust();
-    static void reset();
-};
-
 }  // namespace application::global

@@ -1,3 +1,4 @@
+#include "application/global/A.h"
 #include "application/global/E.h"
 
 #include "platform/runtime/Runtime.h"

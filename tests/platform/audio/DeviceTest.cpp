@@ -19,8 +19,9 @@ namespace {
 class DeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (audio::countAudioDevices(false) == 0 || audio::countAudioDevices(true) == 0)
-            GTEST_SKIP() << "no audio devices";
+        // The test environment's dummy driver always has both.
+        ASSERT_GT(audio::countAudioDevices(false), 0) << "no output device";
+        ASSERT_GT(audio::countAudioDevices(true), 0) << "no capture device";
         FrameLoop::instance().setClock(std::make_unique<RealClock>());
         dir = audiotest::scratchDir();
         setSoundAssetsDir(dir.string());
@@ -29,11 +30,13 @@ protected:
         setSoundAssetsDir(std::string(HALVORINE_SOURCE_DIR) + "/assets");
         if (!dir.empty()) std::filesystem::remove_all(dir);
     }
-    // Runs frames until `done` holds or five seconds have passed.
-    bool runUntil(const std::function<bool()>& done) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // Runs frames (or, with `frames` false, only waits) until `done` holds.
+    // The deadline only keeps a broken device from hanging the test; what is
+    // checked is counted in frames the device consumed.
+    static bool runUntil(const std::function<bool()>& done, bool frames = true) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!done() && std::chrono::steady_clock::now() < until) {
-            FrameLoop::instance().runFrame();
+            if (frames) FrameLoop::instance().runFrame();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return done();
@@ -50,10 +53,11 @@ TEST_F(DeviceTest, AnEmbeddedSoundPlaysToItsEndOnTheDevicesThread) {
     ASSERT_TRUE(ch);
     int done = 0;
     ch->addEventListener(SoundChannel::SOUND_COMPLETE, Function::of([&](Notice*) { ++done; }));
-    auto started = std::chrono::steady_clock::now();
+    Mixer::instance().captureOutput(true);
     ASSERT_TRUE(runUntil([&] { return done > 0; }));
-    // It took at least its own length: the device, not the main loop, paced it.
-    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(90));
+    // The device consumed all its frames, and the main loop rendered none of them.
+    EXPECT_TRUE(Mixer::instance().takeCapturedOutput().empty());
+    Mixer::instance().captureOutput(false);
     EXPECT_EQ(done, 1);
     EXPECT_NEAR(ch->position(), 100.0, 1e-9);
 }
@@ -106,16 +110,13 @@ TEST_F(DeviceTest, AStalledMainLoopGivesSilenceThatIsCountedAndLoggedNotFatal) {
     auto ch = sound->play();
     ASSERT_TRUE(runUntil([&] { return requests >= 2; }));
     uint64_t before = Mixer::instance().underrunFrames();
-    // No frames for longer than the queue lasts: the device runs dry.
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // No frames until the device has played the queue out and gives silence.
+    ASSERT_TRUE(runUntil([&] { return Mixer::instance().underrunFrames() > before; }, false));
     LogCapture log;
-    auto resumed = std::chrono::steady_clock::now();
-    ASSERT_TRUE(runUntil([&] {
-        return log.containsPart("Audio - underrun: ") &&
-               std::chrono::steady_clock::now() - resumed > std::chrono::milliseconds(100);
-    }));
-    EXPECT_GT(Mixer::instance().underrunFrames(), before);
-    EXPECT_TRUE(ch->playing());  // it plays on once fed again
+    double resumedAt = ch->position();
+    // Fed again, it plays on: a tenth of a second more of it reaches the device.
+    ASSERT_TRUE(runUntil([&] { return log.containsPart("Audio - underrun: ") && ch->position() >= resumedAt + 100; }));
+    EXPECT_TRUE(ch->playing());
     ch->stop();
 }
 

@@ -130,7 +130,7 @@ TEST(BulkLoader, PausedAndRemovedLoadersDoNotComplete) {
     removed->start();
     BulkLoader::pauseAll();
     removed->remove();
-    pumpUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(testnet::settle(server));
     EXPECT_EQ(wp.completes, 0);
     EXPECT_EQ(wr.completes, 0);
     EXPECT_EQ(paused->get(server.url("/a.txt"))->state, BulkItem::State::Waiting);

@@ -69,6 +69,8 @@ public:
         std::lock_guard<std::mutex> lock(m_);
         return seen_;
     }
+    // Connections done with: answered to the end, or given up by the client.
+    int finished() const { return finished_; }
 
     // A port on which nothing listens (taken and given back at once).
     static int closedPort() {
@@ -94,6 +96,7 @@ private:
             if (c < 0) continue;
             serve(c);
             close(c);
+            ++finished_;
         }
     }
 
@@ -177,6 +180,7 @@ private:
     int fd_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
+    std::atomic<int> finished_{0};
     std::thread thread_;
     mutable std::mutex m_;
     std::map<std::string, Answer> answers_;

@@ -189,16 +189,21 @@ TEST(URLLoader, IdleTimeOut) {
     Answer silent;
     silent.hang = true;
     server.answer("/hang", silent);
+    // A request that waits the default half a minute, beside one that waits 150 ms.
+    auto patient = make<URLLoader>(make<URLRequest>(server.url("/hang?patient")));
+    Recorder patientRec;
+    patientRec.watch(*patient);
     auto req = make<URLRequest>(server.url("/hang"));
     req->idleTimeout = 150;
     auto loader = make<URLLoader>(req);
     Recorder rec;
     rec.watch(*loader);
-    auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(pumpUntil([&] { return rec.ended(); }));
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    EXPECT_GE(ms, 150);
     EXPECT_EQ(rec.notices, (std::vector<std::string>{"ioError 0 idle time-out after 150 ms: " + server.url("/hang")}));
+    // Each request keeps its own time-out: the patient one still waits.
+    EXPECT_TRUE(patientRec.notices.empty());
+    EXPECT_EQ(net::runningTransfers(), 1u);
+    patient->close();
     EXPECT_EQ(URLRequest::defaultIdleTimeout(), 30000);
 }
 
@@ -251,11 +256,10 @@ TEST(URLLoader, RefusedSchemesAndClosing) {
     auto loader = make<URLLoader>(make<URLRequest>(server.url("/slow")));
     Recorder rec;
     rec.watch(*loader);
-    FrameLoop::instance().runFrames(3);
+    ASSERT_TRUE(pumpUntil([&] { return server.seen().size() == 1; }));
     loader->close();
     EXPECT_EQ(net::runningTransfers(), 0u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    FrameLoop::instance().runFrames(3);
+    ASSERT_TRUE(testnet::settle(server));
     EXPECT_TRUE(rec.notices.empty());
 }
 

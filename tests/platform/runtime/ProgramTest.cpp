@@ -1,7 +1,7 @@
 // The built program as a user runs it: exit codes and the exact lines of
 // script and option errors, --help, the no-display line, and screenshots
-// headless and (where an X server can be started) in a window, and the entry
-// class found among those the start-up registered.
+// headless and in a window on a virtual X server, and the entry class found
+// among those the start-up registered.
 #include "platform/display/PixelBuffer.h"
 
 #include <gtest/gtest.h>
@@ -147,8 +147,8 @@ TEST(Program, TheEntryClassIsOneThatItsPackageRegistered) {
 }
 
 TEST(Program, AWindowedSessionKeepsRealTimeAndSavesTheWindow) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xauth >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "no X server to start";
+    ASSERT_EQ(std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xauth >/dev/null 2>&1"), 0)
+        << "xvfb-run and xauth are missing: scripts/install-deps installs them";
     std::string shot = temp("window.png");
     std::string path = script("wait 0.5\nshot " + shot + "\n");
     auto start = std::chrono::steady_clock::now();
@@ -159,6 +159,9 @@ TEST(Program, AWindowedSessionKeepsRealTimeAndSavesTheWindow) {
                    "LSAN_OPTIONS=suppressions=" HALVORINE_TEST_DIR "/lsan.supp:print_suppressions=0");
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_EQ(r.code, 0) << r.err;
+    // Real time is the subject here, so it is read off the real clock. The
+    // span holds the whole process and with it the session's own 0.5 s wait,
+    // so the bound holds however loaded the machine is.
     EXPECT_GE(seconds, 0.5) << "frames keep pace with the clock in a window";
     auto png = readPng(shot);
     ASSERT_TRUE(png);

@@ -172,7 +172,9 @@ TEST(SvgColor, Forms) {
         SCOPED_TRACE(c.v);
         uint32_t rgb = 0;
         EXPECT_EQ(parseColor(c.v, rgb), c.ok);
-        if (c.ok) EXPECT_EQ(rgb, c.rgb);
+        if (c.ok) {
+            EXPECT_EQ(rgb, c.rgb);
+        }
     }
 }
 
