@@ -357,21 +357,65 @@ bool Tweens::next_passed() {
     return passed;
 }
 
-void Tweens::startItem(const Item& item) {
+Ref<Bag> Tweens::engineBag(const Item& item, double time, const std::vector<std::string>& members) const {
     auto& p = *item.tween_props;
-    auto bag = Bag::of({{"time", platform::toNumber(p.get("time")) / speed},
+    auto bag = Bag::of({{"time", time},
                         {"transition", p.get("transition")},
                         {"onComplete", p.get("onComplete")},
                         {"onCompleteParams", p.get("onCompleteParams")},
-                        {"onStart", p.get("onStart")},
-                        {"onStartParams", p.get("onStartParams")},
                         {"onUpdate", p.get("onUpdate")},
                         {"onUpdateParams", p.get("onUpdateParams")}});
-    for (auto& name : item.clip_props) {
-        auto& values = _dir == 1 ? item.endValues : item.startValues;
-        bag->set(name, values.at(name));
-    }
+    auto& values = _dir == 1 ? item.endValues : item.startValues;
+    for (auto& name : members) bag->set(name, values.at(name));
+    return bag;
+}
+
+void Tweens::startItem(const Item& item) {
+    auto& p = *item.tween_props;
+    auto bag = engineBag(item, platform::toNumber(p.get("time")) / speed, item.clip_props);
+    bag->set("onStart", p.get("onStart"));
+    bag->set("onStartParams", p.get("onStartParams"));
     platform::Tweener::addTween(item.clip.get(), bag.get());
+}
+
+// The clock runs ahead of the engine: a cue starts at the first tick after its
+// time and its tween first moves a frame later, while completion follows the
+// clock and stops every tween. So a tween of this play still running at the
+// end is behind its own timing, and is taken to its values at once, with its
+// update and completion calls, rather than left short. Cues that never
+// started stay unstarted.
+void Tweens::finishStarted() {
+    struct Late {
+        Ref<Obj> clip;
+        Ref<Bag> bag;
+    };
+    std::vector<Late> late;
+    // Latest first: of the items that shared a member, the latest took it.
+    auto collect = [&](const std::vector<Item*>& items) {
+        for (auto it = items.rbegin(); it != items.rend(); ++it) {
+            const Item& item = **it;
+            std::vector<std::string> live;
+            for (auto& m : item.clip_props)
+                if (platform::Tweener::removeTweens(item.clip.get(), {m})) live.push_back(m);
+            if (!live.empty()) late.push_back({item.clip, engineBag(item, 0, live)});
+        }
+    };
+    const auto& times = this->times();
+    const auto& cues = _dir == 1 ? _cue_start : _cue_end;
+    auto cueAt = [&](int32_t i) -> const std::vector<Item*>* {
+        auto it = cues.find(times[static_cast<size_t>(i)]);
+        return it == cues.end() ? nullptr : &it->second;
+    };
+    int32_t n = static_cast<int32_t>(times.size());
+    if (_dir == 1) {
+        for (int32_t i = std::min(_index, n) - 1; i >= 0; --i)
+            if (auto* c = cueAt(i)) collect(*c);
+    } else {
+        for (int32_t i = std::max(_index + 1, 0); i < n; ++i)
+            if (auto* c = cueAt(i)) collect(*c);
+    }
+    // In the order they started, as the engine would have ended them.
+    for (auto it = late.rbegin(); it != late.rend() && !destroyed; ++it) platform::Tweener::addTween(it->clip, it->bag);
 }
 
 void Tweens::onTick() {
@@ -390,6 +434,8 @@ void Tweens::onTick() {
         if (emit_update) dispatch(UPDATE);
         if (complete()) {
             _playing = false;
+            finishStarted();
+            if (destroyed) return;
             stop();
             if (set_end_values_on_complete) toEnd();
             else if (reset_values_on_complete) reset();

@@ -148,7 +148,11 @@ private:
 
     void construct(const Fn& complete);
     void onTick();
+    // The engine's bag for an item moving the given members over time seconds.
+    platform::Ref<platform::Bag> engineBag(const Item& item, double time,
+                                           const std::vector<std::string>& members) const;
     void startItem(const Item& item);
+    void finishStarted();
     void ensureTimer();
     double nowMs() const;
     Target* findTarget(const std::string& name);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using platform::Bag;
 using platform::DisplayObject;
@@ -89,6 +90,93 @@ TEST_F(TweensTest, EventAfterTheLastItemRunsBeforeTheCompletionNotice) {
     t->play();
     frames(30);
     EXPECT_EQ(order, (std::vector<std::string>{"event", "notice", "complete"}));
+}
+
+// Completion follows the clock, which runs ahead of the engine; an item whose
+// end is the timeline's end still reaches its values, once, either way.
+TEST_F(TweensTest, ItemsEndingAtTheEndReachTheirValuesInBothDirections) {
+    auto o = make<DisplayObject>();
+    o->setName("o");
+    int xDone = 0, yDone = 0;
+    auto t = Tweens::create();
+    t->set_end_values_on_complete = false;
+    t->addAt(o.get(), 0, Bag::of({{"x", 100}, {"time", 0.125}, {"transition", "linear"}}),
+             Function::of([&] { ++xDone; }));
+    t->addAt(o.get(), 0.25, Bag::of({{"y", 100}, {"time", 0.125}, {"transition", "linear"}}),
+             Function::of([&] { ++yDone; }));
+    std::vector<std::vector<double>> atEnd;
+    t->addEventListener(Tweens::TWEENS_COMPLETE, Function::of([&] {
+                            atEnd.push_back({o->x(), o->y(), double(xDone), double(yDone)});
+                        }));
+    t->play();
+    frames(30);
+    t->reverse();
+    frames(30);
+    ASSERT_EQ(atEnd.size(), 2u);
+    EXPECT_EQ(atEnd[0], (std::vector<double>{100, 100, 1, 1}));  // y's tween was still running
+    EXPECT_EQ(atEnd[1], (std::vector<double>{0, 0, 2, 2}));      // x's tween was, backward
+    EXPECT_EQ(platform::Tweener::getTweenCount(o.get()), 0);
+}
+
+// Only what still runs at the end is finished: a member another item took,
+// or one set after its tween ended, keeps the value it has.
+TEST_F(TweensTest, CompletionLeavesWhatNoLongerRunsAlone) {
+    struct Case {
+        const char* name;
+        std::function<void(Tweens&, DisplayObject&)> build;
+        double x;
+    };
+    const Case cases[] = {
+        {"taken by a later item",
+         [](Tweens& t, DisplayObject& o) {
+             t.addAt(&o, 0, Bag::of({{"x", 50}, {"time", 1}}));
+             t.addAt(&o, 0.3, Bag::of({{"x", 80}, {"time", 0.1}}));
+         },
+         80},
+        {"set after its tween ended",
+         [](Tweens& t, DisplayObject& o) {
+             t.addAt(&o, 0, Bag::of({{"x", 100}, {"time", 0.2}}));
+             t.addEventAt(Function::of([&o] { o.setX(7); }), 0.5);
+             t.addAt(&o, 0.5, Bag::of({{"y", 10}, {"time", 0.5}}));
+         },
+         7},
+    };
+    for (const auto& c : cases) {
+        auto o = make<DisplayObject>();
+        o->setName(c.name);
+        auto t = Tweens::create();
+        t->set_end_values_on_complete = false;
+        c.build(*t, *o);
+        bool done = false;
+        t->addEventListener(Tweens::TWEENS_COMPLETE, Function::of([&] { done = true; }));
+        t->play();
+        frames(90);
+        EXPECT_TRUE(done) << c.name;
+        EXPECT_EQ(o->x(), c.x) << c.name;
+    }
+}
+
+// Cues that fall due together start on successive ticks; when the clock
+// reaches the end first, the last of them never starts, while the one that
+// did start is finished.
+TEST_F(TweensTest, OverdueCuesAtTheEndNeverStart) {
+    auto a = make<DisplayObject>(), b = make<DisplayObject>();
+    a->setName("a");
+    b->setName("b");
+    bool eventRan = false;
+    auto t = Tweens::create();
+    t->set_end_values_on_complete = false;
+    t->addAt(a.get(), 0, Bag::of({{"x", 10}, {"time", 0.002}}));
+    t->addAt(b.get(), 0.001, Bag::of({{"x", 10}, {"time", 0.001}}));
+    t->addEventAt(Function::of([&] { eventRan = true; }), 0.002);
+    int done = 0;
+    t->addEventListener(Tweens::TWEENS_COMPLETE, Function::of([&] { ++done; }));
+    t->play();
+    frames(1);  // one tick, and the clock is past the end
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(a->x(), 10);
+    EXPECT_EQ(b->x(), 0);
+    EXPECT_FALSE(eventRan);
 }
 
 TEST_F(TweensTest, SpeedHalvesTheDuration) {

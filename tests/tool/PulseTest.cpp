@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 using namespace platform;
 using tool::Pulse;
@@ -64,6 +65,101 @@ TEST(Pulse, DefaultPulseFadesOutAndBackEvery045Seconds) {
         EXPECT_LE(period, 0.45 + kLate) << i;
     }
     EXPECT_FALSE(p->destroyed());  // endless
+}
+
+// A stepped clock at a chosen frame rate.
+class SteppedClock : public Clock {
+public:
+    explicit SteppedClock(double fps) : frameMs_(1000 / fps) {}
+    double nowMs() override { return static_cast<double>(frames_) * frameMs_; }
+    void advanceFrame(double) override { ++frames_; }
+
+private:
+    double frameMs_;
+    uint64_t frames_ = 0;
+};
+
+// Every pass of every preset ends with the target back where the pass began,
+// however the frames fall against the timeline's ticks.
+TEST(Pulse, EveryPassOfEveryPresetEndsAtItsStartValues) {
+    struct Member {
+        const char* name;
+        double start;  // before the pulse is built
+        double rest;   // where each pass begins and ends
+        double given;  // where each pass heads
+    };
+    struct Case {
+        const char* name;
+        std::function<Ref<Pulse>(DisplayObject*)> make;
+        std::vector<Member> members;
+        double passLength;
+    };
+    const Case cases[] = {
+        {"default", [](DisplayObject* o) { return Pulse::create(o); }, {{"alpha", 1, 1, 0}}, 0.45},
+        {"scale",
+         [](DisplayObject* o) { return Pulse::scale(o); },
+         {{"scaleX", 0.5, 0.5, 1.15}, {"scaleY", 0.5, 0.5, 1.15}},
+         5},
+        {"bob", [](DisplayObject* o) { return Pulse::bob(o, 2); }, {{"y", 50, 50, 44}}, 0.45},
+        {"wobble", [](DisplayObject* o) { return Pulse::wobble(o); }, {{"rotation", 10, 8, 12}}, 0.3},
+        {"fadeReverse", [](DisplayObject* o) { return Pulse::fadeReverse(o); }, {{"alpha", 0.25, 0.25, 1}}, 0.45},
+        {"buttonPulse", [](DisplayObject* o) { return Pulse::buttonPulse(o); }, {{"alpha", 0.6, 0, 1}}, 1.75},
+    };
+    for (double fps : {60.0, 30.0}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(static_cast<int>(fps)) + " fps");
+            FrameLoop::instance().reset();
+            FrameLoop::instance().setClock(std::make_unique<SteppedClock>(fps));
+            auto t = target();
+            for (auto& m : c.members) setMember(*t, m.name, m.start);
+            auto p = c.make(t.get());
+            auto values = [&] {
+                std::vector<double> v;
+                for (auto& m : c.members) v.push_back(toNumber(getMember(*t, m.name)));
+                return v;
+            };
+            std::vector<double> rest;
+            for (auto& m : c.members) rest.push_back(m.rest);
+            Passes passes;
+            passes.watch(*p);
+            std::vector<std::vector<double>> atEnd;
+            p->tweens()->addEventListener(Tools::Tweens::TWEENS_COMPLETE,
+                                          Function::of([&] { atEnd.push_back(values()); }));
+            std::vector<double> farthest(c.members.size(), 0);
+            std::vector<std::vector<double>> farthestPerPass;
+            while (passes.at.size() < 3) {
+                size_t before = passes.at.size();
+                FrameLoop::instance().runFrame();
+                ASSERT_LT(nowS(), 4 * c.passLength);
+                auto v = values();
+                for (size_t i = 0; i < v.size(); ++i)
+                    farthest[i] = std::max(farthest[i], std::abs(v[i] - c.members[i].rest));
+                // Still there once the frame is drawn.
+                if (passes.at.size() > before) {
+                    EXPECT_EQ(v, rest) << "after pass " << passes.at.size();
+                    farthestPerPass.push_back(farthest);
+                    farthest.assign(farthest.size(), 0);
+                }
+            }
+            ASSERT_EQ(atEnd.size(), 3u);
+            ASSERT_EQ(farthestPerPass.size(), 3u);
+            for (size_t k = 0; k < 3; ++k) EXPECT_EQ(atEnd[k], rest) << "pass " << k + 1;
+            // Each pass did travel a good way towards its values...
+            for (size_t k = 0; k < 3; ++k)
+                for (size_t i = 0; i < c.members.size(); ++i)
+                    EXPECT_GT(farthestPerPass[k][i], 0.5 * std::abs(c.members[i].given - c.members[i].rest))
+                        << c.members[i].name << " in pass " << k + 1;
+            // ...and kept its length: a pass ends at the first tick of the
+            // first frame at or after its length.
+            double late = 1 / fps + 0.011;
+            for (size_t k = 0; k < 3; ++k) {
+                double length = passes.at[k] - (k ? passes.at[k - 1] : 0);
+                EXPECT_GE(length, c.passLength - 1e-9) << "pass " << k + 1;
+                EXPECT_LE(length, c.passLength + late) << "pass " << k + 1;
+            }
+            p->destroy();
+        }
+    }
 }
 
 TEST(Pulse, ThePatternPulseSlidesLinearlyAndNeverDrifts) {
