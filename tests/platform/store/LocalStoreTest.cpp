@@ -59,6 +59,7 @@ TEST_F(LocalStoreTest, ValuesKeepTheirKindAcrossARestart) {
         EXPECT_TRUE(so->set("label", "five \"5\" ünïcode"));
         EXPECT_TRUE(so->set("empty", ""));
         EXPECT_TRUE(so->set("nothing", Value::null()));
+        EXPECT_TRUE(so->set("minus_zero", -0.0));
         EXPECT_TRUE(so->set("loads", 4));  // replaces
         EXPECT_TRUE(so->flush());
     }
@@ -70,9 +71,10 @@ TEST_F(LocalStoreTest, ValuesKeepTheirKindAcrossARestart) {
     EXPECT_EQ(so->get("label").asString(), "five \"5\" ünïcode");
     EXPECT_TRUE(so->get("empty").isString());
     EXPECT_TRUE(so->get("nothing").isNull());
+    EXPECT_TRUE(so->get("minus_zero").isNumber() && std::signbit(so->get("minus_zero").asNumber()));
     EXPECT_TRUE(so->get("absent").isUndefined());
     EXPECT_FALSE(so->has("absent"));
-    EXPECT_EQ(so->keys().size(), 7u);
+    EXPECT_EQ(so->keys().size(), 8u);
     // The file holds JSON, as other tools would read it.
     EXPECT_EQ(rawValue(so->path(), "label"), "\"five \\\"5\\\" ünïcode\"");
     EXPECT_EQ(rawValue(so->path(), "first_run_complete"), "true");
