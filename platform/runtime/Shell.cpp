@@ -333,6 +333,10 @@ private:
         if (!stage_) return;
         composeStage();
         glhost::swap();
+        // Offscreen, the swap of a single-buffered surface hands nothing to the
+        // software rasteriser: each frame's commands would pile up in the
+        // driver, some 40 KB a frame without end. A flush sends them on.
+        if (options_.headless) glhost::flush();
     }
 
     void readScreen() {
