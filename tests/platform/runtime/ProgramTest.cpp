@@ -115,6 +115,18 @@ TEST(Program, WithoutADisplayItSaysSoInOneLine) {
               "--headless [--script FILE]\n");
 }
 
+TEST(Program, WithoutAGlDriverItSaysSoInOneLine) {
+    // No EGL vendor library to load: neither a window nor a GL context can be made.
+    std::string path = script("frames 2\n");
+    Result r = run("--headless --main NoSuchEntry --script '" + path + "'",
+                   "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/vendor.json");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_TRUE(r.err.starts_with("halvorine: cannot open a window: ") ||
+                r.err.starts_with("halvorine: no OpenGL ES context: "))
+        << r.err;
+}
+
 TEST(Program, AHeadlessSessionSavesTheStageAndWritesItsLogFile) {
     std::string shot = temp("shot.png"), log = temp("log.txt");
     std::remove(log.c_str());
