@@ -77,7 +77,9 @@ TEST_F(AudioFilesTest, HeadersThatLieAreRefusedWithTheirReason) {
         {"513 channels at 4,063,300 Hz in 62 bytes", wav(513, 4063300, 18, 18), "unsupported format: 513 channels"},
         {"1 Hz (once 3.6 GB when resampled)", wav(1, 1, 1u << 20, 16), "unsupported format: a rate of 1 Hz"},
         {"4,063,300 Hz", wav(2, 4063300, 16, 16), "unsupported format: a rate of 4063300 Hz"},
-        {"a FLAC header with no frame count and no frames", flacWithoutFrames(), "?"},
+        // libsndfile reads "unknown" as 2^63 - 1 frames: once a std::length_error abort.
+        {"a FLAC header with no frame count and no frames", flacWithoutFrames(),
+         "no sound data where the header promises 9223372036854775807 frames"},
         {"four gigabytes promised, sixteen bytes present", wav(2, 44100, 0xFFFFFF00u, 16), ""},
     };
     for (const auto& c : cases) {
@@ -85,12 +87,7 @@ TEST_F(AudioFilesTest, HeadersThatLieAreRefusedWithTheirReason) {
         audio::Pcm pcm;
         std::string error;
         bool ok = audio::readSoundFile(file("case", c.bytes), pcm, error);
-        if (std::string(c.reason) == "?") {
-            // libsndfile may refuse it or give nothing; either way no frames and no huge store.
-            EXPECT_TRUE(pcm.samples.empty());
-            EXPECT_LE(pcm.samples.capacity(), 1u << 16);
-            EXPECT_FALSE(ok && pcm.frames() > 0);
-        } else if (*c.reason) {
+        if (*c.reason) {
             EXPECT_FALSE(ok);
             EXPECT_EQ(error.rfind(c.reason, 0), 0u) << error;
             EXPECT_TRUE(pcm.samples.empty());
