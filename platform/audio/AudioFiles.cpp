@@ -5,22 +5,75 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace platform::audio {
 
+namespace {
+
+// Beyond these a header is not believed: more channels than any speaker
+// layout, rates no recorder makes, and more sound than the mixer would hold.
+constexpr int kMaxChannels = 8;
+constexpr int kMinRate = 4000, kMaxRate = 384000;  // the microphone's lowest is 5,512 Hz
+constexpr size_t kMaxSamples = size_t(1) << 26;  // 256 MB of floats: 12 minutes of stereo at 44.1 kHz
+constexpr sf_count_t kChunkFrames = 16384;
+
+std::string badFormat(int channels, int rate) {
+    if (channels < 1 || channels > kMaxChannels)
+        return std::to_string(channels) + " channels (from 1 to " + std::to_string(kMaxChannels) + ")";
+    if (rate < kMinRate || rate > kMaxRate)
+        return "a rate of " + std::to_string(rate) + " Hz (from " + std::to_string(kMinRate) + " to " +
+               std::to_string(kMaxRate) + ")";
+    return "";
+}
+
+std::string tooLong(int channels, int rate) {
+    return "longer than " + std::to_string(kMaxSamples / size_t(channels) / size_t(rate)) + " s";
+}
+
+}  // namespace
+
 bool readSoundFile(const std::string& path, Pcm& out, std::string& error) {
+    out = Pcm();
     SF_INFO info{};
     SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
     if (!f) {
         error = sf_strerror(nullptr);
         return false;
     }
+    std::string bad = badFormat(info.channels, info.samplerate);
+    if (!bad.empty()) {
+        sf_close(f);
+        error = "unsupported format: " + bad;
+        return false;
+    }
+    // The header's frame count is only a hint: the store grows with the frames
+    // that really decode, never past what the bytes of the file could hold
+    // uncompressed, and stops at the cap.
+    std::error_code ec;
+    auto bytes = std::filesystem::file_size(path, ec);
+    size_t channels = size_t(info.channels);
+    size_t hint = info.frames > 0 && !ec ? std::min<size_t>(size_t(info.frames), size_t(bytes) / channels) : 0;
+    out.samples.reserve(std::min(hint * channels, kMaxSamples));
+    std::vector<float> chunk(size_t(kChunkFrames) * channels);
+    for (;;) {
+        sf_count_t got = sf_readf_float(f, chunk.data(), kChunkFrames);
+        if (got <= 0) break;
+        if (out.samples.size() + size_t(got) * channels > kMaxSamples) {
+            sf_close(f);
+            out = Pcm();
+            error = tooLong(info.channels, info.samplerate);
+            return false;
+        }
+        out.samples.insert(out.samples.end(), chunk.begin(), chunk.begin() + got * sf_count_t(channels));
+    }
+    sf_close(f);
+    if (out.samples.empty() && info.frames > 0) {
+        error = "no sound data where the header promises " + std::to_string(info.frames) + " frames";
+        return false;
+    }
     out.channels = info.channels;
     out.rate = info.samplerate;
-    out.samples.assign(size_t(info.frames) * size_t(info.channels), 0.0f);
-    sf_count_t got = sf_readf_float(f, out.samples.data(), info.frames);
-    sf_close(f);
-    out.samples.resize(size_t(got) * size_t(info.channels));
     return true;
 }
 
@@ -33,6 +86,10 @@ bool convertPcm(const Pcm& in, int channels, int rate, Pcm& out, std::string& er
     }
     if (in.channels <= 0 || in.rate <= 0) {
         error = "no audio format";
+        return false;
+    }
+    if (std::string bad = badFormat(in.channels, in.rate) + badFormat(channels, rate); !bad.empty()) {
+        error = "unsupported format: " + bad;
         return false;
     }
     if (in.rate == rate) {
@@ -61,6 +118,10 @@ bool convertPcm(const Pcm& in, int channels, int rate, Pcm& out, std::string& er
     // The resampler holds back the input's last stretch even on flush, so the
     // input is followed by silence and the result cut to its true length.
     const size_t want = size_t(std::llround(double(in.frames()) * rate / in.rate)) * size_t(channels);
+    if (want > kMaxSamples) {
+        error = tooLong(channels, rate);
+        return false;
+    }
     std::vector<float> tail(size_t(in.rate / 10 + 4096) * size_t(in.channels), 0.0f);
     bool ok = SDL_AudioStreamPut(s, in.samples.data(), int(in.samples.size() * sizeof(float))) == 0 &&
               SDL_AudioStreamPut(s, tail.data(), int(tail.size() * sizeof(float))) == 0 && SDL_AudioStreamFlush(s) == 0;

@@ -272,16 +272,16 @@ void Mixer::openSinks() {
         auto format =
             set.outputFormat == AudioOutputFormat::Float ? audio::SampleFormat::Float : audio::SampleFormat::Pcm16;
         if (!s.wav.open(set.outputPath, 2, kOutputRate, format, error))
-            logLine("Audio - cannot write " + set.outputPath + ": " + error);
+            logLine("Audio - cannot write " + set.outputPath + " (" + error + "): sounds are skipped");
     } else if (!s.configuredOnVirtual) {
         s.device = audio::OutputDevice::open(s.core, error);
         s.deviceMode = s.device != nullptr;
-    }
-    static bool told = false;
-    if (!s.deviceMode && !s.wav.isOpen() && !told) {
-        told = true;
-        logLine(error.empty() ? "Audio - no output device: sounds are skipped"
-                              : "Audio - no output device (" + error + "): sounds are skipped");
+        // Said once a run; a run on the virtual clock has no output by design and says nothing.
+        static bool told = false;
+        if (!s.deviceMode && !told) {
+            told = true;
+            logLine("Audio - no output device (" + error + "): sounds are skipped");
+        }
     }
 }
 

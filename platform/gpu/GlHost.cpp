@@ -136,6 +136,10 @@ void finish() {
     if (context) glFinish();
 }
 
+void flush() {
+    if (context) glFlush();
+}
+
 void readPixelsTopFirst(int width, int height, std::vector<uint8_t>& rgba) {
     rgba.assign(static_cast<size_t>(width) * height * 4, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);

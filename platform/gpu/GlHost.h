@@ -30,6 +30,8 @@ void drawableSize(int& width, int& height);
 void swap();
 // Waits until the driver has done every drawing asked so far (for measurements).
 void finish();
+// Hands every drawing asked so far to the driver without waiting for it.
+void flush();
 // Reads the bound framebuffer's width by height pixels as RGBA, rows top first.
 void readPixelsTopFirst(int width, int height, std::vector<uint8_t>& rgba);
 // Asks for the pixel format; before a window for GL is made.

@@ -2,12 +2,29 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace platform {
 
 namespace {
+
+// A script is a short list of steps: these bounds keep a damaged or endless
+// file (a device, a binary) from running for hours or filling the memory.
+constexpr size_t kMaxLineBytes = 4096;
+constexpr int kMaxLines = 100000;
+constexpr double kMaxSeconds = 3600;      // for one wait, and for the whole script
+constexpr double kFramesPerSecond = 60;  // how frames count against the whole
+constexpr size_t kMaxEchoBytes = 40;
+
+// A word as an error line shows it: cut after a few dozen bytes, on a character's start.
+std::string echo(const std::string& word) {
+    if (word.size() <= kMaxEchoBytes) return word;
+    size_t cut = kMaxEchoBytes;
+    while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
+    return word.substr(0, cut) + "...";
+}
 
 std::vector<std::string> words(const std::string& line) {
     std::vector<std::string> out;
@@ -41,7 +58,7 @@ std::string parseLine(const std::vector<std::string>& w, ScriptCommand& c) {
     const Syntax* syntax = nullptr;
     for (const auto& s : kCommands)
         if (w[0] == s.name) syntax = &s;
-    if (!syntax) return "unknown command \"" + w[0] + "\"";
+    if (!syntax) return "unknown command \"" + echo(w[0]) + "\"";
     c.kind = syntax->kind;
     size_t args = w.size() - 1;
     if (syntax->numbers >= 0) {
@@ -51,28 +68,33 @@ std::string parseLine(const std::vector<std::string>& w, ScriptCommand& c) {
         }
         double v[2] = {0, 0};
         for (size_t i = 0; i < args; ++i)
-            if (!number(w[i + 1], v[i])) return "bad number \"" + w[i + 1] + "\"";
+            if (!number(w[i + 1], v[i])) return "bad number \"" + echo(w[i + 1]) + "\"";
         c.x = v[0];
         c.y = v[1];
         if (c.kind == ScriptCommand::Kind::Wait && c.x < 0)
-            return "bad number \"" + w[1] + "\": seconds cannot be negative";
-        if (c.kind == ScriptCommand::Kind::Frames && (c.x < 0 || c.x != std::floor(c.x) || c.x > 1e9))
-            return "bad number \"" + w[1] + "\": frames takes a whole number from 0";
+            return "bad number \"" + echo(w[1]) + "\": seconds cannot be negative";
+        if (c.kind == ScriptCommand::Kind::Wait && c.x > kMaxSeconds)
+            return "bad number \"" + echo(w[1]) + "\": wait takes at most " + std::to_string(int(kMaxSeconds)) +
+                   " seconds";
+        if (c.kind == ScriptCommand::Kind::Frames &&
+            (c.x < 0 || c.x != std::floor(c.x) || c.x > kMaxSeconds * kFramesPerSecond))
+            return "bad number \"" + echo(w[1]) + "\": frames takes a whole number from 0 to " +
+                   std::to_string(int(kMaxSeconds * kFramesPerSecond));
         return "";
     }
     if (args != 1) return "\"" + w[0] + "\" takes one word";
     c.text = w[1];
     switch (c.kind) {
         case ScriptCommand::Kind::KeyBack:
-            if (c.text != "back") return "unknown key \"" + c.text + "\" (only \"back\")";
+            if (c.text != "back") return "unknown key \"" + echo(c.text) + "\" (only \"back\")";
             break;
         case ScriptCommand::Kind::Permission:
             if (c.text != "granted" && c.text != "denied" && c.text != "none")
-                return "permission takes granted, denied or none (not \"" + c.text + "\")";
+                return "permission takes granted, denied or none (not \"" + echo(c.text) + "\")";
             break;
         case ScriptCommand::Kind::Shot:
             if (c.text.size() < 5 || c.text.compare(c.text.size() - 4, 4, ".png") != 0)
-                return "shot takes a file name ending in .png (not \"" + c.text + "\")";
+                return "shot takes a file name ending in .png (not \"" + echo(c.text) + "\")";
             break;
         default:
             break;
@@ -82,14 +104,42 @@ std::string parseLine(const std::vector<std::string>& w, ScriptCommand& c) {
 
 }  // namespace
 
-bool parseScript(const std::string& text, const std::string& fileName, std::vector<ScriptCommand>& out,
+namespace {
+
+// Reads one line of at most kMaxLineBytes; false at the end of the input.
+bool readLine(std::istream& in, std::string& line, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    char ch;
+    bool any = false;
+    while (in.get(ch)) {
+        any = true;
+        if (ch == '\n') return true;
+        if (line.size() == kMaxLineBytes) {
+            tooLong = true;
+            return true;
+        }
+        line += ch;
+    }
+    return any;
+}
+
+bool parseStream(std::istream& in, const std::string& fileName, std::vector<ScriptCommand>& out,
                  std::string& error) {
     out.clear();
-    std::istringstream in(text);
     std::string line;
+    bool tooLong = false;
     int number = 0;
-    while (std::getline(in, line)) {
+    double seconds = 0;
+    auto fail = [&](const std::string& reason) {
+        error = fileName + ":" + std::to_string(number) + ": " + reason;
+        out.clear();
+        return false;
+    };
+    while (readLine(in, line, tooLong)) {
         ++number;
+        if (tooLong) return fail("line longer than " + std::to_string(kMaxLineBytes) + " bytes");
+        if (number > kMaxLines) return fail("more than " + std::to_string(kMaxLines) + " lines");
         size_t hash = line.find('#');
         if (hash != std::string::npos) line.resize(hash);
         auto w = words(line);
@@ -97,24 +147,38 @@ bool parseScript(const std::string& text, const std::string& fileName, std::vect
         ScriptCommand c;
         c.line = number;
         std::string reason = parseLine(w, c);
-        if (!reason.empty()) {
-            error = fileName + ":" + std::to_string(number) + ": " + reason;
-            return false;
-        }
+        if (!reason.empty()) return fail(reason);
+        if (c.kind == ScriptCommand::Kind::Wait) seconds += c.x;
+        if (c.kind == ScriptCommand::Kind::Frames) seconds += c.x / kFramesPerSecond;
+        if (seconds > kMaxSeconds)
+            return fail("the script would run more than " + std::to_string(int(kMaxSeconds)) +
+                        " seconds (frames count 60 a second)");
         out.push_back(std::move(c));
     }
+    if (in.bad()) return fail("cannot read the script");
     return true;
 }
 
+}  // namespace
+
+bool parseScript(const std::string& text, const std::string& fileName, std::vector<ScriptCommand>& out,
+                 std::string& error) {
+    std::istringstream in(text);
+    return parseStream(in, fileName, out, error);
+}
+
 bool loadScript(const std::string& path, std::vector<ScriptCommand>& out, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = path + ": a folder, not a script";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot read the script";
         return false;
     }
-    std::ostringstream s;
-    s << in.rdbuf();
-    return parseScript(s.str(), path, out, error);
+    return parseStream(in, path, out, error);
 }
 
 }  // namespace platform

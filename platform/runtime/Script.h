@@ -1,7 +1,9 @@
 #pragma once
 // Scripted sessions: one command a line, '#' starts a comment. The whole file
 // is read and checked before the session starts, so a bad line never leaves
-// a session half run.
+// a session half run. Lines hold at most 4,096 bytes and a script at most
+// 100,000 lines; one wait, and the whole script (frames counted at 60 a
+// second), last at most an hour.
 
 #include <string>
 #include <vector>

@@ -18,6 +18,8 @@
 #include <SDL.h>
 
 #include <cerrno>
+#include <csignal>
+#include <signal.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +33,43 @@ namespace {
 void say(const std::string& text) { std::fprintf(stderr, "halvorine: %s\n", text.c_str()); }
 
 const char* kHeadlessHint = "run headless instead: halvorine --headless [--script FILE]";
+
+// SIGTERM or SIGINT, once one arrives: the session ends after its frame and
+// the run exits with 128 + the signal's number.
+volatile std::sig_atomic_t stopSignal = 0;
+extern "C" void onStopSignal(int signal) { stopSignal = signal; }
+
+// The stop signals are ours while a run lasts; SDL's own handlers stay out.
+class StopSignals {
+public:
+    StopSignals() {
+        stopSignal = 0;
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        struct sigaction sa {};
+        sa.sa_handler = onStopSignal;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGTERM, &sa, &oldTerm_);
+        sigaction(SIGINT, &sa, &oldInt_);
+    }
+    ~StopSignals() {
+        sigaction(SIGTERM, &oldTerm_, nullptr);
+        sigaction(SIGINT, &oldInt_, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    struct sigaction oldTerm_ {}, oldInt_ {};
+};
+
+// Whether the run can write its sound output there; "" when it can. Asked at
+// start, so that a bad path ends the run before it begins, not after it.
+std::string cannotWrite(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "ab");
+    if (!f) return std::strerror(errno);
+    std::fclose(f);
+    return "";
+}
 
 bool envSet(const char* name) {
     const char* v = std::getenv(name);
@@ -118,7 +157,11 @@ public:
     void startServices() {
         connectSoundDownloads();
         if (!options_.micInputPath.empty()) setMicrophoneInput(MicrophoneInput::File, options_.micInputPath);
-        if (!options_.audioOutputPath.empty()) setAudioOutputFile(options_.audioOutputPath);
+        // The output is chosen now, so a run without a usable device says so at once, in one line.
+        if (!options_.audioOutputPath.empty())
+            setAudioOutputFile(options_.audioOutputPath);
+        else
+            Mixer::instance().reconfigure();
         setScriptedPermissionHandler([](const std::string& answer) { setMicrophonePermissionAnswer(answer); });
         if (!scriptedPermission().empty()) setMicrophonePermissionAnswer(scriptedPermission());
         servicesStarted_ = true;
@@ -143,7 +186,7 @@ public:
         window_ = nullptr;
     }
 
-    bool ended() const { return quit_ || Runtime::instance().exitRequested(); }
+    bool ended() const { return quit_ || stopSignal != 0 || Runtime::instance().exitRequested(); }
     bool servicesStarted_ = false;
 
     // One frame: window events, the frame itself, then the pace.
@@ -285,6 +328,10 @@ private:
         if (!stage_) return;
         composeStage();
         glhost::swap();
+        // Offscreen, the swap of a single-buffered surface hands nothing to the
+        // software rasteriser: each frame's commands would pile up in the
+        // driver, some 40 KB a frame without end. A flush sends them on.
+        if (options_.headless) glhost::flush();
     }
 
     void readScreen() {
@@ -448,6 +495,7 @@ std::string Shell::noDisplayReason() {
 }
 
 int Shell::run(const RuntimeOptions& options) {
+    StopSignals signals;
     runtimeOptions() = options;
     std::vector<ScriptCommand> commands;
     if (!options.scriptPath.empty()) {
@@ -457,10 +505,18 @@ int Shell::run(const RuntimeOptions& options) {
             return 2;
         }
     }
+    if (!options.audioOutputPath.empty()) {
+        if (std::string why = cannotWrite(options.audioOutputPath); !why.empty()) {
+            say("cannot write the audio output \"" + options.audioOutputPath + "\": " + why);
+            return 2;
+        }
+    }
     Session session(runtimeOptions());
-    if (int code = session.start()) return code;
-    int code = options.scriptPath.empty() ? session.runInteractive() : session.runScript(commands);
+    int code = session.start();
+    if (!code) code = options.scriptPath.empty() ? session.runInteractive() : session.runScript(commands);
+    // A stopped run still ends cleanly: the output file is finished, the window closed.
     session.stop();
+    if (stopSignal) return 128 + stopSignal;
     return code;
 }
 

@@ -196,6 +196,8 @@ std::optional<std::string> encodeJsonScalar(const Value& v) {
         case Kind::Int:
         case Kind::UInt:
         case Kind::Number:
+            // The language writes -0 as "0"; the store keeps the sign, which JSON can say.
+            if (v.asNumber() == 0 && std::signbit(v.asNumber())) return std::string("-0");
             return numberToText(v.asNumber());
         case Kind::String:
             return encodeString(v.asString());

@@ -6,8 +6,12 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -38,10 +42,6 @@ struct LocalStore::Db {
     }
 };
 
-namespace {
-bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-}  // namespace
-
 std::string LocalStore::defaultDirectory() {
     // Relative values are not valid here and are ignored, as the XDG rules say.
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -67,35 +67,100 @@ LocalStore::LocalStore(std::string_view name, const std::string& directory) : na
     std::error_code ec;
     fs::create_directories(directory, ec);
     path_ = (fs::path(directory) / fileNameFor(name)).string();
-    if (!open()) {
-        moveAside(db_ ? db_->error() : "cannot open");
-        if (!open()) {
-            logLine("LocalStore - cannot open " + path_ + ": " + (db_ ? db_->error() : "no database") +
-                    "; values last for this run only");
-            db_.reset();
-        }
+    // A store we may not write (a read-only folder, file or disk) is still read.
+    bool exists = fs::exists(path_, ec);
+    bool readOnly = ::access(directory.c_str(), W_OK) != 0 || (exists && ::access(path_.c_str(), W_OK) != 0);
+    if (readOnly && !exists) {
+        logLine("LocalStore - cannot create " + path_ + ": " + std::strerror(errno) + "; values last for this run only");
+        return;
     }
+    Failure f = open(readOnly);
+    // Only SQLite's own word that the file is damaged moves it aside; a busy
+    // or unreadable store is left as it is for the next run.
+    if (f.code == SQLITE_CORRUPT || f.code == SQLITE_NOTADB) {
+        if (!readOnly && moveAside(f.why)) f = open(false);
+    }
+    if (f.code == SQLITE_OK) {
+        if (readOnly || sqlite3_db_readonly(db_->handle, "main") == 1)
+            logLine("LocalStore - " + path_ + " is read-only: its values are read, changes last for this run only");
+        return;
+    }
+    db_.reset();
+    values_.clear();
+    if (f.code == SQLITE_BUSY || f.code == SQLITE_LOCKED)
+        logLine("LocalStore - " + path_ + " is in use by another program (" + f.why +
+                "); values last for this run only and the file is left as it is");
+    else
+        logLine("LocalStore - cannot open " + path_ + " (" + f.why + "); values last for this run only");
 }
 
 LocalStore::~LocalStore() = default;
 
-bool LocalStore::open() {
+namespace {
+
+// A URI for the path: "immutable" lets SQLite read a store in a folder where
+// it cannot make its shared-memory file.
+std::string immutableUri(const std::string& path) {
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char* hex = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[static_cast<unsigned char>(c) >> 4];
+            uri += hex[c & 0xF];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+}  // namespace
+
+LocalStore::Failure LocalStore::open(bool readOnly) {
     values_.clear();
     db_ = std::make_unique<Db>();
-    if (sqlite3_open_v2(path_.c_str(), &db_->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-        return false;
-    sqlite3_busy_timeout(db_->handle, 2000);
-    if (!exec(db_->handle, "PRAGMA journal_mode=WAL") || !exec(db_->handle, "PRAGMA synchronous=FULL") ||
-        !exec(db_->handle, "CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY, value TEXT NOT NULL)"))
-        return false;
+    Failure f = openFile(readOnly, false);
+    // A read-only store in WAL mode whose folder refuses the -shm file; with no
+    // -wal file left over, its main file holds every value.
+    std::error_code ec;
+    if (f.code == SQLITE_CANTOPEN && readOnly && !fs::exists(path_ + "-wal", ec)) {
+        db_ = std::make_unique<Db>();
+        f = openFile(true, true);
+    }
+    return f;
+}
+
+LocalStore::Failure LocalStore::openFile(bool readOnly, bool immutable) {
+    sqlite3* h = nullptr;
+    int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (immutable) flags |= SQLITE_OPEN_URI;
+    int rc = sqlite3_open_v2(immutable ? immutableUri(path_).c_str() : path_.c_str(), &h, flags, nullptr);
+    db_->handle = h;
+    auto fail = [&](int code) {
+        // The extended code names the case; its primary part decides what happens.
+        return Failure{code & 0xFF, db_->handle ? sqlite3_errmsg(db_->handle) : sqlite3_errstr(code)};
+    };
+    if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_extended_result_codes(h, 1);
+    sqlite3_busy_timeout(h, kBusyTimeoutMs);
+    auto run = [&](const char* sql) { return sqlite3_exec(h, sql, nullptr, nullptr, nullptr); };
+    if (!readOnly) {
+        if ((rc = run("PRAGMA journal_mode=WAL")) != SQLITE_OK || (rc = run("PRAGMA synchronous=FULL")) != SQLITE_OK ||
+            (rc = run("CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY, value TEXT NOT NULL)")) != SQLITE_OK)
+            return fail(rc);
+    }
     sqlite3_stmt* st = nullptr;
-    bool healthy = sqlite3_prepare_v2(db_->handle, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK &&
-                   sqlite3_step(st) == SQLITE_ROW &&
-                   std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
+    if ((rc = sqlite3_prepare_v2(h, "PRAGMA quick_check", -1, &st, nullptr)) != SQLITE_OK) return fail(rc);
+    rc = sqlite3_step(st);
+    std::string verdict = rc == SQLITE_ROW && sqlite3_column_text(st, 0)
+                              ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0))
+                              : "";
     sqlite3_finalize(st);
-    if (!healthy) return false;
-    if (sqlite3_prepare_v2(db_->handle, "SELECT key, value FROM entries", -1, &st, nullptr) != SQLITE_OK) return false;
-    int rc;
+    if (rc != SQLITE_ROW) return fail(rc);
+    // The check's own first finding is the reason: the connection holds no error here.
+    if (verdict != "ok") return Failure{SQLITE_CORRUPT, "malformed: " + verdict};
+    if ((rc = sqlite3_prepare_v2(h, "SELECT key, value FROM entries", -1, &st, nullptr)) != SQLITE_OK) return fail(rc);
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
         auto* v = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
@@ -106,28 +171,28 @@ bool LocalStore::open() {
             logLine(std::string("LocalStore - unreadable value under ") + k + " ignored");
     }
     sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) return false;
-    return sqlite3_prepare_v2(db_->handle,
-                              "INSERT INTO entries(key, value) VALUES(?1, ?2) "
-                              "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                              -1, &db_->upsert, nullptr) == SQLITE_OK &&
-           sqlite3_prepare_v2(db_->handle, "DELETE FROM entries WHERE key = ?1", -1, &db_->erase, nullptr) ==
-               SQLITE_OK &&
-           sqlite3_prepare_v2(db_->handle, "DELETE FROM entries", -1, &db_->eraseAll, nullptr) == SQLITE_OK;
+    if (rc != SQLITE_DONE) return fail(rc);
+    if ((rc = sqlite3_prepare_v2(h,
+                                 "INSERT INTO entries(key, value) VALUES(?1, ?2) "
+                                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                                 -1, &db_->upsert, nullptr)) != SQLITE_OK ||
+        (rc = sqlite3_prepare_v2(h, "DELETE FROM entries WHERE key = ?1", -1, &db_->erase, nullptr)) != SQLITE_OK ||
+        (rc = sqlite3_prepare_v2(h, "DELETE FROM entries", -1, &db_->eraseAll, nullptr)) != SQLITE_OK)
+        return fail(rc);
+    return Failure{SQLITE_OK, ""};
 }
 
-void LocalStore::moveAside(const std::string& why) {
+bool LocalStore::moveAside(const std::string& why) {
     db_.reset();
     auto stamp = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
     std::string aside = path_ + ".corrupt-" + std::to_string(stamp.count());
     std::error_code ec;
     for (int n = 1; fs::exists(aside, ec); ++n)
         aside = path_ + ".corrupt-" + std::to_string(stamp.count()) + "-" + std::to_string(n);
-    if (!fs::exists(path_, ec)) return;  // nothing there to move: the folder itself is at fault
     fs::rename(path_, aside, ec);
     if (ec) {
         logLine("LocalStore - " + path_ + " could not be read (" + why + ") nor moved aside: " + ec.message());
-        return;
+        return false;
     }
     // The journal files belong to the old file and must not meet the new one.
     for (const char* side : {"-wal", "-shm"}) {
@@ -135,6 +200,7 @@ void LocalStore::moveAside(const std::string& why) {
         if (fs::exists(path_ + side, ignored)) fs::rename(path_ + side, aside + side, ignored);
     }
     logLine("LocalStore - " + path_ + " could not be read (" + why + "); moved aside to " + aside);
+    return true;
 }
 
 bool LocalStore::write(std::string_view key, const std::string* json) {

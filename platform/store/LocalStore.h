@@ -8,8 +8,12 @@
 // one committed transaction with synchronous=FULL, so a value set is on disk
 // when set() returns; flush() has nothing left to write. Reads come from an
 // in-memory copy, which keeps a value set during the run even when the disk
-// refused it. A file that cannot be read as a store is moved aside (renamed
-// with a ".corrupt-<time>" suffix) with one log line, and a fresh store starts.
+// refused it. Each of these says one log line and keeps the file as it is:
+// a store that another program holds locked past a 2 s wait (values then
+// last for this run only) and a store that may only be read (read-only
+// folder, file or disk: its values are read, changes last for this run). Only
+// a file SQLite itself finds damaged (not a database, or malformed) is moved
+// aside (renamed with a ".corrupt-<time>" suffix) and a fresh store starts.
 
 #include "platform/core/ClassInfo.h"
 
@@ -52,8 +56,15 @@ public:
 
 private:
     struct Db;
-    bool open();
-    void moveAside(const std::string& why);
+    struct Failure {
+        int code;  // SQLite's primary result code; SQLITE_OK when open
+        std::string why;
+    };
+    static constexpr int kBusyTimeoutMs = 2000;
+    Failure open(bool readOnly);
+    Failure openFile(bool readOnly, bool immutable);
+    // False, with a log line, when the file cannot be moved.
+    bool moveAside(const std::string& why);
     bool write(std::string_view key, const std::string* json);
 
     std::string name_;

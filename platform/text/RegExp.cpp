@@ -1,6 +1,7 @@
 #include "platform/text/RegExp.h"
 
 #include "platform/core/Log.h"
+#include "platform/text/Utf16.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -13,12 +14,10 @@ PLATFORM_DEFINE_CLASS(RegExp, "", b.property<&RegExp::source>("source"); b.prope
 
 namespace {
 
-size_t sequenceLength(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if (lead >= 0xF0) return 4;
-    if (lead >= 0xE0) return 3;
-    if (lead >= 0xC0) return 2;
-    return 1;  // a stray continuation byte counts alone
+// The bytes of the character at i, by the same rule as the unit counts below.
+size_t sequenceLength(std::string_view text, size_t i) {
+    char32_t cp;
+    return std::max<size_t>(decodeUtf8(text, i, cp), 1);
 }
 
 pcre2_code* asCode(void* p) { return static_cast<pcre2_code*>(p); }
@@ -28,23 +27,26 @@ pcre2_match_data* asData(void* p) { return static_cast<pcre2_match_data*>(p); }
 
 size_t utf16Length(std::string_view text) { return utf16Offset(text, text.size()); }
 
+// Both directions walk the text by decodeUtf8, so they agree on every byte,
+// malformed or not: a malformed byte is one unit, as toUtf16 makes it.
 size_t utf16Offset(std::string_view text, size_t byteOffset) {
     size_t units = 0;
-    for (size_t i = 0; i < byteOffset && i < text.size(); ++i) {
-        auto b = static_cast<unsigned char>(text[i]);
-        if ((b & 0xC0) != 0x80) units += b >= 0xF0 ? 2 : 1;  // four-byte characters are surrogate pairs
+    char32_t cp;
+    for (size_t i = 0; i < byteOffset && i < text.size();) {
+        i += decodeUtf8(text, i, cp);
+        units += cp >= 0x10000 ? 2 : 1;  // past the basic plane: a surrogate pair
     }
     return units;
 }
 
 size_t byteOffsetOfUtf16(std::string_view text, size_t unitOffset) {
     size_t i = 0, units = 0;
+    char32_t cp;
     while (i < text.size() && units < unitOffset) {
-        size_t n = sequenceLength(static_cast<unsigned char>(text[i]));
-        units += n == 4 ? 2 : 1;
-        i += n;
+        i += decodeUtf8(text, i, cp);
+        units += cp >= 0x10000 ? 2 : 1;
     }
-    return std::min(i, text.size());
+    return i;
 }
 
 struct RegExp::Found {
@@ -186,7 +188,7 @@ std::string RegExp::replaceWith(std::string_view text, const std::function<std::
         pos =
             f->end() > f->start()
                 ? f->end()
-                : f->end() + (f->end() < text.size() ? sequenceLength(static_cast<unsigned char>(text[f->end()])) : 1);
+                : f->end() + (f->end() < text.size() ? sequenceLength(text, f->end()) : 1);
     }
     out.append(text.substr(last));
     if (global_) lastIndex = 0;
@@ -265,7 +267,7 @@ Ref<Array> RegExp::split(std::string_view text, int limit) {
         if (!f || f->start() >= text.size()) break;
         if (f->end() == p) {
             // An empty match where the last piece ended splits nothing.
-            q = f->start() + sequenceLength(static_cast<unsigned char>(text[f->start()]));
+            q = f->start() + sequenceLength(text, f->start());
             continue;
         }
         out->push(std::string(text.substr(p, f->start() - p)));
@@ -276,7 +278,7 @@ Ref<Array> RegExp::split(std::string_view text, int limit) {
             if (out->size() == max) return out;
         }
         p = f->end();
-        q = p == f->start() ? p + sequenceLength(static_cast<unsigned char>(text[p])) : p;
+        q = p == f->start() ? p + sequenceLength(text, p) : p;
     }
     out->push(std::string(text.substr(p)));
     return out;

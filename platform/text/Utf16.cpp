@@ -6,36 +6,35 @@
 
 namespace platform {
 
+size_t decodeUtf8(std::string_view s, size_t i, char32_t& codePoint) {
+    codePoint = 0xFFFD;
+    if (i >= s.size()) return 0;
+    auto b = static_cast<unsigned char>(s[i]);
+    size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (n == 1) {
+        codePoint = b;
+        return 1;
+    }
+    if (n < 2 || i + n > s.size()) return 1;
+    uint32_t v = b & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k) {
+        auto c = static_cast<unsigned char>(s[i + k]);
+        if ((c & 0xC0) != 0x80) return 1;
+        v = (v << 6) | (c & 0x3F);
+    }
+    static const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    // A well-formed but overlong, surrogate or too large sequence is one U+FFFD as a whole.
+    if (v >= least[n] && v <= 0x10FFFF && (v < 0xD800 || v > 0xDFFF)) codePoint = v;
+    return n;
+}
+
 std::u16string toUtf16(std::string_view s) {
     std::u16string out;
     out.reserve(s.size());
     size_t i = 0;
     while (i < s.size()) {
-        auto b = static_cast<unsigned char>(s[i]);
-        uint32_t cp = 0xFFFD;
-        size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        if (n == 1) {
-            cp = b;
-        } else if (n > 1 && i + n <= s.size()) {
-            uint32_t v = b & (0x7F >> n);
-            bool ok = true;
-            for (size_t k = 1; k < n; ++k) {
-                auto c = static_cast<unsigned char>(s[i + k]);
-                if ((c & 0xC0) != 0x80) {
-                    ok = false;
-                    break;
-                }
-                v = (v << 6) | (c & 0x3F);
-            }
-            static const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-            if (ok && v >= least[n] && v <= 0x10FFFF && (v < 0xD800 || v > 0xDFFF))
-                cp = v;
-            else
-                n = ok ? n : 1;
-        } else {
-            n = 1;
-        }
-        i += n;
+        char32_t cp;
+        i += decodeUtf8(s, i, cp);
         if (cp >= 0x10000) {
             cp -= 0x10000;
             out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));

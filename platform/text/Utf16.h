@@ -9,6 +9,10 @@ namespace platform {
 
 // Malformed UTF-8 bytes become U+FFFD.
 std::u16string toUtf16(std::string_view utf8);
+// The character starting at byte i: its length in bytes (0 at the end) and its
+// code point, U+FFFD for a malformed byte, which counts alone. Everything that
+// measures UTF-8 in 16-bit units goes by this rule.
+size_t decodeUtf8(std::string_view utf8, size_t i, char32_t& codePoint);
 // A lone surrogate (half of a pair cut apart) becomes U+FFFD.
 std::string fromUtf16(std::u16string_view utf16);
 // Appends one code point as UTF-8; surrogates and values past U+10FFFF become U+FFFD.

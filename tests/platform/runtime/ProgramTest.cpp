@@ -6,12 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <thread>
 
 using namespace platform;
 
@@ -109,6 +116,18 @@ TEST(Program, WithoutADisplayItSaysSoInOneLine) {
               "--headless [--script FILE]\n");
 }
 
+TEST(Program, WithoutAGlDriverItSaysSoInOneLine) {
+    // No EGL vendor library to load: neither a window nor a GL context can be made.
+    std::string path = script("frames 2\n");
+    Result r = run("--headless --main NoSuchEntry --script '" + path + "'",
+                   "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/vendor.json");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_TRUE(r.err.starts_with("halvorine: cannot open a window: ") ||
+                r.err.starts_with("halvorine: no OpenGL ES context: "))
+        << r.err;
+}
+
 TEST(Program, AHeadlessSessionSavesTheStageAndWritesItsLogFile) {
     std::string shot = temp("shot.png"), log = temp("log.txt");
     std::remove(log.c_str());
@@ -168,6 +187,120 @@ TEST(Program, AWindowedSessionKeepsRealTimeAndSavesTheWindow) {
     EXPECT_EQ(png->width(), 80);
     EXPECT_EQ(png->height(), 120);
     EXPECT_EQ(png->getPixel32(40, 60), 0xFFFFFFFFu);
+}
+
+TEST(Program, ScriptsThatCannotEndAreRefusedAtStart) {
+    std::string folder = testing::TempDir();
+    struct Case {
+        std::string args;
+        std::string err;
+    };
+    std::string waits = script("frames 1\nwait 1e300\n");
+    const Case cases[] = {
+        {"--headless --script '" + waits + "'",
+         "halvorine: " + waits + ":2: bad number \"1e300\": wait takes at most 3600 seconds\n"},
+        {"--headless --script /dev/zero", "halvorine: /dev/zero:1: line longer than 4096 bytes\n"},
+        {"--headless --script '" + folder + "'", "halvorine: " + folder + ": a folder, not a script\n"},
+    };
+    for (const auto& c : cases) {
+        Result r = run(c.args);
+        EXPECT_EQ(r.code, 2) << c.args;
+        EXPECT_EQ(r.err, c.err) << c.args;
+    }
+}
+
+TEST(Program, AnUnwritableAudioOutputFailsAtStart) {
+    std::string path = script("frames 2\n");
+    for (std::string out : {std::string("/nonexistent/dir/out.wav"), testing::TempDir()}) {
+        Result r = run("--headless --audio-output '" + out + "' --script '" + path + "'");
+        EXPECT_EQ(r.code, 2) << out;
+        EXPECT_EQ(r.err.rfind("halvorine: cannot write the audio output \"" + out + "\": ", 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+// SIGTERM and SIGINT stop a run that would go on for an hour: it ends after
+// its frame, finishes its sound output and exits with 128 + the signal.
+TEST(Program, AStopSignalEndsTheRunCleanly) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(sig));
+        std::string started = temp("started.png"), wav = temp("out.wav"), errPath = temp("stderr.txt");
+        std::remove(started.c_str());
+        std::remove(wav.c_str());
+        std::string path = script("frames 1\nshot " + started + "\nwait 3000\n");
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::freopen(errPath.c_str(), "w", stderr);
+            // The leak checker is off for the same reason as in run().
+            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+            execl(HALVORINE_PROGRAM, HALVORINE_PROGRAM, "--headless", "--size", "32x32", "--main", "NoSuchEntry",
+                  "--audio-output", wav.c_str(), "--script", path.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // The picture shows the session is past its start and inside the long wait.
+        int status = 0;
+        bool gone = false;
+        for (int i = 0; i < 3000 && !gone && !std::filesystem::exists(started); ++i) {
+            gone = waitpid(child, &status, WNOHANG) == child;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!gone && !std::filesystem::exists(started)) kill(child, SIGKILL);
+        ASSERT_TRUE(!gone && std::filesystem::exists(started)) << slurp(errPath);
+        kill(child, sig);
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "killed by the signal instead of ending: " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
+        // The WAV header was completed on the way out: its RIFF size matches the file.
+        std::string bytes = slurp(wav);
+        ASSERT_GE(bytes.size(), 44u);
+        uint32_t riff = 0;
+        std::memcpy(&riff, bytes.data() + 4, 4);
+        EXPECT_EQ(riff + 8, bytes.size());
+    }
+}
+
+TEST(Program, WithoutAUsableAudioDriverTheRunSaysSoOnce) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xauth >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no X server to start";
+    std::string path = script("frames 3\n");
+    Result r = run("--size 40x40 --main NoSuchEntry --script '" + path + "'",
+                   "xvfb-run -a -s '-screen 0 640x480x24' env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY "
+                   "SDL_AUDIODRIVER=no_such_driver "
+                   "LSAN_OPTIONS=suppressions=" HALVORINE_TEST_DIR "/lsan.supp:print_suppressions=0");
+    EXPECT_EQ(r.code, 0) << r.err;
+    size_t audioLines = 0;
+    std::istringstream lines(r.err);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("Audio - ")) continue;
+        ++audioLines;
+        EXPECT_TRUE(line.starts_with("Audio - no output device (") && line.ends_with("): sounds are skipped"))
+            << line;
+    }
+    EXPECT_EQ(audioLines, 1u) << r.err;
+}
+
+// An idle headless run holds its memory level: unflushed frames once piled up
+// in the software rasteriser, past 200 MB within 10,000 frames (1.5 GB at
+// larger sizes). The peak resident size of the whole run is read back.
+TEST(Program, AnIdleHeadlessRunStaysUnder200MegabytesOver10000Frames) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address checker's own memory would be counted";
+#endif
+    std::string path = script("frames 10000\n"), errPath = temp("stderr.txt");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::freopen(errPath.c_str(), "w", stderr);
+        execl(HALVORINE_PROGRAM, HALVORINE_PROGRAM, "--headless", "--size", "128x128", "--main", "NoSuchEntry",
+              "--script", path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << slurp(errPath);
+    EXPECT_LT(usage.ru_maxrss, 200 * 1024) << "peak resident kilobytes";
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST(Script, BadLinesNameTheFileTheLineAndTheReason) {
         {"wait abc", "s.txt:1: bad number \"abc\""},
         {"wait -1", "s.txt:1: bad number \"-1\": seconds cannot be negative"},
         {"wait nan", "s.txt:1: bad number \"nan\""},
-        {"frames 2.5", "s.txt:1: bad number \"2.5\": frames takes a whole number from 0"},
+        {"frames 2.5", "s.txt:1: bad number \"2.5\": frames takes a whole number from 0 to 216000"},
         {"down 10", "s.txt:1: \"down\" takes two numbers"},
         {"tap 1 2 3", "s.txt:1: \"tap\" takes two numbers"},
         {"move 1 2x", "s.txt:1: bad number \"2x\""},
@@ -87,4 +87,49 @@ TEST(Script, AFileThatCannotBeReadSaysSo) {
     EXPECT_TRUE(loadScript(path, cmds, error));
     ASSERT_EQ(cmds.size(), 1u);
     EXPECT_EQ(cmds[0].kind, K::Frames);
+}
+
+TEST(Script, RunsThatCouldNotEndAreRefusedBeforeTheyStart) {
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"wait 1e300", "s.txt:1: bad number \"1e300\": wait takes at most 3600 seconds"},
+        {"wait 1e9", "s.txt:1: bad number \"1e9\": wait takes at most 3600 seconds"},
+        {"frames 1e9", "s.txt:1: bad number \"1e9\": frames takes a whole number from 0 to 216000"},
+        {"wait 3000\nframes 1\nframes 36000\n",
+         "s.txt:3: the script would run more than 3600 seconds (frames count 60 a second)"},
+        // The line itself is cut in the message: a long bad word shows its first 40 bytes.
+        {"frob" + std::string(10'000'000, 'x'), "s.txt:1: line longer than 4096 bytes"},
+        {"frob" + std::string(100, 'x'), "s.txt:1: unknown command \"frob" + std::string(36, 'x') + "...\""},
+        {"shot " + std::string(39, 'a') + "\xC3\xA9" + std::string(60, 'b'),
+         "s.txt:1: shot takes a file name ending in .png (not \"" + std::string(39, 'a') + "...\")"},
+        {std::string(100001, '\n') + "quit", "s.txt:100001: more than 100000 lines"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 60));
+        std::vector<ScriptCommand> cmds;
+        std::string error;
+        EXPECT_FALSE(parseScript(c.text, "s.txt", cmds, error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(cmds.empty());
+    }
+    // The limits themselves are allowed.
+    std::vector<ScriptCommand> cmds;
+    std::string error;
+    EXPECT_TRUE(parseScript("wait 3600\n", "s.txt", cmds, error)) << error;
+    EXPECT_TRUE(parseScript("frames 216000\n", "s.txt", cmds, error)) << error;
+    EXPECT_TRUE(parseScript(std::string(4096, ' ') + "\nquit\n", "s.txt", cmds, error)) << error;
+}
+
+TEST(Script, DevicesAndFoldersAreNotReadAsScripts) {
+    std::vector<ScriptCommand> cmds;
+    std::string error;
+    // An endless device: the first line never ends, and reading stops at the limit.
+    EXPECT_FALSE(loadScript("/dev/zero", cmds, error));
+    EXPECT_EQ(error, "/dev/zero:1: line longer than 4096 bytes");
+    std::string dir = testing::TempDir();
+    EXPECT_FALSE(loadScript(dir, cmds, error));
+    EXPECT_EQ(error, dir + ": a folder, not a script");
 }

@@ -45,6 +45,16 @@ TEST(JsonScalar, NumbersJsonCannotWriteStillReadBackAsNumbers) {
     EXPECT_EQ(decodeJsonScalar(*encodeJsonScalar(Value(INFINITY)))->asNumber(), INFINITY);
 }
 
+TEST(JsonScalar, NegativeZeroKeepsItsSign) {
+    // Written plainly as "0", a stored -0 would read back as +0 and 1/x would change sign.
+    EXPECT_EQ(encodeJsonScalar(Value(-0.0)).value_or("<none>"), "-0");
+    EXPECT_EQ(encodeJsonScalar(Value(0.0)).value_or("<none>"), "0");
+    auto back = decodeJsonScalar(*encodeJsonScalar(Value(-0.0)));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_TRUE(std::signbit(back->asNumber()));
+    EXPECT_FALSE(std::signbit(decodeJsonScalar("0")->asNumber()));
+}
+
 TEST(JsonScalar, DecodesEscapesAndRefusesMalformedText) {
     EXPECT_EQ(decodeJsonScalar(R"("\u00e9\ud83d\ude00\/")")->asString(), "é😀/");
     EXPECT_EQ(decodeJsonScalar(R"("\ud800x")")->asString(), "\xEF\xBF\xBDx");  // lone surrogate

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 using namespace platform;
@@ -59,6 +63,7 @@ TEST_F(LocalStoreTest, ValuesKeepTheirKindAcrossARestart) {
         EXPECT_TRUE(so->set("label", "five \"5\" ünïcode"));
         EXPECT_TRUE(so->set("empty", ""));
         EXPECT_TRUE(so->set("nothing", Value::null()));
+        EXPECT_TRUE(so->set("minus_zero", -0.0));
         EXPECT_TRUE(so->set("loads", 4));  // replaces
         EXPECT_TRUE(so->flush());
     }
@@ -70,9 +75,10 @@ TEST_F(LocalStoreTest, ValuesKeepTheirKindAcrossARestart) {
     EXPECT_EQ(so->get("label").asString(), "five \"5\" ünïcode");
     EXPECT_TRUE(so->get("empty").isString());
     EXPECT_TRUE(so->get("nothing").isNull());
+    EXPECT_TRUE(so->get("minus_zero").isNumber() && std::signbit(so->get("minus_zero").asNumber()));
     EXPECT_TRUE(so->get("absent").isUndefined());
     EXPECT_FALSE(so->has("absent"));
-    EXPECT_EQ(so->keys().size(), 7u);
+    EXPECT_EQ(so->keys().size(), 8u);
     // The file holds JSON, as other tools would read it.
     EXPECT_EQ(rawValue(so->path(), "label"), "\"five \\\"5\\\" ünïcode\"");
     EXPECT_EQ(rawValue(so->path(), "first_run_complete"), "true");
@@ -151,34 +157,155 @@ TEST_F(LocalStoreTest, DefaultFolderFollowsXdgDataHome) {
         unsetenv("XDG_DATA_HOME");
 }
 
-TEST_F(LocalStoreTest, ACorruptFileIsMovedAsideAndAFreshStoreStarts) {
-    fs::create_directories(dir);
-    std::string path = dir + "/trevalon_app.sqlite3";
-    {
-        std::ofstream f(path, std::ios::binary);
-        f << "this is not a database, just some text that fills more than one header's worth of bytes "
-          << std::string(200, 'x');
+// Files SQLite itself calls damaged: each is moved aside with SQLite's own
+// reason, and a fresh store starts in its place.
+TEST_F(LocalStoreTest, ADamagedFileIsMovedAsideWithItsReasonAndAFreshStoreStarts) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> damage;
+        const char* reason;  // part of the logged reason
+    };
+    auto overwrite = [](const std::string& path, size_t at, size_t n) {
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(at));
+        f << std::string(n, '\x55');
+    };
+    const Case cases[] = {
+        {"text, not a database",
+         [](const std::string& path) {
+             std::ofstream(path, std::ios::binary)
+                 << "this is not a database, just some text that fills more than one header's worth of bytes "
+                 << std::string(200, 'x');
+         },
+         "file is not a database"},
+        // Once logged as "(not an error)": the check's finding is the reason now.
+        {"the table's first page overwritten", [&](const std::string& path) { overwrite(path, 4096, 4096); },
+         "malformed: "},
+        {"the header overwritten", [&](const std::string& path) { overwrite(path, 0, 100); },
+         "file is not a database"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        std::string path = dir + "/trevalon_app.sqlite3";
+        {
+            auto so = open();
+            for (int i = 0; i < 200; ++i) so->set("key" + std::to_string(i), std::string(100, 'v'));
+        }
+        c.damage(path);
+        LogCapture cap;
+        auto so = open();
+        ASSERT_EQ(cap.lines().size(), 1u);
+        EXPECT_TRUE(cap.lines()[0].starts_with("LocalStore - " + path + " could not be read (")) << cap.lines()[0];
+        EXPECT_NE(cap.lines()[0].find(c.reason), std::string::npos) << cap.lines()[0];
+        EXPECT_EQ(cap.lines()[0].find("not an error"), std::string::npos) << cap.lines()[0];
+        EXPECT_NE(cap.lines()[0].find("moved aside to " + path + ".corrupt-"), std::string::npos);
+        EXPECT_TRUE(so->keys().empty());
+        EXPECT_TRUE(so->set("loads", 1));
+        so.reset();
+        EXPECT_EQ(open()->get("loads").asNumber(), 1);
+        int asideFiles = 0;
+        for (auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().starts_with("trevalon_app.sqlite3.corrupt-")) ++asideFiles;
+        EXPECT_EQ(asideFiles, 1) << "the old content is kept for a look";
     }
+}
+
+// Another program holds the store past the wait: this run works on in memory
+// and leaves the file, with every value, as it was.
+TEST_F(LocalStoreTest, AStoreLockedByAnotherProgramIsLeftAsItIs) {
+    std::string path;
+    {
+        auto so = open();
+        path = so->path();
+        so->set("loads", 7);
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    {
+        LogCapture cap;
+        auto so = open();
+        ASSERT_EQ(cap.lines().size(), 1u);
+        EXPECT_EQ(cap.lines()[0], "LocalStore - " + path +
+                                      " is in use by another program (database is locked); values last for this run "
+                                      "only and the file is left as it is");
+        EXPECT_FALSE(so->set("loads", 8));
+        EXPECT_EQ(so->get("loads").asNumber(), 8);  // this run still reads what it set
+    }
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
     LogCapture cap;
     auto so = open();
-    ASSERT_EQ(cap.lines().size(), 1u);
-    EXPECT_TRUE(cap.lines()[0].starts_with("LocalStore - " + path + " could not be read ("));
-    EXPECT_NE(cap.lines()[0].find("moved aside to " + path + ".corrupt-"), std::string::npos);
-    EXPECT_TRUE(so->keys().empty());
-    EXPECT_TRUE(so->set("loads", 1));
-    so.reset();
-    EXPECT_EQ(open()->get("loads").asNumber(), 1);
-    int asideFiles = 0;
-    for (auto& e : fs::directory_iterator(dir)) {
-        if (e.path().filename().string().starts_with("trevalon_app.sqlite3.corrupt-")) {
-            ++asideFiles;
-            std::ifstream f(e.path());
-            std::string first;
-            f >> first;
-            EXPECT_EQ(first, "this");  // the old content is kept for a look
+    EXPECT_TRUE(cap.lines().empty());
+    EXPECT_EQ(so->get("loads").asNumber(), 7);
+    for (auto& e : fs::directory_iterator(dir))
+        EXPECT_FALSE(e.path().filename().string().starts_with("trevalon_app.sqlite3.corrupt-")) << e.path();
+}
+
+// Makes `target` read-only for this process as the real system would: by its
+// mode for an ordinary user, by a read-only bind mount in a private mount
+// namespace for root (whom modes do not stop). False when neither can be done.
+bool makeReadOnly(const std::string& target) {
+    if (geteuid() != 0) return chmod(target.c_str(), fs::is_directory(target) ? 0555 : 0444) == 0;
+    return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount(target.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+           mount(nullptr, target.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+}
+
+// A read-only store, folder or file: its values are read, and writes fail
+// with a log line while this run keeps them. Runs in a child process, which
+// reports what it saw through a pipe.
+TEST_F(LocalStoreTest, AReadOnlyStoreIsReadAndItsWritesFailWithALine) {
+    for (bool wholeFolder : {true, false}) {
+        SCOPED_TRACE(wholeFolder ? "read-only folder" : "read-only file");
+        fs::remove_all(dir);
+        std::string path;
+        {
+            auto so = open();
+            path = so->path();
+            so->set("loads", 7);
+            so->set("name", "kept");
         }
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            std::string report;
+            if (!makeReadOnly(wholeFolder ? dir : path)) {
+                report = "skip";
+            } else {
+                LogCapture cap;
+                auto so = open();
+                report += "loads=" + toText(so->get("loads")) + "\nname=" + toText(so->get("name")) + "\n";
+                report += std::string("set=") + (so->set("loads", 8) ? "true" : "false") + "\n";
+                report += "after=" + toText(so->get("loads")) + "\n";
+                for (auto& line : cap.lines()) report += "log:" + line + "\n";
+                if (geteuid() != 0) chmod((wholeFolder ? dir : path).c_str(), wholeFolder ? 0755 : 0644);
+            }
+            if (write(fds[1], report.data(), report.size()) < 0) _exit(3);
+            _exit(0);
+        }
+        close(fds[1]);
+        std::string report;
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(fds[0], buf, sizeof buf)) > 0) report.append(buf, static_cast<size_t>(n));
+        close(fds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        if (report == "skip") GTEST_SKIP() << "cannot make a read-only folder here";
+        EXPECT_EQ(report, "loads=7\nname=kept\nset=false\nafter=8\n"
+                          "log:LocalStore - " + path + " is read-only: its values are read, changes last for this "
+                          "run only\n"
+                          "log:LocalStore - write failed: attempt to write a readonly database\n");
+        // Nothing was moved or changed.
+        EXPECT_EQ(open()->get("loads").asNumber(), 7);
     }
-    EXPECT_EQ(asideFiles, 1);
 }
 
 TEST_F(LocalStoreTest, AnUnreadableFolderLeavesAStoreForThisRunOnly) {

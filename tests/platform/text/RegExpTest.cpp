@@ -1,6 +1,7 @@
 #include "platform/text/RegExp.h"
 
 #include "platform/core/Core.h"
+#include "platform/text/Utf16.h"
 
 #include <gtest/gtest.h>
 
@@ -195,3 +196,51 @@ TEST(RegExp, ABadPatternMatchesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Texts with malformed UTF-8: a four-byte lead before plain letters, a lone
+// continuation byte, a cut-off sequence at the end, an overlong form and a
+// surrogate written out in three bytes.
+const std::string kMalformed[] = {
+    "\xF0xyzb", "a\x80" "b\x80", "b\xE2\x82", "\xC0\xAF" "b", "x\xED\xA0\x80yb", "\xF0\x9F\x98\x80" "b\xF0" "b",
+};
+
+}  // namespace
+
+TEST(RegExp, OffsetsAgreeOnMalformedUtf8) {
+    // The reproducer: the two conversions once disagreed on F0 and the
+    // replacement read past the end of the text.
+    EXPECT_EQ(RegExp("b").replace("\xF0xyzb", "[$']"), "\xF0xyz[]");
+    EXPECT_EQ(RegExp("b").replace("\xF0xyzb", "[$`]"), "\xF0xyz[\xF0xyz]");
+    auto m = RegExp("b").exec("\xF0xyzb");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->index, 4) << "the malformed byte counts as one unit, as in toUtf16";
+    for (const auto& text : kMalformed) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        std::u16string units = toUtf16(text);
+        EXPECT_EQ(utf16Length(text), units.size());
+        for (size_t b = 0; b <= text.size(); ++b) {
+            size_t u = utf16Offset(text, b);
+            size_t back = byteOffsetOfUtf16(text, u);
+            EXPECT_GE(back, b);
+            EXPECT_EQ(utf16Offset(text, back), u);
+        }
+        for (const char* pattern : {"b", "", "y*", "."}) {
+            SCOPED_TRACE(pattern);
+            for (const char* flags : {"", "g"}) {
+                // Each match replaced by itself gives the text back.
+                EXPECT_EQ(RegExp(pattern, flags).replace(text, "$&"), text);
+                // Before, the match and after put together are the text again.
+                std::string whole = RegExp(pattern).replace(text, "<$`|$&|$'>");
+                size_t open = whole.find('<'), close = whole.rfind('>');
+                ASSERT_NE(open, std::string::npos);
+                std::string inner = whole.substr(open + 1, close - open - 1);
+                size_t bar1 = inner.find('|'), bar2 = inner.rfind('|');
+                EXPECT_EQ(inner.substr(0, bar1) + inner.substr(bar1 + 1, bar2 - bar1 - 1) + inner.substr(bar2 + 1),
+                          text);
+                EXPECT_EQ(inner.substr(0, bar1), whole.substr(0, open));
+            }
+        }
+    }
+}
