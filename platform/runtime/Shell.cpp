@@ -3,6 +3,7 @@
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Log.h"
 #include "platform/audio/Audio.h"
+#include "platform/audio/Sound.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/Stage.h"
 #include "platform/gpu/GlHost.h"
