@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace platform {
 
@@ -58,39 +59,62 @@ void escape(std::string& out, std::string_view s, bool attribute) {
 
 }  // namespace
 
-// Turns a parsed element into nodes of this model under parent (when given).
+// Turns a parsed element into nodes of this model, in time linear in the
+// markup however many attributes and levels it has.
 struct XMLBuilder {
     std::string error;
+    // For each prefix ("" for the default namespace), the URIs it is bound to
+    // on the way down from the root, the nearest last.
+    std::unordered_map<std::string, std::vector<std::string>> bindings;
 
-    Ref<XML> build(const pugi::xml_node& node, XML* parent) {
-        auto el = XML::element(node.name());
-        // Attached first, so namespace declarations of the ancestors are in reach.
-        if (parent) parent->append(el);
-        for (auto a : node.attributes()) {
-            // The parser does not check this part of well-formedness.
-            if (el->hasAttribute(a.name())) {
-                error = std::string("attribute ") + a.name() + " given twice";
-                return nullptr;
-            }
-            el->setAttribute(a.name(), a.value());
+    std::string resolve(std::string_view name, bool attribute) const {
+        std::string_view prefix = prefixOf(name);
+        if (prefix == "xmlns" || name == "xmlns") return "http://www.w3.org/2000/xmlns/";
+        // Unprefixed attributes are in no namespace.
+        if (attribute && prefix.empty()) return "";
+        auto it = bindings.find(std::string(prefix));
+        if (it != bindings.end() && !it->second.empty()) return it->second.back();
+        if (prefix == "xml") return "http://www.w3.org/XML/1998/namespace";
+        return "";
+    }
+
+    // The element, or null with `error` set; depth counts the element's level from 1 at the root.
+    Ref<XML> build(const pugi::xml_node& node, int depth) {
+        if (depth > kMaxXMLDepth) {
+            error = "elements nested deeper than " + std::to_string(kMaxXMLDepth) + " levels";
+            return nullptr;
         }
-        auto resolve = [&](std::string_view name, bool attribute) -> std::string {
-            std::string_view prefix = prefixOf(name);
-            if (prefix == "xmlns" || name == "xmlns") return "http://www.w3.org/2000/xmlns/";
-            // Unprefixed attributes are in no namespace.
-            if (attribute && prefix.empty()) return "";
-            return el->namespaceForPrefix(prefix).value_or("");
-        };
+        auto el = XML::element(node.name());
+        std::vector<std::string_view> names;
+        for (auto a : node.attributes()) {
+            names.emplace_back(a.name());
+            el->attributes_.push_back(XML::Attribute{a.name(), a.value(), ""});
+        }
+        // The parser does not check this part of well-formedness.
+        std::sort(names.begin(), names.end());
+        if (auto twice = std::adjacent_find(names.begin(), names.end()); twice != names.end()) {
+            error = "attribute " + std::string(*twice) + " given twice";
+            return nullptr;
+        }
+        std::vector<std::string> declared;
+        for (auto& a : el->attributes_) {
+            if (a.name != "xmlns" && !(a.name.starts_with("xmlns:") && a.name.size() > 6)) continue;
+            declared.push_back(a.name == "xmlns" ? "" : a.name.substr(6));
+            bindings[declared.back()].push_back(a.value);
+        }
         el->uri_ = resolve(el->name_, false);
         for (auto& a : el->attributes_) a.namespaceURI = resolve(a.name, true);
         for (auto child : node.children()) {
             if (child.type() == pugi::node_element) {
-                if (!build(child, el.get())) return nullptr;
+                Ref<XML> c = build(child, depth + 1);
+                if (!c) return nullptr;
+                XML::adopt(el.get(), std::move(c));
             } else if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
                 std::string_view t = trimmed(child.value());
-                if (!t.empty()) el->append(XML::text(t));
+                if (!t.empty()) XML::adopt(el.get(), XML::text(t));
             }
         }
+        for (auto& prefix : declared) bindings[prefix].pop_back();
         return el;
     }
 };
@@ -134,7 +158,7 @@ Ref<XML> XML::parse(std::string_view markup) {
     }
     pugi::xml_node root = doc.document_element();
     XMLBuilder builder;
-    Ref<XML> out = builder.build(root, nullptr);
+    Ref<XML> out = builder.build(root, 1);
     if (!out) logLine("XML - parse error: " + builder.error);
     return out;
 }
@@ -218,10 +242,28 @@ int XML::childIndex() const {
     return -1;
 }
 
+int XML::height() const {
+    if (isText()) return 0;
+    int below = 0;
+    for (auto& c : children_) below = std::max(below, c->height());
+    return below + 1;
+}
+
+void XML::adopt(XML* parent, Ref<XML> child) {
+    child->parent_ = Weak<XML>(parent);
+    parent->children_.push_back(std::move(child));
+}
+
 bool XML::attach(XML* parent, const Ref<XML>& child, size_t index) {
     if (!child || !parent->isElement()) return false;
-    for (const XML* x = parent; x; x = x->parent())
+    int depth = 0;
+    for (const XML* x = parent; x; x = x->parent(), ++depth)
         if (x == child.get()) return false;
+    if (depth + child->height() > kMaxXMLDepth) {
+        logLine("XML - " + child->name_ + " not added to " + parent->name_ + ": elements nested deeper than " +
+                std::to_string(kMaxXMLDepth) + " levels");
+        return false;
+    }
     Ref<XML> keep = child;
     if (XML* old = child->parent()) {
         int at = child->childIndex();
@@ -253,7 +295,7 @@ Ref<XML> XML::copy() const {
     x->uri_ = uri_;
     x->text_ = text_;
     x->attributes_ = attributes_;
-    for (auto& c : children_) x->append(c->copy());
+    for (auto& c : children_) adopt(x.get(), c->copy());
     return x;
 }
 

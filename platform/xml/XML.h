@@ -8,6 +8,10 @@
 // has a parent takes it out of that parent first; copy() makes a parentless
 // deep copy. Names are kept as written ("prefix:local"); the namespace of an
 // element and of its attributes is resolved when parsed and kept in copies.
+//
+// No tree is deeper than kMaxXMLDepth elements: markup nested deeper is refused
+// when parsed, and append and insertAt refuse a child that would make it so.
+// Every walk over a tree may then recurse without exhausting the stack.
 
 #include "platform/core/ClassInfo.h"
 
@@ -21,6 +25,8 @@ namespace platform {
 
 class XMLList;
 struct XMLBuilder;
+
+inline constexpr int kMaxXMLDepth = 256;
 
 class XML : public Object {
     PLATFORM_CLASS(XML, Object)
@@ -79,8 +85,9 @@ public:
     int childIndex() const;
 
     // Appends as the last child; a node with another parent leaves it first.
-    // Refuses (false) a text node as parent, a null child, and a child that
-    // is this node or one of its ancestors.
+    // Refuses (false) a text node as parent, a null child, a child that is
+    // this node or one of its ancestors, and (with a log line) a child that
+    // would nest the tree deeper than kMaxXMLDepth elements.
     bool append(const Ref<XML>& child);
     bool insertAt(size_t index, const Ref<XML>& child);
     // Takes this node out of its parent; a parentless node is left alone.
@@ -97,7 +104,11 @@ public:
 private:
     friend struct XMLBuilder;
     void write(std::string& out, int depth) const;
+    // Levels of elements from this node down (0 for a text node).
+    int height() const;
     static bool attach(XML* parent, const Ref<XML>& child, size_t index);
+    // Appends a parentless child that cannot make the tree too deep, unchecked.
+    static void adopt(XML* parent, Ref<XML> child);
 
     NodeKind kind_ = NodeKind::Element;
     std::string name_;

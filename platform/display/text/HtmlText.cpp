@@ -22,10 +22,14 @@ std::string lower(std::string_view s) {
     return out;
 }
 
+// The longest entity read, "&#x10FFFF;" and the like.
+constexpr size_t kMaxEntity = 10;
+
 // An entity at s[i] ('&'); appends its character and returns the length read, or 0 when none is there.
 size_t readEntity(std::string_view s, size_t i, std::u32string& out) {
-    size_t semi = s.find(';', i);
-    if (semi == std::string_view::npos || semi - i > 10) return 0;
+    // The ';' is looked for nearby only: text full of '&' reads in linear time.
+    size_t semi = s.substr(0, i + kMaxEntity + 1).find(';', i);
+    if (semi == std::string_view::npos) return 0;
     std::string name(s.substr(i + 1, semi - i - 1));
     char32_t cp = 0;
     if (name == "amp") cp = U'&';
@@ -83,7 +87,10 @@ struct Tag {
     }
 };
 
-// Reads a tag from s[i] ('<') up to its '>'; false when the text there is no tag.
+// Reads a tag from s[i] ('<') up to its '>'; false when the text there is no
+// tag. A tag never holds a '<', not even in a quoted value: one that does was
+// left open, and the reading stops there, so every '<' of the text is looked
+// at once (text full of "<a " reads in linear time).
 bool readTag(std::string_view s, size_t i, Tag& tag, size_t& next) {
     size_t j = i + 1;
     if (j < s.size() && s[j] == '/') {
@@ -107,7 +114,7 @@ bool readTag(std::string_view s, size_t i, Tag& tag, size_t& next) {
         }
         size_t an = j;
         while (j < s.size() && !std::isspace(static_cast<unsigned char>(s[j])) && s[j] != '=' && s[j] != '>' &&
-               s[j] != '/')
+               s[j] != '/' && s[j] != '<')
             ++j;
         if (j == an) return false;
         std::string name = lower(s.substr(an, j - an));
@@ -118,13 +125,14 @@ bool readTag(std::string_view s, size_t i, Tag& tag, size_t& next) {
             while (j < s.size() && std::isspace(static_cast<unsigned char>(s[j]))) ++j;
             if (j < s.size() && (s[j] == '"' || s[j] == '\'')) {
                 char q = s[j];
-                size_t end = s.find(q, j + 1);
-                if (end == std::string_view::npos) return false;
+                size_t end = s.find_first_of(q == '"' ? "\"<" : "'<", j + 1);
+                if (end == std::string_view::npos || s[end] == '<') return false;
                 value = toUtf8(decodeText(s.substr(j + 1, end - j - 1)));
                 j = end + 1;
             } else {
                 size_t vs = j;
-                while (j < s.size() && !std::isspace(static_cast<unsigned char>(s[j])) && s[j] != '>') ++j;
+                while (j < s.size() && !std::isspace(static_cast<unsigned char>(s[j])) && s[j] != '>' && s[j] != '<')
+                    ++j;
                 value = toUtf8(decodeText(s.substr(vs, j - vs)));
             }
         }
@@ -155,7 +163,9 @@ void parseHtml(std::string_view html, const CharFormat& base, StyledText& out) {
     };
     std::vector<Open> stack;
     CharFormat cur = base;
-    bool pendingBreak = false;  // a paragraph ended; the break comes before any text that follows
+    // A paragraph ended; the break comes before any text that follows, or
+    // when the next paragraph ends empty.
+    bool pendingBreak = false;
     auto emit = [&](std::u32string_view s) {
         if (s.empty()) return;
         if (pendingBreak) {
@@ -232,7 +242,11 @@ void parseHtml(std::string_view html, const CharFormat& base, StyledText& out) {
         size_t at = static_cast<size_t>(stack.rend() - it) - 1;
         cur = stack[at].format;
         stack.resize(at);
-        if (n == "p") pendingBreak = true;
+        if (n == "p") {
+            // An empty paragraph is an empty line, as the markup of a text with "\r\r" has it.
+            if (pendingBreak) out.append(U"\r", cur);
+            pendingBreak = true;
+        }
     }
 }
 

@@ -45,17 +45,35 @@ const SizedFont* CharFormat::sizedFont() const {
     return lib.sized(lib.face(font, bold, italic), size);
 }
 
+size_t CharFormat::hash() const {
+    size_t h = std::hash<std::string>()(font);
+    auto mix = [&h](size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+    mix(std::hash<double>()(size));
+    mix(color);
+    mix(size_t(bold) | size_t(italic) << 1 | size_t(underline) << 2);
+    mix(std::hash<std::string>()(align));
+    for (double d : {leading, letterSpacing, leftMargin, rightMargin, indent}) mix(std::hash<double>()(d));
+    return h;
+}
+
 uint32_t StyledText::intern(const CharFormat& f) {
-    for (size_t i = 0; i < formats.size(); ++i)
-        if (formats[i] == f) return static_cast<uint32_t>(i);
+    // Looked up by hash: a text of many formats (markup from outside) would
+    // otherwise cost the square of their number.
+    size_t h = f.hash();
+    auto [first, last] = formatIndex.equal_range(h);
+    for (auto it = first; it != last; ++it)
+        if (formats[it->second] == f) return it->second;
     formats.push_back(f);
-    return static_cast<uint32_t>(formats.size() - 1);
+    auto i = static_cast<uint32_t>(formats.size() - 1);
+    formatIndex.emplace(h, i);
+    return i;
 }
 
 void StyledText::clear() {
     chars.clear();
     fmt.clear();
     formats.clear();
+    formatIndex.clear();
 }
 
 void StyledText::append(std::u32string_view s, const CharFormat& f) {
@@ -82,6 +100,8 @@ void StyledText::applyFormat(const TextFormat& f, size_t begin, size_t end) {
         i = remap[i];
     }
     formats = std::move(kept);
+    formatIndex.clear();
+    for (uint32_t i = 0; i < formats.size(); ++i) formatIndex.emplace(formats[i].hash(), i);
 }
 
 // ---------------------------------------------------------------------------
@@ -289,6 +309,9 @@ std::u32string toUtf32(std::string_view s) {
             ++i;
             continue;
         }
+        // Overlong forms, surrogates and values past U+10FFFF are one U+FFFD, as toUtf16 has them.
+        static const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < least[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
         out.push_back(cp);
         i += len;
     }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -30,6 +31,7 @@ struct CharFormat {
     double leading = 0, letterSpacing = 0, leftMargin = 0, rightMargin = 0, indent = 0;
 
     bool operator==(const CharFormat&) const = default;
+    size_t hash() const;
     // Takes the properties the format sets.
     void apply(const TextFormat& f);
     Ref<TextFormat> toFormat() const;
@@ -41,6 +43,7 @@ struct StyledText {
     std::u32string chars;
     std::vector<uint32_t> fmt;  // per character, an index into formats
     std::vector<CharFormat> formats;
+    std::unordered_multimap<size_t, uint32_t> formatIndex;  // formats by hash, for intern
 
     uint32_t intern(const CharFormat& f);
     void clear();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 namespace platform {
 namespace {
@@ -395,6 +396,10 @@ TEST(TextFieldHtml, AnythingElseIsDroppedOrShownSafely) {
         {"<img src=\"x.png\"/>pic", "pic"},
         {"<p", "<p"},
         {"<font face='unterminated>x", "<font face='unterminated>x"},
+        {"<font face=\"a<b>x</b>", "<font face=\"ax"},  // a tag holds no '<'
+        {"<y and <b>x</b>", "<y and x"},
+        // A surrogate, an overlong '/' and a cut sequence: each a replacement character.
+        {"a\xED\xBC\xBC\xC0\xAF\xE2\x82z", "a\uFFFD\uFFFD\uFFFD\uFFFDz"},
         {"line\nbreak", "line\rbreak"},
         {"", ""},
     };
@@ -416,6 +421,47 @@ TEST(TextFieldHtml, AnythingElseIsDroppedOrShownSafely) {
     d->setHtmlText(deep);
     EXPECT_EQ(d->text(), "deep");
     EXPECT_TRUE(toBoolean(d->getTextFormat(0)->bold()));
+}
+
+TEST(TextFieldHtml, TextThatOpensNothingReadsInLinearTime) {
+    // Each of these once took seconds: every '<' read on to the end looking
+    // for its '>', every '&' for its ';'. Now they are shown as typed at once.
+    struct Case {
+        const char* unit;
+        size_t times;
+    } cases[] = {{"<a ", 100000 / 3}, {"<a x=\"", 100000 / 6}, {"&", 1000000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit);
+        std::string html;
+        for (size_t i = 0; i < c.times; ++i) html += c.unit;
+        auto tf = field("Arial", 20, "");
+        tf->setHtmlText(html);
+        EXPECT_EQ(tf->text(), html);
+    }
+    // Twenty thousand formats, each new one once compared with all before it.
+    std::string html;
+    char tag[40];
+    for (int i = 0; i < 20000; ++i) {
+        std::snprintf(tag, sizeof tag, "<font color=\"#%06X\">a</font>", i);
+        html += tag;
+    }
+    auto tf = field("Arial", 20, "");
+    tf->setHtmlText(html);
+    EXPECT_EQ(tf->text(), std::string(20000, 'a'));
+    EXPECT_EQ(toUint32(tf->getTextFormat(19999)->color()), 19999u);
+}
+
+TEST(TextFieldHtml, EmptyParagraphsAreEmptyLines) {
+    for (const char* text : {"one\r\rtwo", "\rone", "one\r", "\r", "\r\r\r", "a\r\r\rb\r\r"}) {
+        SCOPED_TRACE(text);
+        auto a = field("Arial", 20, text);
+        auto b = field("Arial", 20, "");
+        b->setHtmlText(a->htmlText());
+        EXPECT_EQ(b->text(), a->text());
+    }
+    auto tf = field("Arial", 20, "");
+    tf->setHtmlText("<p>one</p><p></p><p>two</p>");
+    EXPECT_EQ(tf->text(), "one\r\rtwo");
 }
 
 TEST(TextFieldHtml, WhatItWritesReadsBackTheSame) {

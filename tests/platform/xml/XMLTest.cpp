@@ -163,4 +163,80 @@ TEST(XML, ListsJoinWithoutChangingTheirInputs) {
     EXPECT_EQ(XMLList({XML::parse("<t>one</t>")}).toText(), "one");
 }
 
+// --- markup from outside ----------------------------------------------------
+
+std::string nested(int levels, std::string_view inner = "") {
+    std::string out;
+    for (int i = 0; i < levels; ++i) out += "<e>";
+    out += inner;
+    for (int i = 0; i < levels; ++i) out += "</e>";
+    return out;
+}
+
+TEST(XMLLimits, MarkupNestedDeeperThanTheLimitIsRefused) {
+    // The deepest markup allowed reads, and its markup reads back the same.
+    {
+        LogCapture cap;
+        auto deepest = XML::parse(nested(kMaxXMLDepth, "<![CDATA[x]]>"));
+        ASSERT_TRUE(deepest);
+        EXPECT_TRUE(cap.lines().empty());
+        const XML* x = deepest.get();
+        int levels = 1;
+        for (; !x->hasSimpleContent(); x = x->children()[0].get()) ++levels;
+        EXPECT_EQ(levels, kMaxXMLDepth);
+        EXPECT_EQ(x->toText(), "x");
+        std::string markup = deepest->toXMLString();
+        auto back = XML::parse(markup);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->toXMLString(), markup);
+    }
+    // One level more, and a hundred thousand (which once ran the builder out of stack).
+    for (int levels : {kMaxXMLDepth + 1, 100000}) {
+        LogCapture cap;
+        EXPECT_FALSE(XML::parse(nested(levels))) << levels;
+        ASSERT_EQ(cap.lines().size(), 1u);
+        EXPECT_EQ(cap.lines()[0], "XML - parse error: elements nested deeper than 256 levels");
+    }
+}
+
+TEST(XMLLimits, AppendRefusesToNestDeeperThanTheLimit) {
+    auto root = XML::element("e");
+    XML* last = root.get();
+    for (int level = 2; level <= kMaxXMLDepth; ++level) {
+        auto c = XML::element("e");
+        ASSERT_TRUE(last->append(c)) << level;
+        last = c.get();
+    }
+    EXPECT_TRUE(last->append(XML::text("leaf")));  // text adds no level
+    LogCapture cap;
+    EXPECT_FALSE(last->append(XML::element("over")));
+    // A subtree two levels high fits only two levels above the bottom.
+    auto pair = XML::parse("<p><q/></p>");
+    XML* above = last->parent();
+    EXPECT_FALSE(above->insertAt(0, pair));
+    EXPECT_TRUE(above->parent()->insertAt(0, pair));
+    EXPECT_EQ(cap.lines(), (std::vector<std::string>{"XML - over not added to e: elements nested deeper than 256 levels",
+                                                     "XML - p not added to e: elements nested deeper than 256 levels"}));
+    EXPECT_EQ(root->copy()->toXMLString(), root->toXMLString());
+}
+
+TEST(XMLLimits, ManyAttributesReadInLinearTime) {
+    // Fifty thousand attributes once took seconds to check for repeats and to
+    // resolve their prefixes; they read at once now, all of them.
+    const int count = 50000;
+    std::string markup = "<p:e xmlns:p=\"urn:p\"";
+    for (int i = 0; i < count; ++i) markup += " p:a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    auto x = XML::parse(markup + "/>");
+    ASSERT_TRUE(x);
+    ASSERT_EQ(x->attributes().size(), count + 1u);
+    EXPECT_EQ(x->namespaceURI(), "urn:p");
+    EXPECT_EQ(x->attributes().back().name, "p:a49999");
+    EXPECT_EQ(x->attributes().back().value, "49999");
+    EXPECT_EQ(x->attributes().back().namespaceURI, "urn:p");
+    // The same with the first attribute given again at the end.
+    LogCapture cap;
+    EXPECT_FALSE(XML::parse(markup + " p:a0=\"again\"/>"));
+    EXPECT_EQ(cap.lines(), (std::vector<std::string>{"XML - parse error: attribute p:a0 given twice"}));
+}
+
 }  // namespace

@@ -1,0 +1,8 @@
+// JPEG pictures, decoded as a display loader decodes them.
+#include "platform/net/ImageDecode.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    platform::Ref<platform::PixelBuffer> jpeg = platform::decodeJPEG(data, size);
+    (void)jpeg;
+    return 0;
+}
