@@ -3,6 +3,7 @@
 #include "helpers/Bytes.h"
 #include "helpers/Listen.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -135,8 +136,13 @@ void FrequencyChangeSound::requestStep(platform::Notice* notice) {
     const double fastLow = speed < 0 ? double(-reach - 1) : 0;
     const double fastHigh = speed > 0 ? double(n - reach) : speed < 0 ? double(n - 1) : double(n);
     double position = position_;
-    block_.resize(size_t(BLOCK_SIZE) * 2);
-    uint32_t* out = block_.data();
+    // Written straight into the request's buffer, sized for a whole block first
+    // and cut back to what was written.
+    platform::ByteArray& data = *request->data;
+    const uint32_t at = data.position(), lengthBefore = data.length();
+    if (lengthBefore < at + uint32_t(BLOCK_SIZE) * 8) data.setLength(at + uint32_t(BLOCK_SIZE) * 8);
+    uint8_t* out = data.data() + at;
+    const bool swap = data.isBigEndian() != (std::endian::native == std::endian::big);
     // Leaving the loop early means the end was reached.
     int32_t i = 0;
     for (; i < BLOCK_SIZE; ++i) {
@@ -201,16 +207,23 @@ void FrequencyChangeSound::requestStep(platform::Notice* notice) {
         const double wa = 1 - f, wb = f;
         const float* fa = frames + a * 2;
         const float* fb = frames + b * 2;
-        out[2 * i] = std::bit_cast<uint32_t>(float((fa[0] * wa + fb[0] * wb) * volume));
-        out[2 * i + 1] = std::bit_cast<uint32_t>(float((fa[1] * wa + fb[1] * wb) * volume));
+        const uint32_t frame[2] = {std::bit_cast<uint32_t>(float((fa[0] * wa + fb[0] * wb) * volume)),
+                                   std::bit_cast<uint32_t>(float((fa[1] * wa + fb[1] * wb) * volume))};
+        std::memcpy(out + size_t(i) * 8, frame, 8);
         position += speed;
     }
     position_ = position;
-    // Written in the request buffer's byte order, swapped here in one pass.
-    const size_t count = size_t(i) * 2;
-    if (request->data->isBigEndian() != (std::endian::native == std::endian::big))
-        for (size_t k = 0; k < count; ++k) out[k] = __builtin_bswap32(out[k]);
-    request->data->writeRaw(out, count * 4);
+    // In the request buffer's byte order, swapped here in one pass.
+    const uint32_t written = uint32_t(i) * 8;
+    if (swap)
+        for (uint32_t k = 0; k < written; k += 4) {
+            uint32_t bits;
+            std::memcpy(&bits, out + k, 4);
+            bits = __builtin_bswap32(bits);
+            std::memcpy(out + k, &bits, 4);
+        }
+    data.setLength(std::max(lengthBefore, at + written));
+    data.setPosition(at + written);
     if (i < BLOCK_SIZE) complete();
 }
 

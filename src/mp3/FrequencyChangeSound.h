@@ -73,7 +73,6 @@ private:
     double volume_ = 1;
     std::vector<float> samples_;  // the input's frames as native floats
     uint32_t decodedBytes_ = 0;
-    std::vector<uint32_t> block_;  // one answer's float bits
 };
 
 }  // namespace mp3

@@ -334,12 +334,14 @@ TEST(FrequencyChangeSound, WritesTheSameBytesAsThePlainResampling) {
         bool loop;
         double volume;
         double laterSpeed;  // set after the second request; NaN: unchanged
+        bool littleEndian = false;  // the request's buffer set to the other byte order
     } cases[] = {
         {5003, 1, false, 1, NAN},     {5003, 0.8, false, 0.7, NAN},  {5003, 0, false, 1, 0.8},
         {4099, -0.4, false, 1, NAN},  {4099, -1, true, 0.35, NAN},   {4099, 0.8, true, 1, -0.8},
         {3331, 1.7, false, 1, NAN},   {3331, 2.5, true, 0.9, NAN},   {3331, -2.3, true, 1, 1.3},
         {3331, -1.6, false, 1, NAN},  {7, 0.3, true, 1, -3},         {3, -5, true, 1, NAN},
         {3331, 0.8, false, 1, NAN},   {2, 1, true, 1, NAN},          {5003, NAN, false, 1, 1},
+        {5003, -0.8, false, 0.6, NAN, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.frames << " frames at " << c.speed << (c.loop ? " looping" : "")
@@ -369,6 +371,13 @@ TEST(FrequencyChangeSound, WritesTheSameBytesAsThePlainResampling) {
             SCOPED_TRACE(testing::Message() << "request " << request);
             auto expected = ref.request(ended);
             auto data = platform::make<ByteArray>();
+            if (c.littleEndian) {
+                data->setEndian(ByteArray::kLittleEndian);
+                for (size_t k = 0; k + 3 < expected.size(); k += 4) {
+                    std::swap(expected[k], expected[k + 3]);
+                    std::swap(expected[k + 1], expected[k + 2]);
+                }
+            }
             p.fcs->output()->dispatchEvent(platform::make<platform::SampleDataNotice>(data));
             ASSERT_EQ(data->length(), expected.size());
             ASSERT_EQ(std::memcmp(data->data(), expected.data(), expected.size()), 0);
