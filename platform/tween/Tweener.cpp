@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <map>
 #include <memory>
@@ -58,6 +59,7 @@ struct Tween {
     std::unique_ptr<Callbacks> callbacks;  // null: none given
     bool hadProperties = false;
     bool plainBag = false;  // the target is a Bag itself: its entries are set directly
+    bool bagKeysOnly = false;  // a plain bag, no callbacks, every member one of its keys
     bool useFrames = false;
     bool running = false;  // past its delay: holds its members against later tweens
     bool valuesRead = false;
@@ -136,9 +138,18 @@ struct Engine {
         --t.held;
         untidy = true;
     }
+    // Tweens started together on one curve (a group moving as one) share their
+    // progress: the curve is worked out once for them.
+    double progress(const Tween& t, double now) {
+        Eased& last = lastEased;
+        if (last.easing != t.easing || last.now != now || last.startTime != t.startTime || last.endTime != t.endTime)
+            last = {t.easing, now, t.startTime, t.endTime, t.easing((now - t.startTime) / (t.endTime - t.startTime))};
+        return last.k;
+    }
     void start(Tween& t, Object& target);
     void readStartValues(Tween& t, Object& target);
     void step(size_t index);
+    bool stepInPlace(Tween& t);
     void compact();
 };
 
@@ -291,11 +302,12 @@ void Engine::readStartValues(Tween& t, Object& target) {
             p.start = p.special ? p.special->get(target, p.special->parameters) : toNumber(getMember(target, p.name));
 }
 
+// Keys are mostly a letter or two: the first is compared before calling out.
 bool sameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i]) return false;
-    return true;
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    if (n == 0) return true;
+    return a[0] == b[0] && (n == 1 || std::memcmp(a.data() + 1, b.data() + 1, n - 1) == 0);
 }
 
 // As Bag::set does, with the entry found again at its last place when it is still there.
@@ -346,17 +358,7 @@ void Engine::step(size_t index) {
         if (t->dead) return;
     }
     bool done = now + kTimeSlack >= t->endTime || t->endTime <= t->startTime;
-    double k = 1.0;
-    if (!done) {
-        // Tweens started together on one curve (a group moving as one) share
-        // their progress: the curve is worked out once for them.
-        Eased& last = lastEased;
-        if (last.easing != t->easing || last.now != now || last.startTime != t->startTime ||
-            last.endTime != t->endTime)
-            last = {t->easing, now, t->startTime, t->endTime,
-                    t->easing((now - t->startTime) / (t->endTime - t->startTime))};
-        k = last.k;
-    }
+    double k = done ? 1.0 : progress(*t, now);
     // Every member held when the pass begins is set, even one a setter takes
     // away meanwhile; the members stay put while the engine is updating.
     const uint64_t before = removals;
@@ -375,6 +377,31 @@ void Engine::step(size_t index) {
         kill(*t);
         if (callbacks) callBack(callbacks->onComplete, callbacks->onCompleteParams);
     }
+}
+
+// The usual frame of a tween of a bag's numbers, with nothing called out:
+// each key's number overwritten where it is. Anything else (a first or last
+// frame, a pause, a key gone or holding something else) is left untouched for
+// the full step, which answers false.
+bool Engine::stepInPlace(Tween& t) {
+    if (!t.bagKeysOnly || t.dead || t.paused || !t.valuesRead || t.held != t.properties.size()) return false;
+    Object* target = t.target.get();
+    if (!target) return false;
+    const double now = t.useFrames ? frames : heldMs;
+    if (now + kTimeSlack < t.startTime || now + kTimeSlack >= t.endTime) return false;
+    auto& entries = static_cast<Bag*>(target)->entries;
+    const double k = progress(t, now);
+    // A key found otherwise sends the tween to the full step, which sets every
+    // key again to the same values.
+    for (const Property& p : t.properties) {
+        if (p.slot >= entries.size()) return false;
+        auto& [key, value] = entries[p.slot];
+        if (!sameName(key, p.name) || value.kind() != Kind::Number) return false;
+        // Ending a number's life by building another in its place is sound: a
+        // number owns nothing its destructor would free.
+        std::construct_at(&value, p.start + (p.end - p.start) * k);
+    }
+    return true;
 }
 
 void Engine::compact() {
@@ -464,6 +491,9 @@ bool Tweener::addTween(Object* target, const Bag* settings) {
         }
     }
     t.held = t.properties.size();
+    t.bagKeysOnly = t.plainBag && !t.callbacks &&
+                    std::all_of(t.properties.begin(), t.properties.end(),
+                                [](const Property& p) { return !p.special && !p.member; });
     t.hadProperties = !t.properties.empty();
     e.tweens.push_back(std::move(t));
     if (delay == 0) {
@@ -565,7 +595,8 @@ void Tweener::update() {
     }
     ++e.updating;
     // By index: callbacks may append tweens, which then start in this pass.
-    for (size_t i = 0; i < e.tweens.size(); ++i) e.step(i);
+    for (size_t i = 0; i < e.tweens.size(); ++i)
+        if (!e.stepInPlace(e.tweens[i])) e.step(i);
     --e.updating;
     if (outer) e.clockHeld = false;
     e.compact();
