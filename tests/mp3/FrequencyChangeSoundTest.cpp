@@ -380,7 +380,7 @@ TEST(FrequencyChangeSound, WritesTheSameBytesAsThePlainResampling) {
             }
             p.fcs->output()->dispatchEvent(platform::make<platform::SampleDataNotice>(data));
             ASSERT_EQ(data->length(), expected.size());
-            ASSERT_EQ(std::memcmp(data->data(), expected.data(), expected.size()), 0);
+            ASSERT_TRUE(expected.empty() || std::memcmp(data->data(), expected.data(), expected.size()) == 0);
             EXPECT_EQ(p.completions, ended ? 1 : 0);
         }
     }
