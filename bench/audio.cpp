@@ -3,9 +3,11 @@
 #include "platform/audio/MixerCore.h"
 #include "platform/core/ByteArray.h"
 
-#include <benchmark/benchmark.h>
+#include "Ratio.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using platform::audio::MixerCore;
@@ -39,6 +41,49 @@ void MixStaticSounds(benchmark::State& state) {
 }
 BENCHMARK(MixStaticSounds)->Arg(1)->Arg(4)->Arg(8);
 
+// Mixing by hand: each sound's frames scaled by its two gains and added to the
+// cleared block, going round its buffer.
+struct PlainSound {
+    const std::vector<float>* pcm;
+    uint32_t cursor;
+    float gainL, gainR;
+};
+
+void mixPlain(std::vector<PlainSound>& sounds, float* out) {
+    std::memset(out, 0, sizeof(float) * kBlock * 2);
+    for (auto& s : sounds) {
+        const uint32_t frames = uint32_t(s.pcm->size() / 2);
+        const float* src = s.pcm->data();
+        for (uint32_t k = 0; k < kBlock;) {
+            const uint32_t run = std::min(kBlock - k, frames - s.cursor);
+            const float* in = src + size_t(s.cursor) * 2;
+            float* to = out + size_t(k) * 2;
+            for (uint32_t j = 0; j < run; ++j) {
+                to[2 * j] += in[2 * j] * s.gainL;
+                to[2 * j + 1] += in[2 * j + 1] * s.gainR;
+            }
+            k += run;
+            s.cursor += run;
+            if (s.cursor == frames) s.cursor = 0;
+        }
+    }
+}
+
+void MixStaticSoundsRaw(benchmark::State& state) {
+    std::vector<std::vector<float>> pcm;
+    for (int i = 0; i < state.range(0); ++i) pcm.push_back(tone(44100, 220.0f * float(i + 1)));
+    std::vector<PlainSound> sounds;
+    for (auto& p : pcm) sounds.push_back({&p, 0, 0.8f, 0.6f});
+    std::vector<float> out(kBlock * 2);
+    for (auto _ : state) {
+        mixPlain(sounds, out.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kBlock);
+}
+BENCHMARK(MixStaticSoundsRaw)->Arg(1)->Arg(4)->Arg(8);
+BENCH_RAW_EQUIVALENT(MixStaticSounds, MixStaticSoundsRaw);
+
 // Three sound effects and one fed voice, as while a take plays back.
 void MixEffectsAndAFedVoice(benchmark::State& state) {
     MixerCore core;
@@ -61,6 +106,25 @@ void MixEffectsAndAFedVoice(benchmark::State& state) {
 }
 BENCHMARK(MixEffectsAndAFedVoice);
 
+// The fed voice by hand: its block copied through a plain buffer and added.
+void MixEffectsAndAFedVoiceRaw(benchmark::State& state) {
+    std::vector<std::vector<float>> pcm;
+    for (int i = 0; i < 3; ++i) pcm.push_back(tone(44100, 330.0f * float(i + 1)));
+    std::vector<PlainSound> sounds;
+    for (auto& p : pcm) sounds.push_back({&p, 0, 0.8f, 0.8f});
+    auto feed = tone(kBlock, 440);
+    std::vector<float> queue(kBlock * 2), out(kBlock * 2);
+    for (auto _ : state) {
+        std::memcpy(queue.data(), feed.data(), sizeof(float) * feed.size());
+        mixPlain(sounds, out.data());
+        for (size_t k = 0; k < out.size(); ++k) out[k] += queue[k];
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kBlock);
+}
+BENCHMARK(MixEffectsAndAFedVoiceRaw);
+BENCH_RAW_EQUIVALENT(MixEffectsAndAFedVoice, MixEffectsAndAFedVoiceRaw);
+
 // The main loop's side of one answer: the supplier's big-endian floats read
 // back out of its byte buffer and queued for the render side.
 void HandOverOneAnswer(benchmark::State& state) {
@@ -79,4 +143,28 @@ void HandOverOneAnswer(benchmark::State& state) {
 }
 BENCHMARK(HandOverOneAnswer);
 
+// By hand: the bytes swapped into native floats, queued and taken out again.
+void HandOverOneAnswerRaw(benchmark::State& state) {
+    std::vector<uint32_t> bytes(kBlock * 2);
+    for (uint32_t i = 0; i < kBlock * 2; ++i) {
+        float f = float(0.001 * i);
+        uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        bytes[i] = __builtin_bswap32(bits);
+    }
+    std::vector<uint32_t> tmp(kBlock * 2);
+    std::vector<float> queue(kBlock * 2), sink(kBlock * 2);
+    for (auto _ : state) {
+        for (size_t i = 0; i < bytes.size(); ++i) tmp[i] = __builtin_bswap32(bytes[i]);
+        std::memcpy(queue.data(), tmp.data(), sizeof(float) * tmp.size());
+        std::memcpy(sink.data(), queue.data(), sizeof(float) * queue.size());
+        benchmark::DoNotOptimize(sink.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kBlock);
+}
+BENCHMARK(HandOverOneAnswerRaw);
+BENCH_RAW_EQUIVALENT(HandOverOneAnswer, HandOverOneAnswerRaw);
+
 }  // namespace
+
+BENCH_RATIO_MAIN()

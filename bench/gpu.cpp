@@ -6,8 +6,12 @@
 #include "platform/gpu/GlHost.h"
 #include "platform/loop/FrameLoop.h"
 
-#include <benchmark/benchmark.h>
+#include "Ratio.h"
 
+#include <GLES2/gl2.h>
+#include <SDL.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -39,6 +43,26 @@ void main() {
 
 // Quads of 64 by 64 pixels cover the screen about twice over.
 constexpr int kQuads = 1000, kW = 1080, kH = 1920, kSheet = 2048, kSide = 64;
+
+// Quads spread over the screen, each showing its own cell of the sheet.
+struct QuadWriter {
+    std::vector<float>& memory;
+    uint32_t seed = 1;
+    uint32_t rnd() { return (seed = seed * 1664525u + 1013904223u) >> 8; }
+    void operator()(int frame) {
+        for (int q = 0; q < kQuads; ++q) {
+            float px = static_cast<float>((rnd() + frame) % (kW - kSide)),
+                  py = static_cast<float>(rnd() % (kH - kSide));
+            float x0 = 2 * px / kW - 1, x1 = 2 * (px + kSide) / kW - 1;
+            float y0 = 1 - 2 * (py + kSide) / kH, y1 = 1 - 2 * py / kH;
+            float u0 = static_cast<float>(q % 16) / 16, v0 = static_cast<float>(q / 16 % 16) / 16;
+            float u1 = u0 + 1.0f / 16, v1 = v0 + 1.0f / 16;
+            const float quad[24] = {x0, y0, 0, u0, v1, 1, x0, y1, 0, u0, v0, 1,
+                                    x1, y1, 0, u1, v0, 1, x1, y0, 0, u1, v1, 1};
+            std::copy(quad, quad + 24, memory.begin() + q * 24);
+        }
+    }
+};
 
 void BM_ThousandQuadsFromOneSheet(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -73,23 +97,8 @@ void BM_ThousandQuadsFromOneSheet(benchmark::State& state) {
     c->setTextureAt(0, sheet.get());
     c->setVertexBufferAt(0, vertices.get(), 0, GpuVertexFormat::Float3);
     c->setVertexBufferAt(1, vertices.get(), 3, GpuVertexFormat::Float3);
-    // Quads spread over the screen, each showing its own cell of the sheet.
     std::vector<float> memory(static_cast<size_t>(kQuads) * 24);
-    uint32_t seed = 1;
-    auto rnd = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
-    auto write = [&](int frame) {
-        for (int q = 0; q < kQuads; ++q) {
-            float px = static_cast<float>((rnd() + frame) % (kW - kSide)),
-                  py = static_cast<float>(rnd() % (kH - kSide));
-            float x0 = 2 * px / kW - 1, x1 = 2 * (px + kSide) / kW - 1;
-            float y0 = 1 - 2 * (py + kSide) / kH, y1 = 1 - 2 * py / kH;
-            float u0 = static_cast<float>(q % 16) / 16, v0 = static_cast<float>(q / 16 % 16) / 16;
-            float u1 = u0 + 1.0f / 16, v1 = v0 + 1.0f / 16;
-            const float quad[24] = {x0, y0, 0, u0, v1, 1, x0, y1, 0, u0, v0, 1,
-                                    x1, y1, 0, u1, v0, 1, x1, y0, 0, u1, v1, 1};
-            std::copy(quad, quad + 24, memory.begin() + q * 24);
-        }
-    };
+    QuadWriter write{memory};
     int frame = 0;
     for (auto _ : state) {
         write(frame++);
@@ -103,4 +112,96 @@ void BM_ThousandQuadsFromOneSheet(benchmark::State& state) {
 }
 BENCHMARK(BM_ThousandQuadsFromOneSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+GLuint compile(GLenum type, const char* source) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    return shader;
+}
+
+// The same frame by hand through SDL and OpenGL ES: the sheet, the program,
+// the buffers and a 1080 by 1920 colour target made directly, then per frame
+// the upload, clear, one draw, a swap of the window and a wait for the driver.
+void BM_ThousandQuadsFromOneSheetRaw(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_Window* window = SDL_CreateWindow("raw", 0, 0, 512, 512, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+    if (!context) {
+        state.SkipWithError("no GL context");
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return;
+    }
+    SDL_GL_MakeCurrent(window, context);
+    GLuint target, fbo, sheet, vbo, ibo;
+    glGenTextures(1, &target);
+    glBindTexture(GL_TEXTURE_2D, target);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kW, kH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
+    glViewport(0, 0, kW, kH);
+    std::vector<uint8_t> pixels(static_cast<size_t>(kSheet) * kSheet * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 31 % 251);
+    glGenTextures(1, &sheet);
+    glBindTexture(GL_TEXTURE_2D, sheet);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSheet, kSheet, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    GLuint program = glCreateProgram();
+    glAttachShader(program, compile(GL_VERTEX_SHADER, kVertex));
+    glAttachShader(program, compile(GL_FRAGMENT_SHADER, kFragment));
+    glBindAttribLocation(program, 0, "va0");
+    glBindAttribLocation(program, 1, "va1");
+    glLinkProgram(program);
+    glUseProgram(program);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    glUniform4fv(glGetUniformLocation(program, "vc"), 4, identity);
+    glUniform1i(glGetUniformLocation(program, "fs0"), 0);
+    std::vector<uint16_t> idx;
+    for (int i = 0; i < kQuads; ++i)
+        for (int k : {0, 1, 2, 2, 3, 0}) idx.push_back(static_cast<uint16_t>(4 * i + k));
+    glGenBuffers(1, &ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 2), idx.data(), GL_STATIC_DRAW);
+    std::vector<float> memory(static_cast<size_t>(kQuads) * 24);
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(memory.size() * 4), nullptr, GL_DYNAMIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, nullptr);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<const void*>(12));
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    QuadWriter write{memory};
+    int frame = 0;
+    for (auto _ : state) {
+        write(frame++);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(memory.size() * 4), memory.data());
+        glClearColor(0.2f, 0.2f, 0.2f, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDrawElements(GL_TRIANGLES, kQuads * 6, GL_UNSIGNED_SHORT, nullptr);
+        SDL_GL_SwapWindow(window);
+        glFinish();
+    }
+    GLuint buffers[] = {vbo, ibo}, textures[] = {target, sheet};
+    glDeleteBuffers(2, buffers);
+    glDeleteTextures(2, textures);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteProgram(program);
+    SDL_GL_MakeCurrent(window, nullptr);
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_ThousandQuadsFromOneSheetRaw)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCH_RAW_EQUIVALENT(BM_ThousandQuadsFromOneSheet, BM_ThousandQuadsFromOneSheetRaw);
+
 }  // namespace
+
+BENCH_RATIO_MAIN()

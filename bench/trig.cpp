@@ -3,7 +3,9 @@
 #include "helpers/Trig.h"
 #include "helpers/Pool.h"
 
-#include <benchmark/benchmark.h>
+#include "Ratio.h"
+
+#include <cmath>
 
 using helpers::Pool;
 using helpers::Trig;
@@ -19,6 +21,28 @@ static void RotatePointPooled(benchmark::State& state) {
 }
 BENCHMARK(RotatePointPooled);
 
+// Turning a point about a fulcrum by hand: its distance and angle from the
+// fulcrum, the angle moved on (in degrees), and the point put back.
+struct PlainPoint {
+    double x, y;
+};
+PlainPoint rotatePlain(double degrees, double fx, double fy, double x, double y) {
+    const double r = std::hypot(x - fx, y - fy);
+    const double turned = std::atan2(y - fy, x - fx) * 180 / M_PI + degrees;
+    return {fx + std::cos(turned * M_PI / 180) * r, fy + std::sin(turned * M_PI / 180) * r};
+}
+
+static void RotatePointPooledRaw(benchmark::State& state) {
+    double angle = 0;
+    for (auto _ : state) {
+        PlainPoint p = rotatePlain(angle, 5, 5, 30, 12);
+        benchmark::DoNotOptimize(p.x);
+        angle += 0.5;
+    }
+}
+BENCHMARK(RotatePointPooledRaw);
+BENCH_RAW_EQUIVALENT(RotatePointPooled, RotatePointPooledRaw);
+
 static void RotateCornersInPlace(benchmark::State& state) {
     platform::Ref<platform::Array> corners = platform::make<platform::Array>();
     for (auto [x, y] : {std::pair{0.0, 0.0}, {64.0, 0.0}, {64.0, 32.0}, {0.0, 32.0}})
@@ -30,3 +54,15 @@ static void RotateCornersInPlace(benchmark::State& state) {
     }
 }
 BENCHMARK(RotateCornersInPlace);
+
+static void RotateCornersInPlaceRaw(benchmark::State& state) {
+    PlainPoint corners[4] = {{0, 0}, {64, 0}, {64, 32}, {0, 32}};
+    for (auto _ : state) {
+        for (auto& c : corners) c = rotatePlain(1, 32, 16, c.x, c.y);
+        benchmark::DoNotOptimize(corners);
+    }
+}
+BENCHMARK(RotateCornersInPlaceRaw);
+BENCH_RAW_EQUIVALENT(RotateCornersInPlace, RotateCornersInPlaceRaw);
+
+BENCH_RATIO_MAIN()

@@ -4,16 +4,20 @@
 #include "platform/loop/VirtualClock.h"
 #include "platform/tween/Tweener.h"
 
-#include <benchmark/benchmark.h>
+#include "Ratio.h"
 
 #include <vector>
 
 using namespace platform;
 
-static void BM_UpdateThousandTweens(benchmark::State& state) {
+namespace {
+
+constexpr int kTweens = 1000;
+
+void BM_UpdateThousandTweens(benchmark::State& state) {
     FrameLoop::instance().reset();
     std::vector<Ref<Bag>> targets;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < kTweens; ++i) {
         targets.push_back(Bag::of({{"x", 0}, {"y", 0}}));
         // Long enough that none ends while the benchmark runs.
         Tweener::addTween(targets.back(),
@@ -24,7 +28,48 @@ static void BM_UpdateThousandTweens(benchmark::State& state) {
         clock->advance(1000.0 / 60);
         Tweener::update();
     }
-    state.SetItemsProcessed(state.iterations() * 1000);
+    state.SetItemsProcessed(state.iterations() * kTweens);
     FrameLoop::instance().reset();
 }
 BENCHMARK(BM_UpdateThousandTweens);
+
+// The same step by hand: each tween moves two numbers of its target from
+// where they started to where they end, along the in-out cubic curve.
+struct Target {
+    double x = 0, y = 0;
+};
+struct PlainTween {
+    Target* target;
+    double startTime, endTime;
+    double startX, endX, startY, endY;
+};
+
+double easeInOutCubic(double t) {
+    if (t < 0.5) return 4 * t * t * t;
+    double u = 2 - 2 * t;
+    return 1 - u * u * u / 2;
+}
+
+void BM_UpdateThousandTweensRaw(benchmark::State& state) {
+    std::vector<Target> targets(kTweens);
+    std::vector<PlainTween> tweens;
+    for (auto& t : targets) tweens.push_back({&t, 0, 1e12, t.x, 100, t.y, 50});
+    double now = 0;
+    for (auto _ : state) {
+        now += 1000.0 / 60;
+        for (auto& t : tweens) {
+            double k = easeInOutCubic((now - t.startTime) / (t.endTime - t.startTime));
+            t.target->x = t.startX + (t.endX - t.startX) * k;
+            t.target->y = t.startY + (t.endY - t.startY) * k;
+        }
+        benchmark::DoNotOptimize(targets.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kTweens);
+}
+BENCHMARK(BM_UpdateThousandTweensRaw);
+BENCH_RAW_EQUIVALENT(BM_UpdateThousandTweens, BM_UpdateThousandTweensRaw);
+
+}  // namespace
+
+BENCH_RATIO_MAIN()

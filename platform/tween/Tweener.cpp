@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <map>
 #include <memory>
 #include <set>
+#include <typeinfo>
 
 namespace platform {
 
@@ -30,26 +32,43 @@ struct Special {
 struct Property {
     std::string name;
     std::shared_ptr<const Special> special;  // null: a member of the target
+    // Looked up once when the tween is made; null (and no special): a dynamic key.
+    const Member* member = nullptr;
+    size_t slot = SIZE_MAX;  // a plain bag target's entry of this key, as last found
     double start = 0;
     double end = 0;
+    // 0 while the tween holds the member; else the removal's stamp. Removed
+    // members stay in place until the engine is between updates, so a pass
+    // over them is never disturbed by what a setter or callback removes.
+    uint64_t removedAt = 0;
 };
 
+struct Callbacks {
+    Value onStart, onUpdate, onComplete;
+    Value onStartParams, onUpdateParams, onCompleteParams;
+};
+
+// Kept by value in one vector: a callback may append to it and move a tween,
+// so code that calls out finds its tween again by index. A tween's members
+// and callbacks live on the heap and stay put.
 struct Tween {
     Weak<Object> target;
     const Object* key = nullptr;  // identity for lookups; never dereferenced
     std::vector<Property> properties;
+    size_t held = 0;                       // members not removed
+    std::unique_ptr<Callbacks> callbacks;  // null: none given
     bool hadProperties = false;
+    bool plainBag = false;  // the target is a Bag itself: its entries are set directly
+    bool bagKeysOnly = false;  // a plain bag, no callbacks, every member one of its keys
     bool useFrames = false;
-    double startTime = 0;
-    double endTime = 0;
-    EasingFunction easing = nullptr;
-    Value onStart, onUpdate, onComplete;
-    Value onStartParams, onUpdateParams, onCompleteParams;
     bool running = false;  // past its delay: holds its members against later tweens
     bool valuesRead = false;
     bool paused = false;
-    double pausedAt = 0;
     bool dead = false;
+    double startTime = 0;
+    double endTime = 0;
+    double pausedAt = 0;
+    EasingFunction easing = nullptr;
 };
 
 const std::set<std::string, std::less<>> kControlKeys = {
@@ -82,7 +101,7 @@ double* colorField(ColorTransform& ct, const std::string& field) {
 }
 
 struct Engine {
-    std::vector<std::shared_ptr<Tween>> tweens;
+    std::vector<Tween> tweens;
     std::map<std::string, std::shared_ptr<const Special>, std::less<>> specials;
     std::map<std::string, Tweener::Splitter, std::less<>> splitters;
     std::set<std::string, std::less<>> unknownTransitions;
@@ -91,15 +110,46 @@ struct Engine {
     bool hookAdded = false;
     int updating = 0;
     double frames = 0;
+    uint64_t removals = 0;  // the last removal stamp given
+    bool untidy = false;    // dead tweens or removed members wait for compact()
+    // The clock as read once at the top of an update; tweens added during the
+    // update count from it too.
+    bool clockHeld = false;
+    double heldMs = 0;
+    struct Eased {
+        EasingFunction easing = nullptr;
+        double now = 0, startTime = 0, endTime = 0, k = 0;
+    } lastEased;
 
     Engine() { installDefaults(); }
 
     void installDefaults();
     void ensureInstalled();
-    double now(bool useFrames) const { return useFrames ? frames : FrameLoop::instance().millisecondsSinceStart(); }
+    double now(bool useFrames) const {
+        if (useFrames) return frames;
+        return clockHeld ? heldMs : FrameLoop::instance().millisecondsSinceStart();
+    }
+    void kill(Tween& t) {
+        t.dead = true;
+        untidy = true;
+    }
+    void removeProperty(Tween& t, Property& p) {
+        p.removedAt = ++removals;
+        --t.held;
+        untidy = true;
+    }
+    // Tweens started together on one curve (a group moving as one) share their
+    // progress: the curve is worked out once for them.
+    double progress(const Tween& t, double now) {
+        Eased& last = lastEased;
+        if (last.easing != t.easing || last.now != now || last.startTime != t.startTime || last.endTime != t.endTime)
+            last = {t.easing, now, t.startTime, t.endTime, t.easing((now - t.startTime) / (t.endTime - t.startTime))};
+        return last.k;
+    }
     void start(Tween& t, Object& target);
     void readStartValues(Tween& t, Object& target);
-    void step(const std::shared_ptr<Tween>& t);
+    void step(size_t index);
+    bool stepInPlace(Tween& t);
     void compact();
 };
 
@@ -220,7 +270,7 @@ void Engine::ensureInstalled() {
         hookAdded = true;
         // A fresh main loop means a fresh run: its handlers are gone, and so are the tweens.
         FrameLoop::instance().addResetHook([this] {
-            for (auto& t : tweens) t->dead = true;
+            for (auto& t : tweens) kill(t);
             if (updating == 0) tweens.clear();
             installed = false;
             frames = 0;
@@ -234,60 +284,133 @@ void Engine::ensureInstalled() {
 void Engine::start(Tween& t, Object& target) {
     t.running = true;
     std::set<std::string_view> mine;
-    for (auto& p : t.properties) mine.insert(p.name);
-    for (auto& other : tweens) {
-        Tween& o = *other;
+    for (auto& p : t.properties)
+        if (!p.removedAt) mine.insert(p.name);
+    for (auto& o : tweens) {
         if (&o == &t || o.dead || !o.running || o.key != &target) continue;
-        size_t before = o.properties.size();
-        std::erase_if(o.properties, [&](const Property& p) { return mine.count(p.name) > 0; });
-        if (before > 0 && o.properties.empty()) o.dead = true;
+        size_t before = o.held;
+        for (auto& p : o.properties)
+            if (!p.removedAt && mine.count(p.name) > 0) removeProperty(o, p);
+        if (before > 0 && o.held == 0) kill(o);
     }
 }
 
 void Engine::readStartValues(Tween& t, Object& target) {
     t.valuesRead = true;
     for (auto& p : t.properties)
-        p.start = p.special ? p.special->get(target, p.special->parameters) : toNumber(getMember(target, p.name));
+        if (!p.removedAt)
+            p.start = p.special ? p.special->get(target, p.special->parameters) : toNumber(getMember(target, p.name));
 }
 
-void Engine::step(const std::shared_ptr<Tween>& tp) {
-    Tween& t = *tp;
-    if (t.dead) return;
-    Hold hold(t.target.get());
+// Keys are mostly a letter or two: the first is compared before calling out.
+bool sameName(const std::string& a, const std::string& b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    if (n == 0) return true;
+    return a[0] == b[0] && (n == 1 || std::memcmp(a.data() + 1, b.data() + 1, n - 1) == 0);
+}
+
+// As Bag::set does, with the entry found again at its last place when it is still there.
+void setBagEntry(Bag& bag, Property& p, double v) {
+    auto& entries = bag.entries;
+    if (p.slot >= entries.size() || !sameName(entries[p.slot].first, p.name)) {
+        p.slot = SIZE_MAX;
+        for (size_t i = 0; i < entries.size() && p.slot == SIZE_MAX; ++i)
+            if (entries[i].first == p.name) p.slot = i;
+        if (p.slot == SIZE_MAX) {
+            bag.set(p.name, Value(v));
+            return;
+        }
+    }
+    entries[p.slot].second = Value(v);
+}
+
+// The member as setMember would reach it, without finding it again by name.
+void setProperty(Object& target, bool plainBag, Property& p, double v) {
+    if (plainBag && !p.special && !p.member)
+        setBagEntry(static_cast<Bag&>(target), p, v);
+    else if (p.special)
+        p.special->set(target, v, p.special->parameters);
+    else if (p.member) {
+        if (p.member->set) p.member->set(target, Value(v));
+    } else if (target.isDynamic()) {
+        target.setDynamic(p.name, Value(v));
+    }
+}
+
+void Engine::step(size_t index) {
+    Tween* t = &tweens[index];
+    if (t->dead) return;
+    Hold hold(t->target.get());
     Object* target = hold.ptr;
     if (!target) {
-        t.dead = true;
+        kill(*t);
         return;
     }
-    if (t.paused) return;
-    double now = this->now(t.useFrames);
-    if (now + kTimeSlack < t.startTime) return;
-    if (!t.running) start(t, *target);
-    if (!t.valuesRead) {
-        readStartValues(t, *target);
-        callBack(t.onStart, t.onStartParams);
-        if (t.dead) return;
+    if (t->paused) return;
+    double now = this->now(t->useFrames);
+    if (now + kTimeSlack < t->startTime) return;
+    if (!t->running) start(*t, *target);
+    if (!t->valuesRead) {
+        readStartValues(*t, *target);
+        if (Callbacks* c = tweens[index].callbacks.get()) callBack(c->onStart, c->onStartParams);
+        t = &tweens[index];
+        if (t->dead) return;
     }
-    bool done = now + kTimeSlack >= t.endTime || t.endTime <= t.startTime;
-    double k = done ? 1.0 : t.easing((now - t.startTime) / (t.endTime - t.startTime));
-    // A callback may have taken members from this tween; work on a copy.
-    std::vector<Property> props = t.properties;
-    for (auto& p : props) {
-        double v = done ? p.end : p.start + (p.end - p.start) * k;
-        if (p.special)
-            p.special->set(*target, v, p.special->parameters);
-        else
-            setMember(*target, p.name, Value(v));
+    bool done = now + kTimeSlack >= t->endTime || t->endTime <= t->startTime;
+    double k = done ? 1.0 : progress(*t, now);
+    // Every member held when the pass begins is set, even one a setter takes
+    // away meanwhile; the members stay put while the engine is updating.
+    const uint64_t before = removals;
+    Property* props = t->properties.data();
+    const size_t count = t->properties.size();
+    const bool plainBag = t->plainBag;
+    Callbacks* callbacks = t->callbacks.get();
+    for (size_t i = 0; i < count; ++i) {
+        Property& p = props[i];
+        if (p.removedAt && p.removedAt <= before) continue;
+        setProperty(*target, plainBag, p, done ? p.end : p.start + (p.end - p.start) * k);
     }
-    callBack(t.onUpdate, t.onUpdateParams);
-    if (done && !t.dead) {
-        t.dead = true;
-        callBack(t.onComplete, t.onCompleteParams);
+    if (callbacks) callBack(callbacks->onUpdate, callbacks->onUpdateParams);
+    t = &tweens[index];
+    if (done && !t->dead) {
+        kill(*t);
+        if (callbacks) callBack(callbacks->onComplete, callbacks->onCompleteParams);
     }
+}
+
+// The usual frame of a tween of a bag's numbers, with nothing called out:
+// each key's number overwritten where it is. Anything else (a first or last
+// frame, a pause, a key gone or holding something else) is left untouched for
+// the full step, which answers false.
+bool Engine::stepInPlace(Tween& t) {
+    if (!t.bagKeysOnly || t.dead || t.paused || !t.valuesRead || t.held != t.properties.size()) return false;
+    Object* target = t.target.get();
+    if (!target) return false;
+    const double now = t.useFrames ? frames : heldMs;
+    if (now + kTimeSlack < t.startTime || now + kTimeSlack >= t.endTime) return false;
+    auto& entries = static_cast<Bag*>(target)->entries;
+    const double k = progress(t, now);
+    // A key found otherwise sends the tween to the full step, which sets every
+    // key again to the same values.
+    for (const Property& p : t.properties) {
+        if (p.slot >= entries.size()) return false;
+        auto& [key, value] = entries[p.slot];
+        if (!sameName(key, p.name) || value.kind() != Kind::Number) return false;
+        // Ending a number's life by building another in its place is sound: a
+        // number owns nothing its destructor would free.
+        std::construct_at(&value, p.start + (p.end - p.start) * k);
+    }
+    return true;
 }
 
 void Engine::compact() {
-    if (updating == 0) std::erase_if(tweens, [](const std::shared_ptr<Tween>& t) { return t->dead; });
+    if (updating > 0 || !untidy) return;
+    untidy = false;
+    std::erase_if(tweens, [](const Tween& t) { return t.dead; });
+    for (auto& t : tweens)
+        if (t.held != t.properties.size())
+            std::erase_if(t.properties, [](const Property& p) { return p.removedAt != 0; });
 }
 
 double numberOr(const Bag& b, std::string_view key, double fallback) {
@@ -320,41 +443,44 @@ bool Tweener::addTween(Object* target, const Bag* settings) {
     Engine& e = engine();
     e.ensureInstalled();
     Hold keep(target);
-    auto t = std::make_shared<Tween>();
-    t->target = Weak<Object>(target);
-    t->key = target;
-    t->useFrames = toBoolean(settings->get("useFrames"));
+    Tween t;
+    t.target = Weak<Object>(target);
+    t.key = target;
+    t.plainBag = typeid(*target) == typeid(Bag);
+    t.useFrames = toBoolean(settings->get("useFrames"));
     double time = std::max(0.0, numberOr(*settings, "time", 0));
     double delay = std::max(0.0, numberOr(*settings, "delay", 0));
-    double unit = t->useFrames ? 1 : 1000;
-    t->startTime = e.now(t->useFrames) + delay * unit;
-    t->endTime = t->startTime + time * unit;
+    double unit = t.useFrames ? 1 : 1000;
+    t.startTime = e.now(t.useFrames) + delay * unit;
+    t.endTime = t.startTime + time * unit;
     std::string transition = settings->has("transition") ? toText(settings->get("transition")) : "easeOutExpo";
-    t->easing = findEasing(transition);
-    if (!t->easing) {
+    t.easing = findEasing(transition);
+    if (!t.easing) {
         if (e.unknownTransitions.insert(transition).second)
             logLine("Tweener - unknown transition " + transition + ", easing linearly");
-        t->easing = findEasing("linear");
+        t.easing = findEasing("linear");
     }
-    t->onStart = settings->get("onStart");
-    t->onUpdate = settings->get("onUpdate");
-    t->onComplete = settings->get("onComplete");
-    t->onStartParams = settings->get("onStartParams");
-    t->onUpdateParams = settings->get("onUpdateParams");
-    t->onCompleteParams = settings->get("onCompleteParams");
+    Callbacks callbacks{settings->get("onStart"),       settings->get("onUpdate"),
+                        settings->get("onComplete"),    settings->get("onStartParams"),
+                        settings->get("onUpdateParams"), settings->get("onCompleteParams")};
+    if (!callbacks.onStart.isUndefined() || !callbacks.onUpdate.isUndefined() || !callbacks.onComplete.isUndefined())
+        t.callbacks = std::make_unique<Callbacks>(std::move(callbacks));
 
     auto addProperty = [&](const std::string& name, const Value& v) {
         Property p;
         p.name = name;
         p.end = toNumber(v);
-        if (auto it = e.specials.find(name); it != e.specials.end())
+        if (auto it = e.specials.find(name); it != e.specials.end()) {
             p.special = it->second;
-        else if (!hasMember(*target, name)) {
-            logLine("Tweener - " + target->classInfo().name + " has no property " + name);
-            return;
+        } else {
+            p.member = target->classInfo().find(name);
+            if (!p.member && !(target->isDynamic() && target->hasDynamic(name))) {
+                logLine("Tweener - " + target->classInfo().name + " has no property " + name);
+                return;
+            }
         }
-        std::erase_if(t->properties, [&](const Property& q) { return q.name == name; });
-        t->properties.push_back(std::move(p));
+        std::erase_if(t.properties, [&](const Property& q) { return q.name == name; });
+        t.properties.push_back(std::move(p));
     };
     for (auto& [key, value] : settings->entries) {
         if (kControlKeys.count(key)) continue;
@@ -364,14 +490,19 @@ bool Tweener::addTween(Object* target, const Bag* settings) {
             addProperty(key, value);
         }
     }
-    t->hadProperties = !t->properties.empty();
-    e.tweens.push_back(t);
+    t.held = t.properties.size();
+    t.bagKeysOnly = t.plainBag && !t.callbacks &&
+                    std::all_of(t.properties.begin(), t.properties.end(),
+                                [](const Property& p) { return !p.special && !p.member; });
+    t.hadProperties = !t.properties.empty();
+    e.tweens.push_back(std::move(t));
     if (delay == 0) {
         // It runs from now on: a zero-time tween completes right here.
-        e.start(*t, *target);
+        size_t index = e.tweens.size() - 1;
+        e.start(e.tweens[index], *target);
         if (time == 0) {
             ++e.updating;
-            e.step(t);
+            e.step(index);
             --e.updating;
         }
     }
@@ -384,18 +515,18 @@ bool Tweener::removeTweens(const Object* target, const std::vector<std::string>&
     Engine& e = engine();
     bool removed = false;
     for (auto& t : e.tweens) {
-        if (t->dead || t->key != target || t->target.expired()) continue;
+        if (t.dead || t.key != target || t.target.expired()) continue;
         if (names.empty()) {
-            t->dead = true;
+            e.kill(t);
             removed = true;
             continue;
         }
-        size_t before = t->properties.size();
-        std::erase_if(t->properties,
-                      [&](const Property& p) { return std::find(names.begin(), names.end(), p.name) != names.end(); });
-        if (t->properties.size() != before) {
+        size_t before = t.held;
+        for (auto& p : t.properties)
+            if (!p.removedAt && std::find(names.begin(), names.end(), p.name) != names.end()) e.removeProperty(t, p);
+        if (t.held != before) {
             removed = true;
-            if (t->properties.empty()) t->dead = true;
+            if (t.held == 0) e.kill(t);
         }
     }
     e.compact();
@@ -406,8 +537,8 @@ bool Tweener::removeAllTweens() {
     Engine& e = engine();
     bool any = false;
     for (auto& t : e.tweens) {
-        any = any || !t->dead;
-        t->dead = true;
+        any = any || !t.dead;
+        e.kill(t);
     }
     e.compact();
     return any;
@@ -418,7 +549,7 @@ bool Tweener::isTweening(const Object* target) { return target && getTweenCount(
 int Tweener::getTweenCount(const Object* target) {
     int n = 0;
     for (auto& t : engine().tweens)
-        if (!t->dead && !t->target.expired() && (!target || t->key == target)) ++n;
+        if (!t.dead && !t.target.expired() && (!target || t.key == target)) ++n;
     return n;
 }
 
@@ -426,9 +557,9 @@ bool Tweener::pauseTweens(const Object* target) {
     bool any = false;
     Engine& e = engine();
     for (auto& t : e.tweens) {
-        if (t->dead || t->paused || t->key != target || t->target.expired()) continue;
-        t->paused = true;
-        t->pausedAt = e.now(t->useFrames);
+        if (t.dead || t.paused || t.key != target || t.target.expired()) continue;
+        t.paused = true;
+        t.pausedAt = e.now(t.useFrames);
         any = true;
     }
     return any;
@@ -438,11 +569,11 @@ bool Tweener::resumeTweens(const Object* target) {
     bool any = false;
     Engine& e = engine();
     for (auto& t : e.tweens) {
-        if (t->dead || !t->paused || t->key != target || t->target.expired()) continue;
-        double shift = e.now(t->useFrames) - t->pausedAt;
-        t->startTime += shift;
-        t->endTime += shift;
-        t->paused = false;
+        if (t.dead || !t.paused || t.key != target || t.target.expired()) continue;
+        double shift = e.now(t.useFrames) - t.pausedAt;
+        t.startTime += shift;
+        t.endTime += shift;
+        t.paused = false;
         any = true;
     }
     return any;
@@ -456,13 +587,18 @@ double Tweener::ease(std::string_view transition, double t) {
 void Tweener::update() {
     Engine& e = engine();
     e.frames += 1;
+    // Nested (a callback stepping the engine itself): the outer pass's clock stands.
+    bool outer = !e.clockHeld;
+    if (outer) {
+        e.heldMs = FrameLoop::instance().millisecondsSinceStart();
+        e.clockHeld = true;
+    }
     ++e.updating;
     // By index: callbacks may append tweens, which then start in this pass.
-    for (size_t i = 0; i < e.tweens.size(); ++i) {
-        std::shared_ptr<Tween> t = e.tweens[i];
-        e.step(t);
-    }
+    for (size_t i = 0; i < e.tweens.size(); ++i)
+        if (!e.stepInPlace(e.tweens[i])) e.step(i);
     --e.updating;
+    if (outer) e.clockHeld = false;
     e.compact();
 }
 

@@ -3,6 +3,7 @@
 #include "helpers/Bytes.h"
 #include "helpers/Listen.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -64,7 +65,6 @@ void FrequencyChangeSound::makeOutput() {
     step_ = platform::Function::bind(this, &FrequencyChangeSound::requestStep);
     input_->setPosition(0);
     position_ = 0;
-    block_.reserve(size_t(BLOCK_SIZE) * 2);
 }
 
 int64_t FrequencyChangeSound::wholeFrames() const { return input_ ? int64_t(input_->length() / 8) : 0; }
@@ -90,6 +90,7 @@ Ref<platform::SoundChannel> FrequencyChangeSound::play(double speed, bool loop) 
     output_->addEventListener(SampleDataNotice::SAMPLE_DATA, step_);
     attached_ = true;
     input_->setPosition(0);
+    decode();
     position_ = speed >= 0 ? 0 : double(wholeFrames() - 1);
     channel_ = output_->play();
     return channel_;
@@ -109,69 +110,120 @@ void FrequencyChangeSound::complete() {
     send(EVENT_SOUND_COMPLETE);
 }
 
+void FrequencyChangeSound::decode() {
+    const int64_t n = wholeFrames();
+    samples_.resize(size_t(n) * 2);
+    const uint8_t* bytes = input_->data();
+    for (size_t i = 0; i < samples_.size(); ++i) samples_[i] = readBigEndianFloat(bytes + i * 4);
+    decodedBytes_ = input_->length();
+}
+
 void FrequencyChangeSound::requestStep(platform::Notice* notice) {
     auto* request = dynamic_cast<SampleDataNotice*>(notice);
     if (!request || !request->data || !attached_) return;
     Ref<FrequencyChangeSound> keep = ::platform::holdDuringCall(this);
+    if (input_->length() != decodedBytes_) decode();
     const int64_t n = wholeFrames();
-    const uint8_t* frames = input_->data();
+    const float* frames = samples_.data();
     // A speed that is not a number moves nothing, like 0.
     const double speed = std::isfinite(speed_) ? speed_ : 0;
-    block_.clear();
+    const double volume = volume_;
+    const bool looping = looping_;
+    // How far frame b lies from frame a, in the direction of play.
+    const int64_t reach = speed > 0 ? int64_t(std::ceil(speed)) : speed < 0 ? int64_t(std::floor(speed)) : 0;
+    // Inside these bounds frames a and b both lie in the buffer without wrapping,
+    // so the checks of the general path below would all pass.
+    const double fastLow = speed < 0 ? double(-reach - 1) : 0;
+    const double fastHigh = speed > 0 ? double(n - reach) : speed < 0 ? double(n - 1) : double(n);
+    double position = position_;
+    // Written straight into the request's buffer, sized for a whole block first
+    // and cut back to what was written.
+    platform::ByteArray& data = *request->data;
+    const uint32_t at = data.position(), lengthBefore = data.length();
+    if (lengthBefore < at + uint32_t(BLOCK_SIZE) * 8) data.setLength(at + uint32_t(BLOCK_SIZE) * 8);
+    uint8_t* out = data.data() + at;
+    const bool swap = data.isBigEndian() != (std::endian::native == std::endian::big);
     // Leaving the loop early means the end was reached.
     int32_t i = 0;
     for (; i < BLOCK_SIZE; ++i) {
-        if (!std::isfinite(position_)) {
-            if (!looping_) break;
-            position_ = 0;
-        }
-        if (position_ < 0) {
-            if (!looping_) break;
-            position_ += double(n - 1);
-        }
-        if (position_ >= double(n)) {
-            if (!looping_) break;
-            position_ = 0;
-        }
         int64_t a, b;
         double f;
-        if (speed > 0) {
-            a = int64_t(std::floor(position_));
-            b = a + int64_t(std::ceil(speed));
-            if (b >= n) {
-                if (!looping_) break;
-                b -= n;
-            }
-            f = (position_ - double(a)) / double(b - a);
-        } else if (speed < 0) {
-            a = int64_t(std::ceil(position_));
-            b = a + int64_t(std::floor(speed));
-            if (b < 0) {
-                if (!looping_) break;
-                b += n - 1;
-            }
-            f = (double(a) - position_) / double(a - b);
+        if (speed > 0 && position >= fastLow && position < fastHigh) {
+            a = int64_t(position);
+            b = a + reach;
+            // A step of one frame divides by one: skipped, the value is the same.
+            f = reach == 1 ? position - double(a) : (position - double(a)) / double(reach);
+        } else if (speed < 0 && position > fastLow && position <= fastHigh) {
+            const int64_t whole = int64_t(position);
+            a = whole + (double(whole) < position ? 1 : 0);
+            b = a + reach;
+            f = reach == -1 ? double(a) - position : (double(a) - position) / double(-reach);
         } else {
-            // Standing still: frame a as it is, never 0/0.
-            a = b = int64_t(std::floor(position_));
-            f = 0;
+            if (!std::isfinite(position)) {
+                if (!looping) break;
+                position = 0;
+            }
+            if (position < 0) {
+                if (!looping) break;
+                position += double(n - 1);
+            }
+            if (position >= double(n)) {
+                if (!looping) break;
+                position = 0;
+            }
+            // From here 0 <= position < n: truncation is floor, and ceil is one
+            // more unless the position is whole.
+            const int64_t whole = int64_t(position);
+            if (speed > 0) {
+                a = whole;
+                b = a + reach;
+                if (b >= n) {
+                    if (!looping) break;
+                    b -= n;
+                }
+                f = (position - double(a)) / double(b - a);
+            } else if (speed < 0) {
+                a = whole + (double(whole) < position ? 1 : 0);
+                b = a + reach;
+                if (b < 0) {
+                    if (!looping) break;
+                    b += n - 1;
+                }
+                f = (double(a) - position) / double(a - b);
+            } else {
+                // Standing still: frame a as it is, never 0/0.
+                a = b = whole;
+                f = 0;
+            }
+            // A speed changed mid-play or a loop over a very short buffer can
+            // point outside the buffer: no frame outside it is read.
+            if (a < 0 || a >= n || b < 0 || b >= n) {
+                if (!looping || n < 1) break;
+                a = ((a % n) + n) % n;
+                b = ((b % n) + n) % n;
+            }
+            if (!std::isfinite(f)) f = 0;
         }
-        // A speed changed mid-play or a loop over a very short buffer can point
-        // outside the buffer: no frame outside it is read.
-        if (a < 0 || a >= n || b < 0 || b >= n) {
-            if (!looping_ || n < 1) break;
-            a = ((a % n) + n) % n;
-            b = ((b % n) + n) % n;
-        }
-        if (!std::isfinite(f)) f = 0;
         const double wa = 1 - f, wb = f;
-        const uint8_t* fa = frames + a * 8;
-        const uint8_t* fb = frames + b * 8;
-        block_.push_back(float((readBigEndianFloat(fa) * wa + readBigEndianFloat(fb) * wb) * volume_));
-        block_.push_back(float((readBigEndianFloat(fa + 4) * wa + readBigEndianFloat(fb + 4) * wb) * volume_));
-        position_ += speed;
+        const float* fa = frames + a * 2;
+        const float* fb = frames + b * 2;
+        const uint32_t frame[2] = {std::bit_cast<uint32_t>(float((fa[0] * wa + fb[0] * wb) * volume)),
+                                   std::bit_cast<uint32_t>(float((fa[1] * wa + fb[1] * wb) * volume))};
+        std::memcpy(out + size_t(i) * 8, frame, 8);
+        position += speed;
     }
-    request->data->writeFloats(block_.data(), block_.size());
+    position_ = position;
+    // In the request buffer's byte order, swapped here in one pass.
+    const uint32_t written = uint32_t(i) * 8;
+    if (swap)
+        for (uint32_t k = 0; k < written; k += 4) {
+            uint32_t bits;
+            std::memcpy(&bits, out + k, 4);
+            bits = __builtin_bswap32(bits);
+            std::memcpy(out + k, &bits, 4);
+        }
+    data.setLength(std::max(lengthBefore, at + written));
+    data.setPosition(at + written);
     if (i < BLOCK_SIZE) complete();
 }
 
@@ -184,6 +236,8 @@ void FrequencyChangeSound::destroy() {
     }
     helpers::Bytes::destroy(input_.get());
     input_ = nullptr;
+    samples_ = {};
+    decodedBytes_ = 0;
     MultiEvent::destroy();
 }
 

@@ -3,7 +3,8 @@
 // speed, forwards or backwards, through the platform's dynamic sound output:
 // each sample request is answered by reading the buffer at a fractional,
 // moving position and blending the two nearest frames. Speed changes pitch
-// and duration together. Running off the end in the direction of play
+// and duration together. The buffer is read when play starts (and again if
+// its length changes while playing). Running off the end in the direction of play
 // detaches the player and sends "event_sound_complete" from inside the request.
 
 #include "tool/MultiEvent.h"
@@ -57,6 +58,8 @@ private:
     void requestStep(platform::Notice* notice);
     void complete();
     void detach();
+    // Reads the input into samples_; again whenever its length has changed.
+    void decode();
     int64_t wholeFrames() const;
 
     platform::Ref<platform::ByteArray> input_;
@@ -68,7 +71,8 @@ private:
     double speed_ = __builtin_nan("");
     double position_ = 0;
     double volume_ = 1;
-    std::vector<float> block_;
+    std::vector<float> samples_;  // the input's frames as native floats
+    uint32_t decodedBytes_ = 0;
 };
 
 }  // namespace mp3

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 using mp3::FrequencyChangeSound;
@@ -248,4 +249,139 @@ TEST(FrequencyChangeSound, DestroyEmptiesTheCallersBuffer) {
     EXPECT_EQ(p.completions, 0);
     Player idle(frames(2));
     idle.fcs->destroy();  // harmless when idle
+}
+
+namespace {
+
+// The player's resampling written plainly, frame by frame, as it was first
+// built: the bytes it writes are what the player must keep writing.
+struct Reference {
+    std::vector<float> frames;  // left, right, left, right ...
+    double position = 0, speed = 0, volume = 1;
+    bool looping = false;
+
+    // One request's big-endian bytes; `ended` tells whether it stopped short.
+    std::vector<uint8_t> request(bool& ended) {
+        const int64_t n = int64_t(frames.size() / 2);
+        const double s = std::isfinite(speed) ? speed : 0;
+        std::vector<uint8_t> out;
+        auto put = [&out](float v) {
+            uint32_t bits;
+            std::memcpy(&bits, &v, 4);
+            for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(bits >> shift));
+        };
+        int i = 0;
+        for (; i < FrequencyChangeSound::BLOCK_SIZE; ++i) {
+            if (!std::isfinite(position)) {
+                if (!looping) break;
+                position = 0;
+            }
+            if (position < 0) {
+                if (!looping) break;
+                position += double(n - 1);
+            }
+            if (position >= double(n)) {
+                if (!looping) break;
+                position = 0;
+            }
+            int64_t a, b;
+            double f;
+            if (s > 0) {
+                a = int64_t(std::floor(position));
+                b = a + int64_t(std::ceil(s));
+                if (b >= n) {
+                    if (!looping) break;
+                    b -= n;
+                }
+                f = (position - double(a)) / double(b - a);
+            } else if (s < 0) {
+                a = int64_t(std::ceil(position));
+                b = a + int64_t(std::floor(s));
+                if (b < 0) {
+                    if (!looping) break;
+                    b += n - 1;
+                }
+                f = (double(a) - position) / double(a - b);
+            } else {
+                a = b = int64_t(std::floor(position));
+                f = 0;
+            }
+            if (a < 0 || a >= n || b < 0 || b >= n) {
+                if (!looping || n < 1) break;
+                a = ((a % n) + n) % n;
+                b = ((b % n) + n) % n;
+            }
+            if (!std::isfinite(f)) f = 0;
+            const double wa = 1 - f, wb = f;
+            put(float((double(frames[2 * a]) * wa + double(frames[2 * b]) * wb) * volume));
+            put(float((double(frames[2 * a + 1]) * wa + double(frames[2 * b + 1]) * wb) * volume));
+            position += s;
+        }
+        ended = i < FrequencyChangeSound::BLOCK_SIZE;
+        return out;
+    }
+};
+
+}  // namespace
+
+// Uneven sample values (so any change in the blend shows in the low bits), odd
+// lengths (so the end falls at a fractional position inside a block), both
+// directions, looping or not, a speed and volume changed between requests.
+TEST(FrequencyChangeSound, WritesTheSameBytesAsThePlainResampling) {
+    struct Case {
+        int frames;
+        double speed;
+        bool loop;
+        double volume;
+        double laterSpeed;  // set after the second request; NaN: unchanged
+        bool littleEndian = false;  // the request's buffer set to the other byte order
+    } cases[] = {
+        {5003, 1, false, 1, NAN},     {5003, 0.8, false, 0.7, NAN},  {5003, 0, false, 1, 0.8},
+        {4099, -0.4, false, 1, NAN},  {4099, -1, true, 0.35, NAN},   {4099, 0.8, true, 1, -0.8},
+        {3331, 1.7, false, 1, NAN},   {3331, 2.5, true, 0.9, NAN},   {3331, -2.3, true, 1, 1.3},
+        {3331, -1.6, false, 1, NAN},  {7, 0.3, true, 1, -3},         {3, -5, true, 1, NAN},
+        {3331, 0.8, false, 1, NAN},   {2, 1, true, 1, NAN},          {5003, NAN, false, 1, 1},
+        {5003, -0.8, false, 0.6, NAN, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frames << " frames at " << c.speed << (c.loop ? " looping" : "")
+                                        << ", volume " << c.volume << ", then " << c.laterSpeed);
+        Reference ref;
+        auto input = platform::make<ByteArray>();
+        for (int k = 0; k < c.frames; ++k) {
+            float l = float(std::sin(k * 0.0137) * 0.8 + 0.01 * std::cos(k * 1.7)), r = float(std::cos(k * 0.029) / 3);
+            ref.frames.push_back(l);
+            ref.frames.push_back(r);
+            input->writeFloat(l);
+            input->writeFloat(r);
+        }
+        Player p(input);
+        p.fcs->setVolume(c.volume);
+        p.fcs->play(c.speed, c.loop);
+        ref.speed = c.speed;
+        ref.volume = c.volume;
+        ref.looping = c.loop;
+        ref.position = c.speed >= 0 ? 0 : double(c.frames - 1);
+        bool ended = false;
+        for (int request = 0; request < 6 && !ended; ++request) {
+            if (request == 2 && !std::isnan(c.laterSpeed)) {
+                p.fcs->setSpeed(c.laterSpeed);
+                ref.speed = c.laterSpeed;
+            }
+            SCOPED_TRACE(testing::Message() << "request " << request);
+            auto expected = ref.request(ended);
+            auto data = platform::make<ByteArray>();
+            if (c.littleEndian) {
+                data->setEndian(ByteArray::kLittleEndian);
+                for (size_t k = 0; k + 3 < expected.size(); k += 4) {
+                    std::swap(expected[k], expected[k + 3]);
+                    std::swap(expected[k + 1], expected[k + 2]);
+                }
+            }
+            p.fcs->output()->dispatchEvent(platform::make<platform::SampleDataNotice>(data));
+            ASSERT_EQ(data->length(), expected.size());
+            ASSERT_TRUE(expected.empty() || std::memcmp(data->data(), expected.data(), expected.size()) == 0);
+            EXPECT_EQ(p.completions, ended ? 1 : 0);
+        }
+    }
 }

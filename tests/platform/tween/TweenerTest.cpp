@@ -476,3 +476,25 @@ TEST(Tweener, TintAndBlurOfADisplayObject) {
 }
 
 }  // namespace
+
+// A bag's keys are found again by name after the bag changes under a running
+// tween: keys taken out and put back in another order, a key holding text.
+TEST(Tweener, ABagChangedWhileTweeningIsStillSetByName) {
+    auto target = Bag::of({{"x", 0}, {"y", 0}, {"z", 7}});
+    Tweener::addTween(target, Bag::of({{"x", 60}, {"y", 120}, {"time", 1}, {"transition", "linear"}}));
+    loop().runFrames(2);
+    EXPECT_NEAR(num(target, "x"), 2, 1e-9);
+    target->remove("x");
+    target->remove("z");
+    target->set("z", 8);
+    target->set("x", "text");
+    loop().runFrame();
+    EXPECT_NEAR(num(target, "x"), 3, 1e-9);
+    EXPECT_NEAR(num(target, "y"), 6, 1e-9);
+    EXPECT_EQ(num(target, "z"), 8);
+    target->remove("y");
+    loop().runFrame();
+    EXPECT_NEAR(num(target, "y"), 8, 1e-9);  // set again as a new key, as setting by name does
+    EXPECT_NEAR(num(target, "x"), 4, 1e-9);
+    EXPECT_EQ(target->size(), 3u);
+}
