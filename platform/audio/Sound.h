@@ -106,6 +106,7 @@ private:
 class Mixer : public Object {
     PLATFORM_CLASS(Mixer, Object)
 public:
+    using Factory = Mixer;  // the one instance
     static Mixer& instance();
 
     // The global transform applied to every channel; a copy.
@@ -133,9 +134,11 @@ public:
     double positionOf(const SoundChannel& channel) const;
     void retune(const SoundChannel& channel);
 
-private:
+protected:
     Mixer();
     ~Mixer() override;
+
+private:
     struct State;
     void ensureAttached();
     void attach();

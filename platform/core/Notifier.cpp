@@ -88,7 +88,7 @@ void Notifier::deliverHere(Notice& notice, bool capturePhase) {
     for (auto& e : entries_)
         if (!e.dead && e.capture == capturePhase && e.type == notice.type) snapshot.emplace_back(e.order, e.fn);
     if (snapshot.empty()) return;
-    Ref<Notifier> keep = holdDuringCall(this);
+    Ref<Notifier> keep(this);
     Ref<Notice> keepNotice(&notice);
     ++delivering_;
     for (auto& [order, fn] : snapshot) {

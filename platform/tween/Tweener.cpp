@@ -103,17 +103,6 @@ struct Engine {
     void compact();
 };
 
-// Holds an object for the length of a call, unless nothing owns it yet (a
-// constructor tweening its own object): taking and dropping the first
-// reference would free it.
-struct Hold {
-    explicit Hold(Object* o) : ptr(o) {
-        if (o && o->refCount() > 0) ref = Ref<Object>(o);
-    }
-    Object* ptr;
-    Ref<Object> ref;
-};
-
 Engine& engine() {
     static Engine e;
     return e;
@@ -253,8 +242,8 @@ void Engine::readStartValues(Tween& t, Object& target) {
 void Engine::step(const std::shared_ptr<Tween>& tp) {
     Tween& t = *tp;
     if (t.dead) return;
-    Hold hold(t.target.get());
-    Object* target = hold.ptr;
+    Ref<Object> hold(t.target.get());
+    Object* target = hold.get();
     if (!target) {
         t.dead = true;
         return;
@@ -319,7 +308,7 @@ bool Tweener::addTween(Object* target, const Bag* settings) {
     }
     Engine& e = engine();
     e.ensureInstalled();
-    Hold keep(target);
+    Ref<Object> keep(target);
     auto t = std::make_shared<Tween>();
     t->target = Weak<Object>(target);
     t->key = target;

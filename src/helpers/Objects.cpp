@@ -43,7 +43,7 @@ bool readCurrent(const Object& target, const std::string& key, Value& out) {
 
 Object* Objects::addProps(Object* target, const Bag* bag, bool overwriteNulls, bool simpleMembersOnly) {
     if (!target || !bag) return target;
-    Ref<Object> keep = ::platform::holdDuringCall(target);
+    Ref<Object> keep(target);
     for (auto& [key, value] : bag->entries) {
         if (!names(*target, key)) continue;
         if (value.isNullish() && !overwriteNulls) continue;

@@ -76,7 +76,7 @@ void FrequencyChangeSound::setVolume(double v) {
 }
 
 Ref<platform::SoundChannel> FrequencyChangeSound::play(double speed, bool loop) {
-    Ref<FrequencyChangeSound> keep = ::platform::holdDuringCall(this);
+    Ref<FrequencyChangeSound> keep(this);
     if (channel_) {
         helpers::Listen::destroy(platform::Value(channel_));
         channel_->stop();
@@ -112,7 +112,7 @@ void FrequencyChangeSound::complete() {
 void FrequencyChangeSound::requestStep(platform::Notice* notice) {
     auto* request = dynamic_cast<SampleDataNotice*>(notice);
     if (!request || !request->data || !attached_) return;
-    Ref<FrequencyChangeSound> keep = ::platform::holdDuringCall(this);
+    Ref<FrequencyChangeSound> keep(this);
     const int64_t n = wholeFrames();
     const uint8_t* frames = input_->data();
     // A speed that is not a number moves nothing, like 0.
@@ -176,7 +176,7 @@ void FrequencyChangeSound::requestStep(platform::Notice* notice) {
 }
 
 void FrequencyChangeSound::destroy() {
-    Ref<FrequencyChangeSound> keep = ::platform::holdDuringCall(this);
+    Ref<FrequencyChangeSound> keep(this);
     detach();
     if (output_) {
         helpers::Listen::destroy(platform::Value(output_));

@@ -32,6 +32,10 @@ public:
     bool sendInHook = false;
 
 protected:
+    Sample() = default;
+    Sample(std::vector<std::string>* steps, bool sendInHook, std::string preset = "")
+        : steps(steps), preset(std::move(preset)), sendInHook(sendInHook) {}
+
     void beforeBase() override {
         if (steps) steps->push_back("before");
         if (preset.empty()) preset = "computed";
@@ -83,23 +87,15 @@ PLATFORM_DEFINE_CLASS(Sample, "com.trevalon.tests",
 )
 
 
-Ref<Sample> makeSample(std::vector<std::string>* steps = nullptr, bool sendInHook = false, std::string preset = "") {
-    auto s = make<Sample>();
-    s->steps = steps;
-    s->sendInHook = sendInHook;
-    s->preset = std::move(preset);
-    return s;
-}
-
 TEST(MultiEvent, ConstructionRunsHandlerHookBagInOrder) {
     std::vector<std::string> steps;
-    auto s = makeSample(&steps, true);
     std::vector<std::string> heard;
     auto handler = Function::of([&](Notice* n) {
         auto* me = dynamic_cast<MultiEvent*>(n->target());
         heard.push_back(me->event());
     });
-    s->construct(handler, Bag::of({{"flag", "yes"}, {"n", "5"}, {"s", Value::null()}, {"nope", 3}}));
+    auto s = MultiEvent::create<Sample>(
+        handler, Bag::of({{"flag", "yes"}, {"n", "5"}, {"s", Value::null()}, {"nope", 3}}), &steps, true);
     EXPECT_EQ(steps, (std::vector<std::string>{"before", "setVariables", "after"}));
     // The handler is registered before the hook, so it hears the hook's send.
     EXPECT_EQ(heard, (std::vector<std::string>{"event_hook"}));
@@ -110,18 +106,15 @@ TEST(MultiEvent, ConstructionRunsHandlerHookBagInOrder) {
 }
 
 TEST(MultiEvent, FieldSetBeforeBaseSurvives) {
-    auto s = makeSample(nullptr, false, "preset");
-    s->construct(nullptr, nullptr);
+    auto s = MultiEvent::create<Sample>(nullptr, nullptr, nullptr, false, "preset");
     EXPECT_EQ(s->preset, "preset");
-    auto t = makeSample();
-    t->construct(nullptr, nullptr);
+    auto t = MultiEvent::create<Sample>();
     EXPECT_EQ(t->preset, "computed");
 }
 
 TEST(MultiEvent, BagKindRules) {
-    auto s = makeSample();
     auto obj = make<platform::Object>();
-    s->construct(nullptr, Bag::of({{"maybe", "text"}, {"thing", Value(obj)}, {"s", 12}}));
+    auto s = MultiEvent::create<Sample>(nullptr, Bag::of({{"maybe", "text"}, {"thing", Value(obj)}, {"s", 12}}));
     EXPECT_FALSE(s->maybe.has_value());  // a null text member takes objects only
     EXPECT_EQ(s->thing.get(), obj.get());
     EXPECT_EQ(s->s, "12");
