@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 using platform::Bag;
 using platform::Function;
 using platform::make;
@@ -52,6 +54,12 @@ protected:
         if (steps) steps->push_back("after");
     }
 };
+
+// The family is made through create only: neither make nor the stack compiles.
+template <class T>
+concept Makeable = requires { make<T>(); };
+static_assert(!Makeable<MultiEvent> && !Makeable<Sample>);
+static_assert(!std::is_default_constructible_v<Sample>);
 
 class Counted : public MultiEvent {
     PLATFORM_CLASS(Counted, MultiEvent)
