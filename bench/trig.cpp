@@ -47,9 +47,9 @@ static void RotateCornersInPlace(benchmark::State& state) {
     platform::Ref<platform::Array> corners = platform::make<platform::Array>();
     for (auto [x, y] : {std::pair{0.0, 0.0}, {64.0, 0.0}, {64.0, 32.0}, {0.0, 32.0}})
         corners->push(platform::Point::at(x, y));
-    platform::Point pivot(32, 16);
+    auto pivot = platform::Point::at(32, 16);
     for (auto _ : state) {
-        Trig::rotatePointsVector(corners, 1, &pivot, false);
+        Trig::rotatePointsVector(corners, 1, pivot.get(), false);
         benchmark::DoNotOptimize(corners->items.data());
     }
 }

@@ -287,7 +287,7 @@ bool Microphone::isSupported() {
 Ref<Microphone> Microphone::getMicrophone(int) {
     if (!isSupported()) return nullptr;
     MicHub& h = MicHub::get();
-    if (!h.mic) h.mic = Ref<Microphone>(new Microphone());
+    if (!h.mic) h.mic = make<Microphone>(MadeBy<Microphone>());
     return h.mic;
 }
 

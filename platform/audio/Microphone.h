@@ -76,13 +76,14 @@ public:
     Ref<MicrophoneEnhancedOptions> enhancedOptions() const { return enhancedOptions_; }
     void setEnhancedOptions(const Ref<MicrophoneEnhancedOptions>& o) { enhancedOptions_ = o; }
     std::string name() const { return "Microphone"; }
+    using Factory = Microphone;  // one per run, shared (getMicrophone)
 
 protected:
+    Microphone() = default;
     void listenersChanged(std::string_view type, bool hasAny) override;
 
 private:
     friend struct MicHub;
-    Microphone() = default;
     bool loopBack_ = false;
     bool echoSuppression_ = false;
     double silenceLevel_ = 10;

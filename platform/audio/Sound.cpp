@@ -192,9 +192,8 @@ struct Mixer::State {
 
 Mixer& Mixer::instance() {
     static Mixer* mixer = [] {
-        auto* m = new Mixer();
-        m->retainRef();  // lives for the whole run
-        return m;
+        // Lives for the whole run: its maker's reference is never dropped.
+        return make<Mixer>(MadeBy<Mixer>()).release_unsafe();
     }();
     return *mixer;
 }

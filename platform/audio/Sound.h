@@ -104,6 +104,7 @@ private:
 class Mixer : public Object {
     PLATFORM_CLASS(Mixer, Object)
 public:
+    using Factory = Mixer;  // the one instance
     static Mixer& instance();
 
     // The global transform applied to every channel; a copy.
@@ -131,9 +132,11 @@ public:
     double positionOf(const SoundChannel& channel) const;
     void retune(const SoundChannel& channel);
 
-private:
+protected:
     Mixer();
     ~Mixer() override;
+
+private:
     struct State;
     void ensureAttached();
     void attach();

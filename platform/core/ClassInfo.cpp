@@ -7,9 +7,13 @@
 namespace platform {
 
 const Member* ClassInfo::find(std::string_view member) const {
+    // Length and first letter first: most names differ there, which spares
+    // a full comparison for all but the likely match.
+    const size_t n = member.size();
+    const char first = n ? member[0] : '\0';
     for (const ClassInfo* c = this; c; c = c->parent)
         for (const Member& m : c->members)
-            if (m.name == member) return &m;
+            if (m.name.size() == n && (n == 0 || m.name[0] == first) && m.name == member) return &m;
     return nullptr;
 }
 

@@ -210,9 +210,11 @@ ClassInfo buildClassInfo(std::string_view package, std::string_view name, void (
     info.name = std::string(name);
     info.qualifiedName = C::staticQualifiedName();
     if constexpr (!std::is_same_v<Base, void>) info.parent = &Base::staticClass();
-    if constexpr (std::is_default_constructible_v<C> && !std::is_abstract_v<C>) {
+    if constexpr (std::is_default_constructible_v<detail::Made<C>>) {
         info.create = []() -> Ref<Object> {
-            Ref<Object> o(new C());
+            // By name the object is finished by initDefault, also in a family
+            // that has its own factory.
+            Ref<Object> o = detail::adoptNew<C>();
             o->initDefault();
             return o;
         };

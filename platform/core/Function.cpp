@@ -18,8 +18,8 @@ Value Function::call(Args args) const {
     if (!alive() || !body_) return Value();
     // Keep the function (and so its captures) alive across the call, in case
     // the call drops the last outside reference to it.
-    Ref<const Function> keep = holdDuringCall(this);
-    Ref<Object> owner = holdDuringCall(owner_.get());
+    Ref<const Function> keep(this);
+    Ref<Object> owner(owner_.get());
     return body_(args);
 }
 

@@ -54,6 +54,8 @@ public:
     // Used by notifiers while delivering.
     void beginDelivery(Notifier* target);
     void setCurrent(Notifier* current, NoticePhase phase);
+    // The type as a small number, the same for every notice of that type.
+    uint32_t typeId() const;
 
     std::string toText() const override;
 
@@ -64,6 +66,9 @@ private:
     bool stopped_ = false;
     bool stoppedNow_ = false;
     bool prevented_ = false;
+    // `type` is a public field: the id is kept with the text it was taken from.
+    mutable uint32_t typeId_ = 0;
+    mutable std::string typeIdOf_;
 };
 
 class Notifier : public Object {
@@ -98,16 +103,24 @@ protected:
     virtual void listenersChanged(std::string_view /*type*/, bool /*hasAny*/) {}
 
 private:
+    // Entries stay in delivery order (priority, then registration). While a
+    // delivery runs none moves: removals only mark theirs dead and additions
+    // go to the end, so a delivery walks the entries that stood when it began
+    // by index; compact() tidies up once the outermost delivery returns.
     struct Entry {
-        std::string type;
-        Ref<Function> fn;
+        uint32_t type;
         bool capture;
+        bool dead;
         int priority;
         uint64_t order;
-        bool dead;
+        Ref<Function> fn;
     };
+    bool has(uint32_t type) const;
+    void deliverInOrder(Notice& notice, uint32_t type, bool capturePhase);
     void compact();
     std::vector<Entry> entries_;
+    size_t ordered_ = 0;  // entries_[0, ordered_) are in delivery order
+    bool anyDead_ = false;
     int delivering_ = 0;
     uint64_t nextOrder_ = 0;
 };

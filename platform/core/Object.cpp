@@ -14,14 +14,23 @@ Object::Object() : id_(nextObjectId++) {}
 Object::~Object() {
     if (weak_) {
         weak_->target = nullptr;
-        if (weak_->refs == 0) delete weak_;
+        if (--weak_->refs == 0) delete weak_;
     }
+}
+
+void Object::freeLast() const {
+    // Gone for everyone from here: weak references stop resolving, and a
+    // strong reference the teardown takes to itself cannot free it again.
+    refs_ = 1;
+    if (weak_) weak_->target = nullptr;
+    delete this;
 }
 
 WeakLink* Object::weakLink() const {
     if (!weak_) {
         weak_ = new WeakLink;
         weak_->target = const_cast<Object*>(this);
+        weak_->refs = 1;  // the object's own, dropped as it goes
     }
     return weak_;
 }

@@ -53,25 +53,21 @@ public:
     // Intrusive count; used by Ref and Weak only.
     void retainRef() const { ++refs_; }
     void releaseRef() const {
-        if (--refs_ == 0) delete this;
+        if (--refs_ == 0) freeLast();
     }
     uint32_t refCount() const { return refs_; }
     WeakLink* weakLink() const;
 
 private:
-    mutable uint32_t refs_ = 0;
+    // Implemented by make's subclass only; see Ref.h.
+    virtual void madeOnlyByMake() const = 0;
+    void freeLast() const;
+
+    mutable uint32_t refs_ = 1;  // the maker's, adopted by make()
     uint32_t life_ = 0;
     mutable WeakLink* weak_ = nullptr;
     uint64_t id_;
 };
-
-// A strong reference for the length of a call, or none for an object that
-// nobody holds yet (one still being built, or one on the stack): holding that
-// one would free it when the call ends.
-template <class T>
-Ref<T> holdDuringCall(T* p) {
-    return p && static_cast<const Object*>(p)->refCount() > 0 ? Ref<T>(p) : Ref<T>();
-}
 
 template <class T>
 void Ref<T>::retain() const {
@@ -95,13 +91,11 @@ T* Weak<T>::get() const {
 }
 template <class T>
 Ref<T> Weak<T>::lock() const {
-    // An object that nobody holds yet (still being built, or on the stack) is
-    // not handed out: the reference would free it when dropped.
-    return holdDuringCall(get());
+    return Ref<T>(get());
 }
 template <class T>
 void Weak<T>::release() {
-    if (link_ && --link_->refs == 0 && !link_->target) delete link_;
+    if (link_ && --link_->refs == 0) delete link_;
     link_ = nullptr;
 }
 

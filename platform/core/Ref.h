@@ -7,6 +7,17 @@
 // freed. `destroy` in the framework is teardown of meaning, not of memory; it
 // ends the object's current "life" (see Object::endLife), which silences the
 // callbacks that were bound to it.
+//
+// Objects are born owned: each starts with one reference, its maker's, which
+// make() adopts into the Ref it returns. A strong reference to `this` taken
+// while the object is being built (Ref(this), Value(this), a registry that
+// holds it) is then harmless: dropping it cannot free the object.
+//
+// Only make() builds objects. Object has a pure hook that only make's own
+// final subclass implements, so an object on the stack, held by value or made
+// with a bare `new` does not compile ("abstract type"). A family whose objects
+// need a second construction phase names its factory (`using Factory = F;`):
+// make<T>(...) then refuses it, and F makes them with make<T>(MadeBy<F>(), ...).
 
 #include <cstdint>
 #include <cstddef>
@@ -18,7 +29,8 @@ namespace platform {
 
 class Object;
 
-// Shared between an object and its weak references; outlives the object.
+// Shared between an object and its weak references; counted by both, so it
+// outlives whichever goes last.
 struct WeakLink {
     Object* target = nullptr;
     uint32_t refs = 0;
@@ -71,6 +83,12 @@ public:
         T* old = p_;
         p_ = nullptr;
         dropPtr(old);
+    }
+    // Takes over a reference already counted (the one an object is born with).
+    static Ref adopt(T* p) {
+        Ref r;
+        r.p_ = p;
+        return r;
     }
     // Hands the pointer over without touching the count (for moves between Ref types).
     T* release_unsafe() {
@@ -131,9 +149,47 @@ private:
     WeakLink* link_ = nullptr;
 };
 
+namespace detail {
+// The only concrete form of an object class: implements Object's hook.
+template <class T>
+class Made final : public T {
+public:
+    Made() = default;
+    template <class... A>
+        requires(sizeof...(A) > 0)
+    explicit Made(A&&... args) : T(std::forward<A>(args)...) {}
+
+private:
+    void madeOnlyByMake() const override {}
+};
+
 template <class T, class... A>
+Ref<T> adoptNew(A&&... args) {
+    return Ref<T>::adopt(new Made<T>(std::forward<A>(args)...));
+}
+}  // namespace detail
+
+// A class whose objects only its family's factory makes (see above).
+template <class T>
+concept MadeThroughFactory = requires { typename T::Factory; };
+
+// The factory's key to make: only the factory can build one.
+template <class F>
+class MadeBy {
+    friend F;
+    MadeBy() = default;
+};
+
+template <class T, class... A>
+    requires(!MadeThroughFactory<T>)
 Ref<T> make(A&&... args) {
-    return Ref<T>(new T(std::forward<A>(args)...));
+    return detail::adoptNew<T>(std::forward<A>(args)...);
+}
+
+template <class T, class... A>
+    requires MadeThroughFactory<T>
+Ref<T> make(MadeBy<typename T::Factory>, A&&... args) {
+    return detail::adoptNew<T>(std::forward<A>(args)...);
 }
 
 // The checked cast of the language: null when the object is not a T.

@@ -425,26 +425,20 @@ bool DisplayObject::hitTestObject(DisplayObject* other) const {
 
 bool DisplayObject::dispatchEvent(const Ref<Notice>& notice) {
     if (!notice) return false;
-    Ref<DisplayObject> keep = ::platform::holdDuringCall(this);
-    // Parent first, root last. Ancestors are held for the delivery, except one
-    // that nobody holds yet (a container adding children in its constructor).
-    std::vector<DisplayObject*> path;
-    std::vector<Ref<DisplayObject>> held;
-    for (DisplayObject* p = parent_; p; p = p->parent_) {
-        path.push_back(p);
-        if (auto h = holdDuringCall(p)) held.push_back(std::move(h));
-    }
+    Ref<DisplayObject> keep(this);
+    std::vector<Ref<DisplayObject>> path;  // parent first, root last
+    for (DisplayObject* p = parent_; p; p = p->parent_) path.emplace_back(p);
     notice->beginDelivery(this);
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
-        notice->setCurrent(*it, NoticePhase::Capturing);
+        notice->setCurrent(it->get(), NoticePhase::Capturing);
         (*it)->deliverHere(*notice, true);
         if (notice->propagationStopped()) return !notice->defaultPrevented();
     }
     notice->setCurrent(this, NoticePhase::AtTarget);
     deliverHere(*notice, false);
     if (notice->bubbles && !notice->propagationStopped()) {
-        for (DisplayObject* p : path) {
-            notice->setCurrent(p, NoticePhase::Bubbling);
+        for (auto& p : path) {
+            notice->setCurrent(p.get(), NoticePhase::Bubbling);
             p->deliverHere(*notice, false);
             if (notice->propagationStopped()) break;
         }
@@ -542,7 +536,7 @@ DisplayObject* DisplayContainer::addChildAt(const Ref<DisplayObject>& child, int
 }
 
 void DisplayContainer::sendToSubtree(DisplayObject* top, const char* type) {
-    Ref<DisplayObject> keep = ::platform::holdDuringCall(top);
+    Ref<DisplayObject> keep(top);
     top->dispatchEvent(make<Notice>(type));
     if (auto* c = dynamic_cast<DisplayContainer*>(top)) {
         auto list = c->children_;
@@ -600,7 +594,7 @@ int DisplayContainer::getChildIndex(const DisplayObject* child) const {
 bool DisplayContainer::setChildIndex(DisplayObject* child, int index) {
     int from = getChildIndex(child);
     if (from < 0 || index < 0 || index >= numChildren()) return false;
-    Ref<DisplayObject> keep = ::platform::holdDuringCall(child);
+    Ref<DisplayObject> keep(child);
     children_.erase(children_.begin() + from);
     children_.insert(children_.begin() + index, keep);
     invalidate();
@@ -718,7 +712,7 @@ void Clip::prevFrame() {
 
 void Clip::advanceClipsOn(DisplayObject* root) {
     if (!root) return;
-    Ref<DisplayObject> keep = ::platform::holdDuringCall(root);
+    Ref<DisplayObject> keep(root);
     if (auto* clip = dynamic_cast<Clip*>(root)) clip->advancePlayhead();
     if (auto* c = dynamic_cast<DisplayContainer*>(root)) {
         auto list = c->children();

@@ -83,7 +83,7 @@ void drawContent(RenderContext& ctx, DisplayObject& o) {
     for (int i = 0, n = o.drawnChildCount(); i < n; ++i) {
         DisplayObject* c = o.drawnChild(i);
         if (!c) continue;
-        Ref<DisplayObject> keep = ::platform::holdDuringCall(c);
+        Ref<DisplayObject> keep(c);
         renderTree(ctx, *c, c->toParent().then(here));
     }
     ctx.toDevice = here;
@@ -94,8 +94,8 @@ void drawContent(RenderContext& ctx, DisplayObject& o) {
 
 void renderTree(RenderContext& ctx, DisplayObject& o, const Affine& toDevice, const DrawOptions* asRoot) {
     if (!asRoot && (!o.visible() || o.isMask())) return;
-    static const ColorTransform identity;
-    const ColorTransform& ct = asRoot ? (asRoot->colour ? *asRoot->colour : identity) : o.colorTransformRef();
+    static const Ref<ColorTransform> identity = make<ColorTransform>();
+    const ColorTransform& ct = asRoot ? (asRoot->colour ? *asRoot->colour : *identity) : o.colorTransformRef();
     const std::string& blend = asRoot ? asRoot->blendMode : o.blendMode();
     DisplayObject* mask = asRoot ? nullptr : o.mask();
     const auto& filters = o.filterList();

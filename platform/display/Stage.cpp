@@ -111,7 +111,7 @@ DisplayObject* Stage::pointerTargetAt(double x, double y) {
 void Stage::sendPointer(DisplayObject* target, const char* type, const Ref<DisplayObject>& related, int delta,
                         bool bubbles) {
     if (!target) return;
-    Ref<DisplayObject> keep = ::platform::holdDuringCall(target);
+    Ref<DisplayObject> keep(target);
     auto n = make<PointerNotice>(type, bubbles);
     auto local = target->globalToLocal(Point::at(pointerX_, pointerY_));
     n->localX = local->x;
@@ -261,7 +261,7 @@ void Stage::pointerUp(double x, double y) {
 void Stage::pointerWheel(int delta) { sendPointer(pointerTargetAt(pointerX_, pointerY_), "mouseWheel", nullptr, delta); }
 
 void Stage::sendTouch(DisplayObject* target, const char* type, int id, double x, double y) {
-    Ref<DisplayObject> keep = ::platform::holdDuringCall(target);
+    Ref<DisplayObject> keep(target);
     auto n = make<TouchNotice>(type);
     auto local = target->globalToLocal(Point::at(x, y));
     n->touchPointID = id;

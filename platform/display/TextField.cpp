@@ -225,10 +225,10 @@ void TextField::setBorderColor(uint32_t c) {
 uint32_t TextField::textColor() const { return text_->size() ? text_->at(0).color : default_->color; }
 
 void TextField::setTextColor(uint32_t c) {
-    TextFormat f;
-    f.setColor(Value(c));
-    default_->apply(f);
-    text_->applyFormat(f, 0, text_->size());
+    auto f = make<TextFormat>();
+    f->setColor(Value(c));
+    default_->apply(*f);
+    text_->applyFormat(*f, 0, text_->size());
     changed();
 }
 

@@ -104,11 +104,11 @@ void Matrix::translate(double dx, double dy) {
     ty += dy;
 }
 
-void Matrix::scale(double sx, double sy) { concat(Matrix(sx, 0, 0, sy, 0, 0)); }
+void Matrix::scale(double sx, double sy) { concat(*make<Matrix>(sx, 0, 0, sy, 0, 0)); }
 
 void Matrix::rotate(double r) {
     double cs = std::cos(r), sn = std::sin(r);
-    concat(Matrix(cs, sn, -sn, cs, 0, 0));
+    concat(*make<Matrix>(cs, sn, -sn, cs, 0, 0));
 }
 
 bool Matrix::invert() {

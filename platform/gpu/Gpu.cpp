@@ -498,7 +498,7 @@ void GpuContext::configureBackBuffer(int width, int height, int antiAlias, bool 
 
 template <class R, class... A>
 Ref<R> GpuContext::track(A... args) {
-    Ref<R> r(new R(this, args...));
+    Ref<R> r = make<R>(MadeBy<GpuContext>(), this, args...);
     auto& list = resources_;
     list.push_back(Weak<GpuResource>(r.get()));
     // Forget entries of objects already freed.
@@ -885,9 +885,8 @@ PLATFORM_DEFINE_CLASS(GpuSlot, "platform.gpu", )
 
 GpuSlot& GpuSlot::first() {
     static GpuSlot* slot = [] {
-        auto* s = new GpuSlot();
-        s->retainRef();  // lives for the whole run
-        return s;
+        // Lives for the whole run: its maker's reference is never dropped.
+        return make<GpuSlot>(MadeBy<GpuSlot>()).release_unsafe();
     }();
     return *slot;
 }
@@ -909,7 +908,7 @@ void GpuSlot::scheduleAnswer() {
 void GpuSlot::answer() {
     if (!pending_) return;
     pending_ = false;
-    Ref<GpuSlot> keep = ::platform::holdDuringCall(this);
+    Ref<GpuSlot> keep(this);
     auto fail = [this](int id, const std::string& text) {
         gpuLog("no context could be made: " + text);
         dispatchEvent(make<GpuErrorNotice>("error", id, text));
@@ -936,7 +935,7 @@ void GpuSlot::answer() {
         return;
     }
     if (context_) context_->releaseAll();
-    Ref<GpuContext> c(new GpuContext());
+    Ref<GpuContext> c = make<GpuContext>(MadeBy<GpuSlot>());
     c->impl_ = new GpuContext::Impl();
     c->generation_ = glhost::generation();
     c->profile_ = granted;

@@ -33,6 +33,7 @@
 namespace platform {
 
 class GpuContext;
+class GpuSlot;
 class PixelBuffer;
 
 class GpuErrorNotice : public Notice {
@@ -53,6 +54,7 @@ bool gpuVertexFormatFromName(std::string_view name, GpuVertexFormat& out);
 class GpuResource : public Object {
     PLATFORM_CLASS(GpuResource, Object)
 public:
+    using Factory = GpuContext;  // resources are made on a context
     ~GpuResource() override;
     virtual void dispose();
     // False once disposed or once its context is gone.
@@ -82,8 +84,10 @@ public:
     // The same from little-endian bytes, starting at byteOffset of `bytes`.
     void uploadFromBytes(const std::vector<uint8_t>& bytes, size_t byteOffset, int startVertex, int numVertices);
 
-private:
+protected:
     GpuVertexBuffer(GpuContext* owner, int numVertices, int data32PerVertex);
+
+private:
     void upload(const void* data, size_t available, int startVertex, int numVertices);
     int numVertices_;
     int data32PerVertex_;
@@ -96,8 +100,10 @@ public:
     int numIndices() const { return numIndices_; }
     void uploadFromVector(const std::vector<uint16_t>& data, int startOffset, int count);
 
-private:
+protected:
     GpuIndexBuffer(GpuContext* owner, int numIndices);
+
+private:
     int numIndices_;
     friend class GpuContext;
 };
@@ -115,8 +121,10 @@ public:
     // A pixel buffer of the texture's size.
     void uploadFromPixelBuffer(const PixelBuffer& source);
 
-private:
+protected:
     GpuTexture(GpuContext* owner, int width, int height, bool rectangle);
+
+private:
     int width_, height_;
     bool rectangle_;
     friend class GpuContext;
@@ -131,8 +139,10 @@ public:
     const std::string& error() const { return error_; }
     void dispose() override;
 
-private:
+protected:
     explicit GpuProgram(GpuContext* owner) : GpuResource(owner, Kind::Program) {}
+
+private:
     std::string error_;
     int vcLocation_ = -1, vcCount_ = 0;
     int fcLocation_ = -1, fcCount_ = 0;
@@ -224,8 +234,13 @@ public:
     // new context on a later frame and sends "contextCreated" again.
     void dispose(bool recreate = true);
 
-private:
+public:
+    using Factory = GpuSlot;  // contexts are requested from a slot
+
+protected:
     GpuContext() = default;
+
+private:
     friend class GpuSlot;
     friend class GpuResource;
     friend class GpuVertexBuffer;
@@ -274,8 +289,13 @@ public:
     // Back to no context and no pending request; for tests.
     void reset();
 
-private:
+public:
+    using Factory = GpuSlot;  // the one slot
+
+protected:
     GpuSlot() = default;
+
+private:
     friend class GpuContext;
     void answer();
     void scheduleAnswer();

@@ -48,7 +48,7 @@ void Timer::stop() {
     if (!running_) return;
     running_ = false;
     auto& list = runningTimers();
-    Ref<Timer> keep = ::platform::holdDuringCall(this);
+    Ref<Timer> keep(this);
     list.erase(std::remove_if(list.begin(), list.end(), [this](const Ref<Timer>& t) { return t.get() == this; }),
                list.end());
 }
@@ -68,7 +68,7 @@ void Timer::runDue() {
                 (!next || t->due_ < next->due_ || (t->due_ == next->due_ && t->seq_ < next->seq_)))
                 next = t.get();
         if (!next) return;
-        Ref<Timer> keep = ::platform::holdDuringCall(next);
+        Ref<Timer> keep(next);
         if (now - next->due_ > kMaxCatchUpMs) next->due_ = now - next->delay_ * 0.5;
         next->due_ += next->delay_;
         ++next->count_;

@@ -187,7 +187,7 @@ void BulkLoader::itemProgress() {
 }
 
 void BulkLoader::itemDone(const Ref<BulkItem>& item, bool ok, const Value& data, const std::string& error) {
-    Ref<BulkLoader> keep = ::platform::holdDuringCall(this);
+    Ref<BulkLoader> keep(this);
     item->transfer_ = nullptr;
     item->state = ok ? BulkItem::State::Loaded : BulkItem::State::Failed;
     item->content = ok ? data : Value();
@@ -219,7 +219,7 @@ void BulkLoader::pause() {
 }
 
 void BulkLoader::remove() {
-    Ref<BulkLoader> keep = ::platform::holdDuringCall(this);
+    Ref<BulkLoader> keep(this);
     pause();
     removed_ = true;
     items_.clear();

@@ -107,7 +107,7 @@ void Loader::close() {
 
 void Loader::unload() {
     // Closing may drop the last reference (the one held while loading).
-    Ref<Loader> keep(refCount() > 0 ? this : nullptr);
+    Ref<Loader> keep(this);
     close();
     if (info_->content_) removeChild(info_->content_.get());
     info_->content_ = nullptr;

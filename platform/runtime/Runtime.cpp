@@ -28,9 +28,8 @@ PLATFORM_DEFINE_CLASS(Runtime, "platform.runtime",
 
 Runtime& Runtime::instance() {
     static Runtime* r = [] {
-        auto* p = new Runtime();
-        p->retainRef();  // lives for the whole run
-        return p;
+        // Lives for the whole run: its maker's reference is never dropped.
+        return make<Runtime>(MadeBy<Runtime>()).release_unsafe();
     }();
     return *r;
 }

@@ -59,8 +59,12 @@ public:
     // Forgets exit requests and settings; for tests.
     void reset();
 
-private:
+    using Factory = Runtime;  // the one instance
+
+protected:
     Runtime() = default;
+
+private:
     std::string idleMode_ = "normal";
     bool background_ = false;
     bool autoExit_ = true;

@@ -153,17 +153,6 @@ struct Engine {
     void compact();
 };
 
-// Holds an object for the length of a call, unless nothing owns it yet (a
-// constructor tweening its own object): taking and dropping the first
-// reference would free it.
-struct Hold {
-    explicit Hold(Object* o) : ptr(o) {
-        if (o && o->refCount() > 0) ref = Ref<Object>(o);
-    }
-    Object* ptr;
-    Ref<Object> ref;
-};
-
 Engine& engine() {
     static Engine e;
     return e;
@@ -341,8 +330,8 @@ void setProperty(Object& target, bool plainBag, Property& p, double v) {
 void Engine::step(size_t index) {
     Tween* t = &tweens[index];
     if (t->dead) return;
-    Hold hold(t->target.get());
-    Object* target = hold.ptr;
+    Ref<Object> hold(t->target.get());
+    Object* target = hold.get();
     if (!target) {
         kill(*t);
         return;
@@ -442,7 +431,7 @@ bool Tweener::addTween(Object* target, const Bag* settings) {
     }
     Engine& e = engine();
     e.ensureInstalled();
-    Hold keep(target);
+    Ref<Object> keep(target);
     Tween t;
     t.target = Weak<Object>(target);
     t.key = target;

@@ -283,7 +283,7 @@ bool XML::insertAt(size_t index, const Ref<XML>& child) { return attach(this, ch
 void XML::removeFromParent() {
     XML* p = parent();
     if (!p) return;
-    Ref<XML> keep = ::platform::holdDuringCall(this);
+    Ref<XML> keep(this);
     p->children_.erase(p->children_.begin() + childIndex());
     parent_.reset();
 }

@@ -79,7 +79,7 @@ void EventManager::addEventListener(Notifier* dispatcher, const std::string& typ
 void EventManager::removeEventListener(Notifier* dispatcher, const std::string& type, const Function* listener,
                                        bool capture, bool removeAtPlatform) {
     if (!dispatcher) return;
-    Ref<Notifier> keep = ::platform::holdDuringCall(dispatcher);
+    Ref<Notifier> keep(dispatcher);
     if (removeAtPlatform && listener) dispatcher->removeEventListener(type, listener, capture);
     Record* rec = findRecord(dispatcher);
     if (!rec) return;
@@ -97,7 +97,7 @@ void EventManager::removeEventListener(Notifier* dispatcher, const std::string& 
 void EventManager::removeAllListenersFromObject(Notifier* dispatcher, const std::string& typeFilter,
                                                 const Function* listenerFilter) {
     if (!dispatcher) return;
-    Ref<Notifier> keep = ::platform::holdDuringCall(dispatcher);
+    Ref<Notifier> keep(dispatcher);
     Record* rec = findRecord(dispatcher);
     if (!rec) return;
     // Work on a copy: each removal may change or drop the record.
@@ -151,7 +151,7 @@ void EventManager::removeAllListenersOld(Notifier* dispatcher, const std::string
 void EventManager::cleanUpObject(Notifier* dispatcher) {
     Record* rec = findRecord(dispatcher);
     if (!rec) return;
-    Ref<Notifier> keep = ::platform::holdDuringCall(dispatcher);
+    Ref<Notifier> keep(dispatcher);
     std::vector<TypeList> types = rec->types;
     for (auto& t : types) {
         if (!t.fns || t.fns->empty()) continue;

@@ -61,7 +61,7 @@ std::string Sounds::getNameFromSoundClass(const platform::ClassInfo& soundClass)
 
 void Sounds::killSoundInstance(Sound* sound) {
     if (!sound) return;
-    Ref<Sound> keep = ::platform::holdDuringCall(sound);
+    Ref<Sound> keep(sound);
     sound->close();  // embedded sounds cannot be closed: nothing to report
     helpers::Listen::destroy(Value(keep));
 }

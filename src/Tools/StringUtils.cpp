@@ -122,8 +122,8 @@ bool StringUtils::hasText(const Text& text) {
 bool StringUtils::isEmpty(const Text& text) { return text.empty(); }
 
 bool StringUtils::isNumeric(const Text& text) {
-    static platform::RegExp number("^[-+]?\\d*\\.?\\d+(?:[eE][-+]?\\d+)?$");
-    return number.test(text);
+    static const auto number = platform::make<platform::RegExp>("^[-+]?\\d*\\.?\\d+(?:[eE][-+]?\\d+)?$");
+    return number->test(text);
 }
 
 std::string StringUtils::trim(const Text& text) { return trimRight(trimLeft(text)); }
@@ -141,8 +141,8 @@ std::string StringUtils::trimRight(const Text& text) {
 }
 
 std::string StringUtils::removeExtraWhitespace(const Text& text) {
-    static platform::RegExp spaces("[ \\t\\n\\r\\f]+", "g");
-    return spaces.replace(trim(text), " ");
+    static const auto spaces = platform::make<platform::RegExp>("[ \\t\\n\\r\\f]+", "g");
+    return spaces->replace(trim(text), " ");
 }
 
 std::string StringUtils::padLeft(const Text& text, const Text& pad, uint32_t length) {
@@ -222,26 +222,26 @@ std::string StringUtils::swapCase(const Text& text) {
 }
 
 std::string StringUtils::splitCamelCase(const Text& text, bool) {
-    static platform::RegExp humps("([a-z\\d])([A-Z])", "g");
-    U16 t = toUtf16(humps.replace(text, "$1 $2"));
+    static const auto humps = platform::make<platform::RegExp>("([a-z\\d])([A-Z])", "g");
+    U16 t = toUtf16(humps->replace(text, "$1 $2"));
     if (!t.empty() && t[0] != '\n') t[0] = _upperCase(t[0]);
     return fromUtf16(t);
 }
 
 std::string StringUtils::remove(const Text& text, const Text& part, bool caseSensitive) {
     if (part.empty()) return text;
-    platform::RegExp pattern(escapePattern(part), caseSensitive ? "g" : "gi");
-    return pattern.replace(text, "");
+    const auto pattern = platform::make<platform::RegExp>(escapePattern(part), caseSensitive ? "g" : "gi");
+    return pattern->replace(text, "");
 }
 
 std::string StringUtils::removeNonAlphaNumeric(const Text& text, const Text& extra) {
-    platform::RegExp pattern("[^a-zA-Z0-9" + escapePattern(extra) + "]", "g");
-    return pattern.replace(text, "");
+    const auto pattern = platform::make<platform::RegExp>("[^a-zA-Z0-9" + escapePattern(extra) + "]", "g");
+    return pattern->replace(text, "");
 }
 
 std::string StringUtils::removeVowels(const Text& text) {
-    static platform::RegExp vowels("[aeiouAEIOU]", "g");
-    return vowels.replace(text, "");
+    static const auto vowels = platform::make<platform::RegExp>("[aeiouAEIOU]", "g");
+    return vowels->replace(text, "");
 }
 
 std::string StringUtils::replace(const Text& text, const Text& part, const Text& replacement) {
@@ -266,8 +266,8 @@ std::string StringUtils::replace(const Text& text, const Text& part, const Text&
 }
 
 std::string StringUtils::stripTags(const Text& text) {
-    static platform::RegExp tags("<\\/?[^>]+>", "g");
-    return tags.replace(text, "");
+    static const auto tags = platform::make<platform::RegExp>("<\\/?[^>]+>", "g");
+    return tags->replace(text, "");
 }
 
 std::string StringUtils::createSimpleReference(const Text& text) {
@@ -276,8 +276,8 @@ std::string StringUtils::createSimpleReference(const Text& text) {
 
 int32_t StringUtils::countOf(const Text& text, const Text& part, bool caseSensitive) {
     if (part.empty()) return static_cast<int32_t>(toUtf16(text).size()) + 1;
-    platform::RegExp pattern(escapePattern(part), caseSensitive ? "g" : "gi");
-    platform::Ref<platform::Array> found = pattern.match(text);
+    const auto pattern = platform::make<platform::RegExp>(escapePattern(part), caseSensitive ? "g" : "gi");
+    platform::Ref<platform::Array> found = pattern->match(text);
     return found ? found->length() : 0;
 }
 
@@ -334,8 +334,8 @@ std::string StringUtils::reverse(const Text& text) {
 }
 
 std::string StringUtils::reverseWords(const Text& text) {
-    static platform::RegExp spaces("[ \\t\\n\\r\\f]+");
-    platform::Ref<platform::Array> pieces = spaces.split(text);
+    static const auto spaces = platform::make<platform::RegExp>("[ \\t\\n\\r\\f]+");
+    platform::Ref<platform::Array> pieces = spaces->split(text);
     Text out;
     for (size_t i = pieces->size(); i-- > 0;) out += platform::toText(pieces->at(i));
     return out;

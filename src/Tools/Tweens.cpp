@@ -66,8 +66,8 @@ const std::vector<std::string>& Tweens::SKIP_PROPS() {
 }
 
 Ref<Tweens> Tweens::create(const Fn& complete, const Ref<Array>& entries) {
-    auto t = platform::make<Tweens>();
-    t->construct(complete);
+    auto t = MultiEvent::create<Tweens>();
+    t->_complete_func = complete;
     if (entries) {
         for (auto& e : entries->items) {
             Bag* entry = e.asBag();
@@ -86,10 +86,9 @@ Tweens::~Tweens() {
     if (_timer) _timer->stop();
 }
 
-void Tweens::construct(const Fn& complete) {
-    MultiEvent::construct(nullptr, nullptr);
+void Tweens::afterBase() {
+    MultiEvent::afterBase();
     Animate::installTeardownHook();
-    _complete_func = complete;
     _id = helpers::Numbers::getDynamicId();
     _event_object = Bag::of({{"x", 0}});
     _repeat_wait = Bag::of({{"x", 0}});
@@ -419,7 +418,7 @@ void Tweens::finishStarted() {
 }
 
 void Tweens::onTick() {
-    Ref<Tweens> keep = ::platform::holdDuringCall(this);
+    Ref<Tweens> keep(this);
     if (!paused() && !destroyed) {
         if (!indexes_complete() && next_passed()) {
             auto& cues = _dir == 1 ? _cue_start : _cue_end;
@@ -469,7 +468,7 @@ void Tweens::destroy() {
         MultiEvent::destroy();
         return;
     }
-    Ref<Tweens> keep = ::platform::holdDuringCall(this);
+    Ref<Tweens> keep(this);
     destroyed = true;
     _tweened_items.clear();
     _paused_items.clear();

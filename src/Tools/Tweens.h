@@ -33,7 +33,6 @@ public:
     using Fn = platform::Ref<platform::Function>;
     using Obj = platform::Object;
 
-    Tweens() = default;
     ~Tweens() override;
     // complete: called after each completion; entries: bags whose `clip` names
     // the target, added in order and then played at once.
@@ -128,6 +127,10 @@ public:
     bool playing() const { return _playing; }
     const std::vector<platform::Ref<Obj>>& tweened_items() const { return _tweened_items; }
 
+protected:
+    Tweens() = default;
+    void afterBase() override;
+
 private:
     struct Item {
         platform::Ref<platform::Bag> tween_props;
@@ -146,7 +149,6 @@ private:
         std::map<std::string, double> ends;
     };
 
-    void construct(const Fn& complete);
     void onTick();
     // The engine's bag for an item moving the given members over time seconds.
     platform::Ref<platform::Bag> engineBag(const Item& item, double time,

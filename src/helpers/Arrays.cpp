@@ -142,7 +142,7 @@ int32_t Arrays::repeatCount(const Value& element, const Array* array) {
 
 Array* Arrays::destroy(Array* list, bool destroyItems, bool fast, bool setLengthToZero) {
     if (!list) return nullptr;
-    platform::Ref<Array> keep = ::platform::holdDuringCall(list);
+    platform::Ref<Array> keep(list);
     if (destroyItems) {
         // Last first; an item's teardown may change the list (take itself out,
         // for one), so re-check the bound and hand over a copy, never a

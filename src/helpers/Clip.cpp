@@ -223,7 +223,7 @@ void Clip::addUnderMatch(DisplayObject* addition, DisplayObject* existing) {
 void Clip::replace(DisplayObject* addition, DisplayObject* existing, bool copyPlacement, bool destroyExisting,
                    bool copyScale, bool keepExisting) {
     if (!existing->parent()) return;
-    const Ref<DisplayObject> hold = ::platform::holdDuringCall(existing);
+    const Ref<DisplayObject> hold(existing);
     addOver(addition, existing);
     if (copyPlacement) matchPosition(addition, existing);
     if (copyScale) {
@@ -249,7 +249,7 @@ int32_t Clip::sendToBottom(DisplayObject* object) {
 }
 
 Ref<DisplayObject> Clip::remove(DisplayObject* object, bool destroy) {
-    Ref<DisplayObject> kept = ::platform::holdDuringCall(object);
+    Ref<DisplayObject> kept(object);
     if (!object || !object->parent()) return kept;
     try {
         if (!object->parent()->removeChild(object))
@@ -366,7 +366,7 @@ double Clip::relativeStageScale(const DisplayObject* object, Stage* stage, const
 
 bool Clip::withinBounds(const DisplayObject* object, DisplayObject* space) {
     const DisplayObject* measure = space ? space : object;
-    return Geometry::withinRect(*boundsIn(object, space), Point(measure->mouseX(), measure->mouseY()));
+    return Geometry::withinRect(*boundsIn(object, space), *Point::at(measure->mouseX(), measure->mouseY()));
 }
 
 // --- Edges ---
@@ -696,13 +696,13 @@ Clip::ListRef Clip::getCorners(DisplayObject* object) {
     auto shift = platform::make<platform::Matrix>();
     shift->translate(-b->x, -b->y);
     buffer->draw(Ref<platform::Object>(object), shift);
-    Array drawn;
+    auto drawn = platform::make<Array>();
     for (int row = 0; row < h; ++row) {
         for (int col = 0; col < w; ++col) {
-            if (buffer->getPixel32(col, row) != 0) drawn.push(Point::at(col + b->x, row + b->y));
+            if (buffer->getPixel32(col, row) != 0) drawn->push(Point::at(col + b->x, row + b->y));
         }
     }
-    return Geometry::grahamScan(drawn);
+    return Geometry::grahamScan(*drawn);
 }
 
 }  // namespace helpers

@@ -196,7 +196,7 @@ void takePlace(DisplayObject* copy, DisplayObject* source, double rotation, doub
     copy->setAlpha(alpha);
     DisplayContainer* parent = source->parent();
     if (!parent) return;
-    const Ref<DisplayContainer> keep = ::platform::holdDuringCall(parent);
+    const Ref<DisplayContainer> keep(parent);
     parent->addChildAt(Ref<DisplayObject>(copy), parent->getChildIndex(source));
     Clip::remove(source);
     if (!clearMember) return;
@@ -220,7 +220,7 @@ Clip::ContainerRef Clip::cachedCopy(DisplayObject* source, bool replace, const s
                                     bool smoothing, const std::string& snapping, const std::string& adjust,
                                     bool preScale, double width, double height, const ListRef& filters) {
     if (!source) return nullptr;
-    const Ref<DisplayObject> hold = ::platform::holdDuringCall(source);
+    const Ref<DisplayObject> hold(source);
     // The kind is checked before the source is touched, so a bad one leaves it as it was.
     ContainerRef copy = makeContainer(platform::ClassRegistry::instance().find(kind), kind, "cachedCopy");
     if (!copy) return nullptr;
@@ -282,7 +282,7 @@ platform::Ref<platform::Clip> Clip::cacheCopy(DisplayObject* source, bool replac
                                               const std::string& snapping, const std::string& adjust,
                                               bool preApplyAlpha) {
     if (!source) return nullptr;
-    const Ref<DisplayObject> hold = ::platform::holdDuringCall(source);
+    const Ref<DisplayObject> hold(source);
     BestQuality best(source);
     const double alpha = source->alpha();
     Picture pic = olderPicture(source, boundsSelf(source), border, smoothing, preApplyAlpha, adjust, "cacheCopy");
@@ -307,7 +307,7 @@ platform::Ref<platform::Clip> Clip::cacheCopyAlpha(DisplayObject* source, bool r
 Clip::BitmapRef Clip::cacheToBitmap(DisplayObject* source, bool replace, double border, bool smoothing,
                                     const std::string& snapping, const std::string& adjust, const Rectangle* capture) {
     if (!source) return nullptr;
-    const Ref<DisplayObject> hold = ::platform::holdDuringCall(source);
+    const Ref<DisplayObject> hold(source);
     const bool isStage = dynamic_cast<Stage*>(source) != nullptr;
     BestQuality best(source);
     const Ref<Rectangle> box =
@@ -328,7 +328,7 @@ Clip::BitmapRef Clip::cacheToBitmap(DisplayObject* source, bool replace, double 
         const double y = source->y() + std::sin(turn) * pic.x + std::cos(turn) * pic.y;
         bitmap->setX(x);
         bitmap->setY(y);
-        const Ref<DisplayContainer> keep = ::platform::holdDuringCall(parent);
+        const Ref<DisplayContainer> keep(parent);
         parent->addChildAt(bitmap, parent->getChildIndex(source));
         remove(source);
     }
@@ -368,7 +368,7 @@ Clip::ContainerRef Clip::rasterizeClipAndContent(DisplayObject* source, int leve
                                                  const platform::Ref<platform::Function>& textHandler, bool preScale,
                                                  double factor) {
     if (!source) return nullptr;
-    const Ref<DisplayObject> hold = ::platform::holdDuringCall(source);
+    const Ref<DisplayObject> hold(source);
     if (auto* field = dynamic_cast<platform::TextField*>(source)) {
         // Keyed by the field's own name, as a field inside a container is by its container's and its own.
         Ref<DisplayObject> shown = textAsBitmapText(field, field->name(), textHandler);

@@ -45,7 +45,7 @@ void killChildren(DisplayContainer* container, bool recursive) {
     for (int i = container->numChildren() - 1; i >= 0; --i) {
         DisplayObject* child = container->getChildAt(i);
         if (!child) continue;
-        Ref<DisplayObject> keep = ::platform::holdDuringCall(child);
+        Ref<DisplayObject> keep(child);
         EventManager::removeAllListeners(child);
         if (recursive)
             if (auto* c = dynamic_cast<DisplayContainer*>(child)) killChildren(c, true);
@@ -55,7 +55,7 @@ void killChildren(DisplayContainer* container, bool recursive) {
 
 void Listen::killListeners(DisplayContainer* container, bool self, bool children, bool recursive) {
     if (!container) return;
-    Ref<DisplayContainer> keep = ::platform::holdDuringCall(container);
+    Ref<DisplayContainer> keep(container);
     if (children) killChildren(container, recursive);
     if (self) EventManager::removeAllListeners(container);
 }
@@ -166,7 +166,7 @@ void Listen::callDestroy(const Value& given, bool fast) {
     const Value object = given;
     platform::Object* o = object.asObject();
     if (!o) return;
-    Ref<platform::Object> keep = ::platform::holdDuringCall(o);
+    Ref<platform::Object> keep(o);
     // A named collection torn down slowly passes the slow mode on to its items.
     if (auto* collection = dynamic_cast<tool::NamedArrayFast*>(o); collection && !fast) {
         collection->destroy(false, true);
@@ -179,7 +179,7 @@ void Listen::callDestroy(const Value& given, bool fast) {
 void Listen::destroy(const Value& object) {
     platform::Object* o = object.asObject();
     if (!o) return;
-    Ref<platform::Object> keep = ::platform::holdDuringCall(o);
+    Ref<platform::Object> keep(o);
     // 1. Children, last first, without their own destroy.
     if (auto* container = dynamic_cast<DisplayContainer*>(o)) {
         for (int i = container->numChildren() - 1; i >= 0; --i) {
@@ -198,7 +198,7 @@ void Listen::destroy(const Value& object) {
     // 4. Off its parent; a parent clip's member of its name is cleared.
     if (auto* display = dynamic_cast<DisplayObject*>(o)) {
         if (DisplayContainer* parent = display->parent()) {
-            Ref<DisplayContainer> keepParent = ::platform::holdDuringCall(parent);
+            Ref<DisplayContainer> keepParent(parent);
             parent->removeChild(display);
             if (auto* parentClip = dynamic_cast<Clip*>(parent); parentClip && parentClip->hasDynamic(display->name()))
                 parentClip->setDynamic(display->name(), Value::null());

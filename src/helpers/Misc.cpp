@@ -293,7 +293,7 @@ void Misc::nullValues(Object* v, const Bag* templ) {
 void Misc::destroyMember(const Value& member, bool fast) {
     if (!member.isObject()) return;
     if (Array* list = member.asList()) {
-        Ref<Array> keep = ::platform::holdDuringCall(list);
+        Ref<Array> keep(list);
         if (!fast) Arrays::destroy(list, true, false);
         Pool::setArray(keep);
         return;
@@ -307,7 +307,7 @@ void Misc::destroyMember(const Value& member, bool fast) {
 
 void Misc::destroyAndNullifyPublicMembers(Object* object, bool fast, const std::vector<std::string>& skip) {
     if (!object) return;
-    Ref<Object> keep = ::platform::holdDuringCall(object);
+    Ref<Object> keep(object);
     for (const Member* m : listedMembers(*object, false, false)) {
         if (std::find(skip.begin(), skip.end(), m->name) != skip.end()) continue;
         Value held = m->get ? m->get(*object) : Value();

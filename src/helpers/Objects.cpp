@@ -23,38 +23,49 @@ using platform::Value;
 int32_t Objects::use_counter = 0;
 
 namespace {
-// Whether the target answers to the key: a public member of its class, or a
-// key a dynamic object already holds. Bags never reach non-public members.
-bool names(const Object& target, const std::string& key) {
-    if (const Member* m = target.classInfo().find(key)) return m->isPublic();
-    return target.isDynamic() && target.hasDynamic(key);
-}
+// What a key of a bag names on the target, looked up once: a public member
+// of its class, or a key a dynamic object already holds. Bags never reach
+// non-public members.
+struct Slot {
+    const Member* member = nullptr;  // null for a dynamic key
+    bool named = false;
 
-bool readCurrent(const Object& target, const std::string& key, Value& out) {
-    if (const Member* m = target.classInfo().find(key)) {
-        if (!m->get) return false;
-        out = m->get(target);
+    Slot(const Object& target, const std::string& key) {
+        member = target.classInfo().find(key);
+        named = member ? member->isPublic() : target.isDynamic() && target.hasDynamic(key);
+    }
+    bool read(const Object& target, const std::string& key, Value& out) const {
+        if (!member) {
+            out = target.getDynamic(key);
+            return true;
+        }
+        if (!member->get) return false;
+        out = member->get(target);
         return true;
     }
-    out = target.getDynamic(key);
-    return true;
-}
+    // As setMember, without finding the member again.
+    SetResult write(Object& target, const std::string& key, const Value& v) const {
+        if (!member) return target.setDynamic(key, v) ? SetResult::Ok : SetResult::UnknownMember;
+        return member->set ? member->set(target, v) : SetResult::ReadOnly;
+    }
+};
 }  // namespace
 
 Object* Objects::addProps(Object* target, const Bag* bag, bool overwriteNulls, bool simpleMembersOnly) {
     if (!target || !bag) return target;
-    Ref<Object> keep = ::platform::holdDuringCall(target);
+    Ref<Object> keep(target);
     for (auto& [key, value] : bag->entries) {
-        if (!names(*target, key)) continue;
+        const Slot slot(*target, key);
+        if (!slot.named) continue;
         if (value.isNullish() && !overwriteNulls) continue;
         Value current;
-        if (!readCurrent(*target, key, current)) {
+        if (!slot.read(*target, key, current)) {
             platform::logLine("Objects - addProps ERROR - this key: " + key);
             continue;
         }
         if (simpleMembersOnly && !current.isSimple()) continue;
         Value next = current.isBoolean() ? Value(Misc::isTrue(value)) : value;
-        if (platform::setMember(*target, key, next) != SetResult::Ok)
+        if (slot.write(*target, key, next) != SetResult::Ok)
             platform::logLine("Objects - addProps ERROR - this key: " + key);
     }
     return target;
@@ -64,15 +75,16 @@ void Objects::addPropsInline(Object* target, const Bag* bag, bool overwriteNulls
                              bool ignoreMismatch) {
     if (!target || !bag) return;
     for (auto& [key, value] : bag->entries) {
-        if (!names(*target, key)) continue;
+        const Slot slot(*target, key);
+        if (!slot.named) continue;
         if (value.isNullish() && !overwriteNulls) continue;
         Value existing;
-        if (!readCurrent(*target, key, existing)) continue;
+        if (!slot.read(*target, key, existing)) continue;
         if (simpleMembersOnly && !existing.isSimple()) continue;
         if (existing.isBoolean()) {
-            platform::setMember(*target, key, Value(Misc::isTrue(value)));
+            slot.write(*target, key, Value(Misc::isTrue(value)));
         } else if (existing.isSimple() == value.isSimple() || ignoreMismatch) {
-            platform::setMember(*target, key, value);
+            slot.write(*target, key, value);
         }
     }
 }

@@ -65,7 +65,7 @@ void Text::editable(Field* field, const Fn& startHandler, const std::string& eve
 void Text::startEdit(Notice* notice) {
     auto* field = notice ? dynamic_cast<Field*>(notice->currentTarget()) : nullptr;
     if (!field) return;
-    Ref<Field> keep = ::platform::holdDuringCall(field);
+    Ref<Field> keep(field);
     field->setSelectable(true);
     field->setAlwaysShowSelection(true);
     field->setType("input");

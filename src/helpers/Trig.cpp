@@ -59,8 +59,8 @@ std::map<MemoKey, double>& cangles() {
 }
 
 const Point& orZero(const Point* p) {
-    static const Point zero;
-    return p ? *p : zero;
+    static const Ref<Point> zero = platform::make<Point>();
+    return p ? *p : *zero;
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ void FrequencyChangeSound::setVolume(double v) {
 }
 
 Ref<platform::SoundChannel> FrequencyChangeSound::play(double speed, bool loop) {
-    Ref<FrequencyChangeSound> keep = ::platform::holdDuringCall(this);
+    Ref<FrequencyChangeSound> keep(this);
     if (channel_) {
         helpers::Listen::destroy(platform::Value(channel_));
         channel_->stop();
@@ -121,7 +121,7 @@ void FrequencyChangeSound::decode() {
 void FrequencyChangeSound::requestStep(platform::Notice* notice) {
     auto* request = dynamic_cast<SampleDataNotice*>(notice);
     if (!request || !request->data || !attached_) return;
-    Ref<FrequencyChangeSound> keep = ::platform::holdDuringCall(this);
+    Ref<FrequencyChangeSound> keep(this);
     if (input_->length() != decodedBytes_) decode();
     const int64_t n = wholeFrames();
     const float* frames = samples_.data();
@@ -228,7 +228,7 @@ void FrequencyChangeSound::requestStep(platform::Notice* notice) {
 }
 
 void FrequencyChangeSound::destroy() {
-    Ref<FrequencyChangeSound> keep = ::platform::holdDuringCall(this);
+    Ref<FrequencyChangeSound> keep(this);
     detach();
     if (output_) {
         helpers::Listen::destroy(platform::Value(output_));

@@ -29,8 +29,11 @@ public:
     // buffer is used as it is (shared, never written); a sound's or a sound class's
     // samples are extracted into a buffer of the player's own. Anything else throws
     // std::invalid_argument with BAD_DATA_MESSAGE.
+protected:
     explicit FrequencyChangeSound(const platform::Value& data);
     explicit FrequencyChangeSound(const platform::ClassInfo* soundClass);
+
+public:
 
     // From the start (speed 0 or more) or the last whole frame (negative speed).
     // Called while already playing, it restarts from there.

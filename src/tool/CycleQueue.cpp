@@ -79,7 +79,7 @@ void CycleQueue::waitHere() {
 }
 
 void CycleQueue::step() {
-    Ref<CycleQueue> keep = ::platform::holdDuringCall(this);
+    Ref<CycleQueue> keep(this);
     if (_state == STATE_MAIN) {
         if (_waiting) return;
         if (_index >= static_cast<int32_t>(_queue->size()) - 1) {
@@ -117,7 +117,7 @@ void CycleQueue::add(const Ref<Function>& fn) { _queue->push(Value(fn)); }
 void CycleQueue::addEnd(const Ref<Function>& fn) { _end_queue->push(Value(fn)); }
 
 void CycleQueue::doComplete() {
-    Ref<CycleQueue> keep = ::platform::holdDuringCall(this);
+    Ref<CycleQueue> keep(this);
     platform::logLine("CycleQueue - " + name() + " COMPLETE");
     _state = STATE_COMPLETE;
     if (_clip) Listen::killCycle(_clip.get(), _step);
@@ -125,7 +125,7 @@ void CycleQueue::doComplete() {
 }
 
 void CycleQueue::destroy() {
-    Ref<CycleQueue> keep = ::platform::holdDuringCall(this);
+    Ref<CycleQueue> keep(this);
     _props = nullptr;
     if (_queue) helpers::Arrays::destroy(_queue.get());
     if (_end_queue) helpers::Arrays::destroy(_end_queue.get());

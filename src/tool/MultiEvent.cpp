@@ -25,7 +25,7 @@ PLATFORM_DEFINE_CLASS(MultiEvent, "com.trevalon.tool",
 )
 
 void MultiEvent::construct(const Ref<Function>& handler, const Ref<platform::Bag>& bag) {
-    Ref<MultiEvent> keep = ::platform::holdDuringCall(this);
+    Ref<MultiEvent> keep(this);
     beforeBase();
     if (handler) listen(handler);
     setVariables();
@@ -53,7 +53,7 @@ void MultiEvent::noListen(const Ref<Function>& handler) { helpers::Listen::remov
 void MultiEvent::dispatch(const std::string& name) { dispatchEvent(platform::make<Notice>(name)); }
 
 void MultiEvent::send(const std::string& name) {
-    Ref<MultiEvent> keep = ::platform::holdDuringCall(this);
+    Ref<MultiEvent> keep(this);
     _event = name;
     Ref<Notice> generic = same_event ? same_event : platform::make<Notice>(EVENT);
     dispatchEvent(generic);
@@ -61,7 +61,7 @@ void MultiEvent::send(const std::string& name) {
 }
 
 void MultiEvent::destroy() {
-    Ref<MultiEvent> keep = ::platform::holdDuringCall(this);
+    Ref<MultiEvent> keep(this);
     same_event = nullptr;
     if (auto_destroy_public_members)
         helpers::Misc::destroyAndNullifyPublicMembers(this, fast_destroy, public_members_to_skip_destroying);

@@ -15,7 +15,8 @@
 //      the reusable generic notice is made;
 //   4. afterBase(): derived work after the base, innermost class first (an
 //      override calls Super's first, then does its own).
-// MultiEvent::create<T>(handler, bag, args...) does both phases.
+// MultiEvent::create<T>(handler, bag, args...) does both phases, and is the
+// only way to make one.
 
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Containers.h"
@@ -31,12 +32,14 @@ class MultiEvent : public platform::Notifier {
 public:
     static constexpr const char* EVENT = "event";
 
-    MultiEvent() = default;
+    // The family is made through create only (make<T> refuses it), so the
+    // second phase always runs.
+    using Factory = MultiEvent;
 
     template <class T, class... A>
     static platform::Ref<T> create(const platform::Ref<platform::Function>& handler = nullptr,
                                    const platform::Ref<platform::Bag>& bag = nullptr, A&&... args) {
-        platform::Ref<T> o = platform::make<T>(std::forward<A>(args)...);
+        platform::Ref<T> o = platform::make<T>(platform::MadeBy<MultiEvent>(), std::forward<A>(args)...);
         o->construct(handler, bag);
         return o;
     }
@@ -73,6 +76,8 @@ public:
     const std::vector<std::string>& privateItemsToDestroy() const { return private_items_to_destroy; }
 
 protected:
+    MultiEvent() = default;
+
     virtual void beforeBase() {}
     virtual void setVariables() {}
     virtual void afterBase() {}

@@ -279,7 +279,7 @@ Ref<platform::XML> NamedArrayFast::xml_names() const {
 }
 
 void NamedArrayFast::destroy(bool fast, bool override) {
-    Ref<NamedArrayFast> keep = ::platform::holdDuringCall(this);
+    Ref<NamedArrayFast> keep(this);
     bool flag = override ? fast : fast_destroy;
     for (size_t i = _items.size(); i-- > 0;) {
         if (i >= _items.size()) continue;

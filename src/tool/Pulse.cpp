@@ -96,7 +96,7 @@ void Pulse::buildPass() {
 void Pulse::sendUpdate() { sendEvent(EVENT_UPDATE); }
 
 void Pulse::passComplete() {
-    Ref<Pulse> keep = ::platform::holdDuringCall(this);
+    Ref<Pulse> keep(this);
     ++_current_count;
     if (repititions > 0 && _current_count >= repititions) {
         dispatch(EVENT_COMPLETE);
@@ -172,7 +172,7 @@ void Pulse::removedFromStage() {
 
 void Pulse::destroy() {
     if (_destroyed) return;
-    Ref<Pulse> keep = ::platform::holdDuringCall(this);
+    Ref<Pulse> keep(this);
     _destroyed = true;
     if (_tweens) {
         _tweens->reset();

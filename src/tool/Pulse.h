@@ -31,7 +31,11 @@ public:
     // tweenProperties defaults to {alpha: 0}; props set public members by name.
     static platform::Ref<Pulse> create(Obj* target, const BagRef& tweenProperties = nullptr,
                                        const BagRef& props = nullptr, const Fn& complete = nullptr);
+
+protected:
     Pulse(Obj* target, BagRef tweenProperties, BagRef props, Fn complete);
+
+public:
 
     double repititions = -1;
     double on_length = 0.1;

@@ -110,7 +110,8 @@ TEST_F(AssetBatches, StoreLookupsAndPixels) {
     EXPECT_EQ(AssetsStatic::getAsset("b.txt").asString(), "new");
 
     // Each store of its own.
-    Assets own;
+    const auto ownRef = platform::make<Assets>();
+    Assets& own = *ownRef;
     EXPECT_TRUE(own.getAsset("b.txt").isNull());
 }
 

@@ -97,8 +97,10 @@ TEST(Color, InterpolateColorPerChannel) {
 }
 
 TEST(Color, InterpolateTransformMixesAllEight) {
-    platform::ColorTransform from(1, 1, 1, 1, 0, 0, 0, 0);
-    platform::ColorTransform to(0, 0.5, 2, 0, 255, -100, 10, 20);
+    const auto fromRef = platform::make<platform::ColorTransform>(1, 1, 1, 1, 0, 0, 0, 0);
+    platform::ColorTransform& from = *fromRef;
+    const auto toRef = platform::make<platform::ColorTransform>(0, 0.5, 2, 0, 255, -100, 10, 20);
+    platform::ColorTransform& to = *toRef;
     auto mid = Color::interpolateTransform(from, to, 0.25);
     EXPECT_EQ(mid->classInfo().name, "ColorTransform");  // a plain transform, not a Color
     EXPECT_DOUBLE_EQ(mid->redMultiplier, 0.75);

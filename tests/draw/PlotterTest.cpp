@@ -28,14 +28,16 @@ void expectInstruction(const Instruction& i, const std::string& type, double x, 
 }  // namespace
 
 TEST(Plotter, StartsWithAMoveToTheOrigin) {
-    Plotter p;
+    const auto pRef = platform::make<Plotter>();
+    Plotter& p = *pRef;
     ASSERT_EQ(1, p.instructions->length());
     expectInstruction(instructionAt(p, 0), "move", 0, 0, 0, 0);
 }
 
 TEST(Plotter, RecordsInOrderUnderDynamicIds) {
     const int32_t next = helpers::Numbers::pDynamicId;
-    Plotter p;
+    const auto pRef = platform::make<Plotter>();
+    Plotter& p = *pRef;
     p.line(1, 2);
     p.curve(10, 0, 5, -5);
     p.move(3, 4);
@@ -50,7 +52,8 @@ TEST(Plotter, RecordsInOrderUnderDynamicIds) {
 }
 
 TEST(Plotter, TranslateShiftsEndAndControlPoints) {
-    Plotter p;
+    const auto pRef = platform::make<Plotter>();
+    Plotter& p = *pRef;
     p.curve(10, 0, 5, -5);
     p.translate(1, 2);
     expectInstruction(instructionAt(p, 0), "move", 1, 2, 1, 2);
@@ -60,7 +63,8 @@ TEST(Plotter, TranslateShiftsEndAndControlPoints) {
 }
 
 TEST(Plotter, RotateTurnsClockwiseAboutTheOrigin) {
-    Plotter p;
+    const auto pRef = platform::make<Plotter>();
+    Plotter& p = *pRef;
     p.line(10, 0);
     p.curve(0, 10, 10, 10);
     p.rotate(90);
@@ -74,11 +78,13 @@ TEST(Plotter, RotateTurnsClockwiseAboutTheOrigin) {
 // The surface's own fill opens with a move to wherever its pen stood; the
 // plotter's records follow it. Read before endFill, which closes the outline.
 TEST(Plotter, PlotReplaysMovesLinesAndCurves) {
-    Plotter p;
+    const auto pRef = platform::make<Plotter>();
+    Plotter& p = *pRef;
     p.line(10, 0);
     p.line(10, 10);
     p.curve(0, 10, 10, 20);
-    Graphics g;
+    const auto gRef = platform::make<Graphics>();
+    Graphics& g = *gRef;
     g.moveTo(50, 50);
     g.beginFill(0xFF0000);
     p.plot(g);
@@ -109,11 +115,13 @@ TEST(Plotter, PlotReplaysMovesLinesAndCurves) {
 }
 
 TEST(Plotter, UnknownTypesDrawNothingAndPlotCanRepeat) {
-    Plotter p;
+    const auto pRef = platform::make<Plotter>();
+    Plotter& p = *pRef;
     p.line(5, 5);
     p.instructions->getItemAt(1).as<Instruction>()->type = "arc";
     p.line(7, 0);
-    Graphics g;
+    const auto gRef = platform::make<Graphics>();
+    Graphics& g = *gRef;
     g.beginFill(0);
     p.plot(g);
     p.plot(g);

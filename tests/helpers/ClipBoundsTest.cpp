@@ -115,7 +115,8 @@ TEST(ClipBounds, RelativePosition) {
     Ref<Point> p = Clip::getRelativePosition(t.get(), to.get());
     EXPECT_EQ(55, p->x);
     EXPECT_EQ(-30, p->y);
-    Point given(1, 2);
+    const auto givenRef = platform::make<Point>(1, 2);
+    Point& given = *givenRef;
     Ref<Point> q = Clip::getRelativePosition(t.get(), to.get(), &given);
     EXPECT_EQ(51, q->x);
     EXPECT_EQ(-28, q->y);
@@ -217,7 +218,7 @@ TEST(ClipCentres, MiddleAndSetMiddle) {
     EXPECT_EQ(40, s->x());
     EXPECT_EQ(45, Clip::setMiddleY(s.get(), 50, false));
     EXPECT_EQ(0, s->y());
-    Clip::setMiddle(s.get(), Point(0, 0));
+    Clip::setMiddle(s.get(), *platform::make<Point>(0, 0));
     EXPECT_EQ(-10, s->x());
     EXPECT_EQ(-5, s->y());
     Clip::centreAroundPointOld(s.get(), 20, 20, true);
@@ -361,7 +362,8 @@ TEST(ClipScaling, ScaleChild) {
     EXPECT_EQ(3, before->y);
     EXPECT_EQ(0, s->scaleX());
     EXPECT_EQ(0, s->scaleY());
-    Point to(4, 5);
+    const auto toRef = platform::make<Point>(4, 5);
+    Point& to = *toRef;
     Clip::scaleChild(box.get(), "mc_x", &to);
     EXPECT_EQ(4, s->scaleX());
     EXPECT_EQ(5, s->scaleY());
@@ -426,7 +428,8 @@ TEST(ClipLayout, ArrangeSquareOfFive) {
 
 TEST(ClipLayout, ArrangeSquareCentredShiftsShortLines) {
     Grid g(5);
-    Point centre(100, 100);
+    const auto centreRef = platform::make<Point>(100, 100);
+    Point& centre = *centreRef;
     Clip::arrangeSquareCentred(*g.items, &centre);
     const double placed[5][2] = {{0, 0}, {15, 0}, {0, 15}, {15, 15}, {7.5, 30}};
     for (int i = 0; i < 5; ++i) {
@@ -438,7 +441,8 @@ TEST(ClipLayout, ArrangeSquareCentredShiftsShortLines) {
 
 TEST(ClipLayout, ArrangeSquareVerticalWithLineCounts) {
     Grid g(4);
-    Array counts{3, 1};
+    const auto countsRef = Array::of({3, 1});
+    Array& counts = *countsRef;
     Clip::arrangeSquare(*g.items, nullptr, 2, "vertical", &counts);
     // Columns of 3, then 1: (0,0) (0,12) (0,24) | (12,0); extents 22 x 34.
     const double placed[4][2] = {{0, 0}, {0, 12}, {0, 24}, {12, 0}};

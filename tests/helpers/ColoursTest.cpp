@@ -286,7 +286,8 @@ TEST(HelpersColours, GradientFillDescriptor) {
     EXPECT_DOUBLE_EQ(fill.pAlphas[1], 128.0 / 255);
     EXPECT_EQ(fill.pAlphas[2], 1);
     EXPECT_EQ(fill.pColours, (std::vector<uint32_t>{0x000000, 0xFFFFFF, 0xFF0000}));
-    platform::Matrix box;
+    const auto boxRef = platform::make<platform::Matrix>();
+    platform::Matrix& box = *boxRef;
     box.createGradientBox(200, 100, 0, 10, 20);
     ASSERT_TRUE(fill.pMatrix);
     EXPECT_TRUE(fill.pMatrix->equals(box));

@@ -44,11 +44,11 @@ TEST_F(GeometryDisplay, ScaleFitsOfAnObjectToATarget) {
 
 TEST_F(GeometryDisplay, ScaleFitsToRectangles) {
     Ref<Shape> object = filledRect(0, 0, 100, 50);
-    EXPECT_EQ(4, Geometry::scaleMaxRect(Rectangle(0, 0, 200, 200), object.get()));
-    EXPECT_EQ(2, Geometry::scaleMinRect(Rectangle(0, 0, 200, 200), object.get()));
-    EXPECT_EQ(0.5, Geometry::scaleMinRect(Rectangle(5, 5, 50, 300), object.get()));
+    EXPECT_EQ(4, Geometry::scaleMaxRect(*platform::make<Rectangle>(0, 0, 200, 200), object.get()));
+    EXPECT_EQ(2, Geometry::scaleMinRect(*platform::make<Rectangle>(0, 0, 200, 200), object.get()));
+    EXPECT_EQ(0.5, Geometry::scaleMinRect(*platform::make<Rectangle>(5, 5, 50, 300), object.get()));
     Ref<Shape> empty = platform::make<Shape>();
-    EXPECT_TRUE(std::isinf(Geometry::scaleMaxRect(Rectangle(0, 0, 10, 10), empty.get()))) << "size 0";
+    EXPECT_TRUE(std::isinf(Geometry::scaleMaxRect(*platform::make<Rectangle>(0, 0, 10, 10), empty.get()))) << "size 0";
 }
 
 TEST_F(GeometryDisplay, StageTargetUsesTheFullScreenOnADevice) {

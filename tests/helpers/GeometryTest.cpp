@@ -51,14 +51,15 @@ TEST(GeometryRectangles, DeviationFromSquare) {
 }
 
 TEST(GeometryRectangles, WithinRectCountsEdgesOutside) {
-    Rectangle r(0, 0, 10, 20);
+    const auto rRef = platform::make<Rectangle>(0, 0, 10, 20);
+    Rectangle& r = *rRef;
     struct Case {
         double x, y;
         bool in;
     } cases[] = {{5, 5, true}, {0, 5, false}, {10, 5, false}, {5, 0, false}, {5, 20, false}, {0.001, 19.999, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
-        EXPECT_EQ(c.in, Geometry::withinRect(r, Point(c.x, c.y)));
+        EXPECT_EQ(c.in, Geometry::withinRect(r, *platform::make<Point>(c.x, c.y)));
     }
 }
 
@@ -94,7 +95,7 @@ TEST(GeometryRectangles, RectToPointsClockwiseFromTopLeft) {
     Pool::clear();
     Ref<Point> spare = Point::at(9, 9);
     Pool::setPoint(spare);
-    Ref<Array> corners = Geometry::rectToPoints(Rectangle(1, 2, 10, 20));
+    Ref<Array> corners = Geometry::rectToPoints(*platform::make<Rectangle>(1, 2, 10, 20));
     ASSERT_EQ(4u, corners->size());
     const double expected[4][2] = {{1, 2}, {11, 2}, {11, 22}, {1, 22}};
     for (size_t i = 0; i < 4; ++i) {
@@ -106,7 +107,8 @@ TEST(GeometryRectangles, RectToPointsClockwiseFromTopLeft) {
 }
 
 TEST(GeometryRandom, PerimeterPointsLieOnASideAtWholeOffsets) {
-    Rectangle r(10, 20, 30.7, 40.2);
+    const auto rRef = platform::make<Rectangle>(10, 20, 30.7, 40.2);
+    Rectangle& r = *rRef;
     auto whole = [](double v, double most) { return v == std::floor(v) && v >= 0 && v <= most; };
     bool seen[4] = {};
     for (int i = 0; i < 400; ++i) {
@@ -170,7 +172,7 @@ TEST(GeometryPolygons, ContainmentAndTheTwoFlags) {
     Ref<Array> inner = square(2, 2, 2);
     EXPECT_TRUE(Geometry::containsPolygon(*outer, *inner));
     EXPECT_FALSE(Geometry::containsPolygon(*inner, *outer));
-    EXPECT_FALSE(Geometry::containsPolygon(*outer, Array{}));
+    EXPECT_FALSE(Geometry::containsPolygon(*outer, *platform::make<Array>()));
     EXPECT_TRUE(Geometry::doPolygonsOverlap(*outer, *inner, false, true));
     EXPECT_TRUE(Geometry::doPolygonsOverlap(*inner, *outer, false, true)) << "either way round";
 
@@ -190,20 +192,20 @@ TEST(GeometryPolygons, RepeatedVertexDoesNotHideAnOverlap) {
 }
 
 TEST(GeometryPolygons, EmptyPolygons) {
-    Ref<Bag> p = Geometry::projectPolygon(Point(1, 0), Array{});
+    Ref<Bag> p = Geometry::projectPolygon(*platform::make<Point>(1, 0), *platform::make<Array>());
     EXPECT_EQ(1.7976931348623157e+308, platform::toNumber(p->get("min")));
     EXPECT_EQ(-1.7976931348623157e+308, platform::toNumber(p->get("max")));
-    EXPECT_FALSE(Geometry::overlap(*p, *Geometry::projectPolygon(Point(1, 0), *square(0, 0, 1))));
-    EXPECT_TRUE(Geometry::doPolygonsIntersect(Array{}, *square(0, 0, 1))) << "an unset range separates nothing";
-    EXPECT_FALSE(Geometry::pointInPolygon(Point(0, 0), Array{}));
-    EXPECT_EQ(0u, Geometry::getPolygonEdges(Array{})->size());
+    EXPECT_FALSE(Geometry::overlap(*p, *Geometry::projectPolygon(*platform::make<Point>(1, 0), *square(0, 0, 1))));
+    EXPECT_TRUE(Geometry::doPolygonsIntersect(*platform::make<Array>(), *square(0, 0, 1))) << "an unset range separates nothing";
+    EXPECT_FALSE(Geometry::pointInPolygon(*platform::make<Point>(0, 0), *platform::make<Array>()));
+    EXPECT_EQ(0u, Geometry::getPolygonEdges(*platform::make<Array>())->size());
 }
 
 TEST(GeometryPolygons, ProjectionsAndOverlap) {
-    Ref<Bag> p = Geometry::projectPolygon(Point(1, 0), *pointList({{-3, 0}, {-1, 0}}));
+    Ref<Bag> p = Geometry::projectPolygon(*platform::make<Point>(1, 0), *pointList({{-3, 0}, {-1, 0}}));
     EXPECT_EQ(-3, platform::toNumber(p->get("min")));
     EXPECT_EQ(-1, platform::toNumber(p->get("max")));
-    Ref<Bag> diag = Geometry::projectPolygon(Point(1, 1), *pointList({{1, 2}, {-1, 0}, {3, -5}}));
+    Ref<Bag> diag = Geometry::projectPolygon(*platform::make<Point>(1, 1), *pointList({{1, 2}, {-1, 0}, {3, -5}}));
     EXPECT_EQ(-2, platform::toNumber(diag->get("min")));
     EXPECT_EQ(3, platform::toNumber(diag->get("max")));
 
@@ -235,7 +237,7 @@ TEST(GeometryPolygons, PointInPolygonEvenOdd) {
                  {11, 5, false}, {-1, 5, false}, {5, -1, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
-        EXPECT_EQ(c.in, Geometry::pointInPolygon(Point(c.x, c.y), *u));
+        EXPECT_EQ(c.in, Geometry::pointInPolygon(*platform::make<Point>(c.x, c.y), *u));
     }
 }
 

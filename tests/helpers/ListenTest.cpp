@@ -110,7 +110,8 @@ TEST(Listen, CallDestroyOfNullAndOrphansIsSafe) {
 }
 
 TEST(Listen, MakeButtonOnStageTurnsChildrenPointerOff) {
-    platform::Stage stageObj;
+    const auto stageObjRef = platform::make<platform::Stage>();
+    platform::Stage& stageObj = *stageObjRef;
     (void)stageObj;
     auto stage = make<platform::Stage>();
     Listen::addDown(stage.get(), Function::of([] {}));

@@ -527,7 +527,7 @@ TEST(MiscServices, MemoryTexts) {
 }
 
 TEST(MiscServices, NormaliseRectangle) {
-    auto r = Misc::normaliseRectangle(platform::Rectangle(-1.5, 2.7, 3.2, 4.0));
+    auto r = Misc::normaliseRectangle(*platform::make<platform::Rectangle>(-1.5, 2.7, 3.2, 4.0));
     EXPECT_EQ(r->x, -1);
     EXPECT_EQ(r->y, 2);
     EXPECT_EQ(r->width, 4);

@@ -165,7 +165,8 @@ TEST_F(NetRequests, TextAndSoundLoads) {
 }
 
 TEST_F(NetRequests, ImagesLoadThroughTheDisplayLoader) {
-    PixelBuffer pixels(2, 2, true, 0xFF00FF00);
+    const auto pixelsRef = platform::make<PixelBuffer>(2, 2, true, 0xFF00FF00);
+    PixelBuffer& pixels = *pixelsRef;
     std::vector<uint8_t> png;
     ASSERT_TRUE(pixels.encodePNG(png));
     server.answer("/p.png", Answer{200, "image/png", std::string(png.begin(), png.end())});

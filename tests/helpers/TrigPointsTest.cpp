@@ -82,7 +82,8 @@ TEST_F(TrigPoints, RotateExistingPointWritesIntoThePoint) {
     Ref<Point> r = Trig::rotateExistingPoint(90, nullptr, p);
     EXPECT_EQ(p.get(), r.get());
     expectPoint(0, 10, p.get());
-    Point fulcrum(10, 10);
+    const auto fulcrumRef = platform::make<Point>(10, 10);
+    Point& fulcrum = *fulcrumRef;
     Trig::rotateExistingPoint(180, &fulcrum, p);
     expectPoint(20, 10, p.get());
 }
@@ -105,7 +106,8 @@ TEST_F(TrigPoints, RotatePointsNewOrInPlace) {
     expectPoint(0, 10, pointAt(*list, 0));
     expectPoint(-10, 0, pointAt(*list, 1));
 
-    Point fulcrum(0, 10);
+    const auto fulcrumRef = platform::make<Point>(0, 10);
+    Point& fulcrum = *fulcrumRef;
     Trig::rotatePoints(list, 90, &fulcrum, false);
     SCOPED_TRACE("a point on the fulcrum stays");
     expectPoint(0, 10, pointAt(*list, 0));
@@ -138,13 +140,15 @@ TEST_F(TrigPoints, RotatePointsVectorTakesItsListFromTheCustomPool) {
 }
 
 TEST_F(TrigPoints, RotateRectangle) {
-    Rectangle r(0, 0, 10, 20);
+    const auto rRef = platform::make<Rectangle>(0, 0, 10, 20);
+    Rectangle& r = *rRef;
     Ref<Array> corners = Trig::rotateRectangle(r, 0);
     ASSERT_EQ(4u, corners->size());
     const double unturned[4][2] = {{0, 0}, {10, 0}, {10, 20}, {0, 20}};
     for (size_t i = 0; i < 4; ++i) expectPoint(unturned[i][0], unturned[i][1], pointAt(*corners, i), 0);
 
-    Rectangle square(0, 0, 10, 10);
+    const auto squareRef = platform::make<Rectangle>(0, 0, 10, 10);
+    Rectangle& square = *squareRef;
     const double turned[4][2] = {{0, 0}, {0, 10}, {-10, 10}, {-10, 0}};
     Ref<Array> inPlace = Trig::rotateRectangle(square, 90);
     Ref<Array> copies = Trig::rotateRectangle(square, 90, nullptr, false);
@@ -158,7 +162,12 @@ TEST_F(TrigPoints, RotateRectangle) {
 }
 
 TEST_F(TrigPoints, PointsAlongLines) {
-    Point a(0, 0), b(10, 0), c(2, 4);
+    const auto aRef = platform::make<Point>(0, 0);
+    Point& a = *aRef;
+    const auto bRef = platform::make<Point>(10, 0);
+    Point& b = *bRef;
+    const auto cRef = platform::make<Point>(2, 4);
+    Point& c = *cRef;
     expectPoint(5, 0, Trig::dividePoints(a, b, 2).get(), 0);
     expectPoint(2.5, 0, Trig::dividePointsRatio(a, b, 0.25).get(), 0);
     expectPoint(6, 2, Trig::dividePoints(b, c, 2).get(), 0);
@@ -179,7 +188,10 @@ TEST_F(TrigPoints, PointsAlongLines) {
 }
 
 TEST_F(TrigPoints, RandomDivisionsLieOnTheSegmentInOrder) {
-    Point a(0, 0), b(100, 50);
+    const auto aRef = platform::make<Point>(0, 0);
+    Point& a = *aRef;
+    const auto bRef = platform::make<Point>(100, 50);
+    Point& b = *bRef;
     Ref<Array> even = Trig::getRandomDivisionsBetweenPoints(4, a, b, false, true, 0);
     ASSERT_EQ(4u, even->size());
     const double xs[] = {25, 50, 75, 100};
@@ -208,17 +220,20 @@ TEST_F(TrigPoints, ScaleAddShiftAndCentre) {
     Ref<Array> stretched = Trig::scalePoints(*list, 2, 0.5);
     expectPoint(6, -2, pointAt(*stretched, 1), 0);
 
-    Point p(1, 2), q(10, 20);
+    const auto pRef = platform::make<Point>(1, 2);
+    Point& p = *pRef;
+    const auto qRef = platform::make<Point>(10, 20);
+    Point& q = *qRef;
     expectPoint(11, 22, Trig::addPoints(p, q).get(), 0);
 
     Ref<Point> first(pointAt(*list, 0));
-    EXPECT_EQ(list.get(), Trig::shiftPoints(list, Point(1, 1)).get());
+    EXPECT_EQ(list.get(), Trig::shiftPoints(list, *platform::make<Point>(1, 1)).get());
     EXPECT_EQ(first.get(), pointAt(*list, 0));
     expectPoint(2, 3, pointAt(*list, 0), 0);
     expectPoint(4, -3, pointAt(*list, 1), 0);
 
     expectPoint(3, 0, Trig::getCentre(*list).get(), 0);
-    Ref<Point> none = Trig::getCentre(Array{});
+    Ref<Point> none = Trig::getCentre(*platform::make<Array>());
     EXPECT_TRUE(std::isnan(none->x) && std::isnan(none->y));
 }
 
@@ -230,12 +245,13 @@ TEST_F(TrigPoints, CentreIsANewPointNotFromThePool) {
 }
 
 TEST_F(TrigPoints, ClosestAndFarthest) {
-    Point origin(0, 0);
+    const auto originRef = platform::make<Point>(0, 0);
+    Point& origin = *originRef;
     Ref<Array> tie = pointList({{0, 5}, {5, 0}, {10, 0}});
     EXPECT_EQ(pointAt(*tie, 0), Trig::closestPoint(origin, *tie).get()) << "the earliest of equals";
     EXPECT_EQ(pointAt(*tie, 2), Trig::farthestPoint(origin, *tie).get());
-    EXPECT_EQ(nullptr, Trig::closestPoint(origin, Array{}).get());
-    EXPECT_EQ(nullptr, Trig::farthestPoint(origin, Array{}).get());
+    EXPECT_EQ(nullptr, Trig::closestPoint(origin, *platform::make<Array>()).get());
+    EXPECT_EQ(nullptr, Trig::farthestPoint(origin, *platform::make<Array>()).get());
 
     Ref<Array> onOrigin = pointList({{0, 0}});
     EXPECT_EQ(nullptr, Trig::farthestPoint(origin, *onOrigin).get());
@@ -258,13 +274,15 @@ TEST_F(TrigPoints, MinMaxAnglePointsSortTheList) {
     EXPECT_EQ(down, pointAt(*list, 1));
     EXPECT_EQ(up, pointAt(*list, 2));
 
-    Point origin(10, 10);
+    const auto originRef = platform::make<Point>(10, 10);
+    Point& origin = *originRef;
     Ref<Array> around = pointList({{10, 0}, {20, 10}, {0, 10}});
     Ref<Bag> o = Trig::findMinMaxAnglePoints(*around, &origin);
     expectPoint(20, 10, o->get("min").as<Point>(), 0);
     expectPoint(10, 0, o->get("max").as<Point>(), 0);
 
-    Array empty;
+    const auto emptyRef = platform::make<Array>();
+    Array& empty = *emptyRef;
     Ref<Bag> e = Trig::findMinMaxAnglePoints(empty);
     EXPECT_FALSE(e->has("min"));
     EXPECT_FALSE(e->has("max"));
@@ -287,7 +305,7 @@ TEST_F(TrigPoints, FarthestAnglePointsAroundTheCentreDirection) {
     Ref<Bag> s = Trig::findFarthestAnglePoints(*single);
     EXPECT_TRUE(s->get("min").isNull()) << "a point on the base direction takes no part";
     EXPECT_TRUE(s->get("max").isNull());
-    Ref<Bag> empty = Trig::findFarthestAnglePointsRadians(Array{});
+    Ref<Bag> empty = Trig::findFarthestAnglePointsRadians(*platform::make<Array>());
     EXPECT_TRUE(empty->get("min").isNull());
     EXPECT_TRUE(empty->get("max").isNull());
 }
@@ -304,7 +322,8 @@ TEST_F(TrigPoints, OppositePointSidesDifferBetweenDegreesAndRadians) {
 }
 
 TEST_F(TrigPoints, PointInRectCountsEdgesInside) {
-    Rectangle r(0, 0, 10, 20);
+    const auto rRef = platform::make<Rectangle>(0, 0, 10, 20);
+    Rectangle& r = *rRef;
     struct Case {
         double x, y;
         bool in;
@@ -312,12 +331,15 @@ TEST_F(TrigPoints, PointInRectCountsEdgesInside) {
                  {10.01, 5, false}, {-0.01, 5, false}, {5, 20.5, false}, {5, 5, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
-        EXPECT_EQ(c.in, Trig::isPointInRect(Point(c.x, c.y), r));
+        EXPECT_EQ(c.in, Trig::isPointInRect(*platform::make<Point>(c.x, c.y), r));
     }
 }
 
 TEST_F(TrigPoints, Distances) {
-    Point a(1, 1), b(4, 5);
+    const auto aRef = platform::make<Point>(1, 1);
+    Point& a = *aRef;
+    const auto bRef = platform::make<Point>(4, 5);
+    Point& b = *bRef;
     EXPECT_EQ(5, Trig::distanceBetweenPoints(a, b));
     EXPECT_EQ(5, Trig::distanceBetweenPointsOld(a, b));
     EXPECT_EQ(5, Trig::distanceBetweenPoints2(1, 1, 4, 5));

@@ -231,7 +231,10 @@ TEST(TrigDirection, UnwrappedDirectionCanReach360) {
     // dy negative but too small to move the arc cosine off 0.
     EXPECT_EQ(360, Trig::angleBetweenPoints2(0, 0, 1, -1e-20, false));
     EXPECT_EQ(0, Trig::angleBetweenPoints2(0, 0, 1, -1e-20, true));
-    platform::Point f(5, 5), p(5, 15);
+    const auto fRef = platform::make<platform::Point>(5, 5);
+    platform::Point& f = *fRef;
+    const auto pRef = platform::make<platform::Point>(5, 15);
+    platform::Point& p = *pRef;
     EXPECT_NEAR(90, Trig::angleBetweenPoints(f, p), 1e-12);
 }
 
@@ -309,17 +312,17 @@ TEST(TrigDifferences, IsAngleInsideAndReflection) {
 }
 
 TEST(TrigAverages, AngleAverage) {
-    EXPECT_EQ(360, Trig::getAngleAverage(Array{0}));
-    EXPECT_NEAR(45, Trig::getAngleAverage(Array{0, 90}), 1e-12);
-    const double across = Trig::getAngleAverage(Array{350, 10});
+    EXPECT_EQ(360, Trig::getAngleAverage(*Array::of({0})));
+    EXPECT_NEAR(45, Trig::getAngleAverage(*Array::of({0, 90})), 1e-12);
+    const double across = Trig::getAngleAverage(*Array::of({350, 10}));
     EXPECT_LT(std::min(across, 360 - across), 1e-9) << "averages across 0 by vectors, got " << across;
-    EXPECT_TRUE(std::isnan(Trig::getAngleAverage(Array{})));
+    EXPECT_TRUE(std::isnan(Trig::getAngleAverage(*platform::make<Array>())));
 }
 
 TEST(TrigAverages, ProgressiveAverageUnwrapsEachAgainstTheLast) {
-    EXPECT_NEAR(10, Trig::getAngleAverageProgressive(Array{350, 10, 30}), 1e-12);
-    EXPECT_NEAR(180, Trig::getAngleAverageProgressive(Array{170, 190}), 1e-12);
-    EXPECT_TRUE(std::isnan(Trig::getAngleAverageProgressive(Array{})));
+    EXPECT_NEAR(10, Trig::getAngleAverageProgressive(*Array::of({350, 10, 30})), 1e-12);
+    EXPECT_NEAR(180, Trig::getAngleAverageProgressive(*Array::of({170, 190})), 1e-12);
+    EXPECT_TRUE(std::isnan(Trig::getAngleAverageProgressive(*platform::make<Array>())));
 }
 
 TEST(TrigCurves, WavesAndSigmoid) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 using platform::Bag;
 using platform::Function;
 using platform::make;
@@ -32,6 +34,10 @@ public:
     bool sendInHook = false;
 
 protected:
+    Sample() = default;
+    Sample(std::vector<std::string>* steps, bool sendInHook, std::string preset = "")
+        : steps(steps), preset(std::move(preset)), sendInHook(sendInHook) {}
+
     void beforeBase() override {
         if (steps) steps->push_back("before");
         if (preset.empty()) preset = "computed";
@@ -48,6 +54,12 @@ protected:
         if (steps) steps->push_back("after");
     }
 };
+
+// The family is made through create only: neither make nor the stack compiles.
+template <class T>
+concept Makeable = requires { make<T>(); };
+static_assert(!Makeable<MultiEvent> && !Makeable<Sample>);
+static_assert(!std::is_default_constructible_v<Sample>);
 
 class Counted : public MultiEvent {
     PLATFORM_CLASS(Counted, MultiEvent)
@@ -83,23 +95,15 @@ PLATFORM_DEFINE_CLASS(Sample, "com.trevalon.tests",
 )
 
 
-Ref<Sample> makeSample(std::vector<std::string>* steps = nullptr, bool sendInHook = false, std::string preset = "") {
-    auto s = make<Sample>();
-    s->steps = steps;
-    s->sendInHook = sendInHook;
-    s->preset = std::move(preset);
-    return s;
-}
-
 TEST(MultiEvent, ConstructionRunsHandlerHookBagInOrder) {
     std::vector<std::string> steps;
-    auto s = makeSample(&steps, true);
     std::vector<std::string> heard;
     auto handler = Function::of([&](Notice* n) {
         auto* me = dynamic_cast<MultiEvent*>(n->target());
         heard.push_back(me->event());
     });
-    s->construct(handler, Bag::of({{"flag", "yes"}, {"n", "5"}, {"s", Value::null()}, {"nope", 3}}));
+    auto s = MultiEvent::create<Sample>(
+        handler, Bag::of({{"flag", "yes"}, {"n", "5"}, {"s", Value::null()}, {"nope", 3}}), &steps, true);
     EXPECT_EQ(steps, (std::vector<std::string>{"before", "setVariables", "after"}));
     // The handler is registered before the hook, so it hears the hook's send.
     EXPECT_EQ(heard, (std::vector<std::string>{"event_hook"}));
@@ -110,18 +114,15 @@ TEST(MultiEvent, ConstructionRunsHandlerHookBagInOrder) {
 }
 
 TEST(MultiEvent, FieldSetBeforeBaseSurvives) {
-    auto s = makeSample(nullptr, false, "preset");
-    s->construct(nullptr, nullptr);
+    auto s = MultiEvent::create<Sample>(nullptr, nullptr, nullptr, false, "preset");
     EXPECT_EQ(s->preset, "preset");
-    auto t = makeSample();
-    t->construct(nullptr, nullptr);
+    auto t = MultiEvent::create<Sample>();
     EXPECT_EQ(t->preset, "computed");
 }
 
 TEST(MultiEvent, BagKindRules) {
-    auto s = makeSample();
     auto obj = make<platform::Object>();
-    s->construct(nullptr, Bag::of({{"maybe", "text"}, {"thing", Value(obj)}, {"s", 12}}));
+    auto s = MultiEvent::create<Sample>(nullptr, Bag::of({{"maybe", "text"}, {"thing", Value(obj)}, {"s", 12}}));
     EXPECT_FALSE(s->maybe.has_value());  // a null text member takes objects only
     EXPECT_EQ(s->thing.get(), obj.get());
     EXPECT_EQ(s->s, "12");

@@ -185,6 +185,42 @@ TEST(NotifierDuringDelivery, NestedDeliveryOfTheSameNotifier) {
     EXPECT_EQ(calls.order, (std::vector<std::string>{"outer0", "outer1", "tail", "tail"}));
 }
 
+TEST(NotifierDuringDelivery, ANestedDeliveryAfterAnAdditionKeepsPriorityOrder) {
+    // The outer delivery adds a first-priority listener, then sends again:
+    // the inner notice reaches it first, the outer one never does.
+    auto n = make<Notifier>();
+    Calls calls;
+    int depth = 0;
+    n->addEventListener("go", Function::of([&](Notice*) {
+        calls.order.push_back("adder" + std::to_string(depth));
+        if (depth++ > 0) return;
+        n->addEventListener("go", calls.named("urgent"), false, 10);
+        n->dispatch("go");
+    }));
+    n->addEventListener("go", calls.named("tail"), false, -1);
+    n->dispatch("go");
+    EXPECT_EQ(calls.order, (std::vector<std::string>{"adder0", "urgent", "adder1", "tail", "tail"}));
+    calls.order.clear();
+    n->dispatch("go");
+    EXPECT_EQ(calls.order, (std::vector<std::string>{"urgent", "adder2", "tail"}));
+}
+
+TEST(NotifierDelivery, ANoticeWhoseTypeChangesReachesTheListenersOfItsNewType) {
+    auto n = make<Notifier>();
+    Calls calls;
+    n->addEventListener("a", calls.named("a"));
+    n->addEventListener("b", calls.named("b"));
+    auto notice = make<Notice>("a");
+    n->dispatchEvent(notice);
+    notice->type = "b";
+    n->dispatchEvent(notice);
+    notice->type = "never-heard-of";
+    n->dispatchEvent(notice);
+    EXPECT_EQ(calls.order, (std::vector<std::string>{"a", "b"}));
+    EXPECT_FALSE(n->hasEventListener("never-heard-of"));
+    EXPECT_EQ(n->listenerCount("b"), 1u);
+}
+
 TEST(NotifierDuringDelivery, ANotifierFreedByItsOwnListenerIsSafe) {
     Ref<Notifier> n = make<Notifier>();
     Weak<Notifier> watch(n);

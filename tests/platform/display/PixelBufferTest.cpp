@@ -126,7 +126,8 @@ TEST(PixelBuffer, ApplyFilterInPlaceAndToAnotherBuffer) {
 }
 
 TEST(PixelBuffer, ColorMatrixReadsAndWritesItsEntries) {
-    ColorMatrixFilter f;
+    const auto fRef = platform::make<ColorMatrixFilter>();
+    ColorMatrixFilter& f = *fRef;
     EXPECT_EQ(f.matrix()->size(), 20u);
     f.setMatrix(Array::of({1, 2, 3}));
     auto m = f.matrix();

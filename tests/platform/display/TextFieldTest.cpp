@@ -327,7 +327,8 @@ TEST(TextFieldFormat, TextColorColoursEverythingAndByName) {
 
 TEST(TextFieldFormat, RefusesUnknownAlignments) {
     LogCapture cap;
-    TextFormat f;
+    const auto fRef = platform::make<TextFormat>();
+    TextFormat& f = *fRef;
     f.setAlign(Value("center"));
     f.setAlign(Value("middle"));
     EXPECT_EQ(toText(f.align()), "center");

@@ -26,7 +26,8 @@ struct Watch {
 };
 
 std::string pngBytes(int w, int h) {
-    PixelBuffer pixels(w, h, true, 0xFF336699);
+    const auto pixelsRef = platform::make<PixelBuffer>(w, h, true, 0xFF336699);
+    PixelBuffer& pixels = *pixelsRef;
     std::vector<uint8_t> out;
     EXPECT_TRUE(pixels.encodePNG(out));
     return std::string(out.begin(), out.end());

@@ -280,14 +280,17 @@ TEST(URLLoader, FireAndForgetOutlivesItsCaller) {
 }
 
 TEST(URLVariables, EncodeAndDecode) {
-    URLVariables v;
+    const auto vRef = platform::make<URLVariables>();
+    URLVariables& v = *vRef;
     v.set("key with space", "a+b=c&d");
     v.set("empty", "");
     setMember(v, "n", Value(3));
     EXPECT_EQ(v.toText(), "key%20with%20space=a%2Bb%3Dc%26d&empty=&n=3");
-    URLVariables back(v.toText());
+    const auto backRef = platform::make<URLVariables>(v.toText());
+    URLVariables& back = *backRef;
     EXPECT_EQ(back.pairs, v.pairs);
-    URLVariables odd("x=%zz&=v&&y=%4");
+    const auto oddRef = platform::make<URLVariables>("x=%zz&=v&&y=%4");
+    URLVariables& odd = *oddRef;
     EXPECT_EQ(odd.get("x"), "%zz");
     EXPECT_EQ(odd.get(""), "v");
     EXPECT_EQ(odd.get("y"), "%4");

@@ -44,17 +44,20 @@ TEST(RegExp, Flags) {
         {"[^a-z]", "gi", "abcXYZ", false},
     };
     for (const auto& c : cases) {
-        RegExp re(c.pattern, c.flags);
+        const auto reRef = platform::make<RegExp>(c.pattern, c.flags);
+        RegExp& re = *reRef;
         ASSERT_TRUE(re.valid()) << c.pattern;
         EXPECT_EQ(re.test(c.text), c.matches) << "/" << c.pattern << "/" << c.flags << " on " << c.text;
     }
-    RegExp all("x", "gimsx");
+    const auto allRef = platform::make<RegExp>("x", "gimsx");
+    RegExp& all = *allRef;
     EXPECT_TRUE(all.global() && all.ignoreCase() && all.multiline() && all.dotall() && all.extended());
     EXPECT_EQ(all.toText(), "/x/gimsx");
 }
 
 TEST(RegExp, ExecGivesGroupsAndIndex) {
-    RegExp re("(\\d+)-(x)?");
+    const auto reRef = platform::make<RegExp>("(\\d+)-(x)?");
+    RegExp& re = *reRef;
     auto m = re.exec("ab 12- 34-x");
     ASSERT_TRUE(m);
     EXPECT_EQ(m->index, 3);
@@ -65,7 +68,8 @@ TEST(RegExp, ExecGivesGroupsAndIndex) {
     EXPECT_EQ(re.lastIndex, 0);  // not global: untouched
     EXPECT_EQ(re.exec("ab 12- 34-x")->index, 3);
 
-    RegExp g("(\\d+)-(x)?", "g");
+    const auto gRef = platform::make<RegExp>("(\\d+)-(x)?", "g");
+    RegExp& g = *gRef;
     std::vector<int> indexes;
     while (auto gm = g.exec("ab 12- 34-x")) {
         indexes.push_back(gm->index);
@@ -79,9 +83,10 @@ TEST(RegExp, ExecGivesGroupsAndIndex) {
 }
 
 TEST(RegExp, PositionsCountSixteenBitUnits) {
-    EXPECT_EQ(RegExp("b").exec("😀a😀b")->index, 5);  // each face is two units
-    EXPECT_EQ(RegExp("x").search("é😀x"), 3);
-    RegExp g("a", "g");
+    EXPECT_EQ(platform::make<RegExp>("b")->exec("😀a😀b")->index, 5);  // each face is two units
+    EXPECT_EQ(platform::make<RegExp>("x")->search("é😀x"), 3);
+    const auto gRef = platform::make<RegExp>("a", "g");
+    RegExp& g = *gRef;
     EXPECT_TRUE(g.test("😀a😀a"));
     EXPECT_EQ(g.lastIndex, 3);
     EXPECT_TRUE(g.test("😀a😀a"));
@@ -116,13 +121,15 @@ TEST(RegExp, ReplacementPatterns) {
         {"nothing", "g", "text", "x", "text"},
     };
     for (const auto& c : cases) {
-        RegExp re(c.pattern, c.flags);
+        const auto reRef = platform::make<RegExp>(c.pattern, c.flags);
+        RegExp& re = *reRef;
         EXPECT_EQ(re.replace(c.text, c.replacement), c.expected) << "/" << c.pattern << "/" << c.flags;
     }
 }
 
 TEST(RegExp, ReplaceWithAFunction) {
-    RegExp re("(\\w)(\\d)?", "g");
+    const auto reRef = platform::make<RegExp>("(\\w)(\\d)?", "g");
+    RegExp& re = *reRef;
     std::vector<std::string> seen;
     auto fn = Function::of([&](Args args) -> Value {
         std::string line;
@@ -132,8 +139,8 @@ TEST(RegExp, ReplaceWithAFunction) {
     });
     EXPECT_EQ(re.replace("😀a1 b", fn), "😀a1! b!");
     EXPECT_EQ(seen, (std::vector<std::string>{"a1,a,1,2,😀a1 b,", "b,b,<u>,5,😀a1 b,"}));
-    EXPECT_EQ(RegExp("[aeiou]", "g")
-                  .replaceWith("banana",
+    EXPECT_EQ(platform::make<RegExp>("[aeiou]", "g")
+                  ->replaceWith("banana",
                                [](const RegExp::Match& m) {
                                    return std::string(1, static_cast<char>(std::toupper(m.text()[0])));
                                }),
@@ -161,24 +168,27 @@ TEST(RegExp, Split) {
         {"(?:)", "é😀", -1, {"é", "😀"}},
     };
     for (const auto& c : cases) {
-        RegExp re(c.pattern);
+        const auto reRef = platform::make<RegExp>(c.pattern);
+        RegExp& re = *reRef;
         EXPECT_EQ(texts(re.split(c.text, c.limit)), c.expected) << "/" << c.pattern << "/ on " << c.text;
     }
 }
 
 TEST(RegExp, MatchAndSearch) {
-    RegExp g("\\d+", "g");
+    const auto gRef = platform::make<RegExp>("\\d+", "g");
+    RegExp& g = *gRef;
     EXPECT_EQ(texts(g.match("a12b3c456")), (std::vector<std::string>{"12", "3", "456"}));
     EXPECT_EQ(g.lastIndex, 0);
     EXPECT_EQ(texts(g.match("none")), std::vector<std::string>{"<null>"});
-    EXPECT_EQ(texts(RegExp("(\\d)(\\d)").match("a12")), (std::vector<std::string>{"12", "1", "2"}));
-    EXPECT_EQ(RegExp("c", "g").search("abcabc"), 2);
-    EXPECT_EQ(RegExp("z").search("abc"), -1);
+    EXPECT_EQ(texts(platform::make<RegExp>("(\\d)(\\d)")->match("a12")), (std::vector<std::string>{"12", "1", "2"}));
+    EXPECT_EQ(platform::make<RegExp>("c", "g")->search("abcabc"), 2);
+    EXPECT_EQ(platform::make<RegExp>("z")->search("abc"), -1);
 }
 
 TEST(RegExp, ABadPatternMatchesNothing) {
     LogCapture cap;
-    RegExp bad("(unclosed");
+    const auto badRef = platform::make<RegExp>("(unclosed");
+    RegExp& bad = *badRef;
     EXPECT_FALSE(bad.valid());
     ASSERT_EQ(cap.lines().size(), 1u);
     EXPECT_TRUE(cap.lines()[0].starts_with("RegExp - bad pattern /(unclosed/: ")) << cap.lines()[0];
@@ -189,7 +199,8 @@ TEST(RegExp, ABadPatternMatchesNothing) {
     EXPECT_EQ(bad.search("(unclosed"), -1);
     EXPECT_FALSE(bad.match("(unclosed"));
 
-    RegExp badFlag("a", "q");
+    const auto badFlagRef = platform::make<RegExp>("a", "q");
+    RegExp& badFlag = *badFlagRef;
     EXPECT_FALSE(badFlag.valid());
     EXPECT_TRUE(cap.contains("RegExp - bad flags q for /a/"));
     EXPECT_FALSE(badFlag.test("a"));

@@ -151,8 +151,10 @@ TEST(XML, MarkupRoundTripsWithEscapes) {
 TEST(XML, ListsJoinWithoutChangingTheirInputs) {
     auto a = XML::parse("<a><x/><y/></a>");
     auto b = XML::parse("<b><z/></b>");
-    XMLList first(a->elements());
-    XMLList second(b->elements());
+    const auto firstRef = platform::make<XMLList>(a->elements());
+    XMLList& first = *firstRef;
+    const auto secondRef = platform::make<XMLList>(b->elements());
+    XMLList& second = *secondRef;
     auto joined = first.concat(second);
     EXPECT_EQ(joined->length(), 3u);
     EXPECT_EQ(first.length(), 2u);
@@ -160,7 +162,7 @@ TEST(XML, ListsJoinWithoutChangingTheirInputs) {
     EXPECT_EQ(joined->at(2)->parent(), b.get());  // the nodes stay where they were
     EXPECT_EQ(joined->toXMLString(), "<x/>\n<y/>\n<z/>");
     EXPECT_FALSE(joined->at(3));
-    EXPECT_EQ(XMLList({XML::parse("<t>one</t>")}).toText(), "one");
+    EXPECT_EQ(platform::make<XMLList>(std::vector<Ref<XML>>{XML::parse("<t>one</t>")})->toText(), "one");
 }
 
 // --- markup from outside ----------------------------------------------------

@@ -129,7 +129,7 @@ Ref<ByteArray> Recorder::exportWav() {
 }
 
 void Recorder::destroy() {
-    Ref<Recorder> keep = ::platform::holdDuringCall(this);
+    Ref<Recorder> keep(this);
     if (player_) player_->stop();
     endCapture();
     helpers::Bytes::destroy(bytes_.get());

@@ -22,7 +22,10 @@ public:
     static constexpr const char* EVENT_RECORDING_COMPLETE = "event_recording_complete";
     static constexpr const char* EVENT_NOT_ALLOWED = "event_not_allowed";
 
+protected:
     Recorder();
+
+public:
 
     bool recording = false;
     // Level of the latest microphone block, 0 to 1; NaN until one arrives.
