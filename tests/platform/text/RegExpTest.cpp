@@ -222,9 +222,9 @@ const std::string kMalformed[] = {
 TEST(RegExp, OffsetsAgreeOnMalformedUtf8) {
     // The reproducer: the two conversions once disagreed on F0 and the
     // replacement read past the end of the text.
-    EXPECT_EQ(RegExp("b").replace("\xF0xyzb", "[$']"), "\xF0xyz[]");
-    EXPECT_EQ(RegExp("b").replace("\xF0xyzb", "[$`]"), "\xF0xyz[\xF0xyz]");
-    auto m = RegExp("b").exec("\xF0xyzb");
+    EXPECT_EQ(make<RegExp>("b")->replace("\xF0xyzb", "[$']"), "\xF0xyz[]");
+    EXPECT_EQ(make<RegExp>("b")->replace("\xF0xyzb", "[$`]"), "\xF0xyz[\xF0xyz]");
+    auto m = make<RegExp>("b")->exec("\xF0xyzb");
     ASSERT_TRUE(m);
     EXPECT_EQ(m->index, 4) << "the malformed byte counts as one unit, as in toUtf16";
     for (const auto& text : kMalformed) {
@@ -241,9 +241,9 @@ TEST(RegExp, OffsetsAgreeOnMalformedUtf8) {
             SCOPED_TRACE(pattern);
             for (const char* flags : {"", "g"}) {
                 // Each match replaced by itself gives the text back.
-                EXPECT_EQ(RegExp(pattern, flags).replace(text, "$&"), text);
+                EXPECT_EQ(make<RegExp>(pattern, flags)->replace(text, "$&"), text);
                 // Before, the match and after put together are the text again.
-                std::string whole = RegExp(pattern).replace(text, "<$`|$&|$'>");
+                std::string whole = make<RegExp>(pattern)->replace(text, "<$`|$&|$'>");
                 size_t open = whole.find('<'), close = whole.rfind('>');
                 ASSERT_NE(open, std::string::npos);
                 std::string inner = whole.substr(open + 1, close - open - 1);
