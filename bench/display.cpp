@@ -1,6 +1,7 @@
 // Drawing throughput of the display layer: a portrait 1080 x 1920 clip of 50
 // shapes with gradient fills and strokes and 10 text fields, then copies and
 // GPU read-out.
+#include "platform/display/Clip.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/Shape.h"
 #include "platform/display/TextField.h"

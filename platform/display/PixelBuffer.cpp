@@ -1,7 +1,7 @@
 #include "platform/display/PixelBuffer.h"
 
 #include "platform/display/Bitmap.h"
-#include "platform/display/DisplayObject.h"
+#include "platform/display/Clip.h"
 #include "platform/display/Filters.h"
 #include "platform/display/PixelOps.h"
 #include "platform/display/RenderContext.h"

@@ -1,10 +1,10 @@
 #include "platform/runtime/Shell.h"
 
-#include "platform/core/ClassInfo.h"
-#include "platform/core/Log.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/EmbeddedSounds.h"
 #include "platform/audio/Sound.h"
+#include "platform/core/ClassInfo.h"
+#include "platform/core/Log.h"
 #include "platform/display/Font.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/Stage.h"
@@ -17,6 +17,7 @@
 #include "platform/runtime/RuntimeHooks.h"
 #include "platform/runtime/Script.h"
 #include "platform/runtime/StageInput.h"
+#include "platform/runtime/StagePainter.h"
 
 #include <SDL.h>
 

@@ -7,7 +7,7 @@
 #include "platform/display/Stage.h"
 #include "platform/gpu/Gpu.h"
 #include "platform/runtime/FrameLoop.h"
-#include "platform/runtime/StageInput.h"
+#include "platform/runtime/StagePainter.h"
 
 #include <gtest/gtest.h>
 

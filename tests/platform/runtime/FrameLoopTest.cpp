@@ -1,6 +1,6 @@
 #include "platform/runtime/FrameLoop.h"
 
-#include "platform/display/DisplayObject.h"
+#include "platform/display/Clip.h"
 
 #include <gtest/gtest.h>
 
