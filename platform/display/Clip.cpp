@@ -44,7 +44,7 @@ void Clip::moveTo(int frame) {
     if (frame == current_) return;
     int old = current_;
     current_ = frame;
-    invalidate();
+    contentChanged();
     frameChanged(old);
 }
 

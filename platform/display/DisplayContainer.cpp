@@ -39,7 +39,7 @@ DisplayObject* DisplayContainer::addChildAt(const Ref<DisplayObject>& child, int
         if (index < 0 || index > numChildren() - 1) return nullptr;
         children_.erase(children_.begin() + from);
         children_.insert(children_.begin() + index, keep);
-        invalidate();
+        contentChanged();
         return child.get();
     }
     if (index < 0 || index > numChildren()) return nullptr;
@@ -48,7 +48,7 @@ DisplayObject* DisplayContainer::addChildAt(const Ref<DisplayObject>& child, int
     if (index > numChildren()) index = numChildren();
     children_.insert(children_.begin() + index, keep);
     child->parent_ = this;
-    invalidate();
+    contentChanged();
     child->dispatchEvent(make<Notice>("added", true));
     if (stage() && child->parent_ == this) sendToSubtree(child.get(), "addedToStage");
     childAdded(child.get());
@@ -86,7 +86,7 @@ Ref<DisplayObject> DisplayContainer::removeChildAt(int index) {
     if (now < 0) return c;
     children_.erase(children_.begin() + now);
     c->parent_ = nullptr;
-    invalidate();
+    contentChanged();
     return c;
 }
 
@@ -117,7 +117,7 @@ bool DisplayContainer::setChildIndex(DisplayObject* child, int index) {
     Ref<DisplayObject> keep = ::platform::holdDuringCall(child);
     children_.erase(children_.begin() + from);
     children_.insert(children_.begin() + index, keep);
-    invalidate();
+    contentChanged();
     return true;
 }
 

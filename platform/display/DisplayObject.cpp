@@ -19,6 +19,7 @@ std::vector<Weak<DisplayObject>>& frameListeners() {
     return list;
 }
 uint64_t changes = 1;
+uint64_t untracked = 1;
 constexpr double kPi = 3.14159265358979323846;
 }  // namespace
 
@@ -63,8 +64,23 @@ DisplayObject::~DisplayObject() {
     if (mask_) --mask_->maskedBy_;
 }
 
-void DisplayObject::invalidate() { ++changes; }
+void DisplayObject::invalidate() {
+    ++changes;
+    untracked = changes;
+}
 uint64_t DisplayObject::changeCount() { return changes; }
+uint64_t DisplayObject::untrackedChange() { return untracked; }
+
+void DisplayObject::contentChanged() {
+    ++changes;
+    for (DisplayObject* o = this; o; o = o->parent_) o->contentSerial_ = changes;
+}
+
+void DisplayObject::placementChanged() {
+    ++changes;
+    placementSerial_ = changes;
+    for (DisplayObject* o = parent_; o; o = o->parent_) o->contentSerial_ = changes;
+}
 
 Stage* DisplayObject::stage() const {
     Stage* s = Stage::current();
@@ -89,16 +105,16 @@ void DisplayObject::rebuildMatrix() {
     m_.b = scaleX_ * sn;
     m_.c = -scaleY_ * sn;
     m_.d = scaleY_ * cs;
-    invalidate();
+    placementChanged();
 }
 
 void DisplayObject::setX(double v) {
     m_.tx = v;
-    invalidate();
+    placementChanged();
 }
 void DisplayObject::setY(double v) {
     m_.ty = v;
-    invalidate();
+    placementChanged();
 }
 void DisplayObject::setScaleX(double v) {
     scaleX_ = v;
@@ -125,11 +141,11 @@ void DisplayObject::setRotation(double degrees) {
 
 void DisplayObject::setAlpha(double v) {
     colour_->alphaMultiplier = v;
-    invalidate();
+    placementChanged();
 }
 void DisplayObject::setVisible(bool v) {
     visible_ = v;
-    invalidate();
+    placementChanged();
 }
 
 void DisplayObject::setLocalAffine(const Affine& m) {
@@ -138,7 +154,7 @@ void DisplayObject::setLocalAffine(const Affine& m) {
     scaleY_ = std::hypot(m.c, m.d);
     if (m.a * m.d - m.b * m.c < 0) scaleY_ = -scaleY_;
     rotation_ = (m.a == 0 && m.b == 0) ? 0 : std::atan2(m.b, m.a) * 180.0 / kPi;
-    invalidate();
+    placementChanged();
 }
 
 Ref<Matrix> DisplayObject::matrix() const { return make<Matrix>(m_.a, m_.b, m_.c, m_.d, m_.tx, m_.ty); }
@@ -171,7 +187,7 @@ void DisplayObject::setScrollRect(const Ref<Rectangle>& r) {
         scroll_ = Box::of(r->x, r->y, std::max(0.0, r->width), std::max(0.0, r->height));
     else
         scroll_.reset();
-    invalidate();
+    contentChanged();
 }
 
 bool DisplayObject::insideScroll(double lx, double ly) const {
@@ -203,7 +219,7 @@ void DisplayObject::setHeight(double h) {
 Ref<ColorTransform> DisplayObject::colorTransform() const { return colour_->clone(); }
 void DisplayObject::setColorTransform(const Ref<ColorTransform>& ct) {
     colour_ = ct ? ct->clone() : make<ColorTransform>();
-    invalidate();
+    placementChanged();
 }
 
 Ref<Array> DisplayObject::filters() const {
@@ -222,7 +238,7 @@ void DisplayObject::setFilters(const Ref<Array>& list) {
 
 void DisplayObject::setFilterList(std::vector<Ref<BitmapFilter>> list) {
     filters_ = std::move(list);
-    invalidate();
+    contentChanged();
 }
 
 void DisplayObject::setBlendMode(const std::string& mode) {
@@ -231,7 +247,7 @@ void DisplayObject::setBlendMode(const std::string& mode) {
     blendMode_ = "normal";
     for (const char* k : known)
         if (mode == k) blendMode_ = mode;
-    invalidate();
+    contentChanged();
 }
 
 void DisplayObject::setMask(const Ref<DisplayObject>& m) {
@@ -239,7 +255,7 @@ void DisplayObject::setMask(const Ref<DisplayObject>& m) {
     if (mask_) --mask_->maskedBy_;
     mask_ = m;
     if (mask_) ++mask_->maskedBy_;
-    invalidate();
+    contentChanged();
 }
 
 Value DisplayObject::opaqueBackground() const {
@@ -251,7 +267,7 @@ void DisplayObject::setOpaqueBackground(const Value& v) {
         opaqueBackground_.reset();
     else
         opaqueBackground_ = toUint32(v) & 0xFFFFFF;
-    invalidate();
+    contentChanged();
 }
 
 Ref<Rectangle> DisplayObject::scale9Grid() const {
@@ -262,14 +278,14 @@ Ref<Rectangle> DisplayObject::scale9Grid() const {
 bool DisplayObject::setScale9Grid(const Ref<Rectangle>& grid) {
     if (!grid) {
         scale9_.reset();
-        invalidate();
+        contentChanged();
         return true;
     }
     if (!std::isfinite(grid->x) || !std::isfinite(grid->y) || !std::isfinite(grid->width) ||
         !std::isfinite(grid->height) || !(grid->width > 0) || !(grid->height > 0))
         return false;
     scale9_ = Box::of(grid->x, grid->y, grid->width, grid->height);
-    invalidate();
+    contentChanged();
     return true;
 }
 

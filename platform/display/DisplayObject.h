@@ -14,7 +14,9 @@
 //
 // Redraws: every change that can alter a picture (members, drawing surfaces,
 // tree, pixel buffers) advances one change counter, which the stage compares
-// to decide whether a frame needs drawing again.
+// to decide whether a frame needs drawing again. Each object also keeps when
+// its own placement and when its subtree's content last changed, so that the
+// stage's layers are drawn again only where their pixels changed.
 
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Containers.h"
@@ -181,10 +183,26 @@ public:
     // the tree hear the per-frame notice too.
     static void broadcastEnterFrame();
 
-    // Marks the picture as changed; classes drawn from outside call it when
-    // their content changes.
+    // Marks the picture as changed where no object can say what changed (the
+    // stage redraws every layer); classes drawn from outside call it when
+    // their content changes and they know no object.
     static void invalidate();
     static uint64_t changeCount();
+    // The change count at the last untracked change (invalidate).
+    static uint64_t untrackedChange();
+
+    // Change state, as change counts: the last change of this object's own
+    // placement (matrix, alpha, colour transform, visibility), and the last
+    // change of the picture of its subtree apart from its own placement
+    // (content, effects, children and their placements).
+    uint64_t placementSerial() const { return placementSerial_; }
+    uint64_t contentSerial() const { return contentSerial_; }
+    // The object's own content changed: its subtree's picture, and so each
+    // ancestor's, is to be drawn again.
+    void contentChanged();
+    // Only its placement changed: it may be moved on the GPU, while its
+    // ancestors' pictures change.
+    void placementChanged();
 
     std::string toText() const override;
 
@@ -204,6 +222,8 @@ private:
     bool cacheAsBitmap_ = false;
     bool leaving_ = false;
     int maskedBy_ = 0;
+    uint64_t placementSerial_ = 0;
+    uint64_t contentSerial_ = 0;
     Ref<ColorTransform> colour_;
     std::vector<Ref<BitmapFilter>> filters_;
     std::string blendMode_ = "normal";

@@ -9,7 +9,7 @@ namespace platform {
 PLATFORM_DEFINE_CLASS_NAMED(Sprite, "platform.display", "Sprite", b.property<&Sprite::graphics>("graphics");
                             b.method<&Sprite::startDrag>("startDrag"); b.method<&Sprite::stopDrag>("stopDrag");)
 
-Sprite::Sprite() : graphics_(make<Graphics>()) {}
+Sprite::Sprite() : graphics_(make<Graphics>()) { graphics_->setOwner(this); }
 Sprite::~Sprite() = default;
 
 Box Sprite::contentBounds(bool withStrokes) const { return graphics_->bounds(withStrokes); }

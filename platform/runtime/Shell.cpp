@@ -282,9 +282,9 @@ private:
     void composeStage() {
         int w = 0, h = 0;
         glhost::drawableSize(w, h);
-        StagePicture picture;
-        bool hasPicture = painter_.paint(*stage_, picture);
-        compositor_->compose(w, h, stage_->color(), GpuSlot::first().context(), hasPicture ? &picture : nullptr);
+        static const std::vector<StageLayer> none;
+        const std::vector<StageLayer>* layers = painter_.paint(*stage_);
+        compositor_->compose(w, h, stage_->color(), GpuSlot::first().context(), layers ? *layers : none);
     }
 
     void render() {

@@ -1,32 +1,28 @@
 #pragma once
-// The display tree's picture for drawing over the GPU output.
+// The display tree's picture for drawing over the GPU output: the stage's
+// layers, over a transparent background.
 
-#include "platform/core/Ref.h"
+#include "platform/display/StageLayers.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace platform {
 
-class PixelBuffer;
 class Stage;
-struct StagePicture;
 
-// The display tree over a transparent background, premultiplied BGRA; drawn
-// again only when the tree changed. The picture stays valid until the next call.
+// Rasterises only the layers whose content changed; the layers stay valid
+// until the next call.
 class StagePainter {
 public:
-    StagePainter();
-    ~StagePainter();
-    bool paint(Stage& stage, StagePicture& out);
-    uint64_t paints() const { return paints_; }
+    // Null when the stage has no size.
+    const std::vector<StageLayer>* paint(Stage& stage);
+    // How many layers were rasterised.
+    uint64_t paints() const { return layers_.rasters(); }
+    StageLayers& layers() { return layers_; }
 
 private:
-    Ref<PixelBuffer> buffer_;
-    std::vector<uint8_t> bytes_;
-    int width_ = 0, height_ = 0;
-    uint64_t change_ = ~uint64_t{0};
-    uint64_t paints_ = 0;
+    StageLayers layers_;
 };
 
 }  // namespace platform
