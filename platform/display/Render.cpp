@@ -44,6 +44,13 @@ void applyColour(uint32_t* px, int w, int h, int stride, const ColorTransform& t
     }
 }
 
+bool filtersBelow(const DisplayObject& o) {
+    for (int i = 0, n = o.drawnChildCount(); i < n; ++i)
+        if (const DisplayObject* c = o.drawnChild(i))
+            if (!c->filterList().empty() || filtersBelow(*c)) return true;
+    return false;
+}
+
 // Device-space extents of the surface (its clip), as whole pixels.
 Box clipExtents(cairo_t* cr) {
     cairo_save(cr);
@@ -108,10 +115,23 @@ void renderTree(RenderContext& ctx, DisplayObject& o, const Affine& toDevice, co
         if (ct.alphaMultiplier >= 1) {
             drawContent(ctx, o);
         } else {
+            // The group need be no larger than what the subtree draws (cairo
+            // makes it the size of the clip), unless filters below draw beyond it.
+            cairo_save(ctx.cr);
+            if (!filtersBelow(o)) {
+                Box b = o.boundsIn(toDevice, true);
+                if (!b.empty()) {
+                    cairo_identity_matrix(ctx.cr);
+                    cairo_rectangle(ctx.cr, std::floor(b.x0) - 2, std::floor(b.y0) - 2, std::ceil(b.width()) + 5,
+                                    std::ceil(b.height()) + 5);
+                    cairo_clip(ctx.cr);
+                }
+            }
             cairo_push_group(ctx.cr);
             drawContent(ctx, o);
             cairo_pop_group_to_source(ctx.cr);
             cairo_paint_with_alpha(ctx.cr, ct.alphaMultiplier);
+            cairo_restore(ctx.cr);
         }
         ctx.toDevice = saved;
         return;
