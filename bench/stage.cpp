@@ -3,10 +3,10 @@
 // ring spinning. Times are the main thread's CPU a frame; the GPU rasteriser's
 // worker threads (the software driver's fill, a phone GPU's work) are the
 // process CPU beyond that, counted apart.
+#include "platform/display/Stage.h"
 #include "helpers/Create.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
-#include "platform/display/Stage.h"
 #include "platform/display/StageLayers.h"
 #include "platform/gpu/GlHost.h"
 #include "platform/gpu/StageCompositor.h"
@@ -107,9 +107,12 @@ void BM_StagePreloaderSpin(benchmark::State& state) {
     preloader->setY(kH / 2.0);
     stage->addChild(preloader);
     auto* ring = preloader->getDynamic("ring").as<DisplayObject>();
+    // 1: the ring is cached, and so a layer of its own that only turns.
+    ring->setCacheAsBitmap(state.range(0) != 0);
+    state.SetLabel(state.range(0) ? "ring cached" : "ring drawn with the preloader");
     // What the preloader's cycle does every frame.
     report(state, *stage, [&](int) { ring->setRotation(ring->rotation() + 8); });
 }
-BENCHMARK(BM_StagePreloaderSpin)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StagePreloaderSpin)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

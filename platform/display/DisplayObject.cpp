@@ -71,15 +71,31 @@ void DisplayObject::invalidate() {
 uint64_t DisplayObject::changeCount() { return changes; }
 uint64_t DisplayObject::untrackedChange() { return untracked; }
 
+// Above a cached object, which may be drawn in a layer of its own, its
+// changes count as that layer's and not as content of the objects holding it.
 void DisplayObject::contentChanged() {
     ++changes;
-    for (DisplayObject* o = this; o; o = o->parent_) o->contentSerial_ = changes;
+    bool apart = false;
+    for (DisplayObject* o = this; o; o = o->parent_) {
+        (apart ? o->apartSerial_ : o->contentSerial_) = changes;
+        apart = apart || o->cacheAsBitmap_;
+    }
 }
 
 void DisplayObject::placementChanged() {
     ++changes;
     placementSerial_ = changes;
-    for (DisplayObject* o = parent_; o; o = o->parent_) o->contentSerial_ = changes;
+    bool apart = cacheAsBitmap_;
+    for (DisplayObject* o = parent_; o; o = o->parent_) {
+        (apart ? o->apartSerial_ : o->contentSerial_) = changes;
+        apart = apart || o->cacheAsBitmap_;
+    }
+}
+
+void DisplayObject::setCacheAsBitmap(bool v) {
+    if (v == cacheAsBitmap_) return;
+    cacheAsBitmap_ = v;
+    contentChanged();
 }
 
 Stage* DisplayObject::stage() const {

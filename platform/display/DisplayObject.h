@@ -112,7 +112,8 @@ public:
     bool isMask() const { return maskedBy_ > 0; }
 
     bool cacheAsBitmap() const { return cacheAsBitmap_; }
-    void setCacheAsBitmap(bool v) { cacheAsBitmap_ = v; }
+    // A cached object on the stage is drawn in a layer of its own where it can be.
+    void setCacheAsBitmap(bool v);
     // Null or an RGB colour drawn behind the object's bounds.
     Value opaqueBackground() const;
     void setOpaqueBackground(const Value& v);
@@ -197,6 +198,9 @@ public:
     // (content, effects, children and their placements).
     uint64_t placementSerial() const { return placementSerial_; }
     uint64_t contentSerial() const { return contentSerial_; }
+    // The last change of or below a cached object below (cacheAsBitmap),
+    // which does not count as a content change here.
+    uint64_t apartSerial() const { return apartSerial_; }
     // The object's own content changed: its subtree's picture, and so each
     // ancestor's, is to be drawn again.
     void contentChanged();
@@ -224,6 +228,7 @@ private:
     int maskedBy_ = 0;
     uint64_t placementSerial_ = 0;
     uint64_t contentSerial_ = 0;
+    uint64_t apartSerial_ = 0;
     Ref<ColorTransform> colour_;
     std::vector<Ref<BitmapFilter>> filters_;
     std::string blendMode_ = "normal";

@@ -40,43 +40,74 @@ bool stageHasEffects(const Stage& s) {
 }  // namespace
 
 struct StageLayers::Layer {
+    // Pixels of one run of the layer.
+    struct Run {
+        std::vector<uint32_t> pixels;
+        int width = 0, height = 0;
+        int x0 = 0, y0 = 0;  // top-left corner in stage pixels when drawn
+        bool empty = true;
+        uint64_t version = 0;
+        uint64_t id = 0;
+    };
     Weak<DisplayObject> object;
     bool whole = false;  // the whole stage, drawn as one
-    uint64_t id = 0;
+    bool apart = false;  // a cached object below a top-level child
     bool rastered = false;
     bool seen = false;
-    std::vector<uint32_t> pixels;
-    int width = 0, height = 0;
-    int x0 = 0, y0 = 0;  // the raster's top-left corner in stage pixels when it was drawn
     bool clipped = false;
-    bool empty = true;
-    uint64_t version = 0;
+    // One run, or one more than the objects drawn apart: the content below,
+    // between and above them.
+    std::vector<Run> runs;
+    std::vector<DisplayObject*> promoted;
+    std::vector<Weak<DisplayObject>> promotedAlive;
     // The state the pixels were drawn for.
     Affine placed;
     uint64_t content = 0;
+    uint64_t apartChange = 0;
     uint64_t change = 0;
     bool baked = false;  // the root's colour transform is in the pixels
     ColorTransform bakedColour;
     // What the subtree holds, found when its content changed.
     bool needsWhole = false;     // pixels that depend on what lies under or outside the layer
     bool translateOnly = false;  // device-space effects: only a shift keeps the pixels exact
+    bool inlineCached = false;   // cached objects drawn in these pixels
     int reach = 0;               // how far filters draw outside the bounds
 };
 
 namespace {
 
+// An object below which nothing changes how its children are composed: they
+// can be drawn as separate layers in its place.
+bool transparentChain(const DisplayObject& o) {
+    const ColorTransform& ct = o.colorTransformRef();
+    return o.visible() && ct.isIdentity() && plainBlend(o.blendMode()) && o.filterList().empty() && !o.mask() &&
+           !o.scrollBox();
+}
+
 struct Scan {
     DisplayObject* root = nullptr;
+    bool promote = false;
     bool needsWhole = false;
     bool translateOnly = false;
+    bool inlineCached = false;
     int reach = 0;
     std::vector<DisplayObject*> masks;
     std::vector<DisplayObject*> maskObjects;
+    std::vector<DisplayObject*> promoted;
 
-    void visit(DisplayObject& o) {
+    // chain: every object from the root down to o's parent lets o be drawn apart.
+    void visit(DisplayObject& o, bool chain, bool insideApart) {
         if (&o != root) {
             if (!plainBlend(o.blendMode())) needsWhole = true;
             if (o.isMask()) maskObjects.push_back(&o);
+            if (o.cacheAsBitmap() && !insideApart) {
+                if (promote && chain && o.visible() && !o.isMask() && plainBlend(o.blendMode()) && !o.mask()) {
+                    promoted.push_back(&o);
+                    insideApart = true;
+                } else {
+                    inlineCached = true;
+                }
+            }
         }
         if (o.mask()) masks.push_back(o.mask());
         if (o.scale9Box()) translateOnly = true;
@@ -85,40 +116,38 @@ struct Scan {
             BitmapFilter::Margins m = f->margins();
             reach += std::max({m.left, m.top, m.right, m.bottom});
         }
+        bool below = chain && !insideApart && transparentChain(o);
         for (int i = 0, n = o.drawnChildCount(); i < n; ++i)
-            if (DisplayObject* c = o.drawnChild(i)) visit(*c);
+            if (DisplayObject* c = o.drawnChild(i)) visit(*c, below, insideApart);
     }
 
-    void finish() {
+    void run(DisplayObject& top, bool withPromotion) {
+        root = &top;
+        promote = withPromotion;
+        visit(top, true, false);
         // A mask drawn from elsewhere, or a mask of something elsewhere, ties
         // this layer's pixels to another's.
         for (DisplayObject* m : masks)
             if (!within(m, root)) needsWhole = true;
         for (DisplayObject* m : maskObjects)
             if (std::find(masks.begin(), masks.end(), m) == masks.end()) needsWhole = true;
+        // Masks and layers apart are not sorted out against each other: draw inline.
+        if (!promoted.empty() && !masks.empty()) {
+            promoted.clear();
+            inlineCached = true;
+        }
     }
 };
 
 }  // namespace
 
 StageLayers::StageLayers() = default;
-
-StageLayer StageLayers::shown(const Layer& l) {
-    StageLayer s;
-    s.bgra = reinterpret_cast<const uint8_t*>(l.pixels.data());
-    s.width = l.width;
-    s.height = l.height;
-    s.version = l.version;
-    s.id = l.id;
-    s.place = Affine{1, 0, 0, 1, double(l.x0), double(l.y0)};
-    return s;
-}
 StageLayers::~StageLayers() = default;
 
 bool StageLayers::rasterise(Layer& layer, Stage& stage, bool whole) {
     DisplayObject* o = whole ? &stage : layer.object.get();
     if (!o) return false;
-    Affine place = whole ? Affine{} : o->toParent();
+    Affine place = whole ? Affine{} : o->concatenatedAffine();
     Box area;
     layer.clipped = false;
     if (whole) {
@@ -141,30 +170,8 @@ bool StageLayers::rasterise(Layer& layer, Stage& stage, bool whole) {
     layer.rastered = true;
     layer.placed = place;
     layer.content = o->contentSerial();
+    layer.apartChange = o->apartSerial();
     layer.change = DisplayObject::changeCount();
-    ++layer.version;
-    if (area.empty() || area.width() < 1 || area.height() < 1) {
-        layer.empty = true;
-        layer.width = layer.height = 0;
-        return true;
-    }
-    int x0 = static_cast<int>(std::floor(area.x0)), y0 = static_cast<int>(std::floor(area.y0));
-    int w = static_cast<int>(std::ceil(area.x1)) - x0, h = static_cast<int>(std::ceil(area.y1)) - y0;
-    layer.x0 = x0;
-    layer.y0 = y0;
-    layer.width = w;
-    layer.height = h;
-    layer.pixels.assign(static_cast<size_t>(w) * h, 0u);
-
-    // Cairo's premultiplied ARGB words are the BGRA bytes the GPU takes.
-    cairo_surface_t* surf = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(layer.pixels.data()),
-                                                                CAIRO_FORMAT_ARGB32, w, h, w * 4);
-    cairo_t* cr = cairo_create(surf);
-    RenderContext ctx;
-    ctx.cr = cr;
-    ctx.antialias = stage.quality() == "low" ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_DEFAULT;
-    Affine toDevice = place.then(Affine{1, 0, 0, 1, -double(x0), -double(y0)});
-    DrawOptions opts;
     const ColorTransform& ct = o->colorTransformRef();
     layer.baked = !whole && hasOffsets(ct);
     if (layer.baked) {
@@ -176,15 +183,47 @@ bool StageLayers::rasterise(Layer& layer, Stage& stage, bool whole) {
         layer.bakedColour.greenOffset = ct.greenOffset;
         layer.bakedColour.blueOffset = ct.blueOffset;
         layer.bakedColour.alphaOffset = ct.alphaOffset;
-        opts.colour = &ct;
     }
-    renderTree(ctx, *o, toDevice, &opts);
-    cairo_destroy(cr);
-    cairo_surface_flush(surf);
-    cairo_surface_destroy(surf);
-    layer.empty = std::all_of(layer.pixels.begin(), layer.pixels.end(), [](uint32_t p) { return p == 0; });
-    ++rasters_;
-    rasterisedPixels_ += static_cast<uint64_t>(w) * h;
+    layer.runs.resize(layer.promoted.size() + 1);
+    bool fits = !(area.empty() || area.width() < 1 || area.height() < 1);
+    int x0 = fits ? static_cast<int>(std::floor(area.x0)) : 0, y0 = fits ? static_cast<int>(std::floor(area.y0)) : 0;
+    int w = fits ? static_cast<int>(std::ceil(area.x1)) - x0 : 0,
+        h = fits ? static_cast<int>(std::ceil(area.y1)) - y0 : 0;
+    for (size_t i = 0; i < layer.runs.size(); ++i) {
+        Layer::Run& r = layer.runs[i];
+        if (!r.id) r.id = nextId_++;
+        ++r.version;
+        r.x0 = x0;
+        r.y0 = y0;
+        r.width = w;
+        r.height = h;
+        r.empty = true;
+        if (!fits) {
+            r.pixels.clear();
+            continue;
+        }
+        r.pixels.assign(static_cast<size_t>(w) * h, 0u);
+        // Cairo's premultiplied ARGB words are the BGRA bytes the GPU takes.
+        cairo_surface_t* surf = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(r.pixels.data()),
+                                                                    CAIRO_FORMAT_ARGB32, w, h, w * 4);
+        cairo_t* cr = cairo_create(surf);
+        RenderContext ctx;
+        ctx.cr = cr;
+        ctx.antialias = stage.quality() == "low" ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_DEFAULT;
+        if (!layer.promoted.empty()) {
+            ctx.apart = &layer.promoted;
+            ctx.segment = static_cast<int>(i);
+        }
+        DrawOptions opts;
+        if (layer.baked) opts.colour = &ct;
+        renderTree(ctx, *o, place.then(Affine{1, 0, 0, 1, -double(x0), -double(y0)}), &opts);
+        cairo_destroy(cr);
+        cairo_surface_flush(surf);
+        cairo_surface_destroy(surf);
+        r.empty = std::all_of(r.pixels.begin(), r.pixels.end(), [](uint32_t p) { return p == 0; });
+        ++rasters_;
+        rasterisedPixels_ += static_cast<uint64_t>(w) * h;
+    }
     return true;
 }
 
@@ -197,19 +236,48 @@ bool StageLayers::update(Stage& stage) {
     bool untracked = DisplayObject::untrackedChange() != seenUntracked_;
     seenUntracked_ = DisplayObject::untrackedChange();
 
+    auto shown = [](const Layer::Run& r) {
+        StageLayer s;
+        s.bgra = reinterpret_cast<const uint8_t*>(r.pixels.data());
+        s.width = r.width;
+        s.height = r.height;
+        s.version = r.version;
+        s.id = r.id;
+        s.place = Affine{1, 0, 0, 1, double(r.x0), double(r.y0)};
+        return s;
+    };
     for (auto& l : layers_) l->seen = false;
     auto find = [&](DisplayObject* o) -> Layer& {
         for (auto& l : layers_)
             if (l->object.get() == o) return *l;
         auto l = std::make_unique<Layer>();
         l->object = Weak<DisplayObject>(o);
-        l->id = nextId_++;
         layers_.push_back(std::move(l));
         return *layers_.back();
     };
+    // Whether the pixels are out of date (then the subtree is looked at again).
+    auto refresh = [&](Layer& l, DisplayObject* o, bool withPromotion) {
+        l.seen = true;
+        // Objects drawn apart take none of their holder's colour: a holder
+        // that is tinted draws them inline again.
+        bool tinted = !l.promoted.empty() && !o->colorTransformRef().isIdentity();
+        if (l.rastered && l.content == o->contentSerial() && !(l.inlineCached && l.apartChange != o->apartSerial()) &&
+            !untracked && !resized && !tinted)
+            return;
+        Scan scan;
+        scan.run(*o, withPromotion);
+        l.needsWhole = scan.needsWhole;
+        l.translateOnly = scan.translateOnly;
+        l.inlineCached = scan.inlineCached;
+        l.reach = scan.reach;
+        l.promoted = scan.promoted;
+        l.promotedAlive.assign(scan.promoted.begin(), scan.promoted.end());
+        l.rastered = false;
+    };
 
     bool whole = !layered_ || stageHasEffects(stage);
-    std::vector<Layer*> order;
+    // Bottom first: each top-level child's runs with its objects drawn apart between them.
+    std::vector<std::pair<Layer*, size_t>> order;
     if (!whole) {
         for (const auto& child : stage.children()) {
             DisplayObject* c = child.get();
@@ -219,22 +287,26 @@ bool StageLayers::update(Stage& stage) {
             }
             if (!c->visible()) continue;
             Layer& l = find(c);
-            l.seen = true;
-            if (!l.rastered || l.content != c->contentSerial() || untracked || resized) {
-                Scan scan;
-                scan.root = c;
-                scan.visit(*c);
-                scan.finish();
-                l.needsWhole = scan.needsWhole;
-                l.translateOnly = scan.translateOnly;
-                l.reach = scan.reach;
-                l.rastered = false;
-            }
+            refresh(l, c, true);
             if (l.needsWhole) {
                 whole = true;
                 break;
             }
-            order.push_back(&l);
+            order.push_back({&l, 0});
+            for (size_t i = 0; i < l.promoted.size(); ++i) {
+                DisplayObject* a = l.promotedAlive[i].get();
+                if (!a) {
+                    l.rastered = false;
+                    continue;
+                }
+                Layer& al = find(a);
+                al.apart = true;
+                refresh(al, a, false);
+                if (al.needsWhole) whole = true;
+                order.push_back({&al, 0});
+                order.push_back({&l, i + 1});
+            }
+            if (whole) break;
         }
     }
     wholeStage_ = whole;
@@ -244,50 +316,52 @@ bool StageLayers::update(Stage& stage) {
         auto it = std::find_if(layers_.begin(), layers_.end(), [](const auto& l) { return l->whole; });
         if (it == layers_.end()) {
             auto l = std::make_unique<Layer>();
-            l->id = nextId_++;
             l->whole = true;
             layers_.push_back(std::move(l));
             it = layers_.end() - 1;
         }
-        Layer* all = it->get();
-        all->seen = true;
         // Every other layer goes: their pixels would be out of date by the time they are used.
         std::unique_ptr<Layer> keep = std::move(*it);
         layers_.clear();
         layers_.push_back(std::move(keep));
+        Layer* all = layers_.front().get();
+        all->seen = true;
         if (!all->rastered || all->change != DisplayObject::changeCount() || resized) rasterise(*all, stage, true);
-        if (!all->empty) out_.push_back(shown(*all));
+        if (!all->runs.empty() && !all->runs[0].empty) out_.push_back(shown(all->runs[0]));
         return true;
     }
 
     layers_.erase(std::remove_if(layers_.begin(), layers_.end(), [](const auto& l) { return !l->seen || l->whole; }),
                   layers_.end());
-    for (Layer* l : order) {
+    for (auto [l, run] : order) {
         DisplayObject* c = l->object.get();
+        if (!c) continue;
         const ColorTransform& ct = c->colorTransformRef();
-        Affine now = c->toParent();
-        bool redraw = !l->rastered || l->baked != hasOffsets(ct) || (l->baked && !sameColour(ct, l->bakedColour));
-        Affine back = l->placed;
-        if (!redraw && !back.invert()) redraw = true;
-        Affine delta = back.then(now);
-        if (!redraw) {
-            bool shifted = delta.a == 1 && delta.b == 0 && delta.c == 0 && delta.d == 1;
-            bool same = shifted && delta.tx == 0 && delta.ty == 0;
-            // Device-space effects turn with the object only when drawn again;
-            // a cut-off raster has nothing to show where it moves to; the
-            // pixels are not enlarged beyond a little.
-            double grow = std::max(std::hypot(delta.a, delta.b), std::hypot(delta.c, delta.d));
-            if ((l->translateOnly && !shifted) || (l->clipped && !same) || grow > 1.25) redraw = true;
+        Affine now = c->concatenatedAffine();
+        if (run == 0) {
+            // Each layer is brought up to date once, at its first run.
+            bool redraw = !l->rastered || l->baked != hasOffsets(ct) || (l->baked && !sameColour(ct, l->bakedColour));
+            Affine back = l->placed;
+            if (!redraw && !back.invert()) redraw = true;
+            if (!redraw) {
+                Affine delta = back.then(now);
+                bool shifted = delta.a == 1 && delta.b == 0 && delta.c == 0 && delta.d == 1;
+                bool same = shifted && delta.tx == 0 && delta.ty == 0;
+                // Device-space effects turn with the object only when drawn again;
+                // a cut-off raster has nothing to show where it moves to; the
+                // pixels are not enlarged beyond a little.
+                double grow = std::max(std::hypot(delta.a, delta.b), std::hypot(delta.c, delta.d));
+                if ((l->translateOnly && !shifted) || (l->clipped && !same) || grow > 1.25) redraw = true;
+            }
+            if (redraw) rasterise(*l, stage, false);
         }
-        if (redraw) {
-            rasterise(*l, stage, false);
-            delta = Affine{};
-        }
-        if (l->empty) continue;
+        if (run >= l->runs.size() || l->runs[run].empty) continue;
         float alpha = l->baked ? 1.0f : static_cast<float>(ct.alphaMultiplier);
         if (alpha <= 0) continue;
-        StageLayer s = shown(*l);
-        s.place = s.place.then(delta);
+        Affine back = l->placed;
+        back.invert();
+        StageLayer s = shown(l->runs[run]);
+        s.place = s.place.then(back.then(now));
         if (!l->baked) {
             s.red = static_cast<float>(ct.redMultiplier);
             s.green = static_cast<float>(ct.greenMultiplier);

@@ -1,7 +1,9 @@
 #pragma once
-// The stage's picture as layers: each top-level child of the stage is
-// rasterised into a layer of its own and drawn again only when its content
-// changed. A layer whose object only moved, turned, scaled or faded keeps its
+// The stage's picture as layers: each top-level child of the stage, and each
+// cached object (cacheAsBitmap) below one where nothing between composes its
+// children as a group, is rasterised into a layer of its own and drawn again
+// only when its content changed; a child's content below, between and above
+// its cached objects makes runs of its layer. A layer whose object only moved, turned, scaled or faded keeps its
 // pixels, and the GPU places and tints them.
 //
 // Where layers cannot be put together exactly (a blend mode other than
@@ -46,7 +48,7 @@ public:
 private:
     struct Layer;
     bool rasterise(Layer& layer, Stage& stage, bool whole);
-    static StageLayer shown(const Layer& layer);
+
     std::vector<std::unique_ptr<Layer>> layers_;
     std::vector<StageLayer> out_;
     bool layered_ = true;

@@ -210,6 +210,38 @@ TEST_F(StageLayersTest, WhatLayersCannotShowExactlyIsRasterisedWhole) {
     }
 }
 
+TEST_F(StageLayersTest, ACachedObjectBelowALayerTurnsOnTheGpuBetweenTheContentUnderAndOverIt) {
+    // A spinner between the panel's own drawing and a box drawn over it.
+    auto spinner = make<Sprite>();
+    spinner->addChild(box(0xE02020, -10, -3, 20, 6, 0.7));
+    spinner->setCacheAsBitmap(true);
+    top->addChild(spinner);
+    top->addChild(box(0x101010, -4, -12, 8, 24));
+    EXPECT_EQ(frame("first frame"), 4u) << "the cover, the panel's two runs and the spinner";
+    for (int i = 1; i <= 3; ++i) {
+        spinner->setRotation(i * 25);
+        EXPECT_EQ(frame("spun"), 0u);
+    }
+    top->setX(top->x() + 5.5);
+    EXPECT_EQ(frame("the panel moved with its spinner"), 0u);
+    spinner->getChildAt(0)->setAlpha(0.3);
+    EXPECT_EQ(frame("the spinner's content"), 1u) << "the spinner alone";
+    // Under a faded holder the spinner's pixels are grouped with the panel's: drawn inline.
+    top->setAlpha(0.6);
+    EXPECT_EQ(frame("the panel faded"), 1u) << "the panel once, spinner included";
+    EXPECT_EQ(frame("unchanged"), 0u);
+    top->setAlpha(1);
+    auto middle = make<Sprite>();
+    middle->setAlpha(0.5);
+    top->addChild(middle);
+    middle->addChild(spinner);
+    frame("the spinner under a faded parent");
+    uint64_t before = layered.rasters();
+    spinner->setRotation(80);
+    frame("spun inline");
+    EXPECT_EQ(layered.rasters() - before, 1u) << "the panel drawn again, spinner included";
+}
+
 TEST_F(StageLayersTest, HiddenAndEmptyLayersAreNotDrawn) {
     stage->removeChildren();
     EXPECT_TRUE(layered.update(*stage));
