@@ -1,6 +1,7 @@
 // Drawing throughput of the display layer: a portrait 1080 x 1920 clip of 50
 // shapes with gradient fills and strokes and 10 text fields, then copies and
 // GPU read-out.
+#include "platform/display/Clip.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/Shape.h"
 #include "platform/display/TextField.h"
@@ -8,8 +9,24 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <vector>
+
+// Bytes the program asks of the heap, to show what a draw allocates.
+namespace {
+std::atomic<uint64_t> heapBytes{0};
+[[gnu::noinline]] void release(void* p) { std::free(p); }
+}  // namespace
+void* operator new(std::size_t n) {
+    heapBytes += n;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { release(p); }
+void operator delete(void* p, std::size_t) noexcept { release(p); }
 
 using namespace platform;
 
@@ -71,10 +88,14 @@ void BM_DrawClip(benchmark::State& state) {
     bool transparent = state.range(0) != 0;
     auto clip = makeScene();
     auto target = make<PixelBuffer>(kWidth, kHeight, transparent, 0xFF000000);
+    target->draw(clip, nullptr, nullptr, "normal", nullptr, false, "high");
+    uint64_t before = heapBytes;
     for (auto _ : state) {
         target->draw(clip, nullptr, nullptr, "normal", nullptr, false, "high");
         benchmark::DoNotOptimize(target->data());
     }
+    state.counters["heap_MB_per_draw"] =
+        static_cast<double>(heapBytes - before) / static_cast<double>(state.iterations()) / 1e6;
     state.SetLabel(transparent ? "transparent buffer" : "opaque buffer");
 }
 BENCHMARK(BM_DrawClip)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -26,17 +26,17 @@ void Bitmap::setBitmapData(const Ref<PixelBuffer>& data) {
     if (data) ++data->shownBy_;
     if (data_) --data_->shownBy_;
     data_ = data;
-    invalidate();
+    contentChanged();
 }
 
 void Bitmap::setPixelSnapping(const std::string& mode) {
     if (mode == "auto" || mode == "never" || mode == "always") pixelSnapping_ = mode;
-    invalidate();
+    contentChanged();
 }
 
 void Bitmap::setSmoothing(bool v) {
     smoothing_ = v;
-    invalidate();
+    contentChanged();
 }
 
 Box Bitmap::contentBounds(bool) const {

@@ -1,10 +1,12 @@
 #include "platform/display/DisplayObject.h"
 
 #include "platform/core/Convert.h"
+#include "platform/display/DisplayContainer.h"
 #include "platform/display/Filters.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/RenderContext.h"
 #include "platform/display/Stage.h"
+#include "platform/display/Transform.h"
 #include "platform/loop/FrameLoop.h"
 
 #include <algorithm>
@@ -22,55 +24,17 @@ std::vector<Weak<DisplayObject>>& frameListeners() {
     return list;
 }
 uint64_t changes = 1;
+uint64_t untracked = 1;
 constexpr double kPi = 3.14159265358979323846;
 }  // namespace
 
 Affine Affine::of(const Matrix& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty}; }
 
-PLATFORM_DEFINE_CLASS_NAMED(Transform, "platform.geom", "Transform",
-    b.property<&Transform::matrix, &Transform::setMatrix>("matrix");
-    b.property<&Transform::colorTransform, &Transform::setColorTransform>("colorTransform");
-    b.property<&Transform::concatenatedMatrix>("concatenatedMatrix");
-    b.property<&Transform::concatenatedColorTransform>("concatenatedColorTransform");
-)
-
-Transform::Transform(DisplayObject* owner) : owner_(owner) {}
-
-Ref<Matrix> Transform::matrix() const {
-    auto* o = owner_.get();
-    return o ? o->matrix() : make<Matrix>();
-}
-void Transform::setMatrix(const Ref<Matrix>& m) {
-    if (auto* o = owner_.get()) o->setMatrix(m);
-}
-Ref<ColorTransform> Transform::colorTransform() const {
-    auto* o = owner_.get();
-    return o ? o->colorTransform() : make<ColorTransform>();
-}
-void Transform::setColorTransform(const Ref<ColorTransform>& ct) {
-    if (auto* o = owner_.get()) o->setColorTransform(ct);
-}
-Ref<Matrix> Transform::concatenatedMatrix() const {
-    auto* o = owner_.get();
-    Affine m = o ? o->concatenatedAffine() : Affine{};
-    return make<Matrix>(m.a, m.b, m.c, m.d, m.tx, m.ty);
-}
-Ref<ColorTransform> Transform::concatenatedColorTransform() const {
-    auto ct = make<ColorTransform>();
-    for (const DisplayObject* o = owner_.get(); o; o = o->parent()) {
-        auto mine = o->colorTransform();
-        mine->concat(*ct);
-        ct = mine;
-    }
-    return ct;
-}
-
-PLATFORM_DEFINE_CLASS_NAMED(DisplayObject, "platform.display", "DisplayObject",
+PLATFORM_DEFINE_CLASS_NAMED(
+    DisplayObject, "platform.display", "DisplayObject",
     b.property<&DisplayObject::name, &DisplayObject::setName>("name");
-    b.property<&DisplayObject::parent>("parent");
-    b.property<&DisplayObject::stage>("stage");
-    b.property<&DisplayObject::root>("root");
-    b.property<&DisplayObject::x, &DisplayObject::setX>("x");
+    b.property<&DisplayObject::parent>("parent"); b.property<&DisplayObject::stage>("stage");
+    b.property<&DisplayObject::root>("root"); b.property<&DisplayObject::x, &DisplayObject::setX>("x");
     b.property<&DisplayObject::y, &DisplayObject::setY>("y");
     b.property<&DisplayObject::scaleX, &DisplayObject::setScaleX>("scaleX");
     b.property<&DisplayObject::scaleY, &DisplayObject::setScaleY>("scaleY");
@@ -89,15 +53,10 @@ PLATFORM_DEFINE_CLASS_NAMED(DisplayObject, "platform.display", "DisplayObject",
     b.property<&DisplayObject::scrollRect, &DisplayObject::setScrollRect>("scrollRect");
     b.property<&DisplayObject::mouseEnabled, &DisplayObject::setMouseEnabled>("mouseEnabled");
     b.property<&DisplayObject::doubleClickEnabled, &DisplayObject::setDoubleClickEnabled>("doubleClickEnabled");
-    b.property<&DisplayObject::mouseX>("mouseX");
-    b.property<&DisplayObject::mouseY>("mouseY");
-    b.method<&DisplayObject::getBounds>("getBounds");
-    b.method<&DisplayObject::getRect>("getRect");
-    b.method<&DisplayObject::localToGlobal>("localToGlobal");
-    b.method<&DisplayObject::globalToLocal>("globalToLocal");
-    b.method<&DisplayObject::hitTestPoint>("hitTestPoint");
-    b.method<&DisplayObject::hitTestObject>("hitTestObject");
-)
+    b.property<&DisplayObject::mouseX>("mouseX"); b.property<&DisplayObject::mouseY>("mouseY");
+    b.method<&DisplayObject::getBounds>("getBounds"); b.method<&DisplayObject::getRect>("getRect");
+    b.method<&DisplayObject::localToGlobal>("localToGlobal"); b.method<&DisplayObject::globalToLocal>("globalToLocal");
+    b.method<&DisplayObject::hitTestPoint>("hitTestPoint"); b.method<&DisplayObject::hitTestObject>("hitTestObject");)
 
 namespace {
 int instanceCounter = 1;
@@ -110,8 +69,39 @@ DisplayObject::~DisplayObject() {
     if (mask_) --mask_->maskedBy_;
 }
 
-void DisplayObject::invalidate() { ++changes; }
+void DisplayObject::invalidate() {
+    ++changes;
+    untracked = changes;
+}
 uint64_t DisplayObject::changeCount() { return changes; }
+uint64_t DisplayObject::untrackedChange() { return untracked; }
+
+// Above a cached object, which may be drawn in a layer of its own, its
+// changes count as that layer's and not as content of the objects holding it.
+void DisplayObject::contentChanged() {
+    ++changes;
+    bool apart = false;
+    for (DisplayObject* o = this; o; o = o->parent_) {
+        (apart ? o->apartSerial_ : o->contentSerial_) = changes;
+        apart = apart || o->cacheAsBitmap_;
+    }
+}
+
+void DisplayObject::placementChanged() {
+    ++changes;
+    placementSerial_ = changes;
+    bool apart = cacheAsBitmap_;
+    for (DisplayObject* o = parent_; o; o = o->parent_) {
+        (apart ? o->apartSerial_ : o->contentSerial_) = changes;
+        apart = apart || o->cacheAsBitmap_;
+    }
+}
+
+void DisplayObject::setCacheAsBitmap(bool v) {
+    if (v == cacheAsBitmap_) return;
+    cacheAsBitmap_ = v;
+    contentChanged();
+}
 
 Stage* DisplayObject::stage() const {
     Stage* s = Stage::current();
@@ -136,16 +126,16 @@ void DisplayObject::rebuildMatrix() {
     m_.b = scaleX_ * sn;
     m_.c = -scaleY_ * sn;
     m_.d = scaleY_ * cs;
-    invalidate();
+    placementChanged();
 }
 
 void DisplayObject::setX(double v) {
     m_.tx = v;
-    invalidate();
+    placementChanged();
 }
 void DisplayObject::setY(double v) {
     m_.ty = v;
-    invalidate();
+    placementChanged();
 }
 void DisplayObject::setScaleX(double v) {
     scaleX_ = v;
@@ -162,19 +152,21 @@ void DisplayObject::setRotation(double degrees) {
         return;
     }
     double r = std::fmod(degrees, 360.0);
-    if (r > 180) r -= 360;
-    else if (r < -180) r += 360;
+    if (r > 180)
+        r -= 360;
+    else if (r < -180)
+        r += 360;
     rotation_ = r;
     rebuildMatrix();
 }
 
 void DisplayObject::setAlpha(double v) {
     colour_->alphaMultiplier = v;
-    invalidate();
+    placementChanged();
 }
 void DisplayObject::setVisible(bool v) {
     visible_ = v;
-    invalidate();
+    placementChanged();
 }
 
 void DisplayObject::setLocalAffine(const Affine& m) {
@@ -183,7 +175,7 @@ void DisplayObject::setLocalAffine(const Affine& m) {
     scaleY_ = std::hypot(m.c, m.d);
     if (m.a * m.d - m.b * m.c < 0) scaleY_ = -scaleY_;
     rotation_ = (m.a == 0 && m.b == 0) ? 0 : std::atan2(m.b, m.a) * 180.0 / kPi;
-    invalidate();
+    placementChanged();
 }
 
 Ref<Matrix> DisplayObject::matrix() const { return make<Matrix>(m_.a, m_.b, m_.c, m_.d, m_.tx, m_.ty); }
@@ -216,7 +208,7 @@ void DisplayObject::setScrollRect(const Ref<Rectangle>& r) {
         scroll_ = Box::of(r->x, r->y, std::max(0.0, r->width), std::max(0.0, r->height));
     else
         scroll_.reset();
-    invalidate();
+    contentChanged();
 }
 
 bool DisplayObject::insideScroll(double lx, double ly) const {
@@ -248,7 +240,7 @@ void DisplayObject::setHeight(double h) {
 Ref<ColorTransform> DisplayObject::colorTransform() const { return colour_->clone(); }
 void DisplayObject::setColorTransform(const Ref<ColorTransform>& ct) {
     colour_ = ct ? ct->clone() : make<ColorTransform>();
-    invalidate();
+    placementChanged();
 }
 
 Ref<Array> DisplayObject::filters() const {
@@ -267,7 +259,7 @@ void DisplayObject::setFilters(const Ref<Array>& list) {
 
 void DisplayObject::setFilterList(std::vector<Ref<BitmapFilter>> list) {
     filters_ = std::move(list);
-    invalidate();
+    contentChanged();
 }
 
 void DisplayObject::setBlendMode(const std::string& mode) {
@@ -276,7 +268,7 @@ void DisplayObject::setBlendMode(const std::string& mode) {
     blendMode_ = "normal";
     for (const char* k : known)
         if (mode == k) blendMode_ = mode;
-    invalidate();
+    contentChanged();
 }
 
 void DisplayObject::setMask(const Ref<DisplayObject>& m) {
@@ -284,7 +276,7 @@ void DisplayObject::setMask(const Ref<DisplayObject>& m) {
     if (mask_) --mask_->maskedBy_;
     mask_ = m;
     if (mask_) ++mask_->maskedBy_;
-    invalidate();
+    contentChanged();
 }
 
 Value DisplayObject::opaqueBackground() const {
@@ -292,9 +284,11 @@ Value DisplayObject::opaqueBackground() const {
     return Value(*opaqueBackground_);
 }
 void DisplayObject::setOpaqueBackground(const Value& v) {
-    if (v.isNullish()) opaqueBackground_.reset();
-    else opaqueBackground_ = toUint32(v) & 0xFFFFFF;
-    invalidate();
+    if (v.isNullish())
+        opaqueBackground_.reset();
+    else
+        opaqueBackground_ = toUint32(v) & 0xFFFFFF;
+    contentChanged();
 }
 
 Ref<Rectangle> DisplayObject::scale9Grid() const {
@@ -305,14 +299,14 @@ Ref<Rectangle> DisplayObject::scale9Grid() const {
 bool DisplayObject::setScale9Grid(const Ref<Rectangle>& grid) {
     if (!grid) {
         scale9_.reset();
-        invalidate();
+        contentChanged();
         return true;
     }
     if (!std::isfinite(grid->x) || !std::isfinite(grid->y) || !std::isfinite(grid->width) ||
         !std::isfinite(grid->height) || !(grid->width > 0) || !(grid->height > 0))
         return false;
     scale9_ = Box::of(grid->x, grid->y, grid->width, grid->height);
-    invalidate();
+    contentChanged();
     return true;
 }
 
@@ -479,278 +473,5 @@ void DisplayObject::broadcastEnterFrame() {
 }
 
 std::string DisplayObject::toText() const { return "[object " + classInfo().name + "]"; }
-
-// ---------------------------------------------------------------------------
-
-PLATFORM_DEFINE_CLASS_NAMED(DisplayContainer, "platform.display", "DisplayContainer",
-    b.property<&DisplayContainer::numChildren>("numChildren");
-    b.property<&DisplayContainer::mouseChildren, &DisplayContainer::setMouseChildren>("mouseChildren");
-    b.property<&DisplayContainer::buttonMode, &DisplayContainer::setButtonMode>("buttonMode");
-    b.property<&DisplayContainer::useHandCursor, &DisplayContainer::setUseHandCursor>("useHandCursor");
-    b.method<&DisplayContainer::addChild>("addChild");
-    b.method<&DisplayContainer::addChildAt>("addChildAt");
-    b.method<&DisplayContainer::removeChild>("removeChild");
-    b.method<&DisplayContainer::removeChildAt>("removeChildAt");
-    b.method<&DisplayContainer::removeChildren>("removeChildren");
-    b.method<&DisplayContainer::getChildAt>("getChildAt");
-    b.method<&DisplayContainer::getChildIndex>("getChildIndex");
-    b.method<&DisplayContainer::setChildIndex>("setChildIndex");
-    b.method<&DisplayContainer::contains>("contains");
-)
-
-DisplayContainer::~DisplayContainer() {
-    for (auto& c : children_) c->parent_ = nullptr;
-}
-
-DisplayObject* DisplayContainer::addChild(const Ref<DisplayObject>& child) {
-    if (!child || child.get() == this) return nullptr;
-    if (child->parent_ == this) return addChildAt(child, numChildren() - 1);
-    return addChildAt(child, numChildren());
-}
-
-DisplayObject* DisplayContainer::addChildAt(const Ref<DisplayObject>& child, int index) {
-    if (!child || child.get() == this) return nullptr;
-    // A container cannot hold one of its own ancestors.
-    if (auto* asContainer = dynamic_cast<DisplayContainer*>(child.get()); asContainer && asContainer->contains(this))
-        return nullptr;
-    Ref<DisplayObject> keep = child;
-    if (child->parent_ == this) {
-        int from = getChildIndex(child.get());
-        if (index < 0 || index > numChildren() - 1) return nullptr;
-        children_.erase(children_.begin() + from);
-        children_.insert(children_.begin() + index, keep);
-        invalidate();
-        return child.get();
-    }
-    if (index < 0 || index > numChildren()) return nullptr;
-    if (child->parent_) child->parent_->removeChild(child.get());
-    // A listener of the removal may have changed this list.
-    if (index > numChildren()) index = numChildren();
-    children_.insert(children_.begin() + index, keep);
-    child->parent_ = this;
-    invalidate();
-    child->dispatchEvent(make<Notice>("added", true));
-    if (stage() && child->parent_ == this) sendToSubtree(child.get(), "addedToStage");
-    childAdded(child.get());
-    return child.get();
-}
-
-void DisplayContainer::sendToSubtree(DisplayObject* top, const char* type) {
-    Ref<DisplayObject> keep(top);
-    top->dispatchEvent(make<Notice>(type));
-    if (auto* c = dynamic_cast<DisplayContainer*>(top)) {
-        auto list = c->children_;
-        for (auto& k : list) sendToSubtree(k.get(), type);
-    }
-}
-
-Ref<DisplayObject> DisplayContainer::removeChild(DisplayObject* child) {
-    int i = getChildIndex(child);
-    if (i < 0) return nullptr;
-    return removeChildAt(i);
-}
-
-Ref<DisplayObject> DisplayContainer::removeChildAt(int index) {
-    if (index < 0 || index >= numChildren()) return nullptr;
-    Ref<DisplayObject> c = children_[static_cast<size_t>(index)];
-    // The notices go out while the child is still in place; a listener that
-    // removes the same child again takes it out without notices.
-    if (!c->leaving_) {
-        c->leaving_ = true;
-        c->dispatchEvent(make<Notice>("removed", true));
-        if (stage()) sendToSubtree(c.get(), "removedFromStage");
-        c->leaving_ = false;
-        childRemoved(c.get());
-    }
-    int now = getChildIndex(c.get());
-    if (now < 0) return c;
-    children_.erase(children_.begin() + now);
-    c->parent_ = nullptr;
-    invalidate();
-    return c;
-}
-
-void DisplayContainer::removeChildren() {
-    while (!children_.empty()) removeChildAt(numChildren() - 1);
-}
-
-DisplayObject* DisplayContainer::getChildAt(int index) const {
-    if (index < 0 || index >= numChildren()) return nullptr;
-    return children_[static_cast<size_t>(index)].get();
-}
-
-DisplayObject* DisplayContainer::getChildByName(std::string_view name) const {
-    for (auto& c : children_)
-        if (c->name() == name) return c.get();
-    return nullptr;
-}
-
-int DisplayContainer::getChildIndex(const DisplayObject* child) const {
-    for (size_t i = 0; i < children_.size(); ++i)
-        if (children_[i].get() == child) return static_cast<int>(i);
-    return -1;
-}
-
-bool DisplayContainer::setChildIndex(DisplayObject* child, int index) {
-    int from = getChildIndex(child);
-    if (from < 0 || index < 0 || index >= numChildren()) return false;
-    Ref<DisplayObject> keep(child);
-    children_.erase(children_.begin() + from);
-    children_.insert(children_.begin() + index, keep);
-    invalidate();
-    return true;
-}
-
-bool DisplayContainer::contains(const DisplayObject* o) const {
-    for (const DisplayObject* p = o; p; p = p->parent()) {
-        if (p == this) return true;
-    }
-    return false;
-}
-
-// ---------------------------------------------------------------------------
-
-PLATFORM_DEFINE_CLASS_NAMED(Sprite, "platform.display", "Sprite",
-    b.property<&Sprite::graphics>("graphics");
-    b.method<&Sprite::startDrag>("startDrag");
-    b.method<&Sprite::stopDrag>("stopDrag");
-)
-
-Sprite::Sprite() : graphics_(make<Graphics>()) {}
-Sprite::~Sprite() = default;
-
-Box Sprite::contentBounds(bool withStrokes) const { return graphics_->bounds(withStrokes); }
-
-void Sprite::renderSelf(RenderContext& ctx) {
-    graphics_->render(ctx, ctx.toDevice, scale9Box() ? &*scale9Box() : nullptr);
-}
-
-bool Sprite::hitSelf(double lx, double ly, bool shapeFlag) const {
-    if (shapeFlag) return graphics_->hitTest(lx, ly);
-    return DisplayObject::hitSelf(lx, ly, false);
-}
-
-void Sprite::startDrag(bool lockCenter, const Ref<Rectangle>& bounds) {
-    if (Stage* s = Stage::current()) s->beginDrag(this, lockCenter, bounds);
-}
-
-void Sprite::stopDrag() {
-    if (Stage* s = Stage::current()) s->endDrag();
-}
-
-// ---------------------------------------------------------------------------
-
-PLATFORM_DEFINE_CLASS_NAMED(Clip, "platform.display", "Clip",
-    b.property<&Clip::currentFrame>("currentFrame");
-    b.property<&Clip::totalFrames>("totalFrames");
-    b.property<&Clip::currentLabel>("currentLabel");
-    b.method<&Clip::play>("play");
-    b.method<&Clip::stop>("stop");
-    b.method<&Clip::gotoAndStop>("gotoAndStop");
-    b.method<&Clip::gotoAndPlay>("gotoAndPlay");
-    b.method<&Clip::nextFrame>("nextFrame");
-    b.method<&Clip::prevFrame>("prevFrame");
-    b.property<&Clip::playing>("isPlaying");
-)
-
-void Clip::setTotalFrames(int n) {
-    total_ = std::max(1, n);
-    if (current_ > total_) moveTo(total_);
-}
-
-std::string Clip::currentLabel() const {
-    std::string best;
-    int bestFrame = 0;
-    for (auto& l : labels_)
-        if (l.frame <= current_ && l.frame >= bestFrame) {
-            best = l.name;
-            bestFrame = l.frame;
-        }
-    return best;
-}
-
-int Clip::resolveFrame(const Value& frame) const {
-    if (frame.isString()) {
-        for (auto& l : labels_)
-            if (l.name == frame.asString()) return l.frame;
-        double n = textToNumber(frame.asString());
-        if (std::isnan(n)) return 0;
-        return std::clamp(toInt32(n), 1, total_);
-    }
-    return std::clamp(toInt32(frame), 1, total_);
-}
-
-void Clip::moveTo(int frame) {
-    if (frame == current_) return;
-    int old = current_;
-    current_ = frame;
-    invalidate();
-    frameChanged(old);
-}
-
-void Clip::gotoAndStop(const Value& frame) {
-    int f = resolveFrame(frame);
-    playing_ = false;
-    if (f > 0) moveTo(f);
-}
-
-void Clip::gotoAndPlay(const Value& frame) {
-    int f = resolveFrame(frame);
-    playing_ = true;
-    if (f > 0) moveTo(f);
-}
-
-void Clip::nextFrame() {
-    playing_ = false;
-    if (current_ < total_) moveTo(current_ + 1);
-}
-
-void Clip::prevFrame() {
-    playing_ = false;
-    if (current_ > 1) moveTo(current_ - 1);
-}
-
-void Clip::advanceClipsOn(DisplayObject* root) {
-    if (!root) return;
-    Ref<DisplayObject> keep(root);
-    if (auto* clip = dynamic_cast<Clip*>(root)) clip->advancePlayhead();
-    if (auto* c = dynamic_cast<DisplayContainer*>(root)) {
-        auto list = c->children();
-        for (auto& k : list) advanceClipsOn(k.get());
-    }
-}
-
-void Clip::advancePlayhead() {
-    if (!playing_ || total_ <= 1) return;
-    moveTo(current_ < total_ ? current_ + 1 : 1);
-}
-
-bool Clip::hasDynamic(std::string_view key) const {
-    for (auto& m : members_)
-        if (m.first == key) return true;
-    return false;
-}
-
-Value Clip::getDynamic(std::string_view key) const {
-    for (auto& m : members_)
-        if (m.first == key) return m.second;
-    return Value();
-}
-
-std::vector<std::string> Clip::dynamicKeys() const {
-    std::vector<std::string> keys;
-    for (auto& m : members_) keys.push_back(m.first);
-    return keys;
-}
-
-bool Clip::setDynamic(std::string_view key, const Value& v) {
-    for (auto& m : members_)
-        if (m.first == key) {
-            m.second = v;
-            return true;
-        }
-    members_.emplace_back(std::string(key), v);
-    return true;
-}
 
 }  // namespace platform

@@ -14,7 +14,9 @@
 //
 // Redraws: every change that can alter a picture (members, drawing surfaces,
 // tree, pixel buffers) advances one change counter, which the stage compares
-// to decide whether a frame needs drawing again.
+// to decide whether a frame needs drawing again. Each object also keeps when
+// its own placement and when its subtree's content last changed, so that the
+// stage's layers are drawn again only where their pixels changed.
 
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Containers.h"
@@ -30,30 +32,11 @@
 namespace platform {
 
 class DisplayContainer;
-class DisplayObject;
 class Stage;
 class Graphics;
 class BitmapFilter;
+class Transform;
 struct RenderContext;
-
-// The language's `transform` of a display object: reads give copies, writes replace.
-class Transform : public Object {
-    PLATFORM_CLASS(Transform, Object)
-public:
-    Transform() = default;
-    explicit Transform(DisplayObject* owner);
-
-    Ref<Matrix> matrix() const;
-    void setMatrix(const Ref<Matrix>& m);
-    Ref<ColorTransform> colorTransform() const;
-    void setColorTransform(const Ref<ColorTransform>& ct);
-    // Own space to stage (or tree root) space.
-    Ref<Matrix> concatenatedMatrix() const;
-    Ref<ColorTransform> concatenatedColorTransform() const;
-
-private:
-    Weak<DisplayObject> owner_;
-};
 
 class DisplayObject : public Notifier {
     PLATFORM_CLASS(DisplayObject, Notifier)
@@ -129,7 +112,8 @@ public:
     bool isMask() const { return maskedBy_ > 0; }
 
     bool cacheAsBitmap() const { return cacheAsBitmap_; }
-    void setCacheAsBitmap(bool v) { cacheAsBitmap_ = v; }
+    // A cached object on the stage is drawn in a layer of its own where it can be.
+    void setCacheAsBitmap(bool v);
     // Null or an RGB colour drawn behind the object's bounds.
     Value opaqueBackground() const;
     void setOpaqueBackground(const Value& v);
@@ -200,10 +184,29 @@ public:
     // the tree hear the per-frame notice too.
     static void broadcastEnterFrame();
 
-    // Marks the picture as changed; classes drawn from outside call it when
-    // their content changes.
+    // Marks the picture as changed where no object can say what changed (the
+    // stage redraws every layer); classes drawn from outside call it when
+    // their content changes and they know no object.
     static void invalidate();
     static uint64_t changeCount();
+    // The change count at the last untracked change (invalidate).
+    static uint64_t untrackedChange();
+
+    // Change state, as change counts: the last change of this object's own
+    // placement (matrix, alpha, colour transform, visibility), and the last
+    // change of the picture of its subtree apart from its own placement
+    // (content, effects, children and their placements).
+    uint64_t placementSerial() const { return placementSerial_; }
+    uint64_t contentSerial() const { return contentSerial_; }
+    // The last change of or below a cached object below (cacheAsBitmap),
+    // which does not count as a content change here.
+    uint64_t apartSerial() const { return apartSerial_; }
+    // The object's own content changed: its subtree's picture, and so each
+    // ancestor's, is to be drawn again.
+    void contentChanged();
+    // Only its placement changed: it may be moved on the GPU, while its
+    // ancestors' pictures change.
+    void placementChanged();
 
     std::string toText() const override;
 
@@ -223,6 +226,9 @@ private:
     bool cacheAsBitmap_ = false;
     bool leaving_ = false;
     int maskedBy_ = 0;
+    uint64_t placementSerial_ = 0;
+    uint64_t contentSerial_ = 0;
+    uint64_t apartSerial_ = 0;
     Ref<ColorTransform> colour_;
     std::vector<Ref<BitmapFilter>> filters_;
     std::string blendMode_ = "normal";
@@ -230,134 +236,6 @@ private:
     std::optional<uint32_t> opaqueBackground_;
     std::optional<Box> scale9_;
     std::optional<Box> scroll_;
-};
-
-class DisplayContainer : public DisplayObject {
-    PLATFORM_CLASS(DisplayContainer, DisplayObject)
-public:
-    DisplayContainer() = default;
-    ~DisplayContainer() override;
-
-    int numChildren() const { return static_cast<int>(children_.size()); }
-    // Adds on top; a child of another parent leaves it first.
-    DisplayObject* addChild(const Ref<DisplayObject>& child);
-    // A child of this same container is taken out first, and the index then
-    // counts the list without it. Out-of-range indexes are refused (null).
-    DisplayObject* addChildAt(const Ref<DisplayObject>& child, int index);
-    // Null when the object is not a child.
-    Ref<DisplayObject> removeChild(DisplayObject* child);
-    Ref<DisplayObject> removeChildAt(int index);
-    void removeChildren();
-    DisplayObject* getChildAt(int index) const;
-    // The first child of that name.
-    DisplayObject* getChildByName(std::string_view name) const;
-    int getChildIndex(const DisplayObject* child) const;  // -1 when not a child
-    // Moves a child to an index of the list (its length unchanged); false when refused.
-    bool setChildIndex(DisplayObject* child, int index);
-    bool contains(const DisplayObject* o) const;  // itself or a descendant
-    const std::vector<Ref<DisplayObject>>& children() const { return children_; }
-
-    bool mouseChildren() const { return mouseChildren_; }
-    void setMouseChildren(bool v) { mouseChildren_ = v; }
-    bool buttonMode() const { return buttonMode_; }
-    void setButtonMode(bool v) { buttonMode_ = v; }
-    bool useHandCursor() const { return useHandCursor_; }
-    void setUseHandCursor(bool v) { useHandCursor_ = v; }
-
-    int drawnChildCount() const override { return numChildren(); }
-    DisplayObject* drawnChild(int i) const override { return children_[static_cast<size_t>(i)].get(); }
-
-protected:
-    // Tree changes: childAdded after the "added" notices; childRemoved after
-    // the "removed" notices, while the child is still in the list.
-    virtual void childAdded(DisplayObject*) {}
-    virtual void childRemoved(DisplayObject*) {}
-
-private:
-    static void sendToSubtree(DisplayObject* top, const char* type);
-    std::vector<Ref<DisplayObject>> children_;
-    bool mouseChildren_ = true;
-    bool buttonMode_ = false;
-    bool useHandCursor_ = true;
-};
-
-// A container with a drawing surface of its own, drawn under its children.
-class Sprite : public DisplayContainer {
-    PLATFORM_CLASS(Sprite, DisplayContainer)
-public:
-    Sprite();
-    ~Sprite() override;
-    Graphics* graphics() const { return graphics_.get(); }
-    Box contentBounds(bool withStrokes) const override;
-    void renderSelf(RenderContext& ctx) override;
-    bool hitSelf(double localX, double localY, bool shapeFlag) const override;
-
-    // Makes this sprite follow the pointer on the stage (one sprite at a
-    // time): with lockCenter its origin sits on the pointer, else it keeps
-    // its offset from where the pointer was; with bounds its position in its
-    // parent stays within that rectangle (height 0 keeps it on one line).
-    void startDrag(bool lockCenter = false, const Ref<Rectangle>& bounds = nullptr);
-    // Ends the drag of whichever sprite is dragged.
-    void stopDrag();
-
-private:
-    Ref<Graphics> graphics_;
-};
-
-// A container with numbered frames (from 1) and labels, and named member
-// slots for children placed by instance name. Dynamic: any key can be set.
-class Clip : public Sprite {
-    PLATFORM_CLASS(Clip, Sprite)
-public:
-    Clip() = default;
-
-    struct Label {
-        std::string name;
-        int frame;
-    };
-
-    int currentFrame() const { return current_; }
-    int totalFrames() const { return total_; }
-    void setTotalFrames(int n);
-    const std::vector<Label>& labels() const { return labels_; }
-    void addLabel(std::string name, int frame) { labels_.push_back({std::move(name), frame}); }
-    // The label at or before the current frame ("" when none).
-    std::string currentLabel() const;
-    bool playing() const { return playing_; }
-
-    void play() { playing_ = true; }
-    void stop() { playing_ = false; }
-    // A frame number or a label; unknown labels are ignored.
-    void gotoAndStop(const Value& frame);
-    void gotoAndPlay(const Value& frame);
-    void nextFrame();
-    void prevFrame();
-
-    // Named members (instance names of children, and any other key).
-    bool isDynamic() const override { return true; }
-    bool hasDynamic(std::string_view key) const override;
-    Value getDynamic(std::string_view key) const override;
-    bool setDynamic(std::string_view key, const Value& v) override;
-    std::vector<std::string> dynamicKeys() const override;
-
-    // Advances every playing clip on the stage by one frame, parents before
-    // children in tree order; the stage runs it once a frame before "enterFrame".
-    static void advanceClipsOn(DisplayObject* root);
-
-protected:
-    // Frame content changes; subclasses that hold per-frame children rebuild here.
-    virtual void frameChanged(int /*oldFrame*/) {}
-    // Advances a playing clip; called once a frame for clips on the stage.
-    void advancePlayhead();
-
-private:
-    int resolveFrame(const Value& frame) const;
-    void moveTo(int frame);
-    int current_ = 1;
-    int total_ = 1;
-    bool playing_ = false;
-    std::vector<Label> labels_;
-    std::vector<std::pair<std::string, Value>> members_;
 };
 
 }  // namespace platform

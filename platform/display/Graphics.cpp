@@ -202,12 +202,21 @@ cairo_t* probe() {
 }
 }  // namespace
 
+void Graphics::setOwner(DisplayObject* owner) { owner_ = owner; }
+
+void Graphics::changed() {
+    if (DisplayObject* o = owner_.get())
+        o->contentChanged();
+    else
+        DisplayObject::invalidate();
+}
+
 void Graphics::clear() {
     elements_.clear();
     line_ = LineStyle{};
     filling_ = false;
     penX_ = penY_ = startX_ = startY_ = 0;
-    DisplayObject::invalidate();
+    changed();
 }
 
 void Graphics::lineStyle(double thickness, uint32_t color, double alpha, bool pixelHinting,
@@ -262,7 +271,7 @@ void Graphics::openFill(Fill f) {
     newRun_ = true;
     startX_ = penX_;
     startY_ = penY_;
-    DisplayObject::invalidate();
+    changed();
 }
 
 void Graphics::endFill() {
@@ -303,7 +312,7 @@ void Graphics::segment(const Cmd& c, double endX, double endY) {
             }
             e.strokes.back().path.push_back(c);
         }
-        DisplayObject::invalidate();
+        changed();
     }
     penX_ = endX;
     penY_ = endY;

@@ -22,12 +22,15 @@
 
 namespace platform {
 
+class DisplayObject;
 struct RenderContext;
 
 class Graphics : public Object {
     PLATFORM_CLASS(Graphics, Object)
 public:
     Graphics() = default;
+    // The object drawn with this surface: its content changes with it.
+    void setOwner(DisplayObject* owner);
 
     void clear();
     // scaleMode "normal" (scales with the object), "none" (fixed device
@@ -106,6 +109,8 @@ public:
     const std::vector<Element>& elements() const { return elements_; }
 
 private:
+    void changed();
+    Weak<DisplayObject> owner_;
     void segment(const Cmd& c, double endX, double endY);
     void openFill(Fill f);
     void closeShape(double x, double y);

@@ -1,7 +1,7 @@
 #include "platform/display/PixelBuffer.h"
 
 #include "platform/display/Bitmap.h"
-#include "platform/display/DisplayObject.h"
+#include "platform/display/Clip.h"
 #include "platform/display/Filters.h"
 #include "platform/display/PixelOps.h"
 #include "platform/display/RenderContext.h"
@@ -255,12 +255,18 @@ void PixelBuffer::draw(const Ref<Object>& source, const Ref<Matrix>& matrix, con
     // An opaque buffer is its own premultiplied surface; a transparent one is
     // drawn on a premultiplied copy, and pixels the drawing left as they were
     // keep their straight values.
-    std::vector<uint32_t> work, before;
+    // The copy is kept between draws (one for the program: draws run on the
+    // main thread); a draw made while another is under way gets its own.
+    static std::vector<uint32_t> shared;
+    static bool sharedInUse = false;
+    std::vector<uint32_t> own;
+    bool useShared = transparent_ && !sharedInUse;
+    std::vector<uint32_t>& work = useShared ? shared : own;
     uint32_t* target = pixels_.data();
     if (transparent_) {
+        if (useShared) sharedInUse = true;
         work.resize(pixels_.size());
         for (size_t i = 0; i < pixels_.size(); ++i) work[i] = premultiply(pixels_[i]);
-        before = work;
         target = work.data();
     }
     cairo_surface_t* surf = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(target),
@@ -289,7 +295,8 @@ void PixelBuffer::draw(const Ref<Object>& source, const Ref<Matrix>& matrix, con
     cairo_surface_destroy(surf);
     if (transparent_) {
         for (size_t i = 0; i < pixels_.size(); ++i)
-            if (work[i] != before[i]) pixels_[i] = unpremultiply(work[i]);
+            if (work[i] != premultiply(pixels_[i])) pixels_[i] = unpremultiply(work[i]);
+        if (useShared) sharedInUse = false;
     } else {
         for (auto& p : pixels_) p |= 0xFF000000u;
     }

@@ -1,9 +1,10 @@
 // Drawing a display subtree with cairo.
-#include "platform/display/DisplayObject.h"
+#include "platform/display/DisplayContainer.h"
 #include "platform/display/Filters.h"
 #include "platform/display/PixelOps.h"
 #include "platform/display/RenderContext.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -44,6 +45,13 @@ void applyColour(uint32_t* px, int w, int h, int stride, const ColorTransform& t
     }
 }
 
+bool filtersBelow(const DisplayObject& o) {
+    for (int i = 0, n = o.drawnChildCount(); i < n; ++i)
+        if (const DisplayObject* c = o.drawnChild(i))
+            if (!c->filterList().empty() || filtersBelow(*c)) return true;
+    return false;
+}
+
 // Device-space extents of the surface (its clip), as whole pixels.
 Box clipExtents(cairo_t* cr) {
     cairo_save(cr);
@@ -68,6 +76,14 @@ void drawOpaqueBackground(RenderContext& ctx, const DisplayObject& o) {
 }
 
 // The object's own content and its children, with no effects of its own.
+// Whether an object drawn apart lies below o.
+bool holdsApart(const RenderContext& ctx, const DisplayObject* o) {
+    for (const DisplayObject* a : *ctx.apart)
+        for (const DisplayObject* p = a->parent(); p; p = p->parent())
+            if (p == o) return true;
+    return false;
+}
+
 void drawContent(RenderContext& ctx, DisplayObject& o) {
     const auto& scroll = o.scrollBox();
     if (scroll) {
@@ -77,12 +93,21 @@ void drawContent(RenderContext& ctx, DisplayObject& o) {
         cairo_identity_matrix(ctx.cr);
         cairo_clip(ctx.cr);
     }
-    drawOpaqueBackground(ctx, o);
-    o.renderSelf(ctx);
+    if (!ctx.apart || ctx.passed == ctx.segment) {
+        drawOpaqueBackground(ctx, o);
+        o.renderSelf(ctx);
+    }
     Affine here = ctx.toDevice;
     for (int i = 0, n = o.drawnChildCount(); i < n; ++i) {
         DisplayObject* c = o.drawnChild(i);
         if (!c) continue;
+        if (ctx.apart) {
+            if (std::find(ctx.apart->begin(), ctx.apart->end(), c) != ctx.apart->end()) {
+                ++ctx.passed;
+                continue;
+            }
+            if (ctx.passed != ctx.segment && !holdsApart(ctx, c)) continue;
+        }
         Ref<DisplayObject> keep(c);
         renderTree(ctx, *c, c->toParent().then(here));
     }
@@ -108,10 +133,23 @@ void renderTree(RenderContext& ctx, DisplayObject& o, const Affine& toDevice, co
         if (ct.alphaMultiplier >= 1) {
             drawContent(ctx, o);
         } else {
+            // The group need be no larger than what the subtree draws (cairo
+            // makes it the size of the clip), unless filters below draw beyond it.
+            cairo_save(ctx.cr);
+            if (!filtersBelow(o)) {
+                Box b = o.boundsIn(toDevice, true);
+                if (!b.empty()) {
+                    cairo_identity_matrix(ctx.cr);
+                    cairo_rectangle(ctx.cr, std::floor(b.x0) - 2, std::floor(b.y0) - 2, std::ceil(b.width()) + 5,
+                                    std::ceil(b.height()) + 5);
+                    cairo_clip(ctx.cr);
+                }
+            }
             cairo_push_group(ctx.cr);
             drawContent(ctx, o);
             cairo_pop_group_to_source(ctx.cr);
             cairo_paint_with_alpha(ctx.cr, ct.alphaMultiplier);
+            cairo_restore(ctx.cr);
         }
         ctx.toDevice = saved;
         return;
@@ -140,6 +178,7 @@ void renderTree(RenderContext& ctx, DisplayObject& o, const Affine& toDevice, co
     cairo_t* lcr = cairo_create(layer);
     RenderContext sub = ctx;
     sub.cr = lcr;
+    sub.apart = nullptr;
     Affine shift{1, 0, 0, 1, -r.x0, -r.y0};
     sub.toDevice = toDevice.then(shift);
     drawContent(sub, o);
@@ -157,6 +196,7 @@ void renderTree(RenderContext& ctx, DisplayObject& o, const Affine& toDevice, co
         cairo_t* mcr = cairo_create(maskLayer);
         RenderContext msub = ctx;
         msub.cr = mcr;
+        msub.apart = nullptr;
         // The mask stands where it is on its own tree, seen from this object.
         Affine maskToDevice = mask->affineTo(&o).then(sub.toDevice);
         DrawOptions plain;

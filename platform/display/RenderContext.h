@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -26,6 +27,12 @@ struct RenderContext {
     cairo_antialias_t antialias = CAIRO_ANTIALIAS_DEFAULT;
     // draw(..., smoothing = true) smooths every bitmap it draws.
     bool forceSmoothing = false;
+    // Drawing one run of a layer: the objects listed (in drawing order) are
+    // drawn in layers of their own and left out, and only the content between
+    // the segment-th of them and the next is drawn (0: below the first).
+    const std::vector<DisplayObject*>* apart = nullptr;
+    int segment = 0;
+    int passed = 0;
 
     // Sets the cairo matrix to toDevice.
     void useObjectSpace() const {

@@ -8,7 +8,7 @@ PLATFORM_DEFINE_CLASS_NAMED(Shape, "platform.display", "Shape",
     b.property<&Shape::graphics>("graphics");
 )
 
-Shape::Shape() : graphics_(make<Graphics>()) {}
+Shape::Shape() : graphics_(make<Graphics>()) { graphics_->setOwner(this); }
 
 Box Shape::contentBounds(bool withStrokes) const { return graphics_->bounds(withStrokes); }
 

@@ -17,22 +17,22 @@ SimpleButton::SimpleButton(const Ref<DisplayObject>& up, const Ref<DisplayObject
 
 void SimpleButton::setUpState(const Ref<DisplayObject>& o) {
     up_ = o;
-    invalidate();
+    contentChanged();
 }
 void SimpleButton::setOverState(const Ref<DisplayObject>& o) {
     over_ = o;
-    invalidate();
+    contentChanged();
 }
 void SimpleButton::setDownState(const Ref<DisplayObject>& o) {
     down_ = o;
-    invalidate();
+    contentChanged();
 }
 void SimpleButton::setHitTestState(const Ref<DisplayObject>& o) { hit_ = o; }
 
 void SimpleButton::setState(State s) {
     if (s == state_) return;
     state_ = s;
-    invalidate();
+    contentChanged();
 }
 
 DisplayObject* SimpleButton::currentState() const {

@@ -1,5 +1,6 @@
 #include "platform/display/Stage.h"
 
+#include "platform/display/Clip.h"
 #include "platform/display/Notices.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/SimpleButton.h"

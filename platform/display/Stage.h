@@ -38,7 +38,7 @@
 //
 // Playing clips on the stage advance one frame per frame, before "enterFrame".
 
-#include "platform/display/DisplayObject.h"
+#include "platform/display/Sprite.h"
 
 #include <cstdint>
 #include <map>

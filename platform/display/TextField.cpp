@@ -207,19 +207,19 @@ void TextField::setThickness(double v) { thickness_ = std::clamp(finiteOr(v, 0),
 
 void TextField::setBackground(bool v) {
     background_ = v;
-    DisplayObject::invalidate();
+    contentChanged();
 }
 void TextField::setBackgroundColor(uint32_t c) {
     backgroundColor_ = c & 0xFFFFFFu;
-    DisplayObject::invalidate();
+    contentChanged();
 }
 void TextField::setBorder(bool v) {
     border_ = v;
-    DisplayObject::invalidate();
+    contentChanged();
 }
 void TextField::setBorderColor(uint32_t c) {
     borderColor_ = c & 0xFFFFFFu;
-    DisplayObject::invalidate();
+    contentChanged();
 }
 
 uint32_t TextField::textColor() const { return text_->size() ? text_->at(0).color : default_->color; }
@@ -241,7 +241,7 @@ void TextField::setWidth(double w) {
     if (!std::isfinite(w) || s == 0) return;
     boxW_ = std::max(0.0, w / s);
     *layout_ = text::layoutText(*text_, *default_, boxW_, wordWrap_);
-    DisplayObject::invalidate();
+    contentChanged();
 }
 
 double TextField::height() const { return DisplayObject::height(); }
@@ -250,7 +250,7 @@ void TextField::setHeight(double h) {
     double s = std::fabs(scaleY());
     if (!std::isfinite(h) || s == 0) return;
     boxH_ = std::max(0.0, h / s);
-    DisplayObject::invalidate();
+    contentChanged();
 }
 
 double TextField::textWidth() const { return layout_->textWidth; }
@@ -264,7 +264,7 @@ const text::Layout& TextField::layout() const { return *layout_; }
 
 void TextField::changed() {
     relayout();
-    DisplayObject::invalidate();
+    contentChanged();
 }
 
 void TextField::relayout() {
@@ -308,7 +308,7 @@ int TextField::scrollV() const { return std::clamp(scrollV_, 1, maxScrollV()); }
 
 void TextField::setScrollV(int line) {
     scrollV_ = std::clamp(line, 1, maxScrollV());
-    DisplayObject::invalidate();
+    contentChanged();
 }
 
 int TextField::bottomScrollV() const {
@@ -338,7 +338,7 @@ void TextField::setSelection(int begin, int end) {
     end = std::clamp(end, 0, n);
     selBegin_ = std::min(begin, end);
     selEnd_ = std::max(begin, end);
-    DisplayObject::invalidate();
+    contentChanged();
 }
 
 int TextField::getCharIndexAtPoint(double x, double y) const {

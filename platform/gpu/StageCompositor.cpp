@@ -7,6 +7,9 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace platform {
 
 namespace {
@@ -25,9 +28,17 @@ precision mediump float;
 varying vec2 t;
 uniform sampler2D tex;
 uniform float opaque;
+uniform vec4 mult;
 void main() {
     vec4 c = texture2D(tex, t);
-    gl_FragColor = opaque > 0.5 ? vec4(c.rgb, 1.0) : c;
+    if (opaque > 0.5) {
+        gl_FragColor = vec4(c.rgb, 1.0);
+    } else {
+        // Colour multipliers work on straight colour, clamped as in the rasteriser.
+        vec3 straight = c.a > 0.0 ? c.rgb / c.a : vec3(0.0);
+        float a = clamp(c.a * mult.a, 0.0, 1.0);
+        gl_FragColor = vec4(min(straight * mult.rgb, vec3(1.0)) * a, a);
+    }
 }
 )";
 
@@ -41,11 +52,17 @@ GLuint compile(GLenum type, const char* src) {
 
 struct StageCompositor::Impl {
     uint64_t generation = 0;
-    GLuint program = 0, vbo = 0, picture = 0;
-    GLint opaque = -1, tex = -1;
-    int pictureW = 0, pictureH = 0;
-    uint64_t pictureVersion = 0;
-    bool havePicture = false;
+    GLuint program = 0, vbo = 0;
+    GLint opaque = -1, tex = -1, mult = -1;
+    // A texture for each layer, by the layer's id.
+    struct Texture {
+        uint64_t id = 0;
+        GLuint name = 0;
+        int width = 0, height = 0;
+        uint64_t version = 0;
+        bool used = false;
+    };
+    std::vector<Texture> textures;
 
     bool ready() {
         std::string why;
@@ -53,7 +70,7 @@ struct StageCompositor::Impl {
         if (generation == glhost::generation() && program) return true;
         // A new driver context: everything of the old one is gone.
         generation = glhost::generation();
-        havePicture = false;
+        textures.clear();
         GLuint vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, kFragment);
         program = glCreateProgram();
         glAttachShader(program, vs);
@@ -73,24 +90,67 @@ struct StageCompositor::Impl {
         }
         opaque = glGetUniformLocation(program, "opaque");
         tex = glGetUniformLocation(program, "tex");
+        mult = glGetUniformLocation(program, "mult");
         glGenBuffers(1, &vbo);
-        glGenTextures(1, &picture);
-        glBindTexture(GL_TEXTURE_2D, picture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        pictureW = pictureH = 0;
         return true;
     }
 
-    // A rectangle in framebuffer pixels (origin top-left) with texture
-    // coordinates for its top-left and bottom-right corners.
-    void drawRect(int fbW, int fbH, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1) {
-        auto cx = [&](float x) { return 2.0f * x / static_cast<float>(fbW) - 1.0f; };
-        auto cy = [&](float y) { return 1.0f - 2.0f * y / static_cast<float>(fbH); };
-        const float quad[] = {cx(x0), cy(y1), u0, v1, cx(x0), cy(y0), u0, v0,
-                              cx(x1), cy(y0), u1, v0, cx(x1), cy(y1), u1, v1};
+    void freeTextures() {
+        for (auto& t : textures) glDeleteTextures(1, &t.name);
+        textures.clear();
+    }
+
+    // The layer's texture, its pixels uploaded when they changed; counts uploads.
+    GLuint textureFor(const StageLayer& l, uint64_t& uploads) {
+        auto it = std::find_if(textures.begin(), textures.end(), [&](const Texture& t) { return t.id == l.id; });
+        if (it == textures.end()) {
+            Texture t;
+            t.id = l.id;
+            glGenTextures(1, &t.name);
+            glBindTexture(GL_TEXTURE_2D, t.name);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            textures.push_back(t);
+            it = textures.end() - 1;
+        }
+        it->used = true;
+        glBindTexture(GL_TEXTURE_2D, it->name);
+        if (it->version != l.version || it->width != l.width || it->height != l.height || it->version == 0) {
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            bool sameSize = it->width == l.width && it->height == l.height;
+            if (glhost::hasBgraUpload()) {
+                if (sameSize)
+                    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, l.width, l.height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, l.bgra);
+                else
+                    glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, l.width, l.height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
+                                 l.bgra);
+            } else {
+                size_t n = static_cast<size_t>(l.width) * l.height * 4;
+                std::vector<uint8_t> rgba(l.bgra, l.bgra + n);
+                for (size_t i = 0; i < n; i += 4) std::swap(rgba[i], rgba[i + 2]);
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, l.width, l.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+            }
+            it->width = l.width;
+            it->height = l.height;
+            it->version = l.version;
+            ++uploads;
+        }
+        return it->name;
+    }
+
+    // A quad at four framebuffer points (origin top-left) with the texture
+    // coordinates of each.
+    void drawQuad(int fbW, int fbH, const float (&x)[4], const float (&y)[4], const float (&u)[4],
+                  const float (&v)[4]) {
+        auto cx = [&](float p) { return 2.0f * p / static_cast<float>(fbW) - 1.0f; };
+        auto cy = [&](float p) { return 1.0f - 2.0f * p / static_cast<float>(fbH); };
+        float quad[16];
+        for (int i = 0; i < 4; ++i) {
+            quad[i * 4] = cx(x[i]);
+            quad[i * 4 + 1] = cy(y[i]);
+            quad[i * 4 + 2] = u[i];
+            quad[i * 4 + 3] = v[i];
+        }
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
         glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
@@ -100,6 +160,12 @@ struct StageCompositor::Impl {
         for (GLuint i = 2; i < 8; ++i) glDisableVertexAttribArray(i);
         glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
     }
+
+    // A rectangle in framebuffer pixels with texture coordinates for its
+    // top-left and bottom-right corners.
+    void drawRect(int fbW, int fbH, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1) {
+        drawQuad(fbW, fbH, {x0, x1, x1, x0}, {y0, y0, y1, y1}, {u0, u1, u1, u0}, {v0, v0, v1, v1});
+    }
 };
 
 StageCompositor::StageCompositor() : impl_(new Impl()) {}
@@ -108,13 +174,28 @@ StageCompositor::~StageCompositor() {
     if (impl_->program && glhost::exists() && impl_->generation == glhost::generation()) {
         glDeleteProgram(impl_->program);
         glDeleteBuffers(1, &impl_->vbo);
-        glDeleteTextures(1, &impl_->picture);
+        impl_->freeTextures();
     }
     delete impl_;
 }
 
 void StageCompositor::compose(int width, int height, uint32_t stageColour, const GpuContext* gpu,
                               const StagePicture* picture) {
+    std::vector<StageLayer> layers;
+    if (picture && picture->bgra && picture->width > 0 && picture->height > 0) {
+        StageLayer l;
+        l.bgra = picture->bgra;
+        l.width = picture->width;
+        l.height = picture->height;
+        l.version = picture->version;
+        l.id = ~uint64_t{0};
+        layers.push_back(l);
+    }
+    compose(width, height, stageColour, gpu, layers);
+}
+
+void StageCompositor::compose(int width, int height, uint32_t stageColour, const GpuContext* gpu,
+                              const std::vector<StageLayer>& layers) {
     Impl& s = *impl_;
     if (width <= 0 || height <= 0 || !s.ready()) return;
     width_ = width;
@@ -143,33 +224,39 @@ void StageCompositor::compose(int width, int height, uint32_t stageColour, const
         s.drawRect(width, height, 0, 0, static_cast<float>(fw), static_cast<float>(fh), 0, 1, 1, 0);
     }
 
-    if (picture && picture->bgra && picture->width > 0 && picture->height > 0) {
-        glBindTexture(GL_TEXTURE_2D, s.picture);
-        if (!s.havePicture || picture->version != s.pictureVersion || picture->width != s.pictureW ||
-            picture->height != s.pictureH) {
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-            if (glhost::hasBgraUpload()) {
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, picture->width, picture->height, 0, GL_BGRA_EXT,
-                             GL_UNSIGNED_BYTE, picture->bgra);
-            } else {
-                size_t n = static_cast<size_t>(picture->width) * picture->height * 4;
-                std::vector<uint8_t> rgba(picture->bgra, picture->bgra + n);
-                for (size_t i = 0; i < n; i += 4) std::swap(rgba[i], rgba[i + 2]);
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, picture->width, picture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                             rgba.data());
-            }
-            s.pictureW = picture->width;
-            s.pictureH = picture->height;
-            s.pictureVersion = picture->version;
-            s.havePicture = true;
-            ++uploads_;
-        }
+    for (auto& t : s.textures) t.used = false;
+    if (!layers.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glUniform1f(s.opaque, 0.0f);
-        s.drawRect(width, height, 0, 0, static_cast<float>(picture->width), static_cast<float>(picture->height), 0, 0,
-                   1, 1);
     }
+    for (const StageLayer& l : layers) {
+        if (!l.bgra || l.width <= 0 || l.height <= 0) continue;
+        s.textureFor(l, uploads_);
+        const Affine& p = l.place;
+        // One texel to one pixel samples exactly; anything else is filtered.
+        bool exact =
+            p.a == 1 && p.b == 0 && p.c == 0 && p.d == 1 && p.tx == std::floor(p.tx) && p.ty == std::floor(p.ty);
+        GLint filter = exact ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glUniform4f(s.mult, l.red, l.green, l.blue, l.alpha);
+        float x[4], y[4];
+        const double cu[4] = {0, double(l.width), double(l.width), 0},
+                     cv[4] = {0, 0, double(l.height), double(l.height)};
+        for (int i = 0; i < 4; ++i) {
+            double px = cu[i], py = cv[i];
+            p.apply(px, py);
+            x[i] = static_cast<float>(px);
+            y[i] = static_cast<float>(py);
+        }
+        s.drawQuad(width, height, x, y, {0, 1, 1, 0}, {0, 0, 1, 1});
+    }
+    // Textures of layers that are gone.
+    for (auto& t : s.textures)
+        if (!t.used) glDeleteTextures(1, &t.name);
+    s.textures.erase(std::remove_if(s.textures.begin(), s.textures.end(), [](const auto& t) { return !t.used; }),
+                     s.textures.end());
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 // Puts the stage together as the user sees it, once a frame: the stage
 // colour, the GPU context's last presented frame (opaque, at the top-left,
-// one pixel to one pixel) and the display tree's picture over both
-// (premultiplied alpha). The picture is uploaded only when it changed.
+// one pixel to one pixel) and the display tree's layers over both
+// (premultiplied alpha), each placed and tinted as the layer says. A layer's
+// pixels are uploaded only when they changed; with no layers nothing is drawn
+// over the GPU frame.
+
+#include "platform/display/StageLayer.h"
 
 #include <cstdint>
 #include <vector>
@@ -28,10 +32,13 @@ public:
     StageCompositor& operator=(const StageCompositor&) = delete;
 
     // Draws into the window's framebuffer of width by height pixels.
+    void compose(int width, int height, uint32_t stageColour, const GpuContext* gpu,
+                 const std::vector<StageLayer>& layers);
+    // The same with one picture at the top-left.
     void compose(int width, int height, uint32_t stageColour, const GpuContext* gpu, const StagePicture* picture);
     // The framebuffer as last composed, RGBA, rows top first.
     bool readScreen(std::vector<uint8_t>& rgba, int& width, int& height);
-    // How often the picture was uploaded (it is skipped while unchanged).
+    // How often layer pixels were uploaded (skipped while unchanged).
     uint64_t pictureUploads() const { return uploads_; }
 
 private:

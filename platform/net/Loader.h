@@ -9,7 +9,7 @@
 // other than http or https gives "securityError".
 
 #include "platform/core/ByteArray.h"
-#include "platform/display/DisplayObject.h"
+#include "platform/display/DisplayContainer.h"
 #include "platform/net/URLRequest.h"
 
 namespace platform {

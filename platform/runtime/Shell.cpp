@@ -1,9 +1,9 @@
 #include "platform/runtime/Shell.h"
 
-#include "platform/core/ClassInfo.h"
-#include "platform/core/Log.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/Sound.h"
+#include "platform/core/ClassInfo.h"
+#include "platform/core/Log.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/Stage.h"
 #include "platform/gpu/GlHost.h"
@@ -15,6 +15,7 @@
 #include "platform/runtime/RuntimeHooks.h"
 #include "platform/runtime/Script.h"
 #include "platform/runtime/StageInput.h"
+#include "platform/runtime/StagePainter.h"
 
 #include <SDL.h>
 
@@ -320,9 +321,9 @@ private:
     void composeStage() {
         int w = 0, h = 0;
         glhost::drawableSize(w, h);
-        StagePicture picture;
-        bool hasPicture = painter_.paint(*stage_, picture);
-        compositor_->compose(w, h, stage_->color(), GpuSlot::first().context(), hasPicture ? &picture : nullptr);
+        static const std::vector<StageLayer> none;
+        const std::vector<StageLayer>* layers = painter_.paint(*stage_);
+        compositor_->compose(w, h, stage_->color(), GpuSlot::first().context(), layers ? *layers : none);
     }
 
     void render() {

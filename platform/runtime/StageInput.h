@@ -1,17 +1,11 @@
 #pragma once
-// What the shell hands to the stage and reads back from it: input in stage
-// pixels, and the display tree's picture for drawing over the GPU output.
-
-#include "platform/core/Ref.h"
+// What the shell hands to the stage: input in stage pixels.
 
 #include <cstdint>
-#include <vector>
 
 namespace platform {
 
-class PixelBuffer;
 class Stage;
-struct StagePicture;
 
 struct StageInput {
     enum Kind { Down, Move, Up, Wheel, TouchBegin, TouchMove, TouchEnd, KeyDown, KeyUp };
@@ -31,22 +25,5 @@ uint32_t keyCodeForSdl(int32_t sdlKeycode, bool device);
 // Pointer and touch input goes to the stage; keys go to the stage and, as
 // "keyDown"/"keyUp" notices, to the runtime.
 void deliverInput(Stage& stage, const StageInput& in);
-
-// The display tree over a transparent background, premultiplied BGRA; drawn
-// again only when the tree changed. The picture stays valid until the next call.
-class StagePainter {
-public:
-    StagePainter();
-    ~StagePainter();
-    bool paint(Stage& stage, StagePicture& out);
-    uint64_t paints() const { return paints_; }
-
-private:
-    Ref<PixelBuffer> buffer_;
-    std::vector<uint8_t> bytes_;
-    int width_ = 0, height_ = 0;
-    uint64_t change_ = ~uint64_t{0};
-    uint64_t paints_ = 0;
-};
 
 }  // namespace platform

@@ -7,7 +7,7 @@
 // so a delay made without a handle of the caller's still fires.
 
 #include "platform/core/Containers.h"
-#include "platform/display/DisplayObject.h"
+#include "platform/display/Clip.h"
 #include "platform/geom/Geom.h"
 
 #include <string>

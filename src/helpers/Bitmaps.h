@@ -12,8 +12,8 @@
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Containers.h"
 #include "platform/display/Bitmap.h"
-#include "platform/display/DisplayObject.h"
 #include "platform/display/PixelBuffer.h"
+#include "platform/display/Sprite.h"
 
 #include <cstdint>
 #include <string>

@@ -7,7 +7,7 @@
 #include "helpers/Pool.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Log.h"
-#include "platform/display/DisplayObject.h"
+#include "platform/display/Clip.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"

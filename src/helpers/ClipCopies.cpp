@@ -11,7 +11,7 @@
 #include "platform/core/Convert.h"
 #include "platform/core/Log.h"
 #include "platform/display/Bitmap.h"
-#include "platform/display/DisplayObject.h"
+#include "platform/display/Clip.h"
 #include "platform/display/Filters.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/Stage.h"

@@ -11,6 +11,7 @@
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Filters.h"
 #include "platform/display/PixelBuffer.h"
+#include "platform/display/Transform.h"
 
 #include <algorithm>
 #include <cmath>

@@ -15,7 +15,7 @@
 // off.
 
 #include "platform/core/Containers.h"
-#include "platform/display/DisplayObject.h"
+#include "platform/display/Clip.h"
 
 #include <limits>
 #include <string>

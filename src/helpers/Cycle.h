@@ -5,7 +5,7 @@
 // run-once list runs runs in the same pass.
 
 #include "platform/core/Function.h"
-#include "platform/display/DisplayObject.h"
+#include "platform/display/Clip.h"
 
 #include <vector>
 

@@ -8,7 +8,7 @@
 // callback is not called) and takes over the display layer's drag.
 
 #include "platform/core/Function.h"
-#include "platform/display/DisplayObject.h"
+#include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 
 namespace helpers {

@@ -1,10 +1,11 @@
 #include "helpers/Listen.h"
 
 #include "Tools/EventManager.h"
-#include "platform/display/Bitmap.h"
-#include "tool/NamedArrayFast.h"
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Log.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/Clip.h"
+#include "tool/NamedArrayFast.h"
 
 namespace helpers {
 

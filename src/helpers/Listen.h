@@ -4,7 +4,7 @@
 // object behave as a button, key and per-frame helpers, and teardown.
 
 #include "platform/core/Notifier.h"
-#include "platform/display/DisplayObject.h"
+#include "platform/display/DisplayContainer.h"
 #include "platform/display/Stage.h"
 
 #include <string>

@@ -1,5 +1,6 @@
 #include "helpers/Misc.h"
 
+#include "application/global/E.h"
 #include "helpers/Arrays.h"
 #include "helpers/Finance.h"
 #include "helpers/Listen.h"
@@ -8,11 +9,11 @@
 #include "helpers/Pool.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "application/global/E.h"
 #include "platform/display/Bitmap.h"
-#include "platform/display/DisplayObject.h"
+#include "platform/display/Clip.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/display/Stage.h"
+#include "platform/loop/FrameLoop.h"
 
 #include <algorithm>
 #include <cctype>

@@ -11,7 +11,7 @@
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Containers.h"
 #include "platform/core/Notifier.h"
-#include "platform/display/DisplayObject.h"
+#include "platform/display/Clip.h"
 
 #include <string>
 

@@ -5,6 +5,9 @@
 #include "platform/audio/Sound.h"
 #include "platform/core/ClassInfo.h"
 #include "platform/display/DisplayObject.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/Clip.h"
+#include "platform/display/DisplayContainer.h"
 #include "platform/display/Font.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Log.h"
 #include "platform/display/Bitmap.h"
-#include "platform/display/DisplayObject.h"
+#include "platform/display/Clip.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/Stage.h"

@@ -4,7 +4,7 @@
 
 #include "helpers/Geometry.h"
 #include "platform/core/Log.h"
-#include "platform/display/DisplayObject.h"
+#include "platform/display/Clip.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
 #include "support/PointLists.h"

@@ -7,7 +7,7 @@
 #include "helpers/Colours.h"
 #include "platform/core/Log.h"
 #include "platform/display/Bitmap.h"
-#include "platform/display/DisplayObject.h"
+#include "platform/display/Clip.h"
 #include "platform/display/Filters.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/Shape.h"

@@ -3,7 +3,7 @@
 #include "helpers/Clip.h"
 
 #include "platform/core/Log.h"
-#include "platform/display/DisplayObject.h"
+#include "platform/display/Clip.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"

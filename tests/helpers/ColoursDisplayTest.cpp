@@ -2,10 +2,11 @@
 
 #include "Tools/ColorMatrix.h"
 #include "Tools/Colours.h"
-#include "platform/display/DisplayObject.h"
 #include "platform/display/Filters.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/Shape.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/Transform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
 #include "helpers/Listen.h"
 
 #include "Tools/EventManager.h"
-#include "platform/display/Bitmap.h"
 #include "platform/core/Log.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/Clip.h"
 #include "platform/loop/FrameLoop.h"
 
 #include <gtest/gtest.h>

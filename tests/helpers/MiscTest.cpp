@@ -1,10 +1,11 @@
 #include "helpers/Misc.h"
 
+#include "TeardownProbe.h"
 #include "Tools/EventManager.h"
 #include "helpers/Pool.h"
 #include "platform/core/Log.h"
 #include "platform/core/Notifier.h"
-#include "platform/display/DisplayObject.h"
+#include "platform/display/Clip.h"
 #include "platform/loop/FrameLoop.h"
 #include "TeardownProbe.h"
 #include "support/ScriptedRandom.h"

@@ -4,7 +4,7 @@
 #include "platform/core/Notifier.h"
 #include "support/ScriptedRandom.h"
 
-#include "platform/display/DisplayObject.h"
+#include "platform/display/Clip.h"
 
 #include <gtest/gtest.h>
 

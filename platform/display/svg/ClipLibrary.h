@@ -3,7 +3,7 @@
 // its symbol name (the file name without ".svg") through the class registry.
 // docs/clips.md states the SVG subset and the conventions of the files.
 
-#include "platform/display/DisplayObject.h"
+#include "platform/display/Clip.h"
 
 #include <map>
 #include <memory>

@@ -4,6 +4,7 @@
 #include "helpers/Numbers.h"
 #include "helpers/Objects.h"
 #include "platform/core/Convert.h"
+#include "platform/display/Clip.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/TextFormat.h"
 

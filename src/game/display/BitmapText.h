@@ -11,7 +11,7 @@
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Containers.h"
 #include "platform/display/Bitmap.h"
-#include "platform/display/DisplayObject.h"
+#include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
 
 #include <limits>

@@ -3,9 +3,11 @@
 #include "game/display/BitmapText.h"
 
 #include "platform/core/Log.h"
+#include "platform/display/Clip.h"
 #include "platform/display/Filters.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/TextFormat.h"
+#include "platform/display/Transform.h"
 #include "support/Shapes.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // being built, or while it is being torn down, never free it early or twice.
 #include "platform/core/Notifier.h"
 #include "platform/display/DisplayObject.h"
+#include "platform/display/Sprite.h"
 
 #include <gtest/gtest.h>
 

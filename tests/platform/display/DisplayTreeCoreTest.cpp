@@ -1,4 +1,4 @@
-#include "platform/display/DisplayObject.h"
+#include "platform/display/Clip.h"
 #include "platform/display/Stage.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "platform/display/Shape.h"
 #include "platform/display/SimpleButton.h"
 #include "platform/display/Stage.h"
+#include "platform/display/Transform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // Notice delivery through the tree, tree notices, and the stage's input
 // entry points that turn pointer, touch and key events into notices.
+#include "platform/display/Clip.h"
 #include "platform/display/Notices.h"
 #include "platform/display/Shape.h"
 #include "platform/display/SimpleButton.h"

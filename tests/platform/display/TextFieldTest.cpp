@@ -2,6 +2,7 @@
 // numbers come from the fonts' own metrics with hinting of metrics off.
 #include "platform/core/Log.h"
 #include "platform/display/PixelBuffer.h"
+#include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "platform/display/Stage.h"
 #include "platform/gpu/Gpu.h"
 #include "platform/loop/FrameLoop.h"
-#include "platform/runtime/StageInput.h"
+#include "platform/runtime/StagePainter.h"
 
 #include <gtest/gtest.h>
 
@@ -107,23 +107,38 @@ TEST(StagePainter, PaintsTheTreeOverNothingAndOnlyAfterAChange) {
     shape->graphics()->endFill();
     stage->addChild(shape);
     StagePainter painter;
-    StagePicture pic;
-    ASSERT_TRUE(painter.paint(*stage, pic));
-    ASSERT_EQ(pic.width, 40);
-    ASSERT_EQ(pic.height, 30);
-    EXPECT_EQ(pic.bgra[2], 255) << "red at the top-left";
-    EXPECT_EQ(pic.bgra[3], 255);
-    size_t off = (static_cast<size_t>(20) * 40 + 20) * 4;
-    EXPECT_EQ(pic.bgra[off + 3], 0) << "no stage colour under the tree";
-    uint64_t first = pic.version;
-    ASSERT_TRUE(painter.paint(*stage, pic));
-    EXPECT_EQ(pic.version, first) << "unchanged tree, same picture";
+    const std::vector<StageLayer>* layers = painter.paint(*stage);
+    ASSERT_NE(layers, nullptr);
+    ASSERT_EQ(layers->size(), 1u);
+    const StageLayer& l = layers->front();
+    // The layer covers the shape (and a margin), placed at the shape.
+    int x = 0, y = 0;
+    double px = 0, py = 0;
+    Affine back = l.place;
+    ASSERT_TRUE(back.invert());
+    back.apply(px, py);
+    x = static_cast<int>(px), y = static_cast<int>(py);
+    size_t at = (static_cast<size_t>(y) * l.width + x) * 4;
+    EXPECT_EQ(l.bgra[at + 2], 255) << "red at the shape's corner";
+    EXPECT_EQ(l.bgra[at + 3], 255);
+    EXPECT_EQ(l.bgra[3], 0) << "no stage colour under the tree";
+    uint64_t first = l.version;
+    double firstX = l.place.tx;
+    layers = painter.paint(*stage);
+    EXPECT_EQ(layers->front().version, first) << "unchanged tree, same pixels";
     EXPECT_EQ(painter.paints(), 1u);
     shape->setX(20);
-    ASSERT_TRUE(painter.paint(*stage, pic));
-    EXPECT_NE(pic.version, first);
-    EXPECT_EQ(pic.bgra[2], 0) << "moved away";
-    EXPECT_EQ(pic.bgra[(20 * 4) + 2], 255);
+    layers = painter.paint(*stage);
+    EXPECT_EQ(layers->front().version, first) << "moved only: the same pixels, placed anew";
+    EXPECT_EQ(layers->front().place.tx, firstX + 20);
+    EXPECT_EQ(painter.paints(), 1u);
+    shape->graphics()->beginFill(0x00FF00, 1);
+    shape->graphics()->drawRect(0, 0, 4, 4);
+    layers = painter.paint(*stage);
+    EXPECT_NE(layers->front().version, first) << "drawn into: rasterised again";
+    EXPECT_EQ(painter.paints(), 2u);
+    stage->removeChild(shape.get());
+    EXPECT_TRUE(painter.paint(*stage)->empty()) << "an empty stage has no layers";
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/Timer.h"
 
-#include "platform/display/DisplayObject.h"
+#include "platform/display/Clip.h"
 
 #include <gtest/gtest.h>
 

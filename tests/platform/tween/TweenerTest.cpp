@@ -1,7 +1,7 @@
 #include "platform/tween/Tweener.h"
 
 #include "platform/core/Core.h"
-#include "platform/display/DisplayObject.h"
+#include "platform/display/Clip.h"
 #include "platform/display/Filters.h"
 #include "platform/geom/Geom.h"
 #include "platform/loop/FrameLoop.h"

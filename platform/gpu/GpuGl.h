@@ -1,0 +1,137 @@
+#pragma once
+// What the GPU context's files share: the GL names of the context's state,
+// the tables that map the language's names onto GL values, and the log line.
+// Private to the gpu module; the only gpu header that includes GL.
+
+#include "platform/core/Log.h"
+#include "platform/gpu/Gpu.h"
+
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+namespace gpugl {
+
+inline void gpuLog(const std::string& text) { logLine("GPU context: " + text); }
+
+inline bool isPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
+
+struct NamedEnum {
+    const char* name;
+    GLenum value;
+};
+
+inline constexpr NamedEnum kBlendFactors[] = {
+    {"zero", GL_ZERO},
+    {"one", GL_ONE},
+    {"sourceAlpha", GL_SRC_ALPHA},
+    {"oneMinusSourceAlpha", GL_ONE_MINUS_SRC_ALPHA},
+    {"sourceColor", GL_SRC_COLOR},
+    {"oneMinusSourceColor", GL_ONE_MINUS_SRC_COLOR},
+    {"destinationAlpha", GL_DST_ALPHA},
+    {"oneMinusDestinationAlpha", GL_ONE_MINUS_DST_ALPHA},
+    {"destinationColor", GL_DST_COLOR},
+    {"oneMinusDestinationColor", GL_ONE_MINUS_DST_COLOR},
+};
+
+inline constexpr NamedEnum kCompareModes[] = {
+    {"always", GL_ALWAYS}, {"never", GL_NEVER},         {"less", GL_LESS},       {"lessEqual", GL_LEQUAL},
+    {"equal", GL_EQUAL},   {"greaterEqual", GL_GEQUAL}, {"greater", GL_GREATER}, {"notEqual", GL_NOTEQUAL},
+};
+
+// GL_NONE stands for no culling.
+inline constexpr NamedEnum kCullModes[] = {
+    {"none", GL_NONE}, {"back", GL_BACK}, {"front", GL_FRONT}, {"frontAndBack", GL_FRONT_AND_BACK}};
+
+template <size_t N>
+inline bool lookup(const NamedEnum (&table)[N], std::string_view name, GLenum& out) {
+    for (const auto& e : table)
+        if (name == e.name) {
+            out = e.value;
+            return true;
+        }
+    return false;
+}
+
+inline int profileLevel(const std::string& name) {
+    if (name == "baseline" || name == "baselineExtended") return 2;
+    if (name == "standard" || name == "standardExtended") return 3;
+    return 0;
+}
+
+struct FormatInfo {
+    GLint components;
+    GLenum type;
+    GLboolean normalized;
+};
+
+inline FormatInfo formatInfo(GpuVertexFormat f) {
+    switch (f) {
+        case GpuVertexFormat::Float1:
+            return {1, GL_FLOAT, GL_FALSE};
+        case GpuVertexFormat::Float2:
+            return {2, GL_FLOAT, GL_FALSE};
+        case GpuVertexFormat::Float3:
+            return {3, GL_FLOAT, GL_FALSE};
+        case GpuVertexFormat::Float4:
+            return {4, GL_FLOAT, GL_FALSE};
+        case GpuVertexFormat::Bytes4:
+            return {4, GL_UNSIGNED_BYTE, GL_TRUE};
+    }
+    return {4, GL_FLOAT, GL_FALSE};
+}
+
+inline int formatWords(GpuVertexFormat f) {
+    switch (f) {
+        case GpuVertexFormat::Float1:
+            return 1;
+        case GpuVertexFormat::Float2:
+            return 2;
+        case GpuVertexFormat::Float3:
+            return 3;
+        case GpuVertexFormat::Float4:
+            return 4;
+        case GpuVertexFormat::Bytes4:
+            return 1;
+    }
+    return 4;
+}
+
+}  // namespace gpugl
+
+struct GpuContext::Impl {
+    GLuint fbo[2] = {0, 0};
+    GLuint color[2] = {0, 0};
+    GLuint depth[2] = {0, 0};
+    int back = 0;
+    bool hasFront = false;
+    std::array<float, kVertexRegisters * 4> vc{};
+    std::array<float, kFragmentRegisters * 4> fc{};
+    uint64_t constSerial = 1;
+    Ref<GpuProgram> program;
+    struct Attr {
+        Ref<GpuVertexBuffer> buffer;
+        int offset = 0;
+        GpuVertexFormat format = GpuVertexFormat::Float4;
+    } attrs[kSlots];
+    Ref<GpuTexture> textures[kSlots];
+    GLenum blendSrc = GL_ONE, blendDst = GL_ZERO;
+    bool depthMask = true;
+    GLenum depthFunc = GL_LESS;
+    GLenum cull = GL_NONE;
+
+    void freeBackBuffers() {
+        for (int i = 0; i < 2; ++i) {
+            if (fbo[i]) glDeleteFramebuffers(1, &fbo[i]);
+            if (color[i]) glDeleteTextures(1, &color[i]);
+            if (depth[i]) glDeleteRenderbuffers(1, &depth[i]);
+            fbo[i] = color[i] = depth[i] = 0;
+        }
+        hasFront = false;
+    }
+};
+
+}  // namespace platform
