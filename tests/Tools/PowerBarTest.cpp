@@ -368,10 +368,10 @@ TEST_F(PowerBarTest, RebuildKeepsThePlaceAndDestroyTearsDown) {
     auto b = bar(0.5, Bag::of({{"marker_over", true}}));
     parent->addChildAt(Ref<DisplayObject>(b->clip()), 0);
     b->addMarker(0.25);
-    auto* old = b->clip();
+    const Ref<platform::DisplayContainer> old(b->clip());  // held to look at after the rebuild
     b->width = 200;
     b->rebuildClip();
-    EXPECT_NE(b->clip(), old);
+    EXPECT_NE(b->clip(), old.get());
     EXPECT_EQ(old->parent(), nullptr);
     EXPECT_EQ(parent->getChildIndex(b->clip()), 0);
     EXPECT_DOUBLE_EQ(b->power()->width(), 100);
