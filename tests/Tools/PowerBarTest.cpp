@@ -186,6 +186,11 @@ TEST_F(PowerBarTest, FractionsAndValuesFollowTheirCaps) {
     EXPECT_DOUBLE_EQ(bagged->power()->width(), 50);
     EXPECT_DOUBLE_EQ(bagged->value(), 50);
     EXPECT_EQ(platform::getMember(*bagged, "power_width").asNumber(), 50);
+    // Writing the display accessors by name shows the value at once.
+    platform::setMember(*bagged, "value_and_display", Value(25));
+    EXPECT_DOUBLE_EQ(bagged->power()->width(), 25);
+    platform::setMember(*bagged, "percent_and_display", Value(0.75));
+    EXPECT_DOUBLE_EQ(bagged->power()->width(), 75);
 }
 
 TEST_F(PowerBarTest, SlideEasesToItsTargetAndSendsSlideCompleteOnce) {
@@ -270,6 +275,12 @@ TEST_F(PowerBarTest, MarkersSitAtTheirFractionsUnderOrOverTheFill) {
     EXPECT_EQ(b->getMarkerAt(1), end);
     EXPECT_EQ(b->getMarkerAt(2), nullptr);
     EXPECT_EQ(b->getMarkerAt(-1), nullptr);
+
+    // A second marker at a position replaces the first in the collection; both clips stay.
+    auto* again = b->addMarker(0.5, Bag::of({{"colour", 0x00FF00}}));
+    EXPECT_EQ(b->getMarkerAt(0), again);
+    EXPECT_EQ(half->parent(), holder);
+    EXPECT_EQ(b->markerPositions(), (std::vector<double>{0.5, 0.5, 1}));
 
     auto over = bar(1, Bag::of({{"marker_over", true}}));
     auto* top = over->addMarker(0.25);
