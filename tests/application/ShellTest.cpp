@@ -49,6 +49,50 @@ public:
 
 PLATFORM_DEFINE_CLASS(Entry, "tests.application", )
 
+// A chrome that sets its own cover alpha in its hook, as the recorder's does.
+class DimChrome : public Chrome {
+    PLATFORM_CLASS(DimChrome, Chrome)
+protected:
+    using Chrome::Chrome;
+    template <class T, class... A>
+    friend Ref<T> platform::make(A&&... args);
+    void setVariables() override { cover_alpha = 0.9; }
+};
+
+// A page as the placement reads it: a clip and three switches.
+class Page : public application::Async {
+    PLATFORM_CLASS(Page, application::Async)
+public:
+    Ref<platform::Sprite> clip = make<platform::Sprite>();
+    bool allow_auto_scale = true;
+    bool allow_offset_x = true;
+    bool allow_offset_y = false;
+
+protected:
+    using Async::Async;
+    template <class T, class... A>
+    friend Ref<T> platform::make(A&&... args);
+};
+
+// An application that presets its chrome before the base reads it and
+// can be handed a page.
+class PresetApp : public Application {
+    PLATFORM_CLASS(PresetApp, Application)
+public:
+    PresetApp() {
+        chrome_class = &Chrome::build<DimChrome>;
+        chrome_props = platform::Bag::of({{"cover_alpha", 0.3}, {"show_feedback", true}});
+    }
+    void setPage(const Ref<application::Async>& p) { _page = p; }
+};
+
+PLATFORM_DEFINE_CLASS(DimChrome, "tests.application", )
+PLATFORM_DEFINE_CLASS(Page, "tests.application", b.field<&Page::clip>("clip");
+                      b.field<&Page::allow_auto_scale>("allow_auto_scale");
+                      b.field<&Page::allow_offset_x>("allow_offset_x");
+                      b.field<&Page::allow_offset_y>("allow_offset_y");)
+PLATFORM_DEFINE_CLASS(PresetApp, "tests.application", )
+
 }  // namespace shelltest
 
 namespace {
@@ -335,6 +379,55 @@ TEST_F(Shell, TheCoverFadesInAndOutAndSaysItIsGoneOnce) {
     for (int i = 0; i < 12; ++i) frame();
     EXPECT_EQ(cover->parent(), nullptr);
     EXPECT_EQ(removed, 1);
+}
+
+TEST_F(Shell, APresetChromeClassIsUsedAndItsHookWinsOverItsBag) {
+    platform::ClassRegistry::instance().add<shelltest::PresetApp>();
+    auto e = make<Entry>();
+    e->_app_class_name = shelltest::PresetApp::staticQualifiedName();
+    e->initDefault();
+    stage->addChildAt(e, 0);
+    entries.push_back(e);
+    frame();
+    ASSERT_TRUE(e->app());
+    auto* chrome = dynamic_cast<shelltest::DimChrome*>(e->app()->chrome());
+    ASSERT_TRUE(chrome);
+    EXPECT_EQ(chrome->cover_alpha, 0.9) << "the hook runs again after the bag";
+    EXPECT_TRUE(chrome->show_feedback) << "the bag's other keys stay";
+    EXPECT_EQ(chrome->app(), e->app());
+}
+
+TEST_F(Shell, PlacementAndResizesReachThePageAndTheChrome) {
+    platform::ClassRegistry::instance().add<shelltest::PresetApp>();
+    auto e = make<Entry>();
+    e->_app_class_name = shelltest::PresetApp::staticQualifiedName();
+    e->initDefault();
+    stage->addChildAt(e, 0);
+    entries.push_back(e);
+    frame();
+    auto* app = dynamic_cast<shelltest::PresetApp*>(e->app());
+    ASSERT_TRUE(app);
+    int resizes = 0;
+    auto count = platform::Function::of([&resizes] { ++resizes; });
+    app->addEventListener(Application::EVENT_RESIZE, count);
+    app->scaleAndPositionPage();
+    EXPECT_EQ(resizes, 1) << "no page: only the notice";
+
+    auto page = tool::MultiEvent::create<shelltest::Page>(nullptr, nullptr, "page");
+    page->clip->setY(7);
+    app->setPage(page);
+    app->setScale(0.5);
+    app->offset_x = 12;
+    app->offset_y = 34;
+    stage->setSize(1000, 1900);  // the entry forwards the resize
+    EXPECT_EQ(resizes, 2);
+    EXPECT_EQ(page->clip->scaleX(), 0.5);
+    EXPECT_EQ(page->clip->x(), 12);
+    EXPECT_EQ(page->clip->y(), 7) << "allow_offset_y is off";
+    EXPECT_EQ(app->chrome()->clip()->x(), 12);
+    EXPECT_EQ(app->chrome()->clip()->y(), 34);
+    EXPECT_EQ(app->chrome()->clip()->scaleX(), 0.5);
+    EXPECT_NEAR(app->chrome()->cover()->width(), 1000, 1e-6);
 }
 
 }  // namespace
