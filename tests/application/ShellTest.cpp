@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/display/Notices.h"
+#include "platform/display/PixelBuffer.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "platform/loop/FrameLoop.h"
@@ -428,6 +429,32 @@ TEST_F(Shell, PlacementAndResizesReachThePageAndTheChrome) {
     EXPECT_EQ(app->chrome()->clip()->y(), 34);
     EXPECT_EQ(app->chrome()->clip()->scaleX(), 0.5);
     EXPECT_NEAR(app->chrome()->cover()->width(), 1000, 1e-6);
+}
+
+TEST_F(Shell, TheFreezeFrameAndTheSplashFadeOnTheClock) {
+    auto e = start();
+    frame();
+    Chrome* chrome = e->app()->chrome();
+    auto data = make<platform::PixelBuffer>(4, 4);
+    chrome->setFreezeFrameData(data);
+    ASSERT_TRUE(chrome->freeze_frame());
+    EXPECT_EQ(chrome->freeze_frame()->parent(), stage.get());
+    EXPECT_EQ(chrome->freeze_frame_data(), data.get());
+    chrome->destroy_freeze_frame(0.1);
+    for (int i = 0; i < 8; ++i) frame();
+    EXPECT_EQ(chrome->freeze_frame(), nullptr);
+    EXPECT_TRUE(data->disposed());
+
+    // Hidden as its fade ends, brought to the front and shown again.
+    platform::DisplayObject* splash = e->splash_image();
+    chrome->showSplash(false, 0.1);
+    for (int i = 0; i < 8; ++i) frame();
+    EXPECT_FALSE(splash->visible());
+    e->app()->showSplash(true, 0);
+    frame();
+    EXPECT_TRUE(splash->visible());
+    EXPECT_EQ(splash->alpha(), 1);
+    EXPECT_EQ(stage->getChildIndex(splash), stage->numChildren() - 1);
 }
 
 }  // namespace
