@@ -380,6 +380,22 @@ TEST_F(Shell, TheCoverFadesInAndOutAndSaysItIsGoneOnce) {
     for (int i = 0; i < 12; ++i) frame();
     EXPECT_EQ(cover->parent(), nullptr);
     EXPECT_EQ(removed, 1);
+
+    // An activation during the fade out turns it around: no notice.
+    chrome->activateCover(nullptr, 0.6, nullptr, 0);
+    EXPECT_TRUE(chrome->fadeCover(0.175));
+    frame();
+    chrome->activateCover(nullptr, 0.6, nullptr, 0.05);
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_EQ(cover->parent(), stage.get());
+    EXPECT_NEAR(cover->alpha(), 0.6, 1e-9);
+    EXPECT_EQ(removed, 1);
+
+    // A cover replaced leaves the tree.
+    auto next = make<platform::Sprite>();
+    chrome->setCover(next);
+    EXPECT_EQ(cover->parent(), nullptr);
+    EXPECT_EQ(chrome->cover(), next.get());
 }
 
 TEST_F(Shell, APresetChromeClassIsUsedAndItsHookWinsOverItsBag) {
