@@ -364,7 +364,8 @@ TEST_F(Shell, TheCoverFadesInAndOutAndSaysItIsGoneOnce) {
     auto click = platform::Function::of([&clicks] { ++clicks; });
     auto other = platform::Function::of([&otherClicks] { ++otherClicks; });
     chrome->activateCover(other, 0.5, nullptr, 0);
-    platform::DisplayContainer* cover = chrome->activateCover(click, -1, nullptr, 0.175);
+    // Held here: replacing the cover below drops the chrome's hold.
+    Ref<platform::DisplayContainer> cover(chrome->activateCover(click, -1, nullptr, 0.175));
     ASSERT_TRUE(cover);
     EXPECT_EQ(cover->name(), "chrome_cover");
     EXPECT_EQ(cover->parent(), stage.get());
