@@ -84,7 +84,7 @@ PowerBar::LabelMaker& PowerBar::nameLabelMaker() {
 
 Ref<PowerBar> PowerBar::create(const std::string& name, double max, double percent, double width, double height,
                                const BagRef& props) {
-    Ref<PowerBar> bar(new PowerBar(name, max, percent, width, height, props));
+    Ref<PowerBar> bar = platform::make<PowerBar>(name, max, percent, width, height, props);
     bar->init();
     return bar;
 }

@@ -23,6 +23,8 @@
 #include "platform/core/Containers.h"
 #include "platform/core/Notifier.h"
 #include "platform/display/DisplayObject.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/DisplayContainer.h"
 
 #include <string>
 #include <vector>

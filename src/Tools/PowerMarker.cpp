@@ -24,7 +24,7 @@ PLATFORM_DEFINE_CLASS(PowerMarker, "com.trevalon.Tools",
 // clang-format on
 
 Ref<PowerMarker> PowerMarker::create(double position, const Ref<Bag>& props) {
-    Ref<PowerMarker> marker(new PowerMarker(position, props));
+    Ref<PowerMarker> marker = platform::make<PowerMarker>(position, props);
     helpers::Objects::addProps(marker.get(), props.get());
     marker->clip = helpers::Create::square_mc(marker->colour, marker->width, marker->height, marker->alpha);
     return marker;

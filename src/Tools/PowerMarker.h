@@ -4,6 +4,7 @@
 
 #include "platform/core/Containers.h"
 #include "platform/display/DisplayObject.h"
+#include "platform/display/Clip.h"
 
 namespace Tools {
 

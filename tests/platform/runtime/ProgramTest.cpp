@@ -165,6 +165,30 @@ TEST(Program, TheEntryClassIsOneThatItsPackageRegistered) {
     }
 }
 
+TEST(Program, TheDefaultEntryStartsTheApplicationAndShowsItsLoadingRing) {
+    std::string shot = temp("shell.png"), log = temp("shell_log.txt");
+    std::remove(log.c_str());
+    Result r = run("--headless --size 108x192 --log '" + log + "' --script '" +
+                   script("frames 3\nshot " + shot + "\nquit\n") + "'");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err.find("no application is built in"), std::string::npos) << r.err;
+    EXPECT_NE(slurp(log).find("Main - INIT SPLASJ\n"), std::string::npos);
+    auto png = readPng(shot);
+    ASSERT_TRUE(png);
+    // The splash placeholder covers the stage in black; the application's
+    // grey "LOADING" ring stands over it in the middle, above the
+    // placeholder's label.
+    EXPECT_EQ(png->getPixel32(2, 2), 0xFF000000u);
+    int grey = 0;
+    for (int y = 52; y < 86; ++y)
+        for (int x = 30; x < 78; ++x) {
+            uint32_t p = png->getPixel32(x, y);
+            uint32_t red = (p >> 16) & 0xFF, green = (p >> 8) & 0xFF, blue = p & 0xFF;
+            grey += red > 0x40 && red < 0xC0 && red == green && green == blue;
+        }
+    EXPECT_GT(grey, 20);
+}
+
 TEST(Program, AWindowedSessionKeepsRealTimeAndSavesTheWindow) {
     ASSERT_EQ(std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xauth >/dev/null 2>&1"), 0)
         << "xvfb-run and xauth are missing: scripts/install-deps installs them";
