@@ -67,7 +67,7 @@ const std::vector<std::string>& Tweens::SKIP_PROPS() {
 
 Ref<Tweens> Tweens::create(const Fn& complete, const Ref<Array>& entries) {
     auto t = MultiEvent::create<Tweens>();
-    t->_complete_func = complete;
+    t->complete_func_ = complete;
     if (entries) {
         for (auto& e : entries->items) {
             Bag* entry = e.asBag();
@@ -83,16 +83,16 @@ Ref<Tweens> Tweens::create(const Fn& complete, const Ref<Array>& entries) {
 }
 
 Tweens::~Tweens() {
-    if (_timer) _timer->stop();
+    if (timer_) timer_->stop();
 }
 
 void Tweens::afterBase() {
     MultiEvent::afterBase();
     Animate::installTeardownHook();
-    _id = helpers::Numbers::getDynamicId();
-    _event_object = Bag::of({{"x", 0}});
-    _repeat_wait = Bag::of({{"x", 0}});
-    _wait_object = Bag::of({{"x", 0}});
+    id_ = helpers::Numbers::getDynamicId();
+    event_object_ = Bag::of({{"x", 0}});
+    repeat_wait_ = Bag::of({{"x", 0}});
+    wait_object_ = Bag::of({{"x", 0}});
 }
 
 double Tweens::nowMs() const { return platform::FrameLoop::instance().millisecondsSinceStart(); }
@@ -104,7 +104,7 @@ std::string Tweens::targetName(const Obj& target) {
 }
 
 Tweens::Target* Tweens::findTarget(const std::string& name) {
-    for (auto& t : _objects)
+    for (auto& t : objects_)
         if (t.name == name) return &t;
     return nullptr;
 }
@@ -123,8 +123,8 @@ void Tweens::record(Obj& target, const std::string& name, const std::string& mem
                     double endValue) {
     Target* rec = findTarget(name);
     if (!rec) {
-        _objects.push_back(Target{name, Ref<Obj>(&target), {}, {}});
-        rec = &_objects.back();
+        objects_.push_back(Target{name, Ref<Obj>(&target), {}, {}});
+        rec = &objects_.back();
         rec->first.emplace_back(member, startValue);
         rec->ends[member] = endValue;
         return;
@@ -148,8 +148,8 @@ void Tweens::addAt(Obj* target, double start, const Ref<Bag>& given, const Fn& c
     bool relative = platform::toBoolean(given->get("relative"));
     if (given->get("onComplete").isNullish()) given->set("onComplete", Value(complete));
 
-    auto props = Bag::of({{"transition", _transition},
-                          {"time", _time_default},
+    auto props = Bag::of({{"transition", transition_},
+                          {"time", time_default_},
                           {"onComplete", Value::null()},
                           {"onUpdate", Value::null()},
                           {"onStart", Value::null()}});
@@ -182,42 +182,42 @@ void Tweens::addAt(Obj* target, double start, const Ref<Bag>& given, const Fn& c
     }
 
     Item* raw = item.get();
-    _items.push_back(std::move(item));
+    items_.push_back(std::move(item));
     auto cue = [](std::map<double, std::vector<Item*>>& cues, std::vector<double>& times, double t, Item* it) {
         auto& list = cues[t];
         if (list.empty()) times.push_back(t);
         list.push_back(it);
     };
-    cue(_cue_start, _times_start, raw->start, raw);
-    cue(_cue_end, _times_end, raw->end, raw);
-    _current_now = std::max(_current_now, raw->start);
-    _current_end = std::max(_current_end, raw->end);
-    std::sort(_times_start.begin(), _times_start.end());
-    std::sort(_times_end.begin(), _times_end.end());
-    if (std::find(_tweened_items.begin(), _tweened_items.end(), raw->clip) == _tweened_items.end())
-        _tweened_items.push_back(raw->clip);
+    cue(cue_start_, times_start_, raw->start, raw);
+    cue(cue_end_, times_end_, raw->end, raw);
+    current_now_ = std::max(current_now_, raw->start);
+    current_end_ = std::max(current_end_, raw->end);
+    std::sort(times_start_.begin(), times_start_.end());
+    std::sort(times_end_.begin(), times_end_.end());
+    if (std::find(tweened_items_.begin(), tweened_items_.end(), raw->clip) == tweened_items_.end())
+        tweened_items_.push_back(raw->clip);
 }
 
 void Tweens::wait(double delay, const Fn& fn) {
-    add(_wait_object.get(), Bag::of({{"x", platform::random01()}, {"time", delay}}), fn);
+    add(wait_object_.get(), Bag::of({{"x", platform::random01()}, {"time", delay}}), fn);
 }
 
 void Tweens::addEvent(const Fn& fn, const Ref<Array>& params) {
-    add(_event_object.get(), Bag::of({{"x", platform::random01()}, {"time", 0}, {"onCompleteParams", Value(params)}}), fn);
+    add(event_object_.get(), Bag::of({{"x", platform::random01()}, {"time", 0}, {"onCompleteParams", Value(params)}}), fn);
 }
 
 void Tweens::addEventNow(const Fn& fn, const Ref<Array>& params) {
-    addNow(_event_object.get(), Bag::of({{"x", platform::random01()}, {"time", 0}, {"onCompleteParams", Value(params)}}),
+    addNow(event_object_.get(), Bag::of({{"x", platform::random01()}, {"time", 0}, {"onCompleteParams", Value(params)}}),
            fn);
 }
 
 void Tweens::addEventDelay(double delay, const Fn& fn, const Ref<Array>& params) {
-    addAt(_event_object.get(), end() + delay,
+    addAt(event_object_.get(), end() + delay,
           Bag::of({{"x", platform::random01()}, {"time", 0}, {"onCompleteParams", Value(params)}}), fn);
 }
 
 void Tweens::addEventAt(const Fn& fn, double start, const Ref<Array>& params) {
-    addAt(_event_object.get(), start,
+    addAt(event_object_.get(), start,
           Bag::of({{"x", platform::random01()}, {"time", 0}, {"onCompleteParams", Value(params)}}), fn);
 }
 
@@ -229,7 +229,7 @@ const Ref<Function>& nothing() {
 }  // namespace
 
 void Tweens::addEventLength(const Fn& fn, double length, const Ref<Array>& params, double delay) {
-    addAt(_event_object.get(), end() + delay,
+    addAt(event_object_.get(), end() + delay,
           Bag::of({{"x", platform::random01()},
                    {"time", length},
                    {"onStart", Value(fn ? fn : nothing())},
@@ -241,7 +241,7 @@ void Tweens::addEventIdle(const Fn& fn, const Ref<Array>& params, double delay) 
 }
 
 void Tweens::addEventIdleAt(const Fn& fn, double start, const Ref<Array>& params) {
-    addAt(_event_object.get(), start,
+    addAt(event_object_.get(), start,
           Bag::of({{"x", platform::random01()},
                    {"time", 100000},
                    {"onStart", Value(fn ? fn : nothing())},
@@ -249,66 +249,66 @@ void Tweens::addEventIdleAt(const Fn& fn, double start, const Ref<Array>& params
 }
 
 void Tweens::ensureTimer() {
-    if (!_timer) {
-        _timer = platform::make<platform::Timer>(_tick);
-        _tickFn = Function::bind(this, &Tweens::onTick);
-        Listen::listen(_timer.get(), "timer", _tickFn);
+    if (!timer_) {
+        timer_ = platform::make<platform::Timer>(tick_);
+        tickFn_ = Function::bind(this, &Tweens::onTick);
+        Listen::listen(timer_.get(), "timer", tickFn_);
     }
-    _timer->start();
+    timer_->start();
 }
 
 void Tweens::play() {
     if (destroyed) return;
-    _playing = true;
-    _dir = 1;
-    _index = 0;
-    _start = nowMs();
+    playing_ = true;
+    dir_ = 1;
+    index_ = 0;
+    start_ = nowMs();
     ensureTimer();
 }
 
 void Tweens::reverse() {
     if (destroyed) return;
-    _dir = -1;
-    _index = static_cast<int32_t>(_times_end.size()) - 1;
-    _start = nowMs();
+    dir_ = -1;
+    index_ = static_cast<int32_t>(times_end_.size()) - 1;
+    start_ = nowMs();
     ensureTimer();
 }
 
 void Tweens::stop() {
-    _playing = false;
-    if (_timer) _timer->stop();
+    playing_ = false;
+    if (timer_) timer_->stop();
     stopTweens();
 }
 
 void Tweens::tearDownHandle() {
-    if (_repeat_wait) Listen::destroy(Value(_repeat_wait));
+    if (repeat_wait_) Listen::destroy(Value(repeat_wait_));
 }
 
 void Tweens::stopTweens() {
-    for (auto& t : _objects)
+    for (auto& t : objects_)
         if (t.clip) Animate::killAllTweens(t.clip.get());
     tearDownHandle();
 }
 
 void Tweens::pause() {
-    _pause_time = nowMs();
-    for (auto& item : _tweened_items) {
+    pause_time_ = nowMs();
+    for (auto& item : tweened_items_) {
         if (!platform::Tweener::isTweening(item.get())) continue;
         if (!platform::Tweener::pauseTweens(item.get())) platform::logLine("fail");
-        _paused_items.push_back(item);
+        paused_items_.push_back(item);
     }
     tearDownHandle();
 }
 
 void Tweens::unPause() {
-    if (paused()) _start += nowMs() - _pause_time;
-    _pause_time = 0;
-    for (auto& item : _paused_items) platform::Tweener::resumeTweens(item.get());
-    _paused_items.clear();
+    if (paused()) start_ += nowMs() - pause_time_;
+    pause_time_ = 0;
+    for (auto& item : paused_items_) platform::Tweener::resumeTweens(item.get());
+    paused_items_.clear();
 }
 
 void Tweens::writeValues(bool ends) {
-    for (auto& t : _objects) {
+    for (auto& t : objects_) {
         if (!t.clip) continue;
         for (auto& [member, first] : t.first) {
             if (!platform::hasMember(*t.clip, member)) continue;
@@ -324,35 +324,35 @@ void Tweens::writeValues(bool ends) {
 
 void Tweens::reset() { writeValues(false); }
 
-void Tweens::toEnd() { writeValues(_dir == 1); }
+void Tweens::toEnd() { writeValues(dir_ == 1); }
 
-void Tweens::doNext() { _start = nowMs() - next_time() * 1000; }
+void Tweens::doNext() { start_ = nowMs() - next_time() * 1000; }
 
 double Tweens::time() const {
-    double elapsed = (nowMs() - _start) * speed;
-    return _dir == 1 ? elapsed : total_time() - elapsed;
+    double elapsed = (nowMs() - start_) * speed;
+    return dir_ == 1 ? elapsed : total_time() - elapsed;
 }
 
-bool Tweens::complete() const { return _dir == 1 ? time() >= total_time() : time() <= 0; }
+bool Tweens::complete() const { return dir_ == 1 ? time() >= total_time() : time() <= 0; }
 
-bool Tweens::beginning() const { return _dir == 1 ? time() <= 0 : time() >= total_time(); }
+bool Tweens::beginning() const { return dir_ == 1 ? time() <= 0 : time() >= total_time(); }
 
 bool Tweens::indexes_complete() const {
-    if (_dir == -1) return _index < 0;
-    if (_dir == 1) return _index >= static_cast<int32_t>(times().size());
+    if (dir_ == -1) return index_ < 0;
+    if (dir_ == 1) return index_ >= static_cast<int32_t>(times().size());
     return false;
 }
 
 double Tweens::next_time() const {
     const auto& t = times();
-    if (_index < 0 || _index >= static_cast<int32_t>(t.size())) return std::nan("");
-    return t[static_cast<size_t>(_index)];
+    if (index_ < 0 || index_ >= static_cast<int32_t>(t.size())) return std::nan("");
+    return t[static_cast<size_t>(index_)];
 }
 
 bool Tweens::next_passed() {
     double t = next_time() * 1000;
-    bool passed = _dir == 1 ? time() >= t : time() <= t;
-    if (passed && adjust_timer_on_the_fly) _start = nowMs() - t;
+    bool passed = dir_ == 1 ? time() >= t : time() <= t;
+    if (passed && adjust_timer_on_the_fly) start_ = nowMs() - t;
     return passed;
 }
 
@@ -364,7 +364,7 @@ Ref<Bag> Tweens::engineBag(const Item& item, double time, const std::vector<std:
                         {"onCompleteParams", p.get("onCompleteParams")},
                         {"onUpdate", p.get("onUpdate")},
                         {"onUpdateParams", p.get("onUpdateParams")}});
-    auto& values = _dir == 1 ? item.endValues : item.startValues;
+    auto& values = dir_ == 1 ? item.endValues : item.startValues;
     for (auto& name : members) bag->set(name, values.at(name));
     return bag;
 }
@@ -400,17 +400,17 @@ void Tweens::finishStarted() {
         }
     };
     const auto& times = this->times();
-    const auto& cues = _dir == 1 ? _cue_start : _cue_end;
+    const auto& cues = dir_ == 1 ? cue_start_ : cue_end_;
     auto cueAt = [&](int32_t i) -> const std::vector<Item*>* {
         auto it = cues.find(times[static_cast<size_t>(i)]);
         return it == cues.end() ? nullptr : &it->second;
     };
     int32_t n = static_cast<int32_t>(times.size());
-    if (_dir == 1) {
-        for (int32_t i = std::min(_index, n) - 1; i >= 0; --i)
+    if (dir_ == 1) {
+        for (int32_t i = std::min(index_, n) - 1; i >= 0; --i)
             if (auto* c = cueAt(i)) collect(*c);
     } else {
-        for (int32_t i = std::max(_index + 1, 0); i < n; ++i)
+        for (int32_t i = std::max(index_ + 1, 0); i < n; ++i)
             if (auto* c = cueAt(i)) collect(*c);
     }
     // In the order they started, as the engine would have ended them.
@@ -421,9 +421,9 @@ void Tweens::onTick() {
     Ref<Tweens> keep(this);
     if (!paused() && !destroyed) {
         if (!indexes_complete() && next_passed()) {
-            auto& cues = _dir == 1 ? _cue_start : _cue_end;
+            auto& cues = dir_ == 1 ? cue_start_ : cue_end_;
             auto it = cues.find(next_time());
-            _index += _dir;
+            index_ += dir_;
             if (it != cues.end()) {
                 auto items = it->second;
                 for (Item* item : items) startItem(*item);
@@ -432,17 +432,17 @@ void Tweens::onTick() {
         if (destroyed) return;
         if (emit_update) dispatch(UPDATE);
         if (complete()) {
-            _playing = false;
+            playing_ = false;
             finishStarted();
             if (destroyed) return;
             stop();
             if (set_end_values_on_complete) toEnd();
             else if (reset_values_on_complete) reset();
             dispatch(TWEENS_COMPLETE);
-            if (_complete_func) _complete_func->call();
+            if (complete_func_) complete_func_->call();
             if (destroyed) return;
-            if (_autokill) EventManager::removeAllListeners(this);
-            if (_repeat) {
+            if (autokill_) EventManager::removeAllListeners(this);
+            if (repeat_) {
                 platform::Weak<Tweens> self(this);
                 Animate::wait(Function::of([self] {
                                   if (Tweens* t = self.get()) {
@@ -451,7 +451,7 @@ void Tweens::onTick() {
                                       t->play();
                                   }
                               }),
-                              _tick / 1000, _repeat_wait);
+                              tick_ / 1000, repeat_wait_);
             }
         }
     }
@@ -470,28 +470,28 @@ void Tweens::destroy() {
     }
     Ref<Tweens> keep(this);
     destroyed = true;
-    _tweened_items.clear();
-    _paused_items.clear();
-    _times_start.clear();
-    _times_end.clear();
-    _complete_func = nullptr;
+    tweened_items_.clear();
+    paused_items_.clear();
+    times_start_.clear();
+    times_end_.clear();
+    complete_func_ = nullptr;
     emit_update = false;
     tearDownHandle();
-    if (_timer) {
-        EventManager::removeAllListeners(_timer.get());
-        _timer->stop();
-        _timer = nullptr;
+    if (timer_) {
+        EventManager::removeAllListeners(timer_.get());
+        timer_->stop();
+        timer_ = nullptr;
     }
-    for (auto& t : _objects) {
+    for (auto& t : objects_) {
         if (!t.clip) continue;
         platform::Tweener::removeTweens(t.clip.get());
         if (destroy_items) Listen::callDestroy(Value(t.clip), fast_destroy);
     }
-    _event_object = nullptr;
-    _cue_start.clear();
-    _cue_end.clear();
-    _objects.clear();
-    _items.clear();
+    event_object_ = nullptr;
+    cue_start_.clear();
+    cue_end_.clear();
+    objects_.clear();
+    items_.clear();
     MultiEvent::destroy();
 }
 

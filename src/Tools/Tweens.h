@@ -94,38 +94,38 @@ public:
     static void tint(platform::DisplayObject* target, double colour);
 
     // Accessors.
-    double start() const { return _start; }
-    int32_t index() const { return _index; }
-    int32_t dir() const { return _dir; }
-    const std::string& transition() const { return _transition; }
-    void setTransition(const std::string& t) { _transition = t; }
-    double time_default() const { return _time_default; }
-    void setTimeDefault(double t) { _time_default = t; }
-    double tick() const { return _tick; }
-    void setTick(double ms) { _tick = ms; }
-    int32_t id() const { return _id; }
-    bool autokill() const { return _autokill; }
-    void setAutokill(bool v) { _autokill = v; }
-    bool repeat() const { return _repeat; }
-    void setRepeat(bool v) { _repeat = v; }
-    Fn complete_func() const { return _complete_func; }
-    void setCompleteFunc(const Fn& f) { _complete_func = f; }
-    double end() const { return _current_end; }
-    double now() const { return _current_now; }
+    double start() const { return start_; }
+    int32_t index() const { return index_; }
+    int32_t dir() const { return dir_; }
+    const std::string& transition() const { return transition_; }
+    void setTransition(const std::string& t) { transition_ = t; }
+    double time_default() const { return time_default_; }
+    void setTimeDefault(double t) { time_default_ = t; }
+    double tick() const { return tick_; }
+    void setTick(double ms) { tick_ = ms; }
+    int32_t id() const { return id_; }
+    bool autokill() const { return autokill_; }
+    void setAutokill(bool v) { autokill_ = v; }
+    bool repeat() const { return repeat_; }
+    void setRepeat(bool v) { repeat_ = v; }
+    Fn complete_func() const { return complete_func_; }
+    void setCompleteFunc(const Fn& f) { complete_func_ = f; }
+    double end() const { return current_end_; }
+    double now() const { return current_now_; }
     double total_time() const { return end() * 1000; }
     double time() const;
     bool complete() const;
     bool beginning() const;
     double time_left() const { return total_time() - time(); }
     double percent_complete() const { return time() / total_time(); }
-    const std::vector<double>& times() const { return _dir == 1 ? _times_start : _times_end; }
+    const std::vector<double>& times() const { return dir_ == 1 ? times_start_ : times_end_; }
     bool indexes_complete() const;
     double next_time() const;
     bool next_passed();
-    bool paused() const { return _pause_time != 0; }
-    bool is_playing() const { return _playing && !paused(); }
-    bool playing() const { return _playing; }
-    const std::vector<platform::Ref<Obj>>& tweened_items() const { return _tweened_items; }
+    bool paused() const { return pause_time_ != 0; }
+    bool is_playing() const { return playing_ && !paused(); }
+    bool playing() const { return playing_; }
+    const std::vector<platform::Ref<Obj>>& tweened_items() const { return tweened_items_; }
 
 protected:
     Tweens() = default;
@@ -165,33 +165,33 @@ private:
     void tearDownHandle();
     static std::string targetName(const Obj& target);
 
-    std::map<double, std::vector<Item*>> _cue_start;
-    std::map<double, std::vector<Item*>> _cue_end;
-    std::vector<std::unique_ptr<Item>> _items;
-    double _start = 0;
-    int32_t _index = 0;
-    double _time_default = 1;
-    std::string _transition = "easeInOutCubic";
-    double _current_end = 0;
-    double _current_now = 0;
-    double _tick = 10;
-    double _pause_time = 0;
-    platform::Ref<platform::Timer> _timer;
-    Fn _tickFn;
-    int32_t _dir = 1;
-    std::vector<Target> _objects;
-    int32_t _id = 0;
-    bool _repeat = false;
-    bool _autokill = false;
-    Fn _complete_func;
-    std::vector<platform::Ref<Obj>> _tweened_items;
-    std::vector<platform::Ref<Obj>> _paused_items;
-    std::vector<double> _times_start;
-    std::vector<double> _times_end;
-    bool _playing = false;
-    platform::Ref<platform::Bag> _event_object;
-    platform::Ref<platform::Bag> _repeat_wait;
-    platform::Ref<platform::Bag> _wait_object;
+    std::map<double, std::vector<Item*>> cue_start_;
+    std::map<double, std::vector<Item*>> cue_end_;
+    std::vector<std::unique_ptr<Item>> items_;
+    double start_ = 0;
+    int32_t index_ = 0;
+    double time_default_ = 1;
+    std::string transition_ = "easeInOutCubic";
+    double current_end_ = 0;
+    double current_now_ = 0;
+    double tick_ = 10;
+    double pause_time_ = 0;
+    platform::Ref<platform::Timer> timer_;
+    Fn tickFn_;
+    int32_t dir_ = 1;
+    std::vector<Target> objects_;
+    int32_t id_ = 0;
+    bool repeat_ = false;
+    bool autokill_ = false;
+    Fn complete_func_;
+    std::vector<platform::Ref<Obj>> tweened_items_;
+    std::vector<platform::Ref<Obj>> paused_items_;
+    std::vector<double> times_start_;
+    std::vector<double> times_end_;
+    bool playing_ = false;
+    platform::Ref<platform::Bag> event_object_;
+    platform::Ref<platform::Bag> repeat_wait_;
+    platform::Ref<platform::Bag> wait_object_;
 };
 
 }  // namespace Tools

@@ -45,23 +45,23 @@ Ref<CycleQueue> CycleQueue::create(const Ref<platform::Bag>& bag, const Ref<Arra
 }
 
 void CycleQueue::construct(const Ref<platform::Bag>& bag, const Ref<Array>& queue, const Ref<Array>& endQueue) {
-    _clip = platform::make<platform::Clip>();
-    _clip->setName("com.trevalon.CycleQueue:" + std::to_string(helpers::Numbers::getDynamicId()));
-    _queue = queue ? queue : platform::make<Array>();
-    _end_queue = endQueue ? endQueue : platform::make<Array>();
-    _step = Function::bind(this, &CycleQueue::step);
-    _props = bag;
+    clip_ = platform::make<platform::Clip>();
+    clip_->setName("com.trevalon.CycleQueue:" + std::to_string(helpers::Numbers::getDynamicId()));
+    queue_ = queue ? queue : platform::make<Array>();
+    end_queue_ = endQueue ? endQueue : platform::make<Array>();
+    step_ = Function::bind(this, &CycleQueue::step);
+    props_ = bag;
     if (bag) helpers::Objects::addProps(this, bag.get());
     if (auto_start) start();
 }
 
 void CycleQueue::start(int32_t index) {
-    _waiting = false;
-    _index = index;
-    _state = STATE_MAIN;
-    if (!_clip) return;
-    Listen::killCycle(_clip.get(), _step);
-    Listen::addCycle(_clip.get(), _step);
+    waiting_ = false;
+    index_ = index;
+    state_ = STATE_MAIN;
+    if (!clip_) return;
+    Listen::killCycle(clip_.get(), step_);
+    Listen::addCycle(clip_.get(), step_);
 }
 
 void CycleQueue::take(const Value& fn) {
@@ -73,76 +73,76 @@ void CycleQueue::take(const Value& fn) {
 }
 
 void CycleQueue::waitHere() {
-    _wait_state = _state;
-    _waiting = true;
+    wait_state_ = state_;
+    waiting_ = true;
     pause();
 }
 
 void CycleQueue::step() {
     Ref<CycleQueue> keep(this);
-    if (_state == STATE_MAIN) {
-        if (_waiting) return;
-        if (_index >= static_cast<int32_t>(_queue->size()) - 1) {
-            _index = -1;
-            if (!loop) _state = STATE_END;
+    if (state_ == STATE_MAIN) {
+        if (waiting_) return;
+        if (index_ >= static_cast<int32_t>(queue_->size()) - 1) {
+            index_ = -1;
+            if (!loop) state_ = STATE_END;
             return;
         }
-        if (++_current_cycles_passed < cycles_per_step) return;
-        _current_cycles_passed = 0;
-        ++_index;
-        Value fn = _queue->at(static_cast<size_t>(_index));
-        if (auto_wait_between_functions) _waiting = true;
+        if (++current_cycles_passed_ < cycles_per_step) return;
+        current_cycles_passed_ = 0;
+        ++index_;
+        Value fn = queue_->at(static_cast<size_t>(index_));
+        if (auto_wait_between_functions) waiting_ = true;
         take(fn);
-    } else if (_state == STATE_END) {
-        if (_index >= 0) take(_end_queue->at(static_cast<size_t>(_index)));
+    } else if (state_ == STATE_END) {
+        if (index_ >= 0) take(end_queue_->at(static_cast<size_t>(index_)));
         // A step may have destroyed the queue.
-        if (!_end_queue) return;
-        ++_index;
-        if (_index >= static_cast<int32_t>(_end_queue->size())) doComplete();
+        if (!end_queue_) return;
+        ++index_;
+        if (index_ >= static_cast<int32_t>(end_queue_->size())) doComplete();
     }
 }
 
 void CycleQueue::resume() {
-    if (!_queue) return;
-    Value nextStep = _queue->at(static_cast<size_t>(_index + 1));
-    if (nextStep.asFunction() == wait_here().get()) ++_index;
-    if (_waiting) {
-        _waiting = false;
-        if (_wait_state == STATE_MAIN || _wait_state == STATE_END) _state = _wait_state;
+    if (!queue_) return;
+    Value nextStep = queue_->at(static_cast<size_t>(index_ + 1));
+    if (nextStep.asFunction() == wait_here().get()) ++index_;
+    if (waiting_) {
+        waiting_ = false;
+        if (wait_state_ == STATE_MAIN || wait_state_ == STATE_END) state_ = wait_state_;
     }
 }
 
-void CycleQueue::add(const Ref<Function>& fn) { _queue->push(Value(fn)); }
+void CycleQueue::add(const Ref<Function>& fn) { queue_->push(Value(fn)); }
 
-void CycleQueue::addEnd(const Ref<Function>& fn) { _end_queue->push(Value(fn)); }
+void CycleQueue::addEnd(const Ref<Function>& fn) { end_queue_->push(Value(fn)); }
 
 void CycleQueue::doComplete() {
     Ref<CycleQueue> keep(this);
     platform::logLine("CycleQueue - " + name() + " COMPLETE");
-    _state = STATE_COMPLETE;
-    if (_clip) Listen::killCycle(_clip.get(), _step);
+    state_ = STATE_COMPLETE;
+    if (clip_) Listen::killCycle(clip_.get(), step_);
     dispatch(EVENT_COMPLETE);
 }
 
 void CycleQueue::destroy() {
     Ref<CycleQueue> keep(this);
-    _props = nullptr;
-    if (_queue) helpers::Arrays::destroy(_queue.get());
-    if (_end_queue) helpers::Arrays::destroy(_end_queue.get());
-    _queue = nullptr;
-    _end_queue = nullptr;
-    if (_clip) Listen::destroy(Value(_clip));
-    _clip = nullptr;
+    props_ = nullptr;
+    if (queue_) helpers::Arrays::destroy(queue_.get());
+    if (end_queue_) helpers::Arrays::destroy(end_queue_.get());
+    queue_ = nullptr;
+    end_queue_ = nullptr;
+    if (clip_) Listen::destroy(Value(clip_));
+    clip_ = nullptr;
     Listen::destroy(Value(this));
 }
 
 Value CycleQueue::next() const {
-    if (!_queue) return Value();
-    return _queue->at(static_cast<size_t>(_index + 1));
+    if (!queue_) return Value();
+    return queue_->at(static_cast<size_t>(index_ + 1));
 }
 
 bool CycleQueue::next_is_wait() const { return next().asFunction() == wait_here().get(); }
 
-std::string CycleQueue::name() const { return _clip ? _clip->name() : "Cycle queue - clip destroyed"; }
+std::string CycleQueue::name() const { return clip_ ? clip_->name() : "Cycle queue - clip destroyed"; }
 
 }  // namespace tool

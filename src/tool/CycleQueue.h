@@ -47,7 +47,7 @@ public:
 
     void start(int32_t index = -1);
     void restart() { start(-1); }
-    void pause() { _state = STATE_PAUSE; }
+    void pause() { state_ = STATE_PAUSE; }
     void resume();
     void add(const platform::Ref<platform::Function>& fn);
     void addEnd(const platform::Ref<platform::Function>& fn);
@@ -56,35 +56,35 @@ public:
 
     platform::Value next() const;
     bool next_is_wait() const;
-    platform::Ref<platform::Array> queue() const { return _queue; }
-    void setQueue(const platform::Ref<platform::Array>& q) { _queue = q ? q : platform::make<platform::Array>(); }
-    platform::Ref<platform::Array> end_queue() const { return _end_queue; }
+    platform::Ref<platform::Array> queue() const { return queue_; }
+    void setQueue(const platform::Ref<platform::Array>& q) { queue_ = q ? q : platform::make<platform::Array>(); }
+    platform::Ref<platform::Array> end_queue() const { return end_queue_; }
     void setEndQueue(const platform::Ref<platform::Array>& q) {
-        _end_queue = q ? q : platform::make<platform::Array>();
+        end_queue_ = q ? q : platform::make<platform::Array>();
     }
-    void setLast(bool v) { _last = v; }
-    const std::string& state() const { return _state; }
+    void setLast(bool v) { last_ = v; }
+    const std::string& state() const { return state_; }
     std::string name() const;
-    int32_t index() const { return _index; }
+    int32_t index() const { return index_; }
 
 protected:
-    int32_t _current_cycles_passed = 0;
+    int32_t current_cycles_passed_ = 0;
 
 private:
     void step();
     void take(const platform::Value& fn);
     void waitHere();
 
-    int32_t _index = -1;
-    bool _last = false;
-    platform::Ref<platform::Bag> _props;
-    std::string _state = STATE_READY;
-    std::string _wait_state;
-    bool _waiting = false;
-    platform::Ref<platform::Clip> _clip;
-    platform::Ref<platform::Array> _queue;
-    platform::Ref<platform::Array> _end_queue;
-    platform::Ref<platform::Function> _step;
+    int32_t index_ = -1;
+    bool last_ = false;
+    platform::Ref<platform::Bag> props_;
+    std::string state_ = STATE_READY;
+    std::string wait_state_;
+    bool waiting_ = false;
+    platform::Ref<platform::Clip> clip_;
+    platform::Ref<platform::Array> queue_;
+    platform::Ref<platform::Array> end_queue_;
+    platform::Ref<platform::Function> step_;
 };
 
 }  // namespace tool

@@ -17,7 +17,7 @@ PLATFORM_DEFINE_CLASS(MultiEvent, "com.trevalon.tool",
     b.field<&MultiEvent::props_use_simple_types_only>("props_use_simple_types_only");
     b.field<&MultiEvent::fast_destroy>("fast_destroy");
     b.field<&MultiEvent::auto_destroy_public_members>("auto_destroy_public_members");
-    b.field<&MultiEvent::_event>("_event");
+    b.field<&MultiEvent::event_>("_event");
     b.property<&MultiEvent::event>("event");
     b.method<&MultiEvent::destroy>("destroy");
     b.method<&MultiEvent::send>("send");
@@ -54,7 +54,7 @@ void MultiEvent::dispatch(const std::string& name) { dispatchEvent(platform::mak
 
 void MultiEvent::send(const std::string& name) {
     Ref<MultiEvent> keep(this);
-    _event = name;
+    event_ = name;
     Ref<Notice> generic = same_event ? same_event : platform::make<Notice>(EVENT);
     dispatchEvent(generic);
     if (send_individual_events) dispatch(name);

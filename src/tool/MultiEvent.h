@@ -64,7 +64,7 @@ public:
     virtual void dispatch(const std::string& name);
     virtual void send(const std::string& name);
     virtual void sendEvent(const std::string& name) { send(name); }
-    const std::string& event() const { return _event; }
+    const std::string& event() const { return event_; }
     template <class... Names>
     void markForDestroy(const Names&... names) {
         (private_items_to_destroy.push_back(std::string(names)), ...);
@@ -82,7 +82,7 @@ protected:
     virtual void setVariables() {}
     virtual void afterBase() {}
 
-    std::string _event;
+    std::string event_;
     std::vector<std::string> public_members_to_skip_destroying;
 
 private:

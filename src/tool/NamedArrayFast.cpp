@@ -42,22 +42,22 @@ Ref<NamedArrayFast> NamedArrayFast::create(const platform::ClassInfo* type, cons
 void NamedArrayFast::construct(const platform::ClassInfo* type, const Ref<platform::Bag>& bag,
                                const std::string& simpleType) {
     update_names_on_change = default_use_keys;
-    _use_keys = default_use_keys;
+    use_keys_ = default_use_keys;
     if (bag) helpers::Objects::addProps(this, bag.get());
-    _type = type;
-    _simpleType = simpleType;
+    type_ = type;
+    simpleType_ = simpleType;
     type_name = type ? type->name : simpleType.empty() ? std::string("Object") : simpleType;
     if (update_names_on_change) {
         names_array = helpers::Pool::array();
-        _keys = platform::make<platform::Bag>();
+        keys_ = platform::make<platform::Bag>();
     }
     pool = allow_pool_after_contructor;
 }
 
 Value NamedArrayFast::castToType(const Value& v) const {
-    if (!_type) return v;
+    if (!type_) return v;
     platform::Object* o = v.asObject();
-    if (!o || !o->classInfo().isA(*_type)) return Value::null();
+    if (!o || !o->classInfo().isA(*type_)) return Value::null();
     return v;
 }
 
@@ -76,7 +76,7 @@ int32_t NamedArrayFast::add(const std::string& name, const Value& item, int32_t 
         else
             _items.push_back(rec);
     }
-    if (_use_keys) updateKeys();
+    if (use_keys_) updateKeys();
     refreshNames();
     return position != -1 ? position : length() - 1;
 }
@@ -92,7 +92,7 @@ int32_t NamedArrayFast::replaceAt(const Value& item, int32_t position) {
     removeAt(position);
     Ref<NamedArrayItem> rec = pool ? NamedArrayItem::take(name, item) : platform::make<NamedArrayItem>(name, item);
     _items.insert(_items.begin() + position, rec);
-    if (_use_keys) updateKeys();
+    if (use_keys_) updateKeys();
     return position;
 }
 
@@ -114,20 +114,20 @@ int32_t NamedArrayFast::moveTo(int32_t from, int32_t to) {
     } else {
         _items.insert(_items.begin() + point, rec);
     }
-    if (_use_keys) updateKeys();
+    if (use_keys_) updateKeys();
     refreshNames();
     return point;
 }
 
 int32_t NamedArrayFast::getIndex(const std::string& name) const {
-    if (_use_keys && _keys && _keys->has(name)) return platform::toInt32(_keys->get(name));
+    if (use_keys_ && keys_ && keys_->has(name)) return platform::toInt32(keys_->get(name));
     for (size_t i = 0; i < _items.size(); ++i)
         if (_items[i]->name == name) return static_cast<int32_t>(i);
     return -1;
 }
 
 int32_t NamedArrayFast::getIndexOld(const std::string& name) const {
-    if (_use_keys) return _keys && _keys->has(name) ? platform::toInt32(_keys->get(name)) : -1;
+    if (use_keys_) return keys_ && keys_->has(name) ? platform::toInt32(keys_->get(name)) : -1;
     return getIndex(name);
 }
 
@@ -185,14 +185,14 @@ int32_t NamedArrayFast::getRandomIndex() const {
 
 Value NamedArrayFast::getRandomItemInline() const {
     if (_items.empty()) return Value::null();
-    if (_use_keys && _keys) return castToType(get(platform::toText(helpers::Objects::selectRandKeyInline(Value(_keys)))));
+    if (use_keys_ && keys_) return castToType(get(platform::toText(helpers::Objects::selectRandKeyInline(Value(keys_)))));
     return castToType(get(_items[static_cast<size_t>(getRandomIndex())]->name));
 }
 
 Value NamedArrayFast::getRandomItem(bool, const std::string& exclude) const {
     if (_items.empty()) return Value::null();
-    if (_use_keys && _keys)
-        return castToType(get(platform::toText(helpers::Objects::selectRandKey(Value(_keys), false, exclude))));
+    if (use_keys_ && keys_)
+        return castToType(get(platform::toText(helpers::Objects::selectRandKey(Value(keys_), false, exclude))));
     int32_t excluded = -1;
     if (_items.size() >= 2)
         for (size_t i = 0; i < _items.size(); ++i)
@@ -210,7 +210,7 @@ Value NamedArrayFast::removeAt(int32_t position) {
     Ref<NamedArrayItem> rec = _items[static_cast<size_t>(position)];
     _items.erase(_items.begin() + position);
     Value item = rec->item;
-    if (_use_keys) updateKeys();
+    if (use_keys_) updateKeys();
     refreshNames();
     rec->pool();
     return item;
@@ -221,13 +221,13 @@ void NamedArrayFast::clear() {
 }
 
 void NamedArrayFast::updateKeys() {
-    _keys = helpers::Pool::object();
-    _keys->clear();
-    for (size_t i = 0; i < _items.size(); ++i) _keys->set(_items[i]->name, static_cast<int32_t>(i));
+    keys_ = helpers::Pool::object();
+    keys_->clear();
+    for (size_t i = 0; i < _items.size(); ++i) keys_->set(_items[i]->name, static_cast<int32_t>(i));
 }
 
 Ref<NamedArrayFast> NamedArrayFast::clone() const {
-    auto c = create(_type, nullptr, _simpleType);
+    auto c = create(type_, nullptr, simpleType_);
     for (auto& r : _items) c->add(r->name, r->item);
     return c;
 }
@@ -269,7 +269,7 @@ Ref<platform::XML> NamedArrayFast::xml() const {
 Ref<platform::XML> NamedArrayFast::xml_names() const {
     using platform::XML;
     Ref<XML> root = XML::element("NamedArrayFast");
-    std::string typeName = _type ? _type->name : _simpleType.empty() ? std::string("Object") : _simpleType;
+    std::string typeName = type_ ? type_->name : simpleType_.empty() ? std::string("Object") : simpleType_;
     for (auto& r : _items) {
         Ref<XML> child = XML::element(typeName);
         helpers::X::setContent(child.get(), Value(r->name));
@@ -287,12 +287,12 @@ void NamedArrayFast::destroy(bool fast, bool override) {
         helpers::Listen::callDestroy(rec->item, flag);
         if (pool) rec->pool();
     }
-    _keys = nullptr;
+    keys_ = nullptr;
     _items.clear();
     if (names_array) helpers::Pool::setArray(names_array);
     names_array = nullptr;
     helpers::Listen::destroy(Value(this));
-    _type = nullptr;
+    type_ = nullptr;
 }
 
 }  // namespace tool

@@ -79,20 +79,20 @@ public:
     void destroy(bool fast = true, bool override = false);
     void destroyDefault() { destroy(true, false); }
 
-    bool use_keys() const { return _use_keys; }
-    void setUseKeys(bool v) { _use_keys = v; }
-    const platform::ClassInfo* type() const { return _type; }
-    void setType(const platform::ClassInfo* t) { _type = t; }
+    bool use_keys() const { return use_keys_; }
+    void setUseKeys(bool v) { use_keys_ = v; }
+    const platform::ClassInfo* type() const { return type_; }
+    void setType(const platform::ClassInfo* t) { type_ = t; }
 
 private:
     platform::Value castToType(const platform::Value& v) const;
     void refreshNames();
-    const platform::ClassInfo* _type = nullptr;
-    std::string _simpleType;
-    bool _use_keys = default_use_keys;
-    platform::Ref<platform::Bag> _keys;
+    const platform::ClassInfo* type_ = nullptr;
+    std::string simpleType_;
+    bool use_keys_ = default_use_keys;
+    platform::Ref<platform::Bag> keys_;
     platform::Ref<platform::Array> names_array;
-    bool _destroyed = false;
+    bool destroyed_ = false;
 };
 
 }  // namespace tool

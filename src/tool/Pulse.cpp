@@ -54,42 +54,42 @@ Ref<Pulse> Pulse::create(Obj* target, const BagRef& tweenProperties, const BagRe
 // the event base (afterBase).
 Pulse::Pulse(Obj* target, BagRef tweenProperties, BagRef props, Fn complete)
     : _complete(std::move(complete)),
-      _clip(target),
-      _props(std::move(props)),
-      _tween_properties(tweenProperties ? std::move(tweenProperties) : Bag::of({{"alpha", 0}})),
-      _tweens(Tools::Tweens::create()) {}
+      clip_(target),
+      props_(std::move(props)),
+      tween_properties_(tweenProperties ? std::move(tweenProperties) : Bag::of({{"alpha", 0}})),
+      tweens_(Tools::Tweens::create()) {}
 
 void Pulse::afterBase() {
     MultiEvent::afterBase();
-    if (_props) helpers::Objects::addProps(this, _props.get());
+    if (props_) helpers::Objects::addProps(this, props_.get());
     on_transition *= transition_speed_multiplier;
     off_transition *= transition_speed_multiplier;
-    _tweens->destroy_items = auto_kill_items;
+    tweens_->destroy_items = auto_kill_items;
     buildPass();
     if (destroy_on_remove)
-        if (auto* n = dynamic_cast<platform::Notifier*>(_clip.get()))
+        if (auto* n = dynamic_cast<platform::Notifier*>(clip_.get()))
             Listen::listen(n, "removedFromStage", platform::Function::bind(this, &Pulse::removedFromStage));
 }
 
 void Pulse::buildPass() {
-    _tweens->set_end_values_on_complete = set_end_values_on_complete;
-    _tweens->reset_values_on_complete = reset_values_on_complete;
+    tweens_->set_end_values_on_complete = set_end_values_on_complete;
+    tweens_->reset_values_on_complete = reset_values_on_complete;
     // Colour properties are built into the engine: nothing to switch on.
     auto on = Bag::of({{"time", on_transition}, {"transition", transition}});
     auto off = Bag::of(
         {{"reverse", true}, {"reverse_from_initial", true}, {"time", off_transition}, {"transition", transition}});
-    for (auto& [key, value] : _tween_properties->entries) {
+    for (auto& [key, value] : tween_properties_->entries) {
         if (value.isNullish()) continue;
         on->set(key, value);
         off->set(key, value);
     }
-    _tweens->addDelay(_clip.get(), off_length, on);
-    _tweens->addDelay(_clip.get(), on_length, off);
+    tweens_->addDelay(clip_.get(), off_length, on);
+    tweens_->addDelay(clip_.get(), on_length, off);
     if (send_update) {
-        _tweens->emit_update = true;
-        _tweens->addEventListener(Tools::Tweens::UPDATE, platform::Function::bind(this, &Pulse::sendUpdate));
+        tweens_->emit_update = true;
+        tweens_->addEventListener(Tools::Tweens::UPDATE, platform::Function::bind(this, &Pulse::sendUpdate));
     }
-    Listen::listen(_tweens.get(), Tools::Tweens::TWEENS_COMPLETE, platform::Function::bind(this, &Pulse::passComplete));
+    Listen::listen(tweens_.get(), Tools::Tweens::TWEENS_COMPLETE, platform::Function::bind(this, &Pulse::passComplete));
     if (auto_start) start();
 }
 
@@ -104,10 +104,10 @@ void Pulse::passComplete() {
         Fn complete = _complete;
         if (auto_destroy) {
             _complete = nullptr;
-            if (_tweens) {
-                _tweens->reset();
-                _tweens->destroy();
-                _tweens = nullptr;
+            if (tweens_) {
+                tweens_->reset();
+                tweens_->destroy();
+                tweens_ = nullptr;
             }
             Listen::callDestroy(Value(this));
         }
@@ -123,37 +123,37 @@ void Pulse::passComplete() {
 }
 
 void Pulse::start() {
-    if (!_tweens) return;
+    if (!tweens_) return;
     platform::trace("play");
-    _tweens->play();
+    tweens_->play();
 }
 
 void Pulse::reverse() {
-    if (_tweens) _tweens->reverse();
+    if (tweens_) tweens_->reverse();
 }
 
 void Pulse::nextRepition() {
-    if (!_tweens) return;
-    if (_tweens->dir() == 1)
-        _tweens->play();
+    if (!tweens_) return;
+    if (tweens_->dir() == 1)
+        tweens_->play();
     else
-        _tweens->reverse();
+        tweens_->reverse();
 }
 
 void Pulse::pause() {
-    if (_tweens && !_destroyed) _tweens->pause();
+    if (tweens_ && !destroyed_) tweens_->pause();
 }
 
 void Pulse::unPause() {
-    if (_tweens && !_destroyed) _tweens->unPause();
+    if (tweens_ && !destroyed_) tweens_->unPause();
 }
 
-bool Pulse::is_paused() const { return _tweens && !_destroyed && _tweens->paused(); }
+bool Pulse::is_paused() const { return tweens_ && !destroyed_ && tweens_->paused(); }
 
-double Pulse::percent_complete() const { return _tweens ? _tweens->percent_complete() : 0; }
+double Pulse::percent_complete() const { return tweens_ ? tweens_->percent_complete() : 0; }
 
 double Pulse::percent_complete_normalised() const {
-    double t = _tweens ? _tweens->time() / 1000 : 0;
+    double t = tweens_ ? tweens_->time() / 1000 : 0;
     if (t < off_length) return 0;
     t -= off_length;
     if (t < on_transition) return t / on_transition;
@@ -164,25 +164,25 @@ double Pulse::percent_complete_normalised() const {
 }
 
 void Pulse::removedFromStage() {
-    Ref<Obj> target = _clip;
+    Ref<Obj> target = clip_;
     destroy();
     if (auto* n = dynamic_cast<platform::Notifier*>(target.get()))
         Listen::removeListener(n, "removedFromStage", platform::Function::bind(this, &Pulse::removedFromStage));
 }
 
 void Pulse::destroy() {
-    if (_destroyed) return;
+    if (destroyed_) return;
     Ref<Pulse> keep(this);
-    _destroyed = true;
-    if (_tweens) {
-        _tweens->reset();
-        _tweens->destroy();
-        _tweens = nullptr;
+    destroyed_ = true;
+    if (tweens_) {
+        tweens_->reset();
+        tweens_->destroy();
+        tweens_ = nullptr;
     }
-    _props = nullptr;
-    _tween_properties = nullptr;
+    props_ = nullptr;
+    tween_properties_ = nullptr;
     _complete = nullptr;
-    Ref<Obj> target = std::move(_clip);
+    Ref<Obj> target = std::move(clip_);
     if (auto* n = dynamic_cast<platform::Notifier*>(target.get()))
         Listen::removeListener(n, "removedFromStage", platform::Function::bind(this, &Pulse::removedFromStage));
     if (auto_kill_items && target) Listen::callDestroy(Value(target), false);

@@ -65,10 +65,10 @@ public:
     bool is_paused() const;
     double percent_complete() const;
     double percent_complete_normalised() const;
-    Obj* clip() const { return _clip.get(); }
-    void setClip(Obj* target) { _clip = platform::Ref<Obj>(target); }
-    const platform::Ref<Tools::Tweens>& tweens() const { return _tweens; }
-    bool destroyed() const { return _destroyed; }
+    Obj* clip() const { return clip_.get(); }
+    void setClip(Obj* target) { clip_ = platform::Ref<Obj>(target); }
+    const platform::Ref<Tools::Tweens>& tweens() const { return tweens_; }
+    bool destroyed() const { return destroyed_; }
     void destroy() override;
 
     // Presets; each pulse starts at once.
@@ -90,11 +90,11 @@ private:
     void sendUpdate();
     void removedFromStage();
 
-    platform::Ref<Obj> _clip;
-    BagRef _props;
-    BagRef _tween_properties;
-    platform::Ref<Tools::Tweens> _tweens;
-    bool _destroyed = false;
+    platform::Ref<Obj> clip_;
+    BagRef props_;
+    BagRef tween_properties_;
+    platform::Ref<Tools::Tweens> tweens_;
+    bool destroyed_ = false;
 };
 
 }  // namespace tool
