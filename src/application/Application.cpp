@@ -26,8 +26,8 @@ PLATFORM_DEFINE_CLASS(Application, "com.trevalon.application", b.field<&Applicat
                       b.field<&Application::offset_x>("offset_x"); b.field<&Application::offset_y>("offset_y");
                       b.field<&Application::dpi_multiplier>("dpi_multiplier");
                       b.field<&Application::auto_remove_splash>("auto_remove_splash");
-                      b.field<&Application::chrome_props>("chrome_props"); b.field<&Application::_chrome>("_chrome");
-                      b.field<&Application::_page>("_page");
+                      b.field<&Application::chrome_props>("chrome_props"); b.field<&Application::chrome_>("_chrome");
+                      b.field<&Application::page_>("_page");
                       b.property<&Application::scale, &Application::setScale>("scale");
                       b.property<&Application::loaded>("loaded");
                       b.method<&Application::scaleAndPositionPage>("scaleAndPositionPage");
@@ -39,8 +39,8 @@ Application::Application()
       initialDoneFn_(Function::bind(this, &Application::doInitialTransitionComplete)) {}
 
 void Application::start(Main* main, const Ref<platform::Object>& appData) {
-    _main = main;
-    _app_data = appData;
+    main_ = main;
+    app_data_ = appData;
     construct(nullptr, nullptr);
 }
 
@@ -49,7 +49,7 @@ void Application::afterBase() {
     init();
 }
 
-Main* Application::main() const { return _main.get(); }
+Main* Application::main() const { return main_.get(); }
 
 double Application::scale() const { return A::scale(); }
 void Application::setScale(double s) { A::setScale(s); }
@@ -63,12 +63,12 @@ void Application::init() {
     initInteraction();
     initTransitionQueue();
     listen(initialDoneFn_);
-    transitionTo(_start_location, true);
+    transitionTo(start_location_, true);
 }
 
 void Application::showStats() {
-    Main* m = _main.get();
-    if (m && m->stats() && _chrome) _chrome->addToStage(m->stats(), false, false, false);
+    Main* m = main_.get();
+    if (m && m->stats() && chrome_) chrome_->addToStage(m->stats(), false, false, false);
 }
 
 void Application::initSharedObject() {
@@ -92,7 +92,7 @@ int32_t Application::getCountSO(const std::string& key) { return E::getCountSO(k
 
 void Application::initSounds() {
     bool sounds = helpers::Misc::isTrue(getSO(MUTE_SOUNDS));
-    if (_single_sound_control) {
+    if (single_sound_control_) {
         helpers::S::setMute(sounds);
         return;
     }
@@ -102,31 +102,31 @@ void Application::initSounds() {
 }
 
 void Application::initFonts() {
-    for (const platform::ClassInfo* font : _fonts)
+    for (const platform::ClassInfo* font : fonts_)
         if (font) helpers::Fonts::addFont(*font);
 }
 
 void Application::initChrome() {
-    _chrome = chrome_class ? chrome_class(this, chrome_props) : nullptr;
-    if (!_chrome) return;
-    _chrome->listen(chromeEventFn_);
-    if (_place_chrome) showChrome();
+    chrome_ = chrome_class ? chrome_class(this, chrome_props) : nullptr;
+    if (!chrome_) return;
+    chrome_->listen(chromeEventFn_);
+    if (place_chrome_) showChrome();
 }
 
 void Application::showChrome() {
-    if (!_chrome) return;
-    platform::Clip* clip = _chrome->clip();
+    if (!chrome_) return;
+    platform::Clip* clip = chrome_->clip();
     platform::Stage* stage = E::stage.get();
     if (clip && !clip->parent() && stage) stage->addChild(Ref<platform::DisplayObject>(clip));
-    _chrome->scaleAndPosition(true);
+    chrome_->scaleAndPosition(true);
 }
 
 void Application::doInitialTransitionComplete(platform::Notice*) { noListen(initialDoneFn_); }
 
-void Application::transitionTo(const platform::ClassInfo* location, bool) { _location_request = location; }
+void Application::transitionTo(const platform::ClassInfo* location, bool) { location_request_ = location; }
 
 void Application::showSplash(bool visible, double seconds) {
-    Main* m = _main.get();
+    Main* m = main_.get();
     platform::DisplayObject* splash = m ? m->splash_image() : nullptr;
     if (!splash) return;
     helpers::Clip::bringToFront(splash);
@@ -134,7 +134,7 @@ void Application::showSplash(bool visible, double seconds) {
 }
 
 void Application::setSplash(const Ref<platform::DisplayObject>& display, bool cache) {
-    Main* m = _main.get();
+    Main* m = main_.get();
     if (!m || !display) return;
     if (Ref<platform::DisplayObject> old = m->_splash_image) {
         helpers::Clip::remove(old.get(), true);
@@ -152,12 +152,12 @@ void Application::setSplash(const Ref<platform::DisplayObject>& display, bool ca
 
 void Application::scaleAndPositionPage(bool force) {
     Ref<platform::DisplayObject> clip =
-        _page ? platform::getMember(*_page, "clip").ref<platform::DisplayObject>() : nullptr;
-    if (clip && (_rescale || force)) {
-        auto flag = [this](const char* name) { return helpers::Misc::isTrue(platform::getMember(*_page, name)); };
-        if (_auto_scale_page && flag("allow_auto_scale")) {
+        page_ ? platform::getMember(*page_, "clip").ref<platform::DisplayObject>() : nullptr;
+    if (clip && (rescale_ || force)) {
+        auto flag = [this](const char* name) { return helpers::Misc::isTrue(platform::getMember(*page_, name)); };
+        if (auto_scale_page_ && flag("allow_auto_scale")) {
             helpers::Clip::scale(clip.get(), scale());
-            if (_round_scale) {
+            if (round_scale_) {
                 clip->setHeight(helpers::Numbers::round(clip->height()));
                 clip->setWidth(helpers::Numbers::round(clip->width()));
             }

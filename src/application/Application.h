@@ -10,7 +10,7 @@
 //
 // Construction: the registry makes the object with nothing (initDefault
 // does no work), so a subclass's member initialisers and constructor are its
-// presets (`chrome_class`, `chrome_props`, `_fonts`, `_start_location`);
+// presets (`chrome_class`, `chrome_props`, `fonts_`, `start_location_`);
 // start() then runs the event base's construction (setVariables) and init.
 
 #include "application/Async.h"
@@ -67,11 +67,11 @@ public:
 
     double scale() const;
     void setScale(double s);
-    Async* page() const { return _page.get(); }
-    Chrome* chrome() const { return _chrome.get(); }
+    Async* page() const { return page_.get(); }
+    Chrome* chrome() const { return chrome_.get(); }
     Main* main() const;
-    platform::Object* app_data() const { return _app_data.get(); }
-    bool loaded() const { return _loaded; }
+    platform::Object* app_data() const { return app_data_.get(); }
+    bool loaded() const { return loaded_; }
 
     virtual void showSplash(bool visible = true, double seconds = 0);
     virtual void setSplash(const platform::Ref<platform::DisplayObject>& display, bool cache = true);
@@ -98,22 +98,22 @@ protected:
     // with the pages; until then the request is only recorded.
     virtual void transitionTo(const platform::ClassInfo* location, bool initial = false);
 
-    platform::Weak<Main> _main;
-    platform::Ref<platform::Object> _app_data;
-    platform::Ref<Chrome> _chrome;
+    platform::Weak<Main> main_;
+    platform::Ref<platform::Object> app_data_;
+    platform::Ref<Chrome> chrome_;
     // The current page: a late-ready object with the members `clip`,
     // `allow_auto_scale`, `allow_offset_x` and `allow_offset_y`.
-    platform::Ref<Async> _page;
-    bool _loaded = false;
-    bool _auto_scale_page = true;
-    bool _rescale = true;
-    bool _round_scale = false;
-    bool _place_chrome = false;
-    bool _single_sound_control = false;
+    platform::Ref<Async> page_;
+    bool loaded_ = false;
+    bool auto_scale_page_ = true;
+    bool rescale_ = true;
+    bool round_scale_ = false;
+    bool place_chrome_ = false;
+    bool single_sound_control_ = false;
     std::vector<std::string> so_counter_names{SO_LOADS};
-    std::vector<const platform::ClassInfo*> _fonts;
-    const platform::ClassInfo* _start_location = nullptr;
-    const platform::ClassInfo* _location_request = nullptr;
+    std::vector<const platform::ClassInfo*> fonts_;
+    const platform::ClassInfo* start_location_ = nullptr;
+    const platform::ClassInfo* location_request_ = nullptr;
 
 private:
     platform::Ref<platform::Function> chromeEventFn_;

@@ -10,7 +10,7 @@ using global::E;
 
 // Outside any package, so that start-up finds them by their bare names.
 PLATFORM_DEFINE_CLASS(MainCustom, "", )
-PLATFORM_DEFINE_CLASS(ApplicationCustom, "", b.field<&ApplicationCustom::_loader>("_loader");)
+PLATFORM_DEFINE_CLASS(ApplicationCustom, "", b.field<&ApplicationCustom::loader_>("_loader");)
 
 void MainCustom::setVariables() {
     MainAir::setVariables();
@@ -20,11 +20,11 @@ void MainCustom::setVariables() {
 }
 
 void ApplicationCustom::init() {
-    _loader = helpers::Create::preloader(false);
+    loader_ = helpers::Create::preloader(false);
     if (platform::Stage* s = E::stage.get()) {
-        s->addChild(_loader);
-        _loader->setX(s->stageWidth() / 2.0);
-        _loader->setY(s->stageHeight() / 2.0);
+        s->addChild(loader_);
+        loader_->setX(s->stageWidth() / 2.0);
+        loader_->setY(s->stageHeight() / 2.0);
     }
     Application::init();
 }

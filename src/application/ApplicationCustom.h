@@ -19,11 +19,11 @@ public:
 class ApplicationCustom : public Application {
     PLATFORM_CLASS(ApplicationCustom, Application)
 public:
-    platform::Clip* loader() const { return _loader.get(); }
+    platform::Clip* loader() const { return loader_.get(); }
 
 protected:
     void init() override;
-    platform::Ref<platform::Clip> _loader;
+    platform::Ref<platform::Clip> loader_;
 };
 
 }  // namespace application

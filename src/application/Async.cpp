@@ -9,7 +9,7 @@ using platform::Ref;
 
 PLATFORM_DEFINE_CLASS(Async, "com.trevalon.application", b.field<&Async::name>("name"); b.field<&Async::ready>("ready");
                       b.field<&Async::all_components_requested>("all_components_requested");
-                      b.field<&Async::_async_components>("_async_components");
+                      b.field<&Async::async_components_>("_async_components");
                       b.method<&Async::checkReady>("checkReady");
                       b.property<&Async::all_async_ready>("all_async_ready"); b.method<&Async::destroy>("destroy");)
 
@@ -34,9 +34,9 @@ bool Async::checkReady(bool allRequested) {
 }
 
 bool Async::all_async_ready() const {
-    if (!_async_components) return true;
-    for (int32_t i = 0; i < _async_components->length(); ++i) {
-        Ref<Async> child = _async_components->getItemFast(i).ref<Async>();
+    if (!async_components_) return true;
+    for (int32_t i = 0; i < async_components_->length(); ++i) {
+        Ref<Async> child = async_components_->getItemFast(i).ref<Async>();
         if (!child || !child->ready) return false;
     }
     return true;
@@ -44,8 +44,8 @@ bool Async::all_async_ready() const {
 
 void Async::addAsync(const std::string& childName, const Ref<Async>& child) {
     if (!child) return;
-    if (!_async_components) _async_components = tool::NamedArrayFast::create(&Async::staticClass());
-    _async_components->add(childName, platform::Value(child));
+    if (!async_components_) async_components_ = tool::NamedArrayFast::create(&Async::staticClass());
+    async_components_->add(childName, platform::Value(child));
     if (!child->ready) child->addEventListener(EVENT_READY, childReadyFn_);
 }
 
@@ -62,8 +62,8 @@ void Async::doReady() {
 }
 
 void Async::destroy() {
-    if (Ref<tool::NamedArrayFast> children = _async_components) {
-        _async_components = nullptr;
+    if (Ref<tool::NamedArrayFast> children = async_components_) {
+        async_components_ = nullptr;
         for (int32_t i = 0; i < children->length(); ++i)
             if (Ref<Async> child = children->getItemFast(i).ref<Async>())
                 child->removeEventListener(EVENT_READY, childReadyFn_);

@@ -35,7 +35,7 @@ public:
     virtual bool all_async_ready() const;
     void destroy() override;
 
-    tool::NamedArrayFast* asyncComponents() const { return _async_components.get(); }
+    tool::NamedArrayFast* asyncComponents() const { return async_components_.get(); }
 
 protected:
     explicit Async(std::string name = "");
@@ -49,7 +49,7 @@ protected:
     virtual void childrenReady();
     virtual void addAsync(const std::string& childName, const platform::Ref<Async>& child);
 
-    platform::Ref<tool::NamedArrayFast> _async_components;
+    platform::Ref<tool::NamedArrayFast> async_components_;
 
 private:
     void firstCheck() { checkReady(true); }

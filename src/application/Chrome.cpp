@@ -38,7 +38,7 @@ Chrome::Chrome(Application* app, Ref<platform::Bag> bag)
 void Chrome::afterBase() {
     Super::afterBase();
     // The hook ran once already, before the application was known.
-    _app = pendingApp_;
+    app_ = pendingApp_;
     if (pendingBag_) helpers::Objects::addProps(this, pendingBag_.get());
     pendingBag_ = nullptr;
     init();
@@ -54,11 +54,11 @@ void Chrome::init() {
 }
 
 platform::Stage* Chrome::stage() const { return E::stage.get(); }
-Application* Chrome::app() const { return _app.get(); }
+Application* Chrome::app() const { return app_.get(); }
 
 void Chrome::initClip() {
-    if (!_clip) _clip = createDefaultClip();
-    _clip->setName("chrome_clip");
+    if (!clip_) clip_ = createDefaultClip();
+    clip_->setName("chrome_clip");
 }
 
 Ref<platform::Clip> Chrome::createDefaultClip() {
@@ -99,25 +99,25 @@ void Chrome::addToStage(platform::DisplayObject* object, bool overrideOverlay, b
     platform::Stage* s = stage();
     if (!s || !object) return;
     auto onStage = [s](platform::DisplayObject* o) { return o && o->parent() == s; };
-    if (onStage(_clip.get()) && !overrideChrome) return Clip::addUnder(object, _clip.get());
-    if (onStage(_overlay.get()) && !overrideOverlay) return Clip::addUnder(object, _overlay.get());
-    if (onStage(_feedback.get()) && !overrideFeedback) return Clip::addUnder(object, _feedback.get());
+    if (onStage(clip_.get()) && !overrideChrome) return Clip::addUnder(object, clip_.get());
+    if (onStage(overlay_.get()) && !overrideOverlay) return Clip::addUnder(object, overlay_.get());
+    if (onStage(feedback_.get()) && !overrideFeedback) return Clip::addUnder(object, feedback_.get());
     s->addChild(Ref<platform::DisplayObject>(object));
 }
 
 platform::DisplayContainer* Chrome::cover() {
-    if (!_cover) {
+    if (!cover_) {
         auto rect = helpers::Create::square(cover_colour, E::width(), E::height());
-        _cover = Clip::cachedCopy(rect.get(), false, Clip::PLAIN_CONTAINER, 0);
-        if (_cover) _cover->setName("chrome_cover");
+        cover_ = Clip::cachedCopy(rect.get(), false, Clip::PLAIN_CONTAINER, 0);
+        if (cover_) cover_->setName("chrome_cover");
     }
-    return _cover.get();
+    return cover_.get();
 }
 
 void Chrome::setCover(const Ref<platform::DisplayContainer>& c) {
     // One cover at a time: the one replaced leaves the tree.
-    if (_cover && _cover != c) Clip::remove(_cover.get());
-    _cover = c;
+    if (cover_ && cover_ != c) Clip::remove(cover_.get());
+    cover_ = c;
 }
 
 platform::DisplayContainer* Chrome::activateCover(const Fn& click, double alpha, const Fn& shown, double speed) {
@@ -143,7 +143,7 @@ platform::DisplayContainer* Chrome::activateCover(const Fn& click, double alpha,
 
 void Chrome::activateMouseBlockCover(double alpha, const Fn& shown, double speed) {
     activateCover(nullptr, alpha, shown, speed);
-    if (_cover) helpers::Listen::addMouseAbsorb(_cover.get());
+    if (cover_) helpers::Listen::addMouseAbsorb(cover_.get());
 }
 
 platform::DisplayContainer* Chrome::mouseCover(bool block, bool overrideOverlay, double alpha, double speed) {
@@ -160,30 +160,30 @@ platform::DisplayContainer* Chrome::mouseCover(bool block, bool overrideOverlay,
 }
 
 bool Chrome::fadeCover(double speed) {
-    if (!_cover || !_cover->parent()) return false;
-    helpers::Listen::removeAll(_cover.get());
+    if (!cover_ || !cover_->parent()) return false;
+    helpers::Listen::removeAll(cover_.get());
     coverClick_ = nullptr;
-    helpers::Animate::fade(_cover.get(), 0, coverDoneFn_, speed, "linear", false);
+    helpers::Animate::fade(cover_.get(), 0, coverDoneFn_, speed, "linear", false);
     return true;
 }
 
 void Chrome::fadeCoverComplete() {
-    if (_cover) Clip::remove(_cover.get());
+    if (cover_) Clip::remove(cover_.get());
     send(COVER_REMOVED);
 }
 
 void Chrome::setOverlay(const Ref<platform::DisplayContainer>& o) {
-    if (_overlay) Clip::remove(_overlay.get());
-    _overlay = o;
-    if (_overlay) addToStage(_overlay.get());
+    if (overlay_) Clip::remove(overlay_.get());
+    overlay_ = o;
+    if (overlay_) addToStage(overlay_.get());
 }
 
 void Chrome::scaleAndPosition(bool force) {
     if (!rescale && !force) return;
-    if (Application* app = _app.get()) {
-        if (rescale) Clip::scale(_clip.get(), app->scale());
-        _clip->setX(app->offset_x);
-        _clip->setY(app->offset_y);
+    if (Application* app = app_.get()) {
+        if (rescale) Clip::scale(clip_.get(), app->scale());
+        clip_->setX(app->offset_x);
+        clip_->setY(app->offset_y);
     }
     if (platform::DisplayContainer* c = cover()) {
         c->setWidth(E::width());
@@ -192,27 +192,27 @@ void Chrome::scaleAndPosition(bool force) {
 }
 
 platform::TextField* Chrome::feedback() {
-    if (!_feedback) {
-        _feedback = platform::make<platform::TextField>();
-        _feedback->setName("feedback_field");
+    if (!feedback_) {
+        feedback_ = platform::make<platform::TextField>();
+        feedback_->setName("feedback_field");
         auto format =
             platform::make<platform::TextFormat>(platform::Value("Arial"), platform::Value(20), platform::Value(0u));
         format->setAlign("left");
-        _feedback->setDefaultTextFormat(format);
-        _feedback->setWordWrap(true);
-        _feedback->setMultiline(true);
-        _feedback->setWidth(stage() ? stage()->stageWidth() : E::width());
-        _feedback->setBackground(true);
-        _feedback->setBackgroundColor(0xFFFFFF);
-        _feedback->setMouseEnabled(false);
-        _feedback->setText("_feedback");
+        feedback_->setDefaultTextFormat(format);
+        feedback_->setWordWrap(true);
+        feedback_->setMultiline(true);
+        feedback_->setWidth(stage() ? stage()->stageWidth() : E::width());
+        feedback_->setBackground(true);
+        feedback_->setBackgroundColor(0xFFFFFF);
+        feedback_->setMouseEnabled(false);
+        feedback_->setText("_feedback");
         if (show_feedback) showFeedbackField();
     }
-    return _feedback.get();
+    return feedback_.get();
 }
 
 void Chrome::showFeedbackField() {
-    if (platform::Stage* s = stage()) s->addChild(_feedback);
+    if (platform::Stage* s = stage()) s->addChild(feedback_);
 }
 
 void Chrome::addFeedback(const platform::Value& value) {
@@ -233,26 +233,26 @@ void Chrome::setFeedback(const platform::Value& value, bool html) {
 }
 
 void Chrome::setFreezeFrameData(const Ref<platform::PixelBuffer>& data) {
-    _freeze_frame = platform::make<platform::Bitmap>(data);
-    addToStage(_freeze_frame.get());
+    freeze_frame_ = platform::make<platform::Bitmap>(data);
+    addToStage(freeze_frame_.get());
 }
 
 platform::PixelBuffer* Chrome::freeze_frame_data() const {
-    return _freeze_frame ? _freeze_frame->bitmapData() : nullptr;
+    return freeze_frame_ ? freeze_frame_->bitmapData() : nullptr;
 }
 
 void Chrome::destroy_freeze_frame(double time) {
-    if (_freeze_frame) helpers::Animate::fade(_freeze_frame.get(), 0, killFreezeFn_, time, "linear", false);
+    if (freeze_frame_) helpers::Animate::fade(freeze_frame_.get(), 0, killFreezeFn_, time, "linear", false);
 }
 
 void Chrome::killFreeze() {
-    if (!_freeze_frame) return;
-    Clip::remove(_freeze_frame.get());
-    if (platform::PixelBuffer* data = _freeze_frame->bitmapData()) data->dispose();
-    _freeze_frame = nullptr;
+    if (!freeze_frame_) return;
+    Clip::remove(freeze_frame_.get());
+    if (platform::PixelBuffer* data = freeze_frame_->bitmapData()) data->dispose();
+    freeze_frame_ = nullptr;
 }
 
-platform::DisplayObject* Chrome::top() const { return _clip ? Clip::child(_clip.get(), "mc_top") : nullptr; }
+platform::DisplayObject* Chrome::top() const { return clip_ ? Clip::child(clip_.get(), "mc_top") : nullptr; }
 
 namespace {
 platform::DisplayObject* inTop(platform::DisplayObject* top, const char* name) {
@@ -285,7 +285,7 @@ void Chrome::showTop(bool show, double speed) {
 }
 
 void Chrome::showSplash(bool visible, double speed) {
-    if (Application* app = _app.get()) app->showSplash(visible, speed);
+    if (Application* app = app_.get()) app->showSplash(visible, speed);
 }
 
 void Chrome::showLoader() {

@@ -59,7 +59,7 @@ public:
     platform::DisplayContainer* cover();
     // Replaces the cover; the one replaced leaves the tree.
     void setCover(const platform::Ref<platform::DisplayContainer>& c);
-    platform::DisplayContainer* overlay() const { return _overlay.get(); }
+    platform::DisplayContainer* overlay() const { return overlay_.get(); }
     void setOverlay(const platform::Ref<platform::DisplayContainer>& o);
     virtual void scaleAndPosition(bool force = false);
 
@@ -69,7 +69,7 @@ public:
 
     void setFreezeFrameData(const platform::Ref<platform::PixelBuffer>& data);
     platform::PixelBuffer* freeze_frame_data() const;
-    platform::Bitmap* freeze_frame() const { return _freeze_frame.get(); }
+    platform::Bitmap* freeze_frame() const { return freeze_frame_.get(); }
     virtual void destroy_freeze_frame(double time = 0);
     virtual void killFreeze();
 
@@ -88,8 +88,8 @@ public:
     virtual void hideLoader();
 
     platform::Stage* stage() const;
-    platform::Clip* clip() const { return _clip.get(); }
-    tool::MultiEvent* dialogs() const { return _dialog_manager.get(); }
+    platform::Clip* clip() const { return clip_.get(); }
+    tool::MultiEvent* dialogs() const { return dialog_manager_.get(); }
     Application* app() const;
 
 protected:
@@ -105,14 +105,14 @@ protected:
     virtual void initDialogManager() {}
     virtual void initLoadBar();
 
-    platform::Weak<Application> _app;
+    platform::Weak<Application> app_;
     // A subclass may preset its clip; else the default top bar is made.
-    platform::Ref<platform::Clip> _clip;
-    platform::Ref<platform::TextField> _feedback;
-    platform::Ref<platform::DisplayContainer> _overlay;
-    platform::Ref<platform::DisplayContainer> _cover;
-    platform::Ref<platform::Bitmap> _freeze_frame;
-    platform::Ref<tool::MultiEvent> _dialog_manager;
+    platform::Ref<platform::Clip> clip_;
+    platform::Ref<platform::TextField> feedback_;
+    platform::Ref<platform::DisplayContainer> overlay_;
+    platform::Ref<platform::DisplayContainer> cover_;
+    platform::Ref<platform::Bitmap> freeze_frame_;
+    platform::Ref<tool::MultiEvent> dialog_manager_;
 
 private:
     void showFeedbackField();

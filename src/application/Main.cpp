@@ -74,9 +74,9 @@ void Main::initStage() {
 
 void Main::initDisplay() {
     if (!_create_clip) return;
-    _clip = platform::make<platform::Clip>();
-    _clip->setName("com.trevalon.application.Main");
-    addChild(_clip);
+    clip_ = platform::make<platform::Clip>();
+    clip_->setName("com.trevalon.application.Main");
+    addChild(clip_);
 }
 
 void Main::initPreloader() {
@@ -167,16 +167,16 @@ void Main::initApplication() {
     E::setQuality(E::play_quality);
     const platform::ClassInfo* type = platform::ClassRegistry::instance().find(_app_class_name);
     Ref<platform::Object> made = type && type->create ? type->create() : nullptr;
-    _app = platform::cast<Application>(made);
-    if (!_app) {
+    app_ = platform::cast<Application>(made);
+    if (!app_) {
         // Nothing can run without the application: say so once and end the run.
         platform::logLine("Main - no application class is registered as \"" + _app_class_name + "\"; start-up stops");
         dropPreloader();
         platform::Runtime::instance().exit(1);
         return;
     }
-    _app->start(this, _app_data);
-    _app->send_individual_events = true;
+    app_->start(this, app_data_);
+    app_->send_individual_events = true;
     dropPreloader();
     if (platform::Stage* s = stageNow()) s->addEventListener("resize", resizeFn_);
 }
@@ -195,9 +195,9 @@ void Main::initStats() {
 }
 
 void Main::doResize() {
-    if (!_app) return;
-    _app->scaleAndPositionPage(false);
-    if (Chrome* c = _app->chrome()) c->scaleAndPosition(false);
+    if (!app_) return;
+    app_->scaleAndPositionPage(false);
+    if (Chrome* c = app_->chrome()) c->scaleAndPosition(false);
 }
 
 }  // namespace application

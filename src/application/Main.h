@@ -50,18 +50,18 @@ public:
     std::string _version = "0.0.1";
     std::string _start_page = "start";
     platform::Ref<platform::DisplayObject> _splash_image;
-    platform::Ref<platform::Object> _app_data;
+    platform::Ref<platform::Object> app_data_;
     platform::Ref<platform::Clip> _preloader;
-    platform::Ref<platform::Clip> _clip;
-    platform::Ref<Application> _app;
+    platform::Ref<platform::Clip> clip_;
+    platform::Ref<Application> app_;
     platform::Ref<platform::DisplayObject> _stats;
 
-    platform::Clip* clip() const { return _clip.get(); }
-    void setClip(const platform::Ref<platform::Clip>& c) { _clip = c; }
+    platform::Clip* clip() const { return clip_.get(); }
+    void setClip(const platform::Ref<platform::Clip>& c) { clip_ = c; }
     platform::DisplayObject* stats() const { return _stats.get(); }
     platform::DisplayObject* splash_image() const { return _splash_image.get(); }
     void setSplashImage(const platform::Ref<platform::DisplayObject>& s) { _splash_image = s; }
-    Application* app() const { return _app.get(); }
+    Application* app() const { return app_.get(); }
 
     virtual void setVariables() {}
     virtual void init();

@@ -85,7 +85,7 @@ public:
         chrome_class = &Chrome::build<DimChrome>;
         chrome_props = platform::Bag::of({{"cover_alpha", 0.3}, {"show_feedback", true}});
     }
-    void setPage(const Ref<application::Async>& p) { _page = p; }
+    void setPage(const Ref<application::Async>& p) { page_ = p; }
 };
 
 PLATFORM_DEFINE_CLASS(DimChrome, "tests.application", )
