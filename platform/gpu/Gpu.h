@@ -261,7 +261,6 @@ private:
     std::string driverInfo_;
     int level_ = 2;
     bool disposed_ = false;
-    bool recreateOnLoss_ = true;
     int bbWidth_ = 0, bbHeight_ = 0;
     bool bbDepth_ = false;
     uint64_t presents_ = 0;
