@@ -107,12 +107,10 @@ void BM_StagePreloaderSpin(benchmark::State& state) {
     preloader->setY(kH / 2.0);
     stage->addChild(preloader);
     auto* ring = preloader->getDynamic("ring").as<DisplayObject>();
-    // 1: the ring is cached, and so a layer of its own that only turns.
-    ring->setCacheAsBitmap(state.range(0) != 0);
-    state.SetLabel(state.range(0) ? "ring cached" : "ring drawn with the preloader");
+    // The preloader keeps its ring as a picture of its own, a layer that only turns.
     // What the preloader's cycle does every frame.
     report(state, *stage, [&](int) { ring->setRotation(ring->rotation() + 8); });
 }
-BENCHMARK(BM_StagePreloaderSpin)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StagePreloaderSpin)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -45,6 +45,9 @@ Create::ClipRef Create::preloader(bool showPercent, bool showRing, double radius
 
     ring->setY(-(radius + margin));
     ring->setVisible(showRing);
+    // The ring only turns once drawn: kept as its own picture, a turn is composed
+    // on the GPU instead of rasterising the dots again every frame.
+    ring->setCacheAsBitmap(true);
     p->addChild(ring);
     p->setDynamic("ring", Value(ring));
 
