@@ -152,7 +152,7 @@ private:
 namespace detail {
 // The only concrete form of an object class: implements Object's hook.
 template <class T>
-class Made final : public T {
+class Made : public T {
 public:
     Made() = default;
     template <class... A>
@@ -160,7 +160,7 @@ public:
     explicit Made(A&&... args) : T(std::forward<A>(args)...) {}
 
 private:
-    void madeOnlyByMake() const override {}
+    void madeOnlyByMake() const final {}
 };
 
 template <class T, class... A>
