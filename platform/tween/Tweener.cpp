@@ -292,7 +292,7 @@ void Engine::readStartValues(Tween& t, Object& target) {
 }
 
 // Keys are mostly a letter or two: the first is compared before calling out.
-bool sameName(const std::string& a, const std::string& b) {
+inline bool sameName(const std::string& a, const std::string& b) {
     const size_t n = a.size();
     if (n != b.size()) return false;
     if (n == 0) return true;
@@ -435,7 +435,8 @@ bool Tweener::addTween(Object* target, const Bag* settings) {
     Tween t;
     t.target = Weak<Object>(target);
     t.key = target;
-    t.plainBag = typeid(*target) == typeid(Bag);
+    // Every object is made as its class's one concrete form; a bag's is Made<Bag>.
+    t.plainBag = typeid(*target) == typeid(detail::Made<Bag>);
     t.useFrames = toBoolean(settings->get("useFrames"));
     double time = std::max(0.0, numberOr(*settings, "time", 0));
     double delay = std::max(0.0, numberOr(*settings, "delay", 0));
