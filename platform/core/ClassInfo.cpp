@@ -6,7 +6,46 @@
 
 namespace platform {
 
+namespace {
+// Member names are short: a byte-wise hash inline beats a call out.
+uint32_t nameHash(std::string_view s) {
+    uint32_t h = 2166136261u;
+    for (char c : s) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+    return h;
+}
+}  // namespace
+
+void ClassInfo::buildIndex() {
+    indexed_.clear();
+    // Nearest class first, each in declaration order: the first of a name wins.
+    for (size_t i = 0; i < members.size(); ++i) indexed_.push_back({nameHash(members[i].name), nullptr, i});
+    for (const ClassInfo* c = parent; c; c = c->parent)
+        for (const Member& m : c->members) indexed_.push_back({nameHash(m.name), &m, 0});
+    size_t size = 8;
+    while (size < indexed_.size() * 2) size *= 2;
+    slots_.assign(size, 0);
+    for (size_t e = 0; e < indexed_.size(); ++e) {
+        const std::string& name = memberAt(indexed_[e])->name;
+        size_t i = indexed_[e].hash & (size - 1);
+        bool taken = false;
+        for (; slots_[i]; i = (i + 1) & (size - 1))
+            if (memberAt(indexed_[slots_[i] - 1])->name == name) taken = true;
+        if (!taken) slots_[i] = static_cast<uint32_t>(e + 1);
+    }
+}
+
 const Member* ClassInfo::find(std::string_view member) const {
+    if (!slots_.empty()) {
+        const uint32_t h = nameHash(member);
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = h & mask; slots_[i]; i = (i + 1) & mask) {
+            const Indexed& e = indexed_[slots_[i] - 1];
+            if (e.hash != h) continue;
+            const Member* m = memberAt(e);
+            if (m->name == member) return m;
+        }
+        return nullptr;
+    }
     // Length and first letter first: most names differ there, which spares
     // a full comparison for all but the likely match.
     const size_t n = member.size();

@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -41,6 +42,9 @@ struct Member {
     Value (*get)(const Object&) = nullptr;
     SetResult (*set)(Object&, const Value&) = nullptr;  // null: read-only
     Value (*call)(Object&, Args) = nullptr;             // methods only
+    // The kind every value read from the member has, when its declared type
+    // fixes it (a Boolean, a number, a text); empty when it varies.
+    std::optional<Kind> fixedKind;
     bool readable() const { return get != nullptr; }
     bool writable() const { return set != nullptr; }
     // Members named with a leading underscore are not public: reflection
@@ -60,9 +64,26 @@ struct ClassInfo {
 
     // The member of that name in this class or a base; null when there is none.
     const Member* find(std::string_view member) const;
+    // Indexes every member of the class and its bases by name, so find() is
+    // one hash look-up; for a table that is complete (members added later are
+    // not indexed, and a table without an index is walked).
+    void buildIndex();
     bool isA(const ClassInfo& base) const;
     // Every member, base class first.
     std::vector<const Member*> allMembers() const;
+
+private:
+    // Where a name leads: one of this class's own members by position (so a
+    // copied table stays sound), or a base's member, whose table stays put.
+    struct Indexed {
+        uint32_t hash = 0;
+        const Member* inBase = nullptr;
+        size_t own = 0;
+    };
+    const Member* memberAt(const Indexed& e) const { return e.inBase ? e.inBase : &members[e.own]; }
+    std::vector<Indexed> indexed_;
+    // Open addressing over a power of two: 0 is empty, else a position in indexed_ plus one.
+    std::vector<uint32_t> slots_;
 };
 
 // Reads and writes of members by name, on the class table first and then on
@@ -125,6 +146,19 @@ struct SetterType<R (C::*)(P)> {
 };
 }  // namespace detail
 
+namespace detail {
+// The kind a member's values always have, for the types whose conversion fixes it.
+template <class T>
+std::optional<Kind> fixedKindOf() {
+    if constexpr (std::is_same_v<T, bool>) return Kind::Boolean;
+    else if constexpr (std::is_same_v<T, int32_t>) return Kind::Int;
+    else if constexpr (std::is_same_v<T, uint32_t>) return Kind::UInt;
+    else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, float>) return Kind::Number;
+    else if constexpr (std::is_same_v<T, std::string>) return Kind::String;
+    else return std::nullopt;
+}
+}  // namespace detail
+
 template <class C>
 class ClassBuilder {
 public:
@@ -137,6 +171,7 @@ public:
         m.name = std::string(name);
         m.kind = MemberKind::Field;
         m.typeOf = &ValueCast<T>::typeName;
+        m.fixedKind = detail::fixedKindOf<T>();
         m.get = [](const Object& o) -> Value { return ValueCast<T>::to(static_cast<const C&>(o).*F); };
         m.set = [](Object& o, const Value& v) -> SetResult {
             if (!ValueCast<T>::accepts(v)) return SetResult::ConversionFailed;
@@ -155,6 +190,7 @@ public:
         m.name = std::string(name);
         m.kind = MemberKind::Accessor;
         m.typeOf = &ValueCast<T>::typeName;
+        m.fixedKind = detail::fixedKindOf<T>();
         m.get = [](const Object& o) -> Value { return ValueCast<T>::to((static_cast<const C&>(o).*G)()); };
         if constexpr (!std::is_same_v<decltype(S), std::nullptr_t>) m.set = &callSetter<S>;
         info_.members.push_back(std::move(m));
@@ -221,6 +257,7 @@ ClassInfo buildClassInfo(std::string_view package, std::string_view name, void (
     }
     ClassBuilder<C> b(info);
     if (bind) bind(b);
+    info.buildIndex();
     return info;
 }
 

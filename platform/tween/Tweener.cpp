@@ -69,7 +69,20 @@ struct Tween {
     double endTime = 0;
     double pausedAt = 0;
     EasingFunction easing = nullptr;
+    // Where the bag's entries were at the last in-place frame: only ever
+    // prefetched, never read through, so a stale address is harmless.
+    const void* entriesSeen = nullptr;
 };
+
+// Each tween's target, its entries and its members sit in their own heap
+// blocks, which the processor cannot guess: a pass over many tweens asks for
+// those of a tween a few places ahead while it works on this one.
+void prefetch(const Tween& t) {
+    __builtin_prefetch(t.target.link());
+    __builtin_prefetch(t.key);
+    __builtin_prefetch(t.entriesSeen);
+    __builtin_prefetch(t.properties.data());
+}
 
 const std::set<std::string, std::less<>> kControlKeys = {
     "time",     "delay",      "transition",    "useFrames",      "onStart",
@@ -292,7 +305,7 @@ void Engine::readStartValues(Tween& t, Object& target) {
 }
 
 // Keys are mostly a letter or two: the first is compared before calling out.
-bool sameName(const std::string& a, const std::string& b) {
+inline bool sameName(const std::string& a, const std::string& b) {
     const size_t n = a.size();
     if (n != b.size()) return false;
     if (n == 0) return true;
@@ -379,6 +392,7 @@ bool Engine::stepInPlace(Tween& t) {
     const double now = t.useFrames ? frames : heldMs;
     if (now + kTimeSlack < t.startTime || now + kTimeSlack >= t.endTime) return false;
     auto& entries = static_cast<Bag*>(target)->entries;
+    t.entriesSeen = entries.data();
     const double k = progress(t, now);
     // A key found otherwise sends the tween to the full step, which sets every
     // key again to the same values.
@@ -435,7 +449,8 @@ bool Tweener::addTween(Object* target, const Bag* settings) {
     Tween t;
     t.target = Weak<Object>(target);
     t.key = target;
-    t.plainBag = typeid(*target) == typeid(Bag);
+    // Every object is made as its class's one concrete form; a bag's is Made<Bag>.
+    t.plainBag = typeid(*target) == typeid(detail::Made<Bag>);
     t.useFrames = toBoolean(settings->get("useFrames"));
     double time = std::max(0.0, numberOr(*settings, "time", 0));
     double delay = std::max(0.0, numberOr(*settings, "delay", 0));
@@ -584,8 +599,11 @@ void Tweener::update() {
     }
     ++e.updating;
     // By index: callbacks may append tweens, which then start in this pass.
-    for (size_t i = 0; i < e.tweens.size(); ++i)
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < e.tweens.size(); ++i) {
+        if (i + kAhead < e.tweens.size()) prefetch(e.tweens[i + kAhead]);
         if (!e.stepInPlace(e.tweens[i])) e.step(i);
+    }
     --e.updating;
     if (outer) e.clockHeld = false;
     e.compact();

@@ -46,6 +46,14 @@ const std::vector<Value>& Misc::FALSE_OPTIONS() {
 }
 
 bool Misc::isTrue(const Value& v) {
+    // Texts compare with the texts of the list only: a bag of settings tests
+    // many of them this way.
+    if (v.isString()) {
+        const std::string& s = v.asString();
+        for (const Value& t : TRUE_OPTIONS())
+            if (t.isString() && t.asString() == s) return true;
+        return false;
+    }
     for (const Value& t : TRUE_OPTIONS())
         if (platform::strictEquals(v, t)) return true;
     return false;

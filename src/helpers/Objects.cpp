@@ -14,6 +14,7 @@ namespace helpers {
 
 using platform::Array;
 using platform::Bag;
+using platform::Kind;
 using platform::Member;
 using platform::Object;
 using platform::Ref;
@@ -23,6 +24,8 @@ using platform::Value;
 int32_t Objects::use_counter = 0;
 
 namespace {
+bool isSimpleKind(Kind k) { return k >= Kind::Boolean && k <= Kind::String; }
+
 // What a key of a bag names on the target, looked up once: a public member
 // of its class, or a key a dynamic object already holds. Bags never reach
 // non-public members.
@@ -34,13 +37,15 @@ struct Slot {
         member = target.classInfo().find(key);
         named = member ? member->isPublic() : target.isDynamic() && target.hasDynamic(key);
     }
-    bool read(const Object& target, const std::string& key, Value& out) const {
+    // The kind of the value the key holds now; false when it cannot be read.
+    // A member whose type fixes its kind is not read at all.
+    bool kindOf(const Object& target, const std::string& key, Kind& out) const {
         if (!member) {
-            out = target.getDynamic(key);
+            out = target.getDynamic(key).kind();
             return true;
         }
         if (!member->get) return false;
-        out = member->get(target);
+        out = member->fixedKind ? *member->fixedKind : member->get(target).kind();
         return true;
     }
     // As setMember, without finding the member again.
@@ -58,15 +63,15 @@ Object* Objects::addProps(Object* target, const Bag* bag, bool overwriteNulls, b
         const Slot slot(*target, key);
         if (!slot.named) continue;
         if (value.isNullish() && !overwriteNulls) continue;
-        Value current;
-        if (!slot.read(*target, key, current)) {
+        Kind current;
+        if (!slot.kindOf(*target, key, current)) {
             platform::logLine("Objects - addProps ERROR - this key: " + key);
             continue;
         }
-        if (simpleMembersOnly && !current.isSimple()) continue;
-        Value next = current.isBoolean() ? Value(Misc::isTrue(value)) : value;
-        if (slot.write(*target, key, next) != SetResult::Ok)
-            platform::logLine("Objects - addProps ERROR - this key: " + key);
+        if (simpleMembersOnly && !isSimpleKind(current)) continue;
+        const SetResult r = current == Kind::Boolean ? slot.write(*target, key, Value(Misc::isTrue(value)))
+                                                     : slot.write(*target, key, value);
+        if (r != SetResult::Ok) platform::logLine("Objects - addProps ERROR - this key: " + key);
     }
     return target;
 }
@@ -78,12 +83,12 @@ void Objects::addPropsInline(Object* target, const Bag* bag, bool overwriteNulls
         const Slot slot(*target, key);
         if (!slot.named) continue;
         if (value.isNullish() && !overwriteNulls) continue;
-        Value existing;
-        if (!slot.read(*target, key, existing)) continue;
-        if (simpleMembersOnly && !existing.isSimple()) continue;
-        if (existing.isBoolean()) {
+        Kind existing;
+        if (!slot.kindOf(*target, key, existing)) continue;
+        if (simpleMembersOnly && !isSimpleKind(existing)) continue;
+        if (existing == Kind::Boolean) {
             slot.write(*target, key, Value(Misc::isTrue(value)));
-        } else if (existing.isSimple() == value.isSimple() || ignoreMismatch) {
+        } else if (isSimpleKind(existing) == value.isSimple() || ignoreMismatch) {
             slot.write(*target, key, value);
         }
     }

@@ -133,6 +133,31 @@ TEST(ClassInfoMembers, FindWalksToTheBaseAndListsBaseFirst) {
     EXPECT_EQ(sub.find("scale")->kind, MemberKind::Method);
 }
 
+// The name index answers as the walk does, also in a copy of the table and
+// in a table put together by hand (which has no index); and a member's
+// stated kind is the kind of what it reads.
+TEST(ClassInfoMembers, IndexedCopiedAndHandBuiltTablesFindAlike) {
+    const auto& sub = SubGadget::staticClass();
+    const platform::ClassInfo copy = sub;
+    platform::ClassInfo byHand;
+    byHand.name = "ByHand";
+    byHand.parent = &sub;
+    auto s = make<SubGadget>();
+    for (const Member* m : sub.allMembers()) {
+        const Member* found = sub.find(m->name);
+        ASSERT_NE(found, nullptr) << m->name;
+        EXPECT_EQ(copy.find(m->name)->name, m->name);
+        EXPECT_EQ(byHand.find(m->name), found) << m->name;
+        if (found->fixedKind && found->get) {
+            EXPECT_EQ(found->get(*s).kind(), *found->fixedKind) << m->name;
+        }
+    }
+    EXPECT_EQ(copy.find("count"), &copy.members[1]);  // its own, not the original's
+    EXPECT_EQ(copy.find("nope"), nullptr);
+    EXPECT_EQ(byHand.find("nope"), nullptr);
+    EXPECT_FALSE(sub.find("any")->fixedKind);  // varies with what it holds
+}
+
 struct SetCase {
     const char* member;
     Value in;
