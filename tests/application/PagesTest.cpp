@@ -1,16 +1,22 @@
 // Page transitions on the virtual clock: the first page's fade, a forward
-// slide, requests dropped during a transition, the path back, and the query.
+// slide, requests dropped during a transition, the path back, and the query;
+// then a page's screens: the cover and the slide of a reveal, and closing.
 #include "application/Application.h"
+#include "application/Chrome.h"
 #include "application/RegisterClasses.h"
 #include "application/air/MainAir.h"
 #include "application/global/E.h"
+#include "helpers/Clip.h"
 #include "helpers/Cycle.h"
+#include "platform/display/Notices.h"
+#include "platform/display/Shape.h"
 #include "platform/core/Log.h"
 #include "platform/display/Stage.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/RuntimeOptions.h"
 #include "ui/Page.h"
+#include "ui/Screen.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +66,31 @@ public:
     PagesApp() { start_location_ = &CountPage::staticClass(); }
 };
 
+// A screen that may centre its visual middle, or wait to be told it is ready.
+class TestScreen : public ui::Screen {
+    PLATFORM_CLASS(TestScreen, ui::Screen)
+public:
+    bool centre = false;
+    void prepare() override {
+        Screen::prepare();
+        if (centre) x_pos = y_pos = std::nan("");
+    }
+    void readyNow() { doReady(); }
+
+protected:
+    TestScreen(ui::Page* page, bool late) : Screen(page), late_(late) {}
+    template <class T, class... A>
+    friend Ref<T> platform::make(A&&... args);
+    void init() override {
+        if (late_)
+            initDisplay();
+        else
+            Screen::init();
+    }
+    bool late_;
+};
+
+PLATFORM_DEFINE_CLASS(TestScreen, "tests.transitions", )
 PLATFORM_DEFINE_CLASS(CountPage, "tests.transitions", )
 PLATFORM_DEFINE_CLASS(OtherPage, "tests.transitions", )
 PLATFORM_DEFINE_CLASS(PagesApp, "tests.transitions", )
@@ -271,6 +302,146 @@ TEST_F(Transitions, TheQueryObject) {
             EXPECT_EQ(q->get(k).isUndefined(), v.isUndefined()) << c.query << " " << k;
         }
     }
+}
+
+// A page's screen of 200 x 100, made as the page's registry would.
+struct Screens : Transitions {
+    Ref<transtest::TestScreen> screen;
+    void SetUp() override {
+        Transitions::SetUp();
+        settle();
+        makeScreen(false);
+    }
+    void makeScreen(bool late) {
+        screen = tool::MultiEvent::create<transtest::TestScreen>(nullptr, nullptr, page(), late);
+        auto box = platform::make<platform::Shape>();
+        box->graphics()->beginFill(0xFFFFFF, 1);
+        box->graphics()->drawRect(0, 0, 200, 100);
+        screen->clip()->addChild(box);
+        page()->addScreen(screen);
+    }
+    void TearDown() override {
+        screen = nullptr;
+        Transitions::TearDown();
+    }
+    platform::DisplayContainer* cover() const { return app()->chrome()->cover(); }
+    bool queueDone() const { return page()->screen_queue()->state() == tool::CycleQueue::STATE_COMPLETE; }
+};
+
+TEST_F(Screens, ARevealFadesTheCoverThenSlidesTheCopyUpInItsPlace) {
+    frame();  // the screen is ready one frame after it is made
+    ASSERT_EQ(page()->requestScreenByName("BLANK SCREEN"), screen.get());
+    std::vector<double> alphas;
+    std::vector<double> copyYs;
+    int frames = 0;
+    while (!queueDone() && frames < 200) {
+        frame();
+        ++frames;
+        if (cover() && cover()->parent() && copyYs.empty()) alphas.push_back(cover()->alpha());
+        if (platform::DisplayObject* copy = page()->screen_cache()) {
+            ASSERT_TRUE(copy->parent()) << "the copy is shown while it slides";
+            EXPECT_EQ(copy->name(), "page_screen_cache");
+            EXPECT_FALSE(screen->clip()->parent()) << "the clip waits off the stage";
+            copyYs.push_back(copy->y());
+        }
+    }
+    ASSERT_TRUE(queueDone());
+    // 0.175 s of fade at 60 frames a second, to the chrome's own alpha.
+    ASSERT_GE(alphas.size(), 10u);
+    EXPECT_LE(alphas.size(), 13u);
+    EXPECT_NEAR(alphas.back(), 0.8, 1e-9);
+    EXPECT_TRUE(std::is_sorted(alphas.begin(), alphas.end()));
+    // The clip's top starts at 1.5 x the stage height and ends at its place, 960.
+    EXPECT_NEAR(copyYs.front() - copyYs.back(), 1.5 * 1920 - 960, 1e-6);
+    // 0.35 s of "easeInOutSine": about 21 frames, always upward.
+    EXPECT_GE(copyYs.size(), 20u);
+    EXPECT_LE(copyYs.size(), 24u);
+    EXPECT_TRUE(std::is_sorted(copyYs.rbegin(), copyYs.rend()));
+    EXPECT_EQ(page()->screen_cache(), nullptr);
+    ASSERT_TRUE(screen->clip()->parent());
+    EXPECT_DOUBLE_EQ(screen->clip()->x(), 540);
+    EXPECT_DOUBLE_EQ(screen->clip()->y(), 960);
+    EXPECT_TRUE(screen->is_revealed);
+    EXPECT_EQ(page()->screen(), screen.get());
+    EXPECT_TRUE(log.contains("prepare sceen : tests.transitions::TestScreen"));
+}
+
+TEST_F(Screens, ANotANumberPositionCentresTheVisualMiddle) {
+    frame();
+    screen->cache_transitions = false;
+    screen->centre = true;
+    page()->requestScreen(screen.get());
+    for (int i = 0; i < 60 && !queueDone(); ++i) frame();
+    ASSERT_TRUE(queueDone());
+    EXPECT_FALSE(page()->screen_cache()) << "no copy without caching";
+    EXPECT_DOUBLE_EQ(screen->clip()->x(), 440);
+    EXPECT_DOUBLE_EQ(screen->clip()->y(), 910);
+}
+
+TEST_F(Screens, TheCoverClickClosesOnlyAfterTheReveal) {
+    frame();
+    page()->requestScreen(screen.get());
+    for (int i = 0; i < 5; ++i) frame();
+    ASSERT_TRUE(cover() && cover()->parent());
+    cover()->dispatchEvent(make<platform::PointerNotice>("click"));
+    EXPECT_EQ(page()->screen(), nullptr) << "still on its way";
+    for (int i = 0; i < 60 && !queueDone(); ++i) frame();
+    ASSERT_EQ(page()->screen(), screen.get());
+    cover()->dispatchEvent(make<platform::PointerNotice>("click"));
+    EXPECT_EQ(page()->screen(), nullptr);
+    EXPECT_EQ(screen->clip()->parent(), nullptr);
+    int removed = 0;
+    app()->chrome()->addEventListener(application::Chrome::COVER_REMOVED,
+                                      platform::Function::of([&removed] { ++removed; }));
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_EQ(removed, 1) << "the cover fades out";
+    EXPECT_EQ(page()->getScreen("BLANK SCREEN"), screen.get()) << "still registered";
+}
+
+TEST_F(Screens, CoverOptionsCloseAndTheRegistry) {
+    struct Case {
+        bool showCover;
+        double alpha;
+        double expected;  // -1: no cover
+    };
+    for (const Case& c : {Case{true, 0.5, 0.5}, Case{true, -1, 0.8}, Case{false, 0.5, -1}}) {
+        frame();
+        screen->show_cover = c.showCover;
+        screen->cover_alpha = c.alpha;
+        page()->requestScreen(screen.get());
+        for (int i = 0; i < 60 && !queueDone(); ++i) frame();
+        ASSERT_TRUE(queueDone());
+        if (c.expected < 0)
+            EXPECT_TRUE(!cover() || !cover()->parent() || cover()->alpha() == 0);
+        else
+            EXPECT_NEAR(cover()->alpha(), c.expected, 1e-9);
+        screen->close();
+        EXPECT_EQ(page()->screen(), nullptr) << "\"close\" takes it off";
+        for (int i = 0; i < 20; ++i) frame();
+    }
+    screen->close();  // not current: nothing changes
+    EXPECT_EQ(page()->requestScreenByName("NO SUCH SCREEN"), nullptr);
+    EXPECT_TRUE(log.contains("Page - no screen is registered as \"NO SUCH SCREEN\""));
+    page()->destroyScreenName("BLANK SCREEN");
+    EXPECT_EQ(page()->getScreen("BLANK SCREEN"), nullptr);
+    EXPECT_EQ(screen->clip(), nullptr) << "destroyed with its clip";
+}
+
+TEST_F(Screens, ACloseBeforeTheRevealEndsIsSafeAndAPageTearsDownItsScreens) {
+    // Not ready until told: the queue holds at the readiness wait.
+    makeScreen(true);
+    page()->addScreen(screen, "late");
+    page()->requestScreen(screen.get());
+    for (int i = 0; i < 60; ++i) frame();
+    EXPECT_FALSE(queueDone());
+    EXPECT_EQ(page()->screen(), screen.get());
+    screen->close();
+    screen->readyNow();
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_FALSE(screen->is_revealed);
+    app()->transitionTo(&OtherPage::staticClass());
+    settle();
+    EXPECT_EQ(screen->clip(), nullptr) << "the old page destroyed its screens";
 }
 
 }  // namespace
