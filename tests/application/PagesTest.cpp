@@ -12,6 +12,7 @@
 #include "platform/display/Shape.h"
 #include "platform/core/Log.h"
 #include "platform/display/Stage.h"
+#include "platform/display/TextField.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/RuntimeOptions.h"
@@ -276,6 +277,21 @@ TEST_F(Transitions, ARequestInTheFrameBeforeTheNoticeWaitsForIt) {
     settle();
     EXPECT_TRUE(dynamic_cast<CountPage*>(app()->page()));
     EXPECT_EQ(log.count("Application - notify page trans complete"), 3u);
+}
+
+TEST_F(Transitions, APlainPageShowsItsNameCentredInTheDesignSize) {
+    settle();
+    platform::DisplayContainer* title = page()->temp_title();
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->parent(), page()->clip());
+    EXPECT_EQ(page()->clip()->name(), "page_clip_COUNT PAGE");
+    EXPECT_DOUBLE_EQ(title->x(), (E::native_width - title->width()) / 2);
+    EXPECT_DOUBLE_EQ(title->y(), (E::native_height - title->height()) / 2);
+    platform::TextField* field = helpers::Clip::field(title, "txt_title");
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text(), "COUNT PAGE");
+    page()->updateTempTitle("ELSEWHERE");
+    EXPECT_EQ(field->text(), "ELSEWHERE");
 }
 
 TEST_F(Transitions, TheQueryObject) {
