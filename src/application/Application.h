@@ -15,12 +15,14 @@
 
 #include "application/Async.h"
 #include "application/Chrome.h"
+#include "tool/CycleQueue.h"
 #include "tool/MultiEvent.h"
 
 #include "platform/core/Containers.h"
 #include "platform/display/DisplayObject.h"
 
 #include <string>
+#include <optional>
 #include <vector>
 
 namespace application {
@@ -79,6 +81,38 @@ public:
     virtual void showStats();
     virtual void scaleAndPositionPage(bool force = false);
 
+    // Page transitions. A request made while a transition runs is dropped;
+    // one made in the frame between the end of a transition and its notice
+    // is held until that notice has gone, so the page just shown is told it
+    // is in.
+    std::string page_query;
+    double transition_on_speed = 0.5;
+    double transition_off_speed = 0.5;
+    bool force_gc_on_page_destroy = true;
+
+    virtual void transitionTo(const platform::ClassInfo* location, bool recordPath = true,
+                              const std::string& query = "");
+    virtual void transitionBack();
+    // The outgoing page says it may leave.
+    virtual void pageTransitionOffComplete();
+
+    bool transition() const { return transition_; }
+    bool transition_serial() const { return transition_type_ == TRANSITION_TYPE_SERIAL; }
+    bool transition_parallel() const { return transition_type_ == TRANSITION_TYPE_PARALLEL; }
+    bool forward() const { return transition_direction_ == TRANSITION_DIRECTION_FORWARD; }
+    bool backward() const { return transition_direction_ == TRANSITION_DIRECTION_BACKWARD; }
+    const platform::ClassInfo* location_request() const { return location_request_; }
+    const platform::ClassInfo* prev_navigation_path_location() const;
+    const platform::ClassInfo* last_navigation_path_location() const;
+    const std::vector<const platform::ClassInfo*>& navigation_path() const { return navigation_path_; }
+    // `page_query` split at "&" and "=": key to value, a key without "="
+    // having no value (undefined).
+    platform::Ref<platform::Bag> query_object() const;
+    platform::Ref<platform::Array> trans_queue() const;
+    std::string trans_off_ease() const { return transition_serial() ? "easeInBack" : "easeInOutBack"; }
+    std::string trans_on_ease() const { return transition_serial() ? "easeOutBack" : "easeInOutBack"; }
+    tool::CycleQueue* transition_queue() const { return transition_queue_.get(); }
+
 protected:
     void afterBase() override;
     virtual void init();
@@ -92,11 +126,30 @@ protected:
     virtual void initFonts();
     virtual void initChrome();
     virtual void doChromeEvent(platform::Notice*) {}
-    virtual void initTransitionQueue() {}
+    virtual void initTransitionQueue();
     virtual void doInitialTransitionComplete(platform::Notice* notice);
-    // The first page request. The transition queue that serves it is built
-    // with the pages; until then the request is only recorded.
-    virtual void transitionTo(const platform::ClassInfo* location, bool initial = false);
+    // A new page of the requested class, started with this application;
+    // null (with a log line) when the class makes no page.
+    virtual platform::Ref<Async> createRequestedPage();
+    virtual void resumeTransitionQueue();
+    virtual void startTransition();
+    virtual void prepareTransOff();
+    virtual void transOff();
+    virtual void destroyLast();
+    virtual void destroyCacheOff();
+    virtual void allowNewPageCreation();
+    virtual void prepareTransOn();
+    virtual void doPagePrepareEvent(platform::Notice* notice);
+    virtual void elementCaptured() {}
+    virtual void attachPage();
+    virtual void transOn();
+    virtual void concludeTrans();
+    virtual void destroyCacheOn();
+    virtual void notifyPageTransComplete();
+    virtual void prepareParallelTrans();
+    virtual void parallelTransOn();
+    // The idle step: spends a frame.
+    virtual void wait() {}
 
     platform::Weak<Main> main_;
     platform::Ref<platform::Object> app_data_;
@@ -115,9 +168,36 @@ protected:
     const platform::ClassInfo* start_location_ = nullptr;
     const platform::ClassInfo* location_request_ = nullptr;
 
+    platform::Ref<tool::CycleQueue> transition_queue_;
+    bool transition_ = false;
+    std::string transition_type_ = TRANSITION_TYPE_SERIAL;
+    std::string transition_direction_ = TRANSITION_DIRECTION_FORWARD;
+    platform::Ref<platform::Array> serial_queue_;
+    platform::Ref<platform::Array> serial_queue_initial_;
+    platform::Ref<platform::Array> parallel_queue_;
+    platform::Ref<Async> page_last_;
+    std::vector<const platform::ClassInfo*> navigation_path_;
+    bool kill_interaction_on_transition_ = true;
+    bool cache_transitions_ = false;
+    std::string cache_type_ = CACHE_TYPE_AUTO;
+    bool crop_transitions_ = true;
+    platform::Ref<platform::DisplayContainer> cache_off_;
+    platform::Ref<platform::DisplayContainer> cache_on_;
+
 private:
     platform::Ref<platform::Function> chromeEventFn_;
     platform::Ref<platform::Function> initialDoneFn_;
+    platform::Ref<platform::Function> resumeFn_;
+    platform::Ref<platform::Function> pagePrepareFn_;
+    // Between concludeTrans and the notice: a request waits for the notice.
+    bool concluded_ = false;
+    struct Request {
+        const platform::ClassInfo* location = nullptr;
+        bool recordPath = true;
+        std::string query;
+    };
+    std::optional<Request> held_;
+    platform::DisplayObject* movingOn() const;
 };
 
 }  // namespace application
