@@ -1,6 +1,7 @@
 #include "application/Chrome.h"
 
 #include "application/Application.h"
+#include "application/DialogManager.h"
 #include "application/global/A.h"
 #include "application/global/E.h"
 #include "helpers/Animate.h"
@@ -80,6 +81,14 @@ Ref<platform::Clip> Chrome::createDefaultClip() {
     bar->addChild(title);
     clip->addChild(bar);
     return clip;
+}
+
+Ref<DialogManager> Chrome::defaultDialogManager(Application* app) {
+    return tool::MultiEvent::create<DialogManager>(nullptr, nullptr, app, nullptr);
+}
+
+void Chrome::initDialogManager() {
+    if (dialog_manager_class) dialog_manager_ = dialog_manager_class(app_.get());
 }
 
 void Chrome::initLoadBar() {
