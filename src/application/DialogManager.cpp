@@ -202,7 +202,7 @@ DialogManager::DialogRef DialogManager::show(const std::string& title, const std
     d->clip()->setCacheAsBitmap(true);
     placeDialogInReadyToRevealPosition(d.get());
     queue_->setQueue(has_dialogs() ? reveal_queue_ : reveal_queue_no_current_);
-    queue_->start(0);
+    queue_->restart();
     return d;
 }
 
@@ -216,7 +216,7 @@ void DialogManager::hide(const Fn& complete) {
     }
     removing_ = true;
     queue_->setQueue(remove_queue_);
-    queue_->start(0);
+    queue_->restart();
 }
 
 DialogManager::DialogRef DialogManager::create(const BagRef& bag) {
@@ -257,10 +257,10 @@ Ref<platform::DisplayObject> DialogManager::createCover() {
 }
 
 Ref<platform::Point> DialogManager::getDialogAtDisplayPosition(ui::Dialog* dialog) {
-    auto box = Clip::bounds(dialog->clip());
+    auto box = Clip::boundsSelf(dialog->clip());
     platform::Stage* s = E::stage.get();
     double sw = s ? s->stageWidth() : E::width();
-    double x = dialog->clip()->x() + sw / 2 - box->width / 2 - box->x;
+    double x = sw / 2 - box->width / 2 - box->x;
     return platform::make<platform::Point>(x, E::height() / 2);
 }
 
