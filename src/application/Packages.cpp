@@ -8,6 +8,7 @@
 #include "mp3/RegisterClasses.h"
 #include "platform/runtime/PlatformClasses.h"
 #include "tool/RegisterClasses.h"
+#include "ui/RegisterClasses.h"
 #include "view/RegisterClasses.h"
 
 namespace application {
@@ -18,7 +19,7 @@ const std::vector<Package>& packages() {
         {"helpers", &helpers::registerClasses},   {"Tools", &Tools::registerClasses},
         {"draw", &draw::registerClasses},         {"mp3", &mp3::registerClasses},
         {"game", &game::registerClasses},         {"application", &application::registerClasses},
-        {"view", &view::registerClasses},
+        {"view", &view::registerClasses},         {"ui", &ui::registerClasses},
     };
     return list;
 }
