@@ -33,6 +33,7 @@ using platform::make;
 using platform::Ref;
 using platform::Runtime;
 using ui::Dialog;
+constexpr double NaN = __builtin_nan("");
 
 namespace {
 
@@ -197,6 +198,29 @@ TEST_F(Dialogs, ShowDuringARemovalStillRunsTheRemovalsCompletion) {
     for (int f = 0; f < 120 && manager->has_new_dialog(); ++f) frame();
     EXPECT_EQ(completed, 1) << "a removal abandoned for a reveal still calls back";
     EXPECT_EQ(removed, 0);
+}
+
+TEST_F(Dialogs, ObjectsAddedAboveThePagesGoUnderTheTopDialogAndItsBlock) {
+    application::Chrome* chrome = entry->app()->chrome();
+    Ref<Dialog> d = manager->message("Up");
+    for (int f = 0; f < 60 && manager->has_new_dialog(); ++f) frame();
+    ASSERT_TRUE(d->mouse_block->stage());
+    auto screen = make<platform::Sprite>();
+    chrome->addToStage(screen.get(), true, true);
+    EXPECT_EQ(screen->parent(), d->mouse_block->parent());
+    EXPECT_EQ(helpers::Clip::depth(screen.get()) + 1, helpers::Clip::depth(d->mouse_block.get()))
+        << "directly under the block";
+
+    // A dialog that does not replace the current one takes its block and is stacked below it.
+    Ref<platform::DisplayObject> block = d->mouse_block;
+    Ref<Dialog> below = manager->show("Below", "", nullptr, nullptr, true, false, NaN, false);
+    EXPECT_EQ(below->mouse_block, block);
+    EXPECT_EQ(d->mouse_block, nullptr);
+    for (int f = 0; f < 60 && manager->has_new_dialog(); ++f) frame();
+    EXPECT_FALSE(d->destroyed());
+    EXPECT_EQ(manager->last(), below.get());
+    EXPECT_LT(helpers::Clip::depth(below->clip()), helpers::Clip::depth(d->clip()));
+    EXPECT_EQ(manager->dialog_list().size(), 2u);
 }
 
 TEST_F(Dialogs, ADialogThatDestroysItselfLeavesTheStack) {
