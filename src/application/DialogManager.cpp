@@ -285,6 +285,7 @@ void DialogManager::revealDialog(ui::Dialog* dialog, double speed, const std::st
     double time = !std::isnan(dialog->slide_speed) ? dialog->slide_speed
                   : !std::isnan(speed)             ? speed
                                                    : default_tranisition_speed;
+    setPageVisible(false);
     double x = getDialogAtDisplayPosition(dialog)->x;
     Fn done = Function::bind(queue_.get(), &tool::CycleQueue::resume);
     if (time <= 0) {
@@ -324,6 +325,15 @@ void DialogManager::revealNew() {
 
 void DialogManager::enable() {
     if (new_dialog_) new_dialog_->clip()->setCacheAsBitmap(false);
+    setPageVisible(false);
+}
+
+void DialogManager::setPageVisible(bool visible) {
+    if (!hide_page_on_dialog) return;
+    Application* a = app_.get();
+    Async* page = a ? a->page() : nullptr;
+    if (!page) return;
+    if (auto* mc = platform::getMember(*page, "mc").as<platform::DisplayObject>()) mc->setVisible(visible);
 }
 
 void DialogManager::revealComplete() {
@@ -374,6 +384,7 @@ void DialogManager::runCompletions() {
 void DialogManager::removeComplete() {
     removing_ = false;
     send(REMOVE_COMPLETE);
+    setPageVisible(true);
     runCompletions();
 }
 
