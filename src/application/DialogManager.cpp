@@ -11,6 +11,7 @@
 #include "platform/core/Convert.h"
 #include "platform/core/Log.h"
 #include "platform/display/Stage.h"
+#include "platform/xml/XML.h"
 
 #include <algorithm>
 #include <cmath>
@@ -144,8 +145,12 @@ DialogManager::DialogRef DialogManager::selection(const std::vector<std::string>
                                                   const std::string& message, const BagRef& bag, double slideSpeed) {
     // The list itself is drawn by the list feature of the dialog; the
     // options travel in the bag as one item each, in order.
-    auto items = platform::make<platform::Array>();
-    for (const std::string& o : options) items->push(Value(o));
+    Ref<platform::XML> items = platform::XML::element("xml");
+    for (const std::string& o : options) {
+        Ref<platform::XML> item = platform::XML::element("item");
+        item->append(platform::XML::text(o));
+        items->append(item);
+    }
     auto b = Bag::of({{"list_data", Value(items)},
                       {"list_edit", false},
                       {"cancel_text", ""},

@@ -16,6 +16,7 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/RuntimeOptions.h"
 #include "platform/tween/Tweener.h"
+#include "platform/xml/XML.h"
 #include "ui/Dialog.h"
 
 #include <gtest/gtest.h>
@@ -353,6 +354,24 @@ TEST_F(Dialogs, PermissionWithBothFunctionsStaysUpAfterOK) {
     EXPECT_EQ(okCalls, 1);
     EXPECT_EQ(manager->last(), d.get());
     EXPECT_FALSE(d->destroyed());
+}
+
+TEST_F(Dialogs, ASelectionCarriesItsOptionsInOrderAndTakesOnlyItsOwnKeys) {
+    int picked = 0;
+    Ref<Dialog> d = manager->selection({"Red", "Blue"}, count(picked), "Pick", "",
+                                       Bag::of({{"list_height", 10}, {"list_edit", 1}}));
+    auto* xml = d->props()->get("list_data").as<platform::XML>();
+    ASSERT_TRUE(xml);
+    EXPECT_EQ(xml->name(), "xml");
+    ASSERT_EQ(xml->children().size(), 2u);
+    EXPECT_EQ(xml->children()[0]->name(), "item");
+    EXPECT_EQ(xml->children()[0]->toText(), "Red");
+    EXPECT_EQ(xml->children()[1]->toText(), "Blue");
+    EXPECT_FALSE(d->props()->has("list_height"));
+    EXPECT_EQ(d->props()->get("list_edit"), platform::Value(true));
+    EXPECT_FALSE(d->ok()->visible());
+    EXPECT_FALSE(d->cancel()->visible());
+    EXPECT_FALSE(d->close()->visible());
 }
 
 TEST_F(Dialogs, AMessagesOKHidesItAndThenCallsBack) {
