@@ -232,8 +232,10 @@ DialogManager::DialogRef DialogManager::create(const BagRef& bag) {
         d->mouse_block = given ? Ref<platform::DisplayObject>(given) : createCover();
     }
     // A dialog that destroys itself leaves the stack at once.
+    // Bound, so the call lapses when the manager is gone first.
+    Fn forgetFn = Function::bind(this, &DialogManager::forget);
     ui::Dialog* raw = d.get();
-    d->setDestroyedHandler(Function::of([this, raw] { forget(raw); }));
+    d->setDestroyedHandler(Function::of([forgetFn, raw] { forgetFn->call({Value(raw)}); }));
     return d;
 }
 
