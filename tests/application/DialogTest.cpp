@@ -146,6 +146,18 @@ TEST_F(Dialogs, HideWithNothingShownCompletesOnTheFifthFrame) {
     EXPECT_EQ(seen, (std::vector<int>{0, 0, 0, 0, 11, 11, 11, 11}));
 }
 
+TEST_F(Dialogs, ASecondHideKeepsTheFirstCompletion) {
+    int first = 0, second = 0, removed = 0;
+    manager->listenFor(DialogManager::REMOVE_COMPLETE, count(removed));
+    manager->hide(count(first));
+    frame();
+    manager->hide(count(second));
+    for (int f = 0; f < 8; ++f) frame();
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(removed, 1) << "one removal ran to its end";
+}
+
 TEST_F(Dialogs, ReplacingAShownDialogSlidesItOutKeepsTheBlockAndSlidesTheNewOneIn) {
     Ref<Dialog> first = manager->message("First", "one");
     for (int f = 0; f < 60 && manager->has_new_dialog(); ++f) frame();
