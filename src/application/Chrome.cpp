@@ -1,6 +1,7 @@
 #include "application/Chrome.h"
 
 #include "application/Application.h"
+#include "application/DialogManager.h"
 #include "application/global/A.h"
 #include "application/global/E.h"
 #include "helpers/Animate.h"
@@ -82,6 +83,14 @@ Ref<platform::Clip> Chrome::createDefaultClip() {
     return clip;
 }
 
+Ref<DialogManager> Chrome::defaultDialogManager(Application* app) {
+    return tool::MultiEvent::create<DialogManager>(nullptr, nullptr, app, nullptr);
+}
+
+void Chrome::initDialogManager() {
+    if (dialog_manager_class) dialog_manager_ = dialog_manager_class(app_.get());
+}
+
 void Chrome::initLoadBar() {
     double adjust = A::dpi_scale_adjust();
     double w = platform::toInt32(E::width() / 2 * adjust);
@@ -102,6 +111,10 @@ void Chrome::addToStage(platform::DisplayObject* object, bool overrideOverlay, b
     if (onStage(clip_.get()) && !overrideChrome) return Clip::addUnder(object, clip_.get());
     if (onStage(overlay_.get()) && !overrideOverlay) return Clip::addUnder(object, overlay_.get());
     if (onStage(feedback_.get()) && !overrideFeedback) return Clip::addUnder(object, feedback_.get());
+    if (ui::Dialog* top = dialog_manager_ ? dialog_manager_->last() : nullptr; top && top->clip()->stage()) {
+        platform::DisplayObject* block = top->mouse_block.get();
+        return Clip::addUnder(object, block && block->stage() ? block : top->clip());
+    }
     s->addChild(Ref<platform::DisplayObject>(object));
 }
 

@@ -3,11 +3,9 @@
 // enters the display tree above the pages goes (addToStage), owns the
 // full-stage cover that dims a page behind a screen, and carries a top bar,
 // a debug feedback field, a freeze-frame image and the loading bar.
-//
-// The dialog manager is not built yet: until it is, the stacking rules see
-// no dialogs and `dialogs` is null.
 
 #include "Tools/PowerBar.h"
+#include "application/DialogManager.h"
 #include "tool/MultiEvent.h"
 
 #include "platform/core/Containers.h"
@@ -20,6 +18,7 @@
 namespace application {
 
 class Application;
+class DialogManager;
 
 class Chrome : public tool::MultiEvent {
     PLATFORM_CLASS(Chrome, tool::MultiEvent)
@@ -46,6 +45,10 @@ public:
     bool show_feedback = false;
     bool trace_feedback = false;
     platform::Ref<Tools::PowerBar> load_bar;
+    // The class of the one dialog manager; a subclass may preset its own.
+    using DialogManagerMaker = platform::Ref<DialogManager> (*)(Application* app);
+    DialogManagerMaker dialog_manager_class = &defaultDialogManager;
+    static platform::Ref<DialogManager> defaultDialogManager(Application* app);
 
     virtual void addToStage(platform::DisplayObject* object, bool overrideOverlay = false, bool overrideChrome = false,
                             bool overrideFeedback = false);
@@ -89,7 +92,7 @@ public:
 
     platform::Stage* stage() const;
     platform::Clip* clip() const { return clip_.get(); }
-    tool::MultiEvent* dialogs() const { return dialog_manager_.get(); }
+    DialogManager* dialogs() const { return dialog_manager_.get(); }
     Application* app() const;
 
 protected:
@@ -102,7 +105,7 @@ protected:
     virtual void initClip();
     virtual platform::Ref<platform::Clip> createDefaultClip();
     virtual void initButtons() {}
-    virtual void initDialogManager() {}
+    virtual void initDialogManager();
     virtual void initLoadBar();
 
     platform::Weak<Application> app_;
@@ -112,7 +115,7 @@ protected:
     platform::Ref<platform::DisplayContainer> overlay_;
     platform::Ref<platform::DisplayContainer> cover_;
     platform::Ref<platform::Bitmap> freeze_frame_;
-    platform::Ref<tool::MultiEvent> dialog_manager_;
+    platform::Ref<DialogManager> dialog_manager_;
 
 private:
     void showFeedbackField();

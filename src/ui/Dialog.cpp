@@ -1,0 +1,351 @@
+#include "ui/Dialog.h"
+
+#include "helpers/Clip.h"
+#include "helpers/Create.h"
+#include "helpers/Listen.h"
+#include "helpers/Objects.h"
+#include "platform/core/Convert.h"
+
+#include <cmath>
+
+namespace ui {
+
+using helpers::Clip;
+using helpers::Create;
+using platform::Bag;
+using platform::Function;
+using platform::Ref;
+
+PLATFORM_DEFINE_CLASS(Dialog, "com.trevalon.ui",
+b.field<&Dialog::ok_text>("ok_text");
+b.field<&Dialog::cancel_text>("cancel_text");
+b.field<&Dialog::close_button>("close_button");
+b.field<&Dialog::ok_function>("ok_function");
+b.field<&Dialog::cancel_function>("cancel_function");
+b.field<&Dialog::close_ok>("close_ok");
+b.field<&Dialog::cancel_ok>("cancel_ok");
+b.field<&Dialog::slide_speed>("slide_speed");
+b.field<&Dialog::mouse_block>("mouse_block");
+b.field<&Dialog::title_font_size>("title_font_size");
+b.field<&Dialog::title_colour>("title_colour");
+b.field<&Dialog::title_font>("title_font");
+b.field<&Dialog::title_bold>("title_bold");
+b.field<&Dialog::align_title>("align_title");
+b.field<&Dialog::message_font_size>("message_font_size");
+b.field<&Dialog::message_colour>("message_colour");
+b.field<&Dialog::message_font>("message_font");
+b.field<&Dialog::message_bold>("message_bold");
+b.field<&Dialog::align>("align");
+b.field<&Dialog::message_line_height>("message_line_height");
+b.field<&Dialog::message_letter_spacing>("message_letter_spacing");
+b.field<&Dialog::render_as_html>("render_as_html");
+b.field<&Dialog::font_embed>("font_embed");
+b.field<&Dialog::match_font_sizes>("match_font_sizes");
+b.field<&Dialog::button_font_size>("button_font_size");
+b.field<&Dialog::button_font_colour>("button_font_colour");
+b.field<&Dialog::button_font>("button_font");
+b.field<&Dialog::button_bold>("button_bold");
+b.field<&Dialog::button_bg_colour>("button_bg_colour");
+b.field<&Dialog::button_corner_radius>("button_corner_radius");
+b.field<&Dialog::button_stroke_width>("button_stroke_width");
+b.field<&Dialog::button_stroke_colour>("button_stroke_colour");
+b.field<&Dialog::min_button_width>("min_button_width");
+b.field<&Dialog::min_button_height>("min_button_height");
+b.field<&Dialog::button_padding>("button_padding");
+b.field<&Dialog::bg_colour>("bg_colour");
+b.field<&Dialog::bg_stroke_colour>("bg_stroke_colour");
+b.field<&Dialog::bg_stroke_width>("bg_stroke_width");
+b.field<&Dialog::corner_radius>("corner_radius");
+b.field<&Dialog::width>("width");
+b.field<&Dialog::min_width>("min_width");
+b.field<&Dialog::max_width>("max_width");
+b.field<&Dialog::margin_horz>("margin_horz");
+b.field<&Dialog::margin_vert>("margin_vert");
+b.field<&Dialog::title_space_below>("title_space_below");
+b.field<&Dialog::message_space_below>("message_space_below");
+b.field<&Dialog::reposition_title>("reposition_title");
+b.field<&Dialog::reposition_message>("reposition_message");
+b.field<&Dialog::reposition_holder>("reposition_holder");
+b.field<&Dialog::max_message_height>("max_message_height");
+b.field<&Dialog::close_cross_bg_colour>("close_cross_bg_colour");
+b.field<&Dialog::close_cross_colour>("close_cross_colour");
+b.field<&Dialog::close_cross_bg_size>("close_cross_bg_size");
+b.field<&Dialog::close_cross_size>("close_cross_size");
+b.field<&Dialog::close_cross_bg_stroke_colour>("close_cross_bg_stroke_colour");
+b.field<&Dialog::close_cross_stroke_width>("close_cross_stroke_width");
+b.field<&Dialog::close_cross_bg_stroke_width>("close_cross_bg_stroke_width");
+)
+
+Ref<Dialog> Dialog::create(const std::string& title, const std::string& message, const BagRef& bag) {
+    Ref<Dialog> d = platform::make<Dialog>();
+    d->title_ = title;
+    d->message_ = message;
+    d->props_ = bag ? bag : platform::make<Bag>();
+    d->form_ = ui::form::Form::build();
+    helpers::Objects::addProps(d.get(), d->props_.get());
+    // Without a say of the bag, the cross comes with a two-button dialog.
+    platform::Value close = d->props_->get("close_button");
+    d->close_button = close.isNullish() ? d->ok_visible() && d->cancel_visible() : platform::toBoolean(close);
+    d->init();
+    Clip::bringToFront(d->cancel());
+    Clip::bringToFront(d->ok());
+    return d;
+}
+
+platform::Sprite* Dialog::holder() const {
+    return clip_ ? dynamic_cast<platform::Sprite*>(Clip::child(clip_.get(), "mc_holder")) : nullptr;
+}
+
+namespace {
+platform::DisplayObject* inHolder(const Dialog& d, const char* name) {
+    platform::Sprite* h = d.holder();
+    return h ? Clip::child(h, name) : nullptr;
+}
+}  // namespace
+
+platform::TextField* Dialog::title_field() const {
+    return dynamic_cast<platform::TextField*>(inHolder(*this, "txt_title"));
+}
+platform::TextField* Dialog::message_field() const {
+    return dynamic_cast<platform::TextField*>(inHolder(*this, "txt_message"));
+}
+platform::DisplayObject* Dialog::bg() const { return inHolder(*this, "mc_bg"); }
+platform::DisplayObject* Dialog::close() const { return inHolder(*this, "mc_close"); }
+platform::DisplayObject* Dialog::edit() const { return inHolder(*this, "mc_button_edit"); }
+
+platform::DisplayObject* Dialog::ok() {
+    platform::DisplayObject* b = inHolder(*this, "mc_button_ok");
+    return b ? b : buildOK();
+}
+
+platform::DisplayObject* Dialog::cancel() {
+    platform::DisplayObject* b = inHolder(*this, "mc_button_cancel");
+    return b ? b : buildCancel();
+}
+
+bool Dialog::has_message() const {
+    platform::TextField* f = message_field();
+    return f && f->text() != "";
+}
+
+Ref<platform::TextField> Dialog::makeTitle(double wrapWidth) const {
+    auto props = Bag::of({{"bold", title_bold}});
+    auto f = Create::field(title_, title_font_size, title_colour, align_title, wrapWidth, NaN, title_font,
+                           font_embed, props.get());
+    f->setName("txt_title");
+    return f;
+}
+
+Ref<platform::TextField> Dialog::makeMessage(double wrapWidth) const {
+    auto props = Bag::of({{"bold", message_bold}, {"html", render_as_html}});
+    auto format = Bag::of({{"leading", message_line_height}, {"letterSpacing", message_letter_spacing}});
+    auto f = Create::field(message_, message_font_size, message_colour, align, wrapWidth, NaN, message_font,
+                           font_embed, props.get(), format.get());
+    f->setName("txt_message");
+    return f;
+}
+
+Ref<platform::DisplayObject> Dialog::makeButton(const std::string& label, bool bold) const {
+    auto props = Bag::of({{"corner_radius", button_corner_radius}, {"bold", bold}});
+    if (button_stroke_width > 0) {
+        props->set("stroke_width", button_stroke_width);
+        props->set("stroke_colour", button_stroke_colour);
+    }
+    return Create::buttonClip(label, button_font_size, button_font_colour, button_font, button_bg_colour,
+                              font_embed, min_button_width, min_button_height, button_padding, "center",
+                              props.get());
+}
+
+platform::DisplayObject* Dialog::buildOK() {
+    platform::Sprite* h = holder();
+    if (!h) return nullptr;
+    auto b = makeButton(ok_text, button_bold);
+    b->setName("mc_button_ok");
+    h->addChild(b);
+    return b.get();
+}
+
+platform::DisplayObject* Dialog::buildCancel() {
+    platform::Sprite* h = holder();
+    if (!h) return nullptr;
+    auto b = makeButton(cancel_text, false);
+    b->setName("mc_button_cancel");
+    h->addChild(b);
+    return b.get();
+}
+
+void Dialog::initWidth() {
+    if (width > 0) return;
+    width = std::ceil(content_width_ + 2 * margin_horz) + 1;
+    if (width < min_width) width = min_width;
+    if (width > max_width) width = max_width;
+}
+
+void Dialog::buildClip() {
+    clip_ = platform::make<platform::Clip>();
+    clip_->setName("mc_dialog");
+    auto h = platform::make<platform::Sprite>();
+    h->setName("mc_holder");
+    // Measured once, unwrapped, in their final look.
+    content_width_ = std::max(makeTitle(NaN)->width(), makeMessage(NaN)->width());
+    initWidth();
+    clip_->addChild(h);
+    buildOK();
+    buildCancel();
+    double inner = width - 2 * margin_horz;
+    h->addChild(makeTitle(inner));
+    h->addChild(makeMessage(inner));
+    auto cross = Create::close(close_cross_bg_colour, close_cross_colour, close_cross_bg_size, close_cross_size,
+                               close_cross_bg_stroke_colour, close_cross_stroke_width, close_cross_bg_stroke_width);
+    cross->setName("mc_close");
+    cross->setVisible(false);
+    h->addChild(cross);
+}
+
+void Dialog::buildBG(double w, double h) {
+    double stroke = bg_stroke_width > 0 ? bg_stroke_colour : -1;
+    auto box = Create::squareRounded(corner_radius, bg_colour, w, h, 1, stroke, bg_stroke_width);
+    box->setName("mc_bg");
+    holder()->addChildAt(box, 0);
+}
+
+void Dialog::init() {
+    if (match_font_sizes) {
+        title_font_size = message_font_size;
+        button_font_size = message_font_size;
+    }
+    buildClip();
+    platform::Sprite* h = holder();
+    platform::TextField* title = title_field();
+    platform::TextField* message = message_field();
+    if (reposition_title) {
+        title->setY(margin_vert);
+        double w = width - 2 * margin_horz;
+        if (platform::DisplayObject* e = edit()) w -= 2 * e->width();
+        title->setWidth(w);
+        title->setX((width - w) / 2);
+    }
+    if (reposition_message) {
+        message->setY(Clip::bottom(title, h) + title_space_below);
+        message->setWidth(title->width());
+        message->setX(title->x());
+    }
+    double messageBottom =
+        message->y() + (max_message_height > 0 ? max_message_height : message->height());
+
+    platform::DisplayObject* okButton = ok();
+    platform::DisplayObject* cancelButton = cancel();
+    helpers::Listen::addActions(okButton, Function::bind(this, &Dialog::doOK));
+    helpers::Listen::addActions(cancelButton, Function::bind(this, &Dialog::doCancel));
+    okButton->setVisible(ok_visible());
+    cancelButton->setVisible(cancel_visible());
+
+    double buttonY = (has_message() ? messageBottom + message_space_below : Clip::bottom(title, h)) +
+                     title_space_below;
+    okButton->setY(buttonY);
+    cancelButton->setY(buttonY);
+
+    double boxBottom;
+    if (ok_visible())
+        boxBottom = Clip::bottom(okButton, h);
+    else if (cancel_visible())
+        boxBottom = Clip::bottom(cancelButton, h);
+    else if (has_message())
+        boxBottom = messageBottom;
+    else
+        boxBottom = Clip::bottom(title, h);
+    boxBottom += margin_vert;
+
+    buildBG(width, boxBottom);
+    platform::DisplayObject* box = bg();
+    okButton->setX(std::trunc((box->width() - okButton->width()) / 2));
+    cancelButton->setX(std::trunc((box->width() - cancelButton->width()) / 2));
+    if (cancel_visible()) {
+        double shift = (okButton->width() + cancelButton->width()) / 4 + margin_horz / 2;
+        okButton->setX(okButton->x() - shift);
+        cancelButton->setX(cancelButton->x() + shift);
+    }
+    double needed = Clip::right(cancelButton, h) - Clip::left(okButton, h) + 2 * margin_horz;
+    double growth = 0;
+    if (box->width() < needed) {
+        growth = needed - box->width();
+        box->setWidth(needed);
+    }
+    if (reposition_title) title->setX((box->width() - title->width()) / 2);
+    if (reposition_message) message->setX(title->x());
+    if (reposition_holder) {
+        h->setX(-box->width() / 2);
+        h->setY(-box->height() / 2);
+    }
+    okButton->setX(okButton->x() + growth / 2);
+    cancelButton->setX(cancelButton->x() + growth / 2);
+    if (close_button) {
+        platform::DisplayObject* cross = close();
+        cross->setVisible(true);
+        cross->setX(box->width() - 5 - cross->width());
+        cross->setY(5);
+        helpers::Listen::addActions(cross, Function::bind(this, &Dialog::doClose));
+    }
+}
+
+void Dialog::afterPress() {
+    if (clip_ && !destroyed_) {
+        clip_->setMouseEnabled(false);
+        clip_->setMouseChildren(false);
+    }
+}
+
+void Dialog::doOK() {
+    Ref<Dialog> keep(this);
+    dispatchEvent(platform::make<platform::Notice>(EVENT_OK));
+    selection_ = "ok";
+    dispatchEvent(platform::make<platform::Notice>(EVENT_SELECTION));
+    if (close_ok)
+        destroy();
+    else if (ok_function)
+        ok_function->call();
+    afterPress();
+}
+
+void Dialog::doCancel() {
+    Ref<Dialog> keep(this);
+    dispatchEvent(platform::make<platform::Notice>(EVENT_CANCEL));
+    selection_ = "cancel";
+    dispatchEvent(platform::make<platform::Notice>(EVENT_SELECTION));
+    if (cancel_ok)
+        destroy();
+    else if (cancel_function)
+        cancel_function->call();
+    afterPress();
+}
+
+void Dialog::doClose() {
+    Ref<Dialog> keep(this);
+    dispatchEvent(platform::make<platform::Notice>(EVENT_CLOSE_BUTTON));
+    doCancel();
+}
+
+void Dialog::destroy() {
+    // Destroyed once: a second call (the manager after a self-destroy) is a no-op.
+    if (destroyed_) return;
+    destroyed_ = true;
+    Ref<Dialog> keep(this);
+    if (mouse_block) helpers::Listen::destroy(platform::Value(mouse_block));
+    mouse_block = nullptr;
+    if (clip_) {
+        if (auto* h = holder()) {
+            for (const char* name : {"mc_button_ok", "mc_button_cancel"})
+                if (auto* b = Clip::child(h, name)) helpers::Listen::destroy(platform::Value(Ref<platform::DisplayObject>(b)));
+        }
+    }
+    if (form_) form_->destroy();
+    if (clip_) helpers::Listen::destroy(platform::Value(clip_));
+    ok_function = nullptr;
+    cancel_function = nullptr;
+    helpers::Listen::removeAll(this);
+    Fn told = std::move(destroyed_handler_);
+    destroyed_handler_ = nullptr;
+    if (told) told->call();
+}
+
+}  // namespace ui

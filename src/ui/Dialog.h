@@ -1,0 +1,160 @@
+#pragma once
+// A dialog box built from one property bag: title, message, OK and Cancel
+// buttons, a close cross and a rounded background, laid out once and centred
+// on its own origin. Each press is sent under its own event name; after one
+// press the dialog takes no more pointer input and waits to be removed.
+
+#include "ui/form/Form.h"
+
+#include "platform/core/Containers.h"
+#include "platform/core/Notifier.h"
+#include "platform/display/Clip.h"
+#include "platform/display/DisplayObject.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/TextField.h"
+
+#include <string>
+
+namespace ui {
+
+class Dialog : public platform::Notifier {
+    PLATFORM_CLASS(Dialog, platform::Notifier)
+public:
+    static constexpr const char* EVENT_OK = "ok";
+    static constexpr const char* EVENT_CANCEL = "cancel";
+    static constexpr const char* EVENT_CLOSE_BUTTON = "event_close_button";
+    // The two names are crossed on purpose: listeners rely on them.
+    static constexpr const char* EVENT_SELECTION = "list_selection";
+    static constexpr const char* EVENT_LIST_SELECTION = "selection";
+    static constexpr double NaN = __builtin_nan("");
+
+    using Fn = platform::Ref<platform::Function>;
+    using BagRef = platform::Ref<platform::Bag>;
+    using DisplayRef = platform::Ref<platform::DisplayObject>;
+
+    static platform::Ref<Dialog> create(const std::string& title, const std::string& message, const BagRef& bag);
+
+    // Buttons and actions.
+    std::string ok_text = "OK";
+    std::string cancel_text = "Cancel";
+    bool close_button = false;
+    Fn ok_function;
+    Fn cancel_function;
+    bool close_ok = false;
+    bool cancel_ok = false;
+    double slide_speed = NaN;
+    DisplayRef mouse_block;
+    // Texts.
+    double title_font_size = 15;
+    double title_colour = 0x333333;
+    std::string title_font = "Arial";
+    bool title_bold = false;
+    std::string align_title = "center";
+    double message_font_size = 15;
+    double message_colour = 0x333333;
+    std::string message_font = "Arial";
+    bool message_bold = false;
+    std::string align = "center";
+    double message_line_height = 15;
+    double message_letter_spacing = 0;
+    bool render_as_html = false;
+    bool font_embed = true;
+    bool match_font_sizes = false;
+    // Buttons' look.
+    double button_font_size = 15;
+    double button_font_colour = 0x333333;
+    std::string button_font = "Arial";
+    bool button_bold = false;
+    double button_bg_colour = 0x999999;
+    double button_corner_radius = 4;
+    double button_stroke_width = 0;
+    double button_stroke_colour = 0x000000;
+    double min_button_width = 100;
+    double min_button_height = 0;
+    double button_padding = 5;
+    // Box and layout.
+    double bg_colour = 0xCCCCCC;
+    double bg_stroke_colour = 0x000000;
+    double bg_stroke_width = 0;
+    double corner_radius = 4;
+    double width = 0;
+    double min_width = 0;
+    double max_width = 0;
+    double margin_horz = 10;
+    double margin_vert = 10;
+    double title_space_below = 0;
+    double message_space_below = 0;
+    bool reposition_title = true;
+    bool reposition_message = true;
+    bool reposition_holder = true;
+    double max_message_height = 0;
+    // Close cross.
+    double close_cross_bg_colour = 0xCCCCCC;
+    double close_cross_colour = 0x990000;
+    double close_cross_bg_size = 20;
+    double close_cross_size = 14;
+    double close_cross_bg_stroke_colour = 0xCCCCCC;
+    double close_cross_stroke_width = 2;
+    double close_cross_bg_stroke_width = 1;
+
+    platform::Clip* clip() const { return clip_.get(); }
+    platform::Sprite* holder() const;
+    platform::TextField* title_field() const;
+    platform::TextField* message_field() const;
+    platform::DisplayObject* bg() const;
+    platform::DisplayObject* close() const;
+    platform::DisplayObject* edit() const;
+    virtual platform::DisplayObject* ok();
+    virtual platform::DisplayObject* cancel();
+    bool ok_visible() const { return ok_text != ""; }
+    bool cancel_visible() const { return cancel_text != ""; }
+    double content_width() const { return content_width_; }
+    bool has_list() const { return false; }
+    bool has_message() const;
+    const std::string& selection() const { return selection_; }
+    bool is_ok() const { return selection_ == "ok"; }
+    bool is_cancel() const { return selection_ == "cancel"; }
+    platform::Bag* props() const { return props_.get(); }
+    ui::form::Form* form() const { return form_.get(); }
+    bool destroyed() const { return destroyed_; }
+
+    // Told once, when the dialog is destroyed (by itself or by its owner).
+    void setDestroyedHandler(const Fn& fn) { destroyed_handler_ = fn; }
+
+    // The press handlers, as the buttons call them.
+    virtual void doOK();
+    virtual void doCancel();
+    virtual void doClose();
+
+    virtual void destroy();
+
+protected:
+    Dialog() = default;
+    template <class T, class... A>
+    friend platform::Ref<T> platform::make(A&&... args);
+
+    virtual void buildClip();
+    virtual platform::DisplayObject* buildOK();
+    virtual platform::DisplayObject* buildCancel();
+    virtual void buildBG(double w, double h);
+    virtual void init();
+    void initWidth();
+    platform::Ref<platform::TextField> makeTitle(double wrapWidth) const;
+    platform::Ref<platform::TextField> makeMessage(double wrapWidth) const;
+    platform::Ref<platform::DisplayObject> makeButton(const std::string& label, bool bold) const;
+
+    std::string title_;
+    std::string message_;
+    BagRef props_;
+    platform::Ref<platform::Clip> clip_;
+    platform::Ref<ui::form::Form> form_;
+    std::string selection_;
+    double content_width_ = 0;
+
+private:
+    void afterPress();
+    bool destroyed_ = false;
+    Fn destroyed_handler_;
+};
+
+}  // namespace ui
