@@ -1,7 +1,26 @@
 // A frame of the runtime shell with an empty stage, headless: events, the
-// frame's stages, the stage put together and presented.
-#include "platform/runtime/Shell.h"
+// frame's stages, the stage put together and presented. Then the application
+// shell on a 1080 x 1920 stage, stepped on the virtual clock: its start-up to
+// the first page shown, and the main thread's cost of a frame of a page
+// transition and of a dialog sliding in, each against an idle frame.
+#include "Ratio.h"
+#include "application/Application.h"
+#include "application/Chrome.h"
+#include "application/DialogManager.h"
+#include "application/Packages.h"
+#include "application/RegisterClasses.h"
+#include "application/air/MainAir.h"
+#include "application/global/E.h"
+#include "helpers/Cycle.h"
+#include "platform/core/Log.h"
+#include "platform/display/Stage.h"
 #include "platform/loop/FrameLoop.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/runtime/RuntimeOptions.h"
+#include "platform/runtime/Shell.h"
+#include "platform/tween/Tweener.h"
+#include "ui/Dialog.h"
+#include "ui/Page.h"
 
 #include <GLES2/gl2.h>
 #include <SDL.h>
@@ -10,6 +29,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -108,3 +128,216 @@ BENCHMARK(BM_ShellFrameEmptyStage_raw)
     ->Iterations(3);
 
 }  // namespace
+
+namespace shellbench {
+
+// The application the shell benchmarks start: it opens on the first of two
+// plain pages.
+class FirstPage : public ui::Page {
+    PLATFORM_CLASS(FirstPage, ui::Page)
+protected:
+    FirstPage() { page_name = "FIRST PAGE"; }
+    template <class T, class... A>
+    friend platform::Ref<T> platform::make(A&&... args);
+};
+
+class SecondPage : public ui::Page {
+    PLATFORM_CLASS(SecondPage, ui::Page)
+protected:
+    SecondPage() { page_name = "SECOND PAGE"; }
+    template <class T, class... A>
+    friend platform::Ref<T> platform::make(A&&... args);
+};
+
+class BenchApp : public application::Application {
+    PLATFORM_CLASS(BenchApp, application::Application)
+public:
+    BenchApp() { start_location_ = &FirstPage::staticClass(); }
+};
+
+PLATFORM_DEFINE_CLASS(FirstPage, "bench.shell", )
+PLATFORM_DEFINE_CLASS(SecondPage, "bench.shell", )
+PLATFORM_DEFINE_CLASS(BenchApp, "bench.shell", )
+
+}  // namespace shellbench
+
+namespace {
+
+using application::Application;
+using shellbench::FirstPage;
+using shellbench::SecondPage;
+
+// The main thread's CPU time, so that other work on the machine stays out.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void frame() { FrameLoop::instance().runFrame(); }
+
+// A test application on a stage of the benchmark's size, as the shell's tests
+// start one: made in start(), stepped frame by frame, gone in stop().
+struct TestApplication {
+    // The application's log lines are kept off the report.
+    LogCapture quiet;
+    Ref<Stage> stage;
+    Ref<application::air::MainAir> entry;
+
+    void start(int width, int height) {
+        // The classes made by name, as the program's start-up registers them.
+        application::registerAllClasses();
+        ClassRegistry::instance().add<shellbench::BenchApp>();
+        runtimeOptions().device = false;
+        Runtime::instance().reset();
+        Runtime::instance().setScreen(96, width, height);
+        application::global::E::reset();
+        helpers::Cycle::clear();
+        stage = make<Stage>();
+        stage->setSize(width, height);
+        entry = make<application::air::MainAir>();
+        entry->_app_class_name = shellbench::BenchApp::staticQualifiedName();
+        entry->initDefault();
+        stage->addChildAt(entry, 0);
+    }
+    void stop() {
+        Tweener::removeAllTweens();
+        entry = nullptr;
+        if (stage) stage->removeChildren();
+        stage = nullptr;
+        application::global::E::reset();
+        Runtime::instance().reset();
+        FrameLoop::instance().reset();
+    }
+    Application* app() const { return entry ? entry->app() : nullptr; }
+    ui::Page* page() const { return app() ? dynamic_cast<ui::Page*>(app()->page()) : nullptr; }
+    bool shown() const { return page() && page()->clip() && page()->clip()->parent(); }
+    // A transition is over once its notice is given too.
+    bool settled() const {
+        return app() && !app()->transition() && app()->transition_queue()->state() == tool::CycleQueue::STATE_COMPLETE;
+    }
+    // Frames run until `done`, at most `limit`.
+    template <class Done>
+    int runUntil(Done done, int limit = 1000) {
+        int n = 0;
+        while (!done() && n < limit) {
+            frame();
+            ++n;
+        }
+        quiet.clear();
+        return n;
+    }
+};
+
+// The files the application writes go to a directory of the run's own.
+void privateDataHome() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench_shell_data_" + std::to_string(getpid());
+    setenv("XDG_DATA_HOME", dir.c_str(), 1);
+}
+
+// From the application's making to its first page on the stage: the CPU time,
+// with the frames it took on the virtual clock as counters.
+void BM_ShellStartUpToFirstPage(benchmark::State& state) {
+    privateDataHome();
+    int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    int toShown = 0, toSettled = 0;
+    for (auto _ : state) {
+        TestApplication t;
+        double start = threadSeconds();
+        t.start(w, h);
+        toShown = t.runUntil([&t] { return t.shown(); });
+        state.SetIterationTime(threadSeconds() - start);
+        toSettled = toShown + t.runUntil([&t] { return t.settled(); });
+        if (!t.shown() || !t.settled()) state.SkipWithError("the first page was not shown");
+        t.stop();
+    }
+    state.counters["frames_to_first_page"] = toShown;
+    state.counters["frames_to_fade_in_done"] = toSettled;
+}
+
+// An idle frame of the started application: the baseline of the others.
+void BM_ShellIdleFrame(benchmark::State& state) {
+    privateDataHome();
+    TestApplication t;
+    t.start(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    t.runUntil([&t] { return t.shown() && t.settled(); });
+    for (auto _ : state) {
+        double start = threadSeconds();
+        frame();
+        state.SetIterationTime(threadSeconds() - start);
+    }
+    t.stop();
+}
+
+// A frame of a page transition, averaged over whole transitions between the
+// two pages, from the request to its notice.
+void BM_ShellPageTransitionFrame(benchmark::State& state) {
+    privateDataHome();
+    TestApplication t;
+    t.start(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    t.runUntil([&t] { return t.shown() && t.settled(); });
+    bool toSecond = true;
+    int frames = 0;
+    for (auto _ : state) {
+        double start = threadSeconds();
+        t.app()->transitionTo(toSecond ? &SecondPage::staticClass() : &FirstPage::staticClass(), false);
+        frames = t.runUntil([&t] { return t.settled(); });
+        double spent = threadSeconds() - start;
+        toSecond = !toSecond;
+        if (frames == 0) {
+            state.SkipWithError("the transition did not start");
+            break;
+        }
+        state.SetIterationTime(spent / frames);
+    }
+    state.counters["frames_per_transition"] = frames;
+    t.stop();
+}
+
+// A frame of a dialog's reveal (the cover fading in, the box sliding in),
+// averaged over whole reveals; the hide between them is not counted.
+void BM_ShellDialogSlideInFrame(benchmark::State& state) {
+    privateDataHome();
+    TestApplication t;
+    t.start(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    t.runUntil([&t] { return t.shown() && t.settled(); });
+    application::DialogManager* dialogs = t.app()->chrome()->dialogs();
+    int revealed = 0, hidden = 0;
+    dialogs->listenFor(application::DialogManager::REVEAL_COMPLETE, Function::of([&revealed] { ++revealed; }));
+    dialogs->listenFor(application::DialogManager::REMOVE_COMPLETE, Function::of([&hidden] { ++hidden; }));
+    int frames = 0;
+    for (auto _ : state) {
+        int was = revealed;
+        double start = threadSeconds();
+        dialogs->message("Title", "A message in the box");
+        frames = t.runUntil([&] { return revealed > was; });
+        double spent = threadSeconds() - start;
+        if (revealed == was) {
+            state.SkipWithError("the dialog was not revealed");
+            break;
+        }
+        state.SetIterationTime(spent / frames);
+        int gone = hidden;
+        dialogs->hide();
+        t.runUntil([&] { return hidden > gone; });
+    }
+    state.counters["frames_per_reveal"] = frames;
+    t.stop();
+}
+
+// An iteration of the transition and the dialog is a whole one timed per
+// frame, so their counts are set: left to pick, the library would run minutes.
+BENCHMARK(BM_ShellStartUpToFirstPage)->Args({1080, 1920})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_ShellIdleFrame)->Args({1080, 1920})->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShellPageTransitionFrame)->Args({1080, 1920})->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_ShellDialogSlideInFrame)->Args({1080, 1920})->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(100);
+
+}  // namespace
+
+BENCH_RAW_EQUIVALENT(BM_ShellFrameEmptyStage, BM_ShellFrameEmptyStage_raw);
+// The shell's own frames are set against its idle frame of the same run.
+BENCH_RAW_EQUIVALENT(BM_ShellPageTransitionFrame, BM_ShellIdleFrame);
+BENCH_RAW_EQUIVALENT(BM_ShellDialogSlideInFrame, BM_ShellIdleFrame);
+BENCH_RAW_EQUIVALENT(BM_ShellStartUpToFirstPage, BM_ShellIdleFrame);
+BENCH_RATIO_MAIN();
