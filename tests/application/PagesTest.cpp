@@ -1,5 +1,6 @@
 // Page transitions on the virtual clock: the first page's fade, a forward
-// slide, requests dropped during a transition, the path back, and the query;
+// slide, requests dropped during a transition, the path back, the parallel type,
+// the caching modes and the query;
 // then a page's screens: the cover and the slide of a reveal, and closing.
 #include "application/Application.h"
 #include "application/Chrome.h"
@@ -64,7 +65,18 @@ protected:
 class PagesApp : public Application {
     PLATFORM_CLASS(PagesApp, Application)
 public:
-    PagesApp() { start_location_ = &CountPage::staticClass(); }
+    // What the next application is made with; a fixture sets these first.
+    static inline std::string type = TRANSITION_TYPE_SERIAL;
+    static inline bool cache = false;
+    static inline std::string cacheType = CACHE_TYPE_AUTO;
+    PagesApp() {
+        start_location_ = &CountPage::staticClass();
+        transition_type_ = type;
+        cache_transitions_ = cache;
+        cache_type_ = cacheType;
+    }
+    platform::DisplayContainer* cacheOff() const { return cache_off_.get(); }
+    platform::DisplayContainer* cacheOn() const { return cache_on_.get(); }
 };
 
 // A screen that may centre its visual middle, or wait to be told it is ready.
@@ -139,6 +151,9 @@ struct Transitions : ::testing::Test {
         E::reset();
         Runtime::instance().reset();
         std::filesystem::remove_all(dir);
+        transtest::PagesApp::type = Application::TRANSITION_TYPE_SERIAL;
+        transtest::PagesApp::cache = false;
+        transtest::PagesApp::cacheType = Application::CACHE_TYPE_AUTO;
     }
     Application* app() const { return entry->app(); }
     void frame() { platform::FrameLoop::instance().runFrame(); }
@@ -226,6 +241,95 @@ TEST_F(Transitions, AForwardSlideAndRequestsDroppedWhileItRuns) {
     EXPECT_EQ(app()->last_navigation_path_location(), &OtherPage::staticClass());
     EXPECT_EQ(app()->prev_navigation_path_location(), &CountPage::staticClass());
 }
+
+// The parallel type: both pages move in the same frames, and the outgoing
+// one is gone by the end.
+struct ParallelTransitions : Transitions {
+    void SetUp() override {
+        transtest::PagesApp::type = Application::TRANSITION_TYPE_PARALLEL;
+        Transitions::SetUp();
+    }
+};
+
+TEST_F(ParallelTransitions, BothPagesMoveTogetherAndTheOutgoingOneIsDestroyed) {
+    settle();
+    ASSERT_TRUE(app()->transition_parallel());
+    Ref<platform::DisplayObject> oldClip(page()->clip());
+    // The first page came in on the parallel list too, its conclusion logging "wait".
+    size_t waits = log.count("wait");
+    app()->transitionTo(&OtherPage::staticClass());
+    int together = 0;
+    double minOld = 0;
+    for (int i = 0; i < 400 && app()->transition(); ++i) {
+        double oldX = oldClip->x();
+        platform::DisplayObject* in = dynamic_cast<OtherPage*>(app()->page()) ? page()->clip() : nullptr;
+        double inX = in ? in->x() : 0;
+        frame();
+        minOld = std::min(minOld, oldClip->x());
+        if (in && in->parent() && oldClip->parent() && in->x() != inX && oldClip->x() != oldX) ++together;
+    }
+    settle();
+    EXPECT_GT(together, 10) << "the pages slide in the same frames";
+    EXPECT_LE(minOld, -1080) << "the outgoing page leaves by the stage's width";
+    EXPECT_TRUE(dynamic_cast<OtherPage*>(app()->page()));
+    EXPECT_EQ(oldClip->parent(), nullptr) << "destroyed when the transition concludes";
+    EXPECT_DOUBLE_EQ(page()->clip()->x(), app()->offset_x);
+    EXPECT_EQ(log.count("wait"), waits + 1);
+}
+
+// The caching modes: bitmap caching on the moving clips, or bitmap copies
+// that move in their place.
+struct CachedTransitions : Transitions, ::testing::WithParamInterface<std::string> {
+    void SetUp() override {
+        transtest::PagesApp::cache = true;
+        transtest::PagesApp::cacheType = GetParam();
+        Transitions::SetUp();
+    }
+    transtest::PagesApp* pagesApp() const { return dynamic_cast<transtest::PagesApp*>(app()); }
+};
+
+TEST_P(CachedTransitions, TheMovingPagesAreCachedAndTheIncomingClipEndsInPlace) {
+    bool copy = GetParam() == Application::CACHE_TYPE_COPY;
+    settle();
+    ASSERT_TRUE(pagesApp());
+    EXPECT_FALSE(page()->clip()->cacheAsBitmap()) << "caching ends with the first page's fade";
+    EXPECT_FALSE(pagesApp()->cacheOn());
+    Ref<platform::DisplayObject> oldClip(page()->clip());
+    app()->transitionTo(&OtherPage::staticClass());
+    bool oldCached = false, inCached = false, oldReplaced = false, inReplaced = false;
+    double offWidth = 0;
+    for (int i = 0; i < 400 && app()->transition(); ++i) {
+        frame();
+        oldCached |= oldClip->cacheAsBitmap();
+        if (platform::DisplayContainer* off = pagesApp()->cacheOff()) {
+            oldReplaced |= off->parent() && !oldClip->parent();
+            offWidth = off->width();
+        }
+        if (auto* in = dynamic_cast<OtherPage*>(app()->page()); in && in->clip()) {
+            inCached |= in->clip()->cacheAsBitmap();
+            if (platform::DisplayContainer* on = pagesApp()->cacheOn())
+                inReplaced |= on->parent() && !in->clip()->parent();
+        }
+    }
+    settle();
+    EXPECT_EQ(oldCached, !copy);
+    EXPECT_EQ(inCached, !copy);
+    EXPECT_EQ(oldReplaced, copy) << "the outgoing copy takes the clip's place";
+    EXPECT_EQ(inReplaced, copy) << "the incoming copy moves in the clip's stead";
+    if (copy) {
+        EXPECT_DOUBLE_EQ(offWidth, 1080) << "cropped to the stage";
+    }
+    EXPECT_TRUE(dynamic_cast<OtherPage*>(app()->page()));
+    EXPECT_FALSE(page()->clip()->cacheAsBitmap());
+    EXPECT_TRUE(page()->clip()->parent()) << "the incoming clip is on the stage at the end";
+    EXPECT_DOUBLE_EQ(page()->clip()->x(), app()->offset_x);
+    EXPECT_FALSE(pagesApp()->cacheOn());
+    EXPECT_FALSE(pagesApp()->cacheOff());
+    EXPECT_EQ(oldClip->parent(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CachedTransitions,
+                         ::testing::Values(Application::CACHE_TYPE_AUTO, Application::CACHE_TYPE_COPY));
 
 TEST_F(Transitions, TransitionBackAlongThePathSlidesTheOtherWay) {
     settle();
