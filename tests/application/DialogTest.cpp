@@ -19,6 +19,8 @@
 #include "platform/xml/XML.h"
 #include "ui/Dialog.h"
 
+#include "FreshShell.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -45,19 +47,7 @@ struct Dialogs : ::testing::Test {
     DialogManager* manager = nullptr;
 
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("halvorine-dialogs-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
-        application::registerClasses();
-        platform::runtimeOptions().device = false;
-        Runtime::instance().reset();
-        Runtime::instance().setScreen(96, 1080, 1920);
-        E::reset();
-        helpers::Cycle::clear();
-        stage = make<platform::Stage>();
-        stage->setSize(1080, 1920);
+        dir = shelltest::freshShell("dialogs", stage);
         entry = make<application::air::MainAir>();
         entry->setTotalFrames(1);
         entry->initDefault();

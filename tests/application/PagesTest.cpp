@@ -20,6 +20,8 @@
 #include "ui/Page.h"
 #include "ui/Screen.h"
 
+#include "FreshShell.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -122,22 +124,10 @@ struct Transitions : ::testing::Test {
     platform::LogCapture log;
 
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("halvorine-trans-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
-        application::registerClasses();
+        dir = shelltest::freshShell("trans", stage);
         platform::ClassRegistry::instance().add<transtest::PagesApp>();
-        platform::runtimeOptions().device = false;
-        Runtime::instance().reset();
-        Runtime::instance().setScreen(96, 1080, 1920);
-        E::reset();
-        helpers::Cycle::clear();
         CountPage::completed = 0;
         CountPage::next = nullptr;
-        stage = make<platform::Stage>();
-        stage->setSize(1080, 1920);
         entry = make<application::air::MainAir>();
         entry->_app_class_name = transtest::PagesApp::staticQualifiedName();
         entry->initDefault();

@@ -21,6 +21,8 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/RuntimeOptions.h"
 
+#include "FreshShell.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -107,19 +109,7 @@ struct Shell : ::testing::Test {
     std::vector<Ref<Entry>> entries;
 
     void SetUp() override {
-        dir =
-            std::filesystem::temp_directory_path() / ("halvorine-shell-" + std::to_string(::getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
-        application::registerClasses();
-        platform::runtimeOptions().device = false;
-        Runtime::instance().reset();
-        Runtime::instance().setScreen(96, 1080, 1920);
-        E::reset();
-        helpers::Cycle::clear();
-        stage = make<platform::Stage>();
-        stage->setSize(1080, 1920);
+        dir = shelltest::freshShell("shell", stage);
     }
     void TearDown() override {
         entries.clear();
