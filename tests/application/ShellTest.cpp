@@ -137,6 +137,16 @@ struct Shell : ::testing::Test {
         entries.push_back(e);
         return e;
     }
+    // An entry that starts the test application with the preset chrome.
+    Ref<Entry> startPreset() {
+        platform::ClassRegistry::instance().add<shelltest::PresetApp>();
+        auto e = make<Entry>();
+        e->_app_class_name = shelltest::PresetApp::staticQualifiedName();
+        e->initDefault();
+        stage->addChildAt(e, 0);
+        entries.push_back(e);
+        return e;
+    }
     void frame() { platform::FrameLoop::instance().runFrame(); }
 };
 
@@ -391,12 +401,7 @@ TEST_F(Shell, TheCoverFadesInAndOutAndSaysItIsGoneOnce) {
 }
 
 TEST_F(Shell, APresetChromeClassIsUsedAndItsHookWinsOverItsBag) {
-    platform::ClassRegistry::instance().add<shelltest::PresetApp>();
-    auto e = make<Entry>();
-    e->_app_class_name = shelltest::PresetApp::staticQualifiedName();
-    e->initDefault();
-    stage->addChildAt(e, 0);
-    entries.push_back(e);
+    auto e = startPreset();
     frame();
     ASSERT_TRUE(e->app());
     auto* chrome = dynamic_cast<shelltest::DimChrome*>(e->app()->chrome());
@@ -407,12 +412,7 @@ TEST_F(Shell, APresetChromeClassIsUsedAndItsHookWinsOverItsBag) {
 }
 
 TEST_F(Shell, PlacementAndResizesReachThePageAndTheChrome) {
-    platform::ClassRegistry::instance().add<shelltest::PresetApp>();
-    auto e = make<Entry>();
-    e->_app_class_name = shelltest::PresetApp::staticQualifiedName();
-    e->initDefault();
-    stage->addChildAt(e, 0);
-    entries.push_back(e);
+    auto e = startPreset();
     frame();
     auto* app = dynamic_cast<shelltest::PresetApp*>(e->app());
     ASSERT_TRUE(app);
