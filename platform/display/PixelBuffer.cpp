@@ -354,8 +354,11 @@ bool PixelBuffer::encodePNG(std::vector<uint8_t>& out) const {
     image.height = static_cast<png_uint_32>(height_);
     // BGRA in memory is 0xAARRGGBB on this little-endian layout.
     image.format = PNG_FORMAT_BGRA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_get_memory_size(image, size, 0, pixels_.data(), 0, nullptr)) return false;
+    // Pictures are saved once and not handed out to be read again and again,
+    // so speed goes before size. One pass into room for the largest result:
+    // asking the size first would compress everything twice.
+    image.flags = PNG_IMAGE_FLAG_FAST;
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
     out.resize(size);
     if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels_.data(), 0, nullptr)) {
         out.clear();

@@ -202,3 +202,27 @@ TEST(PixelBuffer, PngRoundTripKeepsStraightPixels) {
     EXPECT_FALSE(PixelBuffer::decodePNG(junk, sizeof junk));
     EXPECT_FALSE(PixelBuffer::decodePNG(png.data(), 20)) << "truncated";
 }
+
+TEST(PixelBuffer, PngOfNoiseComesBackWhole) {
+    // Noise does not compress: the encoding is at its largest, and must still
+    // come out whole and exact, opaque or not.
+    for (bool transparent : {true, false}) {
+        SCOPED_TRACE(transparent ? "transparent" : "opaque");
+        auto b = make<PixelBuffer>(301, 157, transparent, 0);
+        uint32_t seed = 12345;
+        uint32_t* px = b->data();
+        for (int i = 0; i < b->width() * b->height(); ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            px[i] = transparent ? seed : (seed | 0xFF000000u);
+        }
+        b->changed();
+        std::vector<uint8_t> png;
+        ASSERT_TRUE(b->encodePNG(png));
+        EXPECT_GT(png.size(), static_cast<size_t>(b->width()) * b->height() * 3);
+        auto back = PixelBuffer::decodePNG(png.data(), png.size());
+        ASSERT_TRUE(back);
+        ASSERT_EQ(back->width(), b->width());
+        ASSERT_EQ(back->height(), b->height());
+        EXPECT_EQ(std::memcmp(back->data(), b->data(), static_cast<size_t>(b->width()) * b->height() * 4), 0);
+    }
+}
