@@ -332,7 +332,8 @@ void Graphics::closeShape(double x, double y) {
     if (filling_ || line_.on()) {
         Element& e = current();
         if (filling_) e.path.push_back(cmdOf(Op::Close));
-        if (line_.on() && !e.strokes.empty()) e.strokes.back().path.push_back(cmdOf(Op::Close));
+        // Only a run under way is closed: one ended by a move belongs to another outline.
+        if (line_.on() && !newRun_ && !e.strokes.empty()) e.strokes.back().path.push_back(cmdOf(Op::Close));
     }
     penX_ = startX_ = x;
     penY_ = startY_ = y;

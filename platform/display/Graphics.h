@@ -53,6 +53,10 @@ public:
     void lineTo(double x, double y);
     // Quadratic curve from the pen through control point (cx, cy) to (ax, ay).
     void curveTo(double cx, double cy, double ax, double ay);
+    // Ends the outline drawn since the last move as a closed one, the pen
+    // being back at its start (x, y): the stroke joins its first corner
+    // instead of ending in caps. The next segment starts a new outline there.
+    void closeShape(double x, double y);
     void drawRect(double x, double y, double w, double h);
     // Corners rounded by an ellipse of ellipseWidth by ellipseHeight (height
     // defaults to the width; both clamped to the rectangle's size).
@@ -113,7 +117,6 @@ private:
     Weak<DisplayObject> owner_;
     void segment(const Cmd& c, double endX, double endY);
     void openFill(Fill f);
-    void closeShape(double x, double y);
     Element& current();
     void closeFill();
     std::vector<Element> elements_;

@@ -5,6 +5,7 @@
 #include "platform/display/Shape.h"
 #include "platform/display/TextField.h"
 #include "platform/display/svg/SvgDocument.h"
+#include "platform/display/text/TextLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -271,13 +272,69 @@ private:
         tf->setMultiline(n.text.find('\r') != std::string::npos);
         tf->setAutoSize(align);
         tf->setText(n.text);
-        // The element's (x, y) is the first baseline at the anchor; the field's origin is its box corner.
+        double anchor = placeLines(n, *tf, align);
+        // The first line's baseline stands at its y; the field's origin is its box corner.
         double baseline = tf->firstBaseline();
         double w = tf->boxWidth();
-        double ox = align == "center" ? n.x - w / 2 : align == "right" ? n.x - w + 2 : n.x - 2;
+        double ox = align == "center" ? anchor - w / 2 : align == "right" ? anchor - w + 2 : anchor - 2;
         place(*tf, Affine{1, 0, 0, 1, ox, n.y - baseline}.then(m),
               alpha * (s.fill.kind == svg::Paint::Kind::None ? 0 : s.fillOpacity), hidden);
         return tf;
+    }
+
+    // Gives each paragraph of the field the place its spans ask for: the step
+    // to the next baseline becomes the paragraph's leading, and a line's own x
+    // becomes margins about the field's anchor. Returns that anchor's x.
+    static double placeLines(const svg::Node& n, TextField& tf, const std::string& align) {
+        const std::vector<svg::Node::TextLine>& lines = n.lines;
+        const std::vector<text::Line>& laid = tf.layout().lines;
+        if (lines.size() < 2 || laid.size() != lines.size()) return lines.empty() ? n.x : lines.front().x;
+        double anchor = lines.front().x;
+        for (const auto& l : lines) {
+            if (align == "left") anchor = std::min(anchor, l.x);
+            if (align == "right") anchor = std::max(anchor, l.x);
+        }
+        // Formatting lays the field out again: the ranges are taken first.
+        std::vector<std::pair<int, int>> ranges;
+        for (const text::Line& l : laid) ranges.emplace_back(static_cast<int>(l.start), static_cast<int>(l.end));
+        std::vector<Ref<TextFormat>> formats(lines.size());
+        double baseline = lines.front().y;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            auto f = make<TextFormat>();
+            bool set = false;
+            if (i + 1 < lines.size()) {
+                const svg::Node::TextLine& next = lines[i + 1];
+                double height = laid[i].ascent + laid[i].descent;
+                double below = !std::isnan(next.y) ? next.y : baseline + (std::isnan(next.dy) ? height : next.dy);
+                if (below - baseline != height) {
+                    f->setLeading(Value(below - baseline - height));
+                    set = true;
+                }
+                baseline = below;
+            }
+            // Left and right lines stand off the anchor inward; a centred one
+            // takes twice its shift on one side, so the box still holds it.
+            double shift = lines[i].x - anchor;
+            if (shift != 0) {
+                set = true;
+                if (align == "left")
+                    f->setLeftMargin(Value(shift));
+                else if (align == "right")
+                    f->setRightMargin(Value(-shift));
+                else if (shift > 0)
+                    f->setLeftMargin(Value(2 * shift));
+                else
+                    f->setRightMargin(Value(-2 * shift));
+            }
+            if (set) formats[i] = f;
+        }
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (!formats[i]) continue;
+            auto [begin, end] = ranges[i];
+            // An empty line is reached through its break.
+            tf.setTextFormat(formats[i], begin, std::max(end, begin + 1));
+        }
+        return anchor;
     }
 
     // --- vector drawing -----------------------------------------------------
@@ -318,9 +375,9 @@ private:
                     cy = c.y[2];
                     break;
                 case svg::PathCmd::Op::Close:
-                    g.lineTo(sx, sy);
-                    // A path may go on from the start after closing.
-                    g.moveTo(sx, sy);
+                    if (cx != sx || cy != sy) g.lineTo(sx, sy);
+                    // Closed, so the stroke joins at the start; a path may go on from there.
+                    g.closeShape(sx, sy);
                     cx = sx;
                     cy = sy;
                     break;
@@ -395,8 +452,9 @@ private:
             g.lineStyle();
         }
         trace(n.path, g);
-        if (filled) g.endFill();
+        // The fill closes an open outline by itself; the stroke keeps it open.
         g.lineStyle();
+        if (filled) g.endFill();
     }
 
     const svg::Document& doc_;

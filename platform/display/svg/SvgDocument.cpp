@@ -762,15 +762,45 @@ public:
         return out;
     }
 
+    // Whether nothing but blanks stands on the last line so far.
+    static bool atLineStart(const std::string& t) {
+        size_t from = t.find_last_of('\r');
+        from = from == std::string::npos ? 0 : from + 1;
+        return t.find_first_not_of(' ', from) == std::string::npos;
+    }
+
+    // A span with x, y or dy starts a new line; its x, y, dx and dy place that
+    // line. Offsets within a line cannot be shown by a text field and are left out.
     void textContent(const pugi::xml_node& n, Node& node, bool first) {
         for (pugi::xml_node c : n.children()) {
             if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
                 node.text += collapse(c.value());
             } else if (c.type() == pugi::node_element && std::string(c.name()) == "tspan") {
-                bool newLine = (c.attribute("dy") || c.attribute("x")) && !node.text.empty();
-                if (newLine) {
+                double x = 0, y = 0, dx = 0, dy = 0;
+                bool hasX = readLength(c, "x", x), hasY = readLength(c, "y", y);
+                bool hasDx = readLength(c, "dx", dx), hasDy = readLength(c, "dy", dy);
+                bool lineStart = atLineStart(node.text);
+                if ((hasX || hasY || hasDy) && !lineStart) {
                     while (!node.text.empty() && node.text.back() == ' ') node.text.pop_back();
                     node.text += '\r';
+                    Node::TextLine next{node.lines.back().x, std::nan(""), std::nan("")};
+                    node.lines.push_back(next);
+                    lineStart = true;
+                }
+                if (lineStart) {
+                    Node::TextLine& line = node.lines.back();
+                    if (hasX) line.x = x;
+                    if (hasDx) line.x += dx;
+                    if (hasY) {
+                        line.y = y;
+                        line.dy = std::nan("");
+                    }
+                    if (hasDy) {
+                        if (!std::isnan(line.y))
+                            line.y += dy;
+                        else
+                            line.dy = std::isnan(line.dy) ? dy : line.dy + dy;
+                    }
                 }
                 textContent(c, node, false);
             } else if (c.type() == pugi::node_element) {
@@ -885,9 +915,10 @@ public:
             return shape(n, tag, node);
         if (tag == "text") {
             node.kind = Node::Kind::Text;
-            node.x = lengthOr(n, "x", 0);
-            node.y = lengthOr(n, "y", 0);
+            node.lines = {{lengthOr(n, "x", 0) + lengthOr(n, "dx", 0), lengthOr(n, "y", 0) + lengthOr(n, "dy", 0), 0}};
             textContent(n, node, true);
+            node.x = node.lines.front().x;
+            node.y = node.lines.front().y;
             return true;
         }
         if (tag == "use") {

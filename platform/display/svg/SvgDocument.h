@@ -82,6 +82,13 @@ struct Node {
     // Text: lines separated by '\r'; (x, y) is the first line's baseline start.
     std::string text;
     double x = 0, y = 0;
+    // Where the spans put each line (the first is (x, y)): x is the line's
+    // anchor; y its baseline when a y places it, else NaN, and then dy is the
+    // step from the line above (NaN: the font's own line height).
+    struct TextLine {
+        double x = 0, y = 0, dy = 0;
+    };
+    std::vector<TextLine> lines;
     // Use: "file.svg#id", "#id" or "name"
     std::string href;
     std::vector<Node> children;

@@ -331,5 +331,133 @@ TEST_F(ClipFolder, BrokenFilesGiveEmptyClipsAndOneLine) {
     EXPECT_EQ(ClipLibrary::instance().registerAll((dir_ / "no_such_folder").string()), 0);
 }
 
+TEST_F(ClipFolder, ClosedPathsJoinTheirFirstCorner) {
+    // A round-joined triangle with its apex at (50, 10): the join rounds the
+    // apex, where two butt ends of an open outline would leave a notch.
+    auto b = drawn(load("closed.svg", R"X(
+        <path d="M50 10 L80 70 L20 70 Z" fill="none" stroke="#0000ff" stroke-width="10" stroke-linejoin="round"/>
+        <path d="M110 20 h40 v40 h-40 z m10 10 h20 v20 h-20" fill="#ff0000"/>)X"),
+                   160, 80);
+    EXPECT_GT(alpha(*b, 50, 7), 200u);  // above the apex, inside the round join
+    EXPECT_EQ(alpha(*b, 50, 30), 0u);   // the triangle's inside stays empty
+    // A path goes on from the start after closing: the second outline is a hole.
+    EXPECT_EQ(rgb(*b, 112, 22), 0xFF0000u);
+    EXPECT_EQ(alpha(*b, 130, 40), 0u);
+}
+
+TEST_F(ClipFolder, FillsCloseOpenPathsButTheirStrokesStayOpen) {
+    auto b = drawn(load("open.svg", R"X(
+        <path d="M10 10 L60 10 L60 60" fill="#ff0000" stroke="#0000ff" stroke-width="4"/>
+        <path d="M10 80 L60 80" stroke="#0000ff" stroke-width="10" stroke-linecap="round"/>)X"),
+                   80, 100);
+    EXPECT_EQ(rgb(*b, 35, 10), 0x0000FFu);  // the two stroked sides
+    EXPECT_EQ(rgb(*b, 60, 35), 0x0000FFu);
+    EXPECT_EQ(rgb(*b, 50, 20), 0xFF0000u);  // the fill, closed by itself
+    // Below the diagonal from (60, 60) back to (10, 10): no third side.
+    EXPECT_LT(alpha(*b, 29, 31), 40u);
+    // A round-capped line with the default fill keeps both its caps.
+    EXPECT_GT(alpha(*b, 7, 80), 200u);
+    EXPECT_GT(alpha(*b, 63, 80), 200u);
+}
+
+// Rows of ink, one band per line of text: each band's bottom row, and its
+// leftmost, rightmost and middle column.
+struct InkLine {
+    int bottom = 0, left = 0, right = 0;
+    double middle() const { return (left + right) / 2.0; }
+};
+std::vector<InkLine> inkLines(const PixelBuffer& b) {
+    std::vector<InkLine> lines;
+    bool inBand = false;
+    for (int y = 0; y < b.height(); ++y) {
+        int left = -1, right = -1;
+        for (int x = 0; x < b.width(); ++x)
+            if (alpha(b, x, y) > 128) {
+                if (left < 0) left = x;
+                right = x;
+            }
+        if (left < 0) {
+            inBand = false;
+            continue;
+        }
+        if (!inBand) lines.push_back({y, left, right});
+        InkLine& l = lines.back();
+        l.bottom = y;
+        l.left = std::min(l.left, left);
+        l.right = std::max(l.right, right);
+        inBand = true;
+    }
+    return lines;
+}
+
+TEST_F(ClipFolder, SpansPlaceTheirLinesOfText) {
+    // "xx" sits on its baseline with nothing above the x-height, so each line
+    // is one band of ink whose bottom row is just above the baseline.
+    struct Case {
+        const char* name;
+        const char* text;
+        int firstBaseline;
+        std::vector<int> steps;   // from one baseline to the next
+        std::vector<int> shifts;  // of each line after the first, from the first (at the anchor's side)
+    } cases[] = {
+        {"dy taller than the font", R"(<text x="10" y="30">xx<tspan x="10" dy="60">xx</tspan></text>)", 30, {60}, {0}},
+        {"dy shorter than the font", R"(<text x="10" y="30">xx<tspan x="10" dy="16">xx</tspan></text>)", 30, {16}, {0}},
+        {"each line its own dy",
+         R"(<text x="10" y="30">xx<tspan x="10" dy="60">xx</tspan><tspan x="10" dy="35">xx</tspan></text>)",
+         30,
+         {60, 35},
+         {0, 0}},
+        {"y places a baseline", R"(<text x="10" y="30">xx<tspan x="10" y="120">xx</tspan></text>)", 30, {90}, {0}},
+        {"dy of a span inside a span",
+         R"(<text x="10" y="30">xx<tspan x="10" dy="50"><tspan dy="8">xx</tspan></tspan></text>)",
+         30,
+         {58},
+         {0}},
+        {"dx and dy of the first span move the text",
+         R"(<text x="10" y="30"><tspan dx="5" dy="20">xx</tspan><tspan x="15" dy="40">xx</tspan></text>)",
+         50,
+         {40},
+         {0}},
+        {"x and dx move a line",
+         R"(<text x="10" y="30">xx<tspan x="40" dy="40">xx</tspan><tspan x="10" dx="20" dy="40">xx</tspan></text>)",
+         30,
+         {40, 40},
+         {30, 20}},
+        {"a line left of the first",
+         R"(<text x="40" y="30">xx<tspan x="10" dy="40">xx</tspan></text>)",
+         30,
+         {40},
+         {-30}},
+        {"a centred line moved",
+         R"(<text x="100" y="30" text-anchor="middle">xx<tspan x="130" dy="40">xxxx</tspan><tspan x="80" dy="40">x</tspan></text>)",
+         30,
+         {40, 40},
+         {30, -20}},
+        {"a right-aligned line moved",
+         R"(<text x="150" y="30" text-anchor="end">xx<tspan x="120" dy="40">xxxx</tspan></text>)",
+         30,
+         {40},
+         {-30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture cap;
+        auto b = drawn(load("lines.svg", std::string(R"(<g font-size="20">)") + c.text + "</g>"), 200, 200);
+        EXPECT_TRUE(cap.lines().empty());
+        std::vector<InkLine> lines = inkLines(*b);
+        ASSERT_EQ(lines.size(), c.steps.size() + 1);
+        EXPECT_NEAR(lines[0].bottom + 1, c.firstBaseline, 1);
+        bool centred = std::string(c.text).find("middle") != std::string::npos;
+        bool right = std::string(c.text).find("\"end\"") != std::string::npos;
+        for (size_t i = 1; i < lines.size(); ++i) {
+            EXPECT_NEAR(lines[i].bottom - lines[i - 1].bottom, c.steps[i - 1], 1) << "line " << i + 1;
+            double shift = centred ? lines[i].middle() - lines[0].middle()
+                           : right ? lines[i].right - lines[0].right
+                                   : lines[i].left - lines[0].left;
+            EXPECT_NEAR(shift, c.shifts[i - 1], 1) << "line " << i + 1;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace platform
