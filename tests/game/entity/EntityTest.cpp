@@ -29,6 +29,7 @@ protected:
     void SetUp() override {
         helpers::Pool::clear();
         Physics::destroy();
+        Physics::BOUND_STYLE = "sides";
     }
     void TearDown() override { Physics::destroy(); }
 
