@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 
@@ -241,6 +242,30 @@ std::string Files::openString(const Ref<File>& file) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+Ref<ByteArray> Files::openBytes(const Ref<File>& file) {
+    if (!file) return nullptr;
+    if (!within(file->nativePath(), base_)) {
+        refused(file->nativePath());
+        return nullptr;
+    }
+    if (file->isDirectory()) return nullptr;
+    std::ifstream in(file->nativePath(), std::ios::binary);
+    if (!in) return nullptr;
+    std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto bytes = make<ByteArray>();
+    bytes->writeRaw(data.data(), data.size());
+    bytes->setPosition(0);
+    return bytes;
+}
+
+Ref<File> Files::fileAtNativePath(const std::string& path) {
+    if (path.empty() || path[0] != '/' || !within(path, base_)) {
+        refused(path);
+        return nullptr;
+    }
+    return fileAt(fs::path(path).lexically_normal().string());
 }
 
 void Files::write(const std::string& what, const std::vector<uint8_t>& bytes, const std::string& name,

@@ -74,6 +74,11 @@ public:
     virtual void fileSelected(Notice* notice);
     // The whole text of the file; "" when it is missing or refused.
     virtual std::string openString(const Ref<File>& file);
+    // The whole file as bytes; null when it is missing, a folder, or refused.
+    virtual Ref<ByteArray> openBytes(const Ref<File>& file);
+    // The file at a native path inside the data folder; null (and a log
+    // line) for a path outside it.
+    virtual Ref<File> fileAtNativePath(const std::string& path);
     virtual void saveText(const std::string& content, const std::string& name = "untitled",
                           const std::string& subFolder = "", const Fn& success = nullptr,
                           const Ref<File>& directory = nullptr, const Fn& fail = nullptr);

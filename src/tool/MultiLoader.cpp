@@ -56,8 +56,24 @@ MultiLoader::MultiLoader(Paths paths, Fn complete, std::string prefix, Ref<platf
       complete_(std::move(complete)),
       props_(std::move(props)) {}
 
+MultiLoader::MultiLoader() : item_paths_(platform::make<platform::Array>()), items_(NamedArrayFast::create()) {}
+
 void MultiLoader::afterBase() {
     MultiEvent::afterBase();
+    applyArguments();
+}
+
+void MultiLoader::setUp(const Paths& paths, const Fn& complete, const std::string& prefix,
+                        const Ref<platform::Bag>& props, bool autoLoad) {
+    prefix_path = prefix;
+    item_paths_ = paths ? paths : platform::make<platform::Array>();
+    auto_load = autoLoad;
+    complete_ = complete;
+    props_ = props;
+    applyArguments();
+}
+
+void MultiLoader::applyArguments() {
     if (props_) helpers::Objects::addProps(this, props_.get());
     props_ = nullptr;
     if (complete_) listenFor(COMPLETE, complete_);

@@ -51,7 +51,13 @@ public:
 
 protected:
     MultiLoader(Paths paths, Fn complete, std::string prefix, platform::Ref<platform::Bag> props, bool autoLoad);
+    // For a subclass made by name, which takes its arguments in setUp.
+    MultiLoader();
     void afterBase() override;
+    // The constructor's arguments for a loader made by name, applied as the
+    // constructor applies them (auto-load included).
+    void setUp(const Paths& paths, const Fn& complete, const std::string& prefix,
+               const platform::Ref<platform::Bag>& props, bool autoLoad);
 
 public:
     std::string prefix_path;
@@ -91,6 +97,7 @@ protected:
     virtual void allItemsLoaded();
 
 private:
+    void applyArguments();
     void cancelRequest();
 
     Paths item_paths_;

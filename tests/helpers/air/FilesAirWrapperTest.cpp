@@ -4,11 +4,10 @@
 #include "platform/core/Log.h"
 #include "platform/net/ImageDecode.h"
 #include "platform/store/LocalStore.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -33,10 +32,7 @@ std::string readAll(const fs::path& p) {
 class FileFacade : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* tmp = std::getenv("TEST_TMPDIR");
-        scratch = fs::path(tmp ? tmp : "/tmp") / ("files-" + std::to_string(::getpid()) + "-" +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(scratch);
+        scratch = testsupport::freshScratchFolder("files");
         base = scratch / "data";
         fs::create_directories(base);
         fs::create_directories(scratch / "outside");
