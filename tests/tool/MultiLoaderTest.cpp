@@ -126,8 +126,8 @@ TEST_F(MultiLoaderSeries, LoadsEachKindInTurnAndGoesOnAfterAFailedItem) {
     EXPECT_EQ(loader->error_indexes, (std::vector<int32_t>{1, 3}));
     EXPECT_EQ(targets(server), (std::vector<std::string>{"/pic.png", "/missing.png", "/sheet.tex", "/missing.mp3"}));
     ASSERT_EQ(loader->length(), 2);
-    auto* bitmap = dynamic_cast<Bitmap*>(loader->get(prefix + "/pic.png").asObject());
-    ASSERT_NE(bitmap, nullptr);
+    Ref<Bitmap> bitmap(dynamic_cast<Bitmap*>(loader->get(prefix + "/pic.png").asObject()));
+    ASSERT_TRUE(bitmap);
     EXPECT_EQ(bitmap->bitmapData()->getPixel32(1, 1), 0xFF336699u);
     auto* bytes = dynamic_cast<ByteArray*>(loader->get(prefix + "/sheet.tex").asObject());
     ASSERT_NE(bytes, nullptr);
