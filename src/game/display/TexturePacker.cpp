@@ -68,9 +68,10 @@ TexturePacker::TexturePacker(double thisWidth, double thisHeight, bool thisDebug
 RectRef TexturePacker::add(const Rectangle& rect) {
     RectRef frame = helpers::Geometry::absoluteRectangle(rect.clone(), true, false);
     snapNodeOrigin(*frame);
-    // Only an origin off the grid can shrink a frame; it never goes below nothing.
-    frame->width = std::max(frame->width, 0.0);
-    frame->height = std::max(frame->height, 0.0);
+    // An origin off the grid can shrink a frame below nothing, and a size may
+    // be unknown (NaN): such a frame takes no room instead of corrupting the list.
+    if (!(frame->width > 0)) frame->width = 0;
+    if (!(frame->height > 0)) frame->height = 0;
 
     RectRef placement = addRect(*frame);
     if (!placement) placement = doubleAndPlace(*frame);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -224,14 +225,19 @@ TEST(TexturePackerTest, FractionalRectanglesAreWidenedToWholePixelsAndLiftedToTh
         Box placed;
     };
     const Case cases[] = {
-        {{0.5, 0.25, 10.2, 9.5}, {0, 0, 11, 10}},  // edges rounded outwards: 0..10.7 -> 0..11
-        {{6, 0, 10, 10}, {0, 0, 8, 10}},           // the left edge lifted to 8, the right edge kept
+        {{0.5, 0.25, 10.2, 9.5}, {0, 0, 11, 10}},   // edges rounded outwards: 0..10.7 -> 0..11
+        {{6, 0, 10, 10}, {0, 0, 8, 10}},            // the left edge lifted to 8, the right edge kept
+        {{3, 0, 1, 10}, {0, 0, 0, 10}},             // lifted past its right edge: no width at all
+        {{0, 0, std::nan(""), 10}, {0, 0, 0, 10}},  // an unknown width takes no room
     };
     for (const auto& c : cases) {
         auto packer = make<TexturePacker>();
         Ref<Rectangle> placement = packer->add(*Rectangle::of(c.given.x, c.given.y, c.given.w, c.given.h));
         ASSERT_NE(placement, nullptr) << c.given;
         EXPECT_EQ(boxOf(*placement), c.placed) << c.given;
+        if (c.placed.w == 0) {
+            EXPECT_EQ(freeList(*packer), (std::vector<Box>{{0, 0, 128, 128}})) << c.given;
+        }
     }
 }
 
