@@ -295,6 +295,32 @@ void GPU::setGPUZoom(const std::string& mode) {
     updateViewMatrix(m);
 }
 
+void GPU::drawBatch(platform::GpuTexture* sheet, int32_t sheetIndex, int32_t managerIndex, int32_t quads) {
+    if (!context || quads <= 0) return;
+    if (sheetIndex != _last_texture_index || managerIndex != _last_manager_index) {
+        context->setTextureAt(0, sheet);
+        _last_texture_index = sheetIndex;
+        _last_manager_index = managerIndex;
+    }
+    constexpr int kVertices = _max_object_count * 4;
+    if (!_vertex_buffer || !_vertex_buffer->alive())
+        _vertex_buffer = context->createVertexBuffer(kVertices, 6, "dynamicDraw");
+    _vertex_buffer->uploadFromBytes(_vertexes_bytes->data(), _vertexes_bytes->length(), 0, kVertices);
+    if (!_index_buffer || !_index_buffer->alive()) {
+        _indexes.resize(static_cast<size_t>(_index_upload_length));
+        for (int i = 0; i < _max_object_count; ++i) {
+            const int order[6] = {0, 1, 2, 2, 3, 0};
+            for (int k = 0; k < 6; ++k)
+                _indexes[static_cast<size_t>(i * 6 + k)] = static_cast<uint16_t>(4 * i + order[k]);
+        }
+        _index_buffer = context->createIndexBuffer(_index_upload_length);
+        _index_buffer->uploadFromVector(_indexes, 0, _index_upload_length);
+    }
+    context->setVertexBufferAt(0, _vertex_buffer.get(), 0, platform::GpuVertexFormat::Float3);
+    context->setVertexBufferAt(1, _vertex_buffer.get(), 3, platform::GpuVertexFormat::Float3);
+    context->drawTriangles(_index_buffer.get(), 0, 2 * std::min(quads, int32_t{_max_object_count}));
+}
+
 // The programs ------------------------------------------------------------
 //
 // Written in GLSL ES against the platform's names: attributes va0 (x, y, z)

@@ -145,6 +145,12 @@ public:
     static void destroyCycle();
     static void destroyFreeze();
 
+    // One draw of quads 0 to quads - 1 of the vertex memory from `sheet`. The
+    // sheet is bound on sampler 0 only when it or its manager differs from
+    // the last bound; the buffers are made on the first draw, the whole
+    // memory is uploaded each time and the index list once.
+    static void drawBatch(platform::GpuTexture* sheet, int32_t sheetIndex, int32_t managerIndex, int32_t quads);
+
     // The texts of the three fragment programs and the vertex program, in the
     // edition for `version` (1, or 2 and up).
     static std::string vertexProgram(int version);
