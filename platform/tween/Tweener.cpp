@@ -49,9 +49,11 @@ struct Callbacks {
 };
 
 // A short name (1 to 8 bytes) as one number: its first and last four bytes,
-// or for fewer than four its first, middle and last. Two names of one length
+// or for two or three its first, middle and last. Two names of one length
 // have the same number only when they are the same.
 inline uint64_t shortName(const char* s, size_t n) {
+    // One letter (x, y: the usual keys) is itself.
+    if (n == 1) return static_cast<uint8_t>(s[0]);
     if (n >= 4) {
         uint32_t head, tail;
         std::memcpy(&head, s, 4);
