@@ -1,5 +1,6 @@
 // A frame of the runtime shell with an empty stage, headless: events, the
-// frame's stages, the stage put together and presented. Then the application
+// frame's stages, the stage put together, presented and finished on the GPU,
+// against a bare clear and present of the same window. Then the application
 // shell on a 1080 x 1920 stage, stepped on the virtual clock: its start-up to
 // the first page shown, and the main thread's cost of a frame of a page
 // transition and of a dialog sliding in, each against an idle frame.
@@ -14,6 +15,7 @@
 #include "helpers/Cycle.h"
 #include "platform/core/Log.h"
 #include "platform/display/Stage.h"
+#include "platform/gpu/GlHost.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/RuntimeOptions.h"
@@ -28,7 +30,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -39,9 +40,62 @@ using namespace platform;
 
 namespace {
 
-// Seconds for a whole session of `frames` frames, start-up and end included.
-double session(const std::string& dir, int frames, int width, int height) {
-    std::string path = dir + "/bench_shell_" + std::to_string(frames) + ".txt";
+// An empty-stage frame is mostly the software rasteriser's fill of the
+// window, which the driver would otherwise only queue: each frame below ends
+// with the GPU work finished, on both sides of the pair, and is timed on the
+// main thread's CPU clock and on the wall clock. The rasteriser runs on two
+// threads, as on the phones this is sized for.
+constexpr int kIdleFrames = 600;
+
+double clockSeconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+struct FrameCost {
+    double cpu = 0, wall = 0;  // seconds a frame
+};
+
+// Sums the time between the ends of consecutive frames.
+struct FrameTally {
+    int frames = 0;
+    double cpu = 0, wall = 0;
+    double lastCpu = -1, lastWall = -1;
+
+    void frameEnded() {
+        double c = clockSeconds(CLOCK_THREAD_CPUTIME_ID), w = clockSeconds(CLOCK_MONOTONIC);
+        if (lastCpu >= 0) {
+            cpu += c - lastCpu;
+            wall += w - lastWall;
+            ++frames;
+        }
+        lastCpu = c;
+        lastWall = w;
+    }
+    FrameCost perFrame() const { return frames ? FrameCost{cpu / frames, wall / frames} : FrameCost{}; }
+};
+
+// The session's frames end in a standing handler of the drawing stage, which
+// runs after the shell has drawn and presented; it is added once and counts
+// only while a benchmark holds `counting`.
+FrameTally* counting = nullptr;
+
+void countShellFrames() {
+    static bool added = false;
+    if (added) return;
+    added = true;
+    FrameLoop::instance().addStandingHandler(FramePhase::Render, [] {
+        if (!counting) return;
+        glhost::finish();
+        counting->frameEnded();
+    });
+}
+
+// A scripted headless session of the shell on an empty stage.
+FrameCost session(int frames, int width, int height) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench_shell_" + std::to_string(getpid()) + ".txt";
     std::ofstream(path) << "frames " << frames << "\n";
     RuntimeOptions o;
     o.headless = true;
@@ -49,7 +103,9 @@ double session(const std::string& dir, int frames, int width, int height) {
     o.height = height;
     o.mainClass = "NoEntryForTheBenchmark";
     o.scriptPath = path;
-    auto start = std::chrono::steady_clock::now();
+    countShellFrames();
+    FrameTally tally;
+    counting = &tally;
     // The "no application" line is expected here; it is kept off the report.
     std::fflush(stderr);
     int saved = dup(2);
@@ -60,72 +116,85 @@ double session(const std::string& dir, int frames, int width, int height) {
     dup2(saved, 2);
     close(null);
     close(saved);
+    counting = nullptr;
     FrameLoop::instance().reset();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::remove(path.c_str());
+    return tally.perFrame();
+}
+
+// Args: width, height, and 1 to time the main thread's CPU (0: the wall clock).
+void report(benchmark::State& state, const FrameCost& cost) {
+    state.SetIterationTime(state.range(2) ? cost.cpu : cost.wall);
+    state.counters["cpu_us"] = cost.cpu * 1e6;
+    state.counters["wall_us"] = cost.wall * 1e6;
 }
 
 void BM_ShellFrameEmptyStage(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const char* tmp = std::getenv("TMPDIR");
-    std::string dir = tmp && *tmp ? tmp : "/tmp";
-    int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-    constexpr int kFrames = 600;
-    double perFrame = 0;
+    setenv("LP_NUM_THREADS", "2", 0);
+    FrameCost cost;
     for (auto _ : state) {
-        // The difference of a long and a one-frame session is the frames alone.
-        double longRun = session(dir, kFrames + 1, w, h);
-        double shortRun = session(dir, 1, w, h);
-        perFrame = (longRun - shortRun) / kFrames;
-        state.SetIterationTime(perFrame);
+        cost = session(kIdleFrames + 1, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+        if (cost.wall <= 0) state.SkipWithError("the shell ran no frame");
+        report(state, cost);
     }
-    state.counters["ms_per_frame"] = perFrame * 1000;
 }
-BENCHMARK(BM_ShellFrameEmptyStage)
-    ->Args({540, 960})
-    ->Args({1080, 1920})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
 
-// The raw equivalent of an idle frame: a window's GL context cleared and presented.
+// The raw equivalent of an idle frame: a window's GL context, made as the
+// shell makes its own, cleared and presented.
 void BM_ShellFrameEmptyStage_raw(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("LP_NUM_THREADS", "2", 0);
     int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-    SDL_Init(SDL_INIT_VIDEO);
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_Window* window = SDL_CreateWindow("raw", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     SDL_GLContext gl = window ? SDL_GL_CreateContext(window) : nullptr;
     if (!gl) {
         state.SkipWithError("no GL context");
         if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return;
     }
-    constexpr int kFrames = 600;
-    double perFrame = 0;
+    SDL_GL_MakeCurrent(window, gl);
+    SDL_GL_SetSwapInterval(0);
+    FrameTally tally;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        for (int f = 0; f < kFrames; ++f) {
+        tally = FrameTally{};
+        for (int f = 0; f <= kIdleFrames; ++f) {
             glViewport(0, 0, w, h);
             glClearColor(1, 1, 1, 1);
             glClear(GL_COLOR_BUFFER_BIT);
             SDL_GL_SwapWindow(window);
+            glFinish();
+            tally.frameEnded();
         }
-        glFinish();
-        perFrame = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kFrames;
-        state.SetIterationTime(perFrame);
+        report(state, tally.perFrame());
     }
-    state.counters["ms_per_frame"] = perFrame * 1000;
     SDL_GL_DeleteContext(gl);
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
-BENCHMARK(BM_ShellFrameEmptyStage_raw)
-    ->Args({540, 960})
-    ->Args({1080, 1920})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+
+void idleFrameCases(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"w", "h", "cpu"});
+    for (int cpu : {0, 1}) {
+        b->Args({540, 960, cpu});
+        b->Args({1080, 1920, cpu});
+    }
+    b->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
+}
+BENCHMARK(BM_ShellFrameEmptyStage)->Apply(idleFrameCases);
+BENCHMARK(BM_ShellFrameEmptyStage_raw)->Apply(idleFrameCases);
 
 }  // namespace
 
@@ -168,11 +237,7 @@ using shellbench::FirstPage;
 using shellbench::SecondPage;
 
 // The main thread's CPU time, so that other work on the machine stays out.
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+double threadSeconds() { return clockSeconds(CLOCK_THREAD_CPUTIME_ID); }
 
 void frame() { FrameLoop::instance().runFrame(); }
 

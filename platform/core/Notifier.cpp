@@ -1,6 +1,7 @@
 #include "platform/core/Notifier.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 namespace platform {
@@ -48,8 +49,9 @@ Notifier* Notice::target() const { return target_.get(); }
 Notifier* Notice::currentTarget() const { return current_.get(); }
 
 void Notice::beginDelivery(Notifier* target) {
-    target_ = Weak<Notifier>(target);
-    current_ = Weak<Notifier>(target);
+    // A notice sent again by the same notifier keeps its references.
+    if (target_.get() != target || !target) target_ = Weak<Notifier>(target);
+    if (current_.get() != target || !target) current_ = Weak<Notifier>(target);
     phase_ = NoticePhase::AtTarget;
     stopped_ = stoppedNow_ = prevented_ = false;
 }
@@ -59,8 +61,35 @@ void Notice::setCurrent(Notifier* current, NoticePhase phase) {
     phase_ = phase;
 }
 
+namespace {
+
+// Whether two texts are the same, compared a word at a time in line: notice
+// types are short, and this runs for every notice sent.
+bool sameText(std::string_view a, std::string_view b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    auto word = [](const char* p) {
+        uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    if (n >= 8) {
+        // Whole words, then the last word (which may overlap the one before).
+        for (size_t i = 0; i + 8 < n; i += 8)
+            if (word(x + i) != word(y + i)) return false;
+        return word(x + n - 8) == word(y + n - 8);
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (x[i] != y[i]) return false;
+    return true;
+}
+
+}  // namespace
+
 uint32_t Notice::typeId() const {
-    if (typeId_ == 0 || typeIdOf_ != type) {
+    if (typeId_ == 0 || !sameText(typeIdOf_, type)) {
         typeId_ = noticeTypes().intern(type);
         typeIdOf_ = type;
     }
@@ -153,7 +182,7 @@ void Notifier::deliverHere(Notice& notice, bool capturePhase) {
         Notifier& n;
         explicit Delivering(Notifier& n) : n(n) { ++n.delivering_; }
         ~Delivering() {
-            if (--n.delivering_ == 0) n.compact();
+            if (--n.delivering_ == 0 && (n.anyDead_ || n.ordered_ < n.entries_.size())) n.compact();
         }
     } delivering(*this);
     deliverInOrder(notice, notice.typeId(), capturePhase);

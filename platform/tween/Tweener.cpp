@@ -48,41 +48,70 @@ struct Callbacks {
     Value onStartParams, onUpdateParams, onCompleteParams;
 };
 
+// A short name (1 to 8 bytes) as one number: its first and last four bytes,
+// or for two or three its first, middle and last. Two names of one length
+// have the same number only when they are the same.
+inline uint64_t shortName(const char* s, size_t n) {
+    // One letter (x, y: the usual keys) is itself.
+    if (n == 1) return static_cast<uint8_t>(s[0]);
+    if (n >= 4) {
+        uint32_t head, tail;
+        std::memcpy(&head, s, 4);
+        std::memcpy(&tail, s + n - 4, 4);
+        return head | uint64_t{tail} << 32;
+    }
+    return uint64_t{static_cast<uint8_t>(s[0])} | uint64_t{static_cast<uint8_t>(s[n / 2])} << 8 |
+           uint64_t{static_cast<uint8_t>(s[n - 1])} << 16;
+}
+constexpr size_t kShortName = 8;
+
+// A key of a plain bag as the in-place frame sets it: where its entry was
+// last found, its name to check that entry by, and the two ends. Kept in the
+// tween itself, so that frame reads no block of the tween's own.
+struct PackedKey {
+    uint32_t slot = 0;
+    uint32_t length = 0;
+    uint64_t name = 0;  // shortName of the key
+    double start = 0;
+    double end = 0;
+};
+
 // Kept by value in one vector: a callback may append to it and move a tween,
 // so code that calls out finds its tween again by index. A tween's members
-// and callbacks live on the heap and stay put.
+// and callbacks live on the heap and stay put. What the in-place frame reads
+// comes first.
 struct Tween {
+    static constexpr size_t kPacked = 2;
+
     Weak<Object> target;
     const Object* key = nullptr;  // identity for lookups; never dereferenced
+    double startTime = 0;
+    double endTime = 0;
+    EasingFunction easing = nullptr;
+    bool useFrames = false;
+    // How many keys the in-place frame sets; 0 sends the tween to the full
+    // step. Only a running, unpaused tween of a plain bag's keys holding every
+    // member is packed, and anything that changes that unpacks it.
+    uint8_t packed = 0;
+    // The target and its entries as they stood when the keys were packed:
+    // read only once the target is known to live and the entries to be
+    // still where they were.
+    Bag* bag = nullptr;
+    Bag::Entry* entriesAt = nullptr;
+    PackedKey keys[kPacked];
+
     std::vector<Property> properties;
     size_t held = 0;                       // members not removed
     std::unique_ptr<Callbacks> callbacks;  // null: none given
     bool hadProperties = false;
     bool plainBag = false;  // the target is a Bag itself: its entries are set directly
     bool bagKeysOnly = false;  // a plain bag, no callbacks, every member one of its keys
-    bool useFrames = false;
     bool running = false;  // past its delay: holds its members against later tweens
     bool valuesRead = false;
     bool paused = false;
     bool dead = false;
-    double startTime = 0;
-    double endTime = 0;
     double pausedAt = 0;
-    EasingFunction easing = nullptr;
-    // Where the bag's entries were at the last in-place frame: only ever
-    // prefetched, never read through, so a stale address is harmless.
-    const void* entriesSeen = nullptr;
 };
-
-// Each tween's target, its entries and its members sit in their own heap
-// blocks, which the processor cannot guess: a pass over many tweens asks for
-// those of a tween a few places ahead while it works on this one.
-void prefetch(const Tween& t) {
-    __builtin_prefetch(t.target.link());
-    __builtin_prefetch(t.key);
-    __builtin_prefetch(t.entriesSeen);
-    __builtin_prefetch(t.properties.data());
-}
 
 const std::set<std::string, std::less<>> kControlKeys = {
     "time",     "delay",      "transition",    "useFrames",      "onStart",
@@ -144,9 +173,11 @@ struct Engine {
     }
     void kill(Tween& t) {
         t.dead = true;
+        t.packed = 0;
         untidy = true;
     }
     void removeProperty(Tween& t, Property& p) {
+        t.packed = 0;
         p.removedAt = ++removals;
         --t.held;
         untidy = true;
@@ -163,6 +194,7 @@ struct Engine {
     void readStartValues(Tween& t, Object& target);
     void step(size_t index);
     bool stepInPlace(Tween& t);
+    static void pack(Tween& t, Object& target);
     void compact();
 };
 
@@ -378,7 +410,31 @@ void Engine::step(size_t index) {
     if (done && !t->dead) {
         kill(*t);
         if (callbacks) callBack(callbacks->onComplete, callbacks->onCompleteParams);
+    } else if (!done) {
+        pack(*t, *target);
     }
+}
+
+// After a full frame of a tween of a bag's keys, each key is where that frame
+// found it: the next frames can take them from there.
+void Engine::pack(Tween& t, Object& target) {
+    t.packed = 0;
+    if (!t.bagKeysOnly || t.dead || t.paused || !t.valuesRead || t.held != t.properties.size() ||
+        t.properties.size() > Tween::kPacked)
+        return;
+    for (size_t i = 0; i < t.properties.size(); ++i) {
+        const Property& p = t.properties[i];
+        if (p.slot > UINT32_MAX || p.name.empty() || p.name.size() > kShortName) return;
+        PackedKey& k = t.keys[i];
+        k.slot = static_cast<uint32_t>(p.slot);
+        k.length = static_cast<uint32_t>(p.name.size());
+        k.name = shortName(p.name.data(), p.name.size());
+        k.start = p.start;
+        k.end = p.end;
+    }
+    t.bag = static_cast<Bag*>(&target);
+    t.entriesAt = t.bag->entries.data();
+    t.packed = static_cast<uint8_t>(t.properties.size());
 }
 
 // The usual frame of a tween of a bag's numbers, with nothing called out:
@@ -386,20 +442,25 @@ void Engine::step(size_t index) {
 // frame, a pause, a key gone or holding something else) is left untouched for
 // the full step, which answers false.
 bool Engine::stepInPlace(Tween& t) {
-    if (!t.bagKeysOnly || t.dead || t.paused || !t.valuesRead || t.held != t.properties.size()) return false;
-    Object* target = t.target.get();
-    if (!target) return false;
+    const size_t n = t.packed;
+    if (!n || t.target.expired()) return false;
     const double now = t.useFrames ? frames : heldMs;
     if (now + kTimeSlack < t.startTime || now + kTimeSlack >= t.endTime) return false;
-    auto& entries = static_cast<Bag*>(target)->entries;
-    t.entriesSeen = entries.data();
+    // The keys are reached from where the entries stood, not through the bag:
+    // the processor need not wait for one to find the other.
+    Bag::Entry* const at = t.entriesAt;
+    const auto& entries = t.bag->entries;
+    if (entries.data() != at) return false;
+    const size_t size = entries.size();
     const double k = progress(t, now);
     // A key found otherwise sends the tween to the full step, which sets every
-    // key again to the same values.
-    for (const Property& p : t.properties) {
-        if (p.slot >= entries.size()) return false;
-        auto& [key, value] = entries[p.slot];
-        if (!sameName(key, p.name) || value.kind() != Kind::Number) return false;
+    // key again to the same values and packs the keys where it found them.
+    for (size_t i = 0; i < n; ++i) {
+        const PackedKey& p = t.keys[i];
+        if (p.slot >= size) return false;
+        auto& [key, value] = at[p.slot];
+        if (key.size() != p.length || value.kind() != Kind::Number || shortName(key.data(), p.length) != p.name)
+            return false;
         // Ending a number's life by building another in its place is sound: a
         // number owns nothing its destructor would free.
         std::construct_at(&value, p.start + (p.end - p.start) * k);
@@ -563,6 +624,7 @@ bool Tweener::pauseTweens(const Object* target) {
     for (auto& t : e.tweens) {
         if (t.dead || t.paused || t.key != target || t.target.expired()) continue;
         t.paused = true;
+        t.packed = 0;
         t.pausedAt = e.now(t.useFrames);
         any = true;
     }
@@ -599,11 +661,8 @@ void Tweener::update() {
     }
     ++e.updating;
     // By index: callbacks may append tweens, which then start in this pass.
-    constexpr size_t kAhead = 8;
-    for (size_t i = 0; i < e.tweens.size(); ++i) {
-        if (i + kAhead < e.tweens.size()) prefetch(e.tweens[i + kAhead]);
+    for (size_t i = 0; i < e.tweens.size(); ++i)
         if (!e.stepInPlace(e.tweens[i])) e.step(i);
-    }
     --e.updating;
     if (outer) e.clockHeld = false;
     e.compact();

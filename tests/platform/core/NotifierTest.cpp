@@ -221,6 +221,47 @@ TEST(NotifierDelivery, ANoticeWhoseTypeChangesReachesTheListenersOfItsNewType) {
     EXPECT_EQ(n->listenerCount("b"), 1u);
 }
 
+// The type is held as text and may change between sends to any text of the
+// same length: one byte apart at the start, the middle or the end, on either
+// side of a whole word.
+TEST(NotifierDelivery, ATypeOneByteApartIsAnotherType) {
+    for (size_t length : {1u, 2u, 7u, 8u, 9u, 15u, 16u, 17u, 23u}) {
+        for (size_t at : {size_t{0}, length / 2, length - 1}) {
+            std::string first(length, 'a'), second = first;
+            second[at] = 'b';
+            SCOPED_TRACE(second);
+            auto n = make<Notifier>();
+            Calls calls;
+            n->addEventListener(first, calls.named("first"));
+            n->addEventListener(second, calls.named("second"));
+            auto notice = make<Notice>(first);
+            n->dispatchEvent(notice);
+            notice->type = second;
+            n->dispatchEvent(notice);
+            notice->type = first;
+            n->dispatchEvent(notice);
+            EXPECT_EQ(calls.order, (std::vector<std::string>{"first", "second", "first"}));
+        }
+    }
+}
+
+// One notice sent in turn by two notifiers has each as its target.
+TEST(NotifierDelivery, ANoticeSentAgainHasItsNewSenderAsTarget) {
+    auto a = make<Notifier>(), b = make<Notifier>();
+    std::vector<Notifier*> targets;
+    auto record = Function::of([&targets](const Ref<Notice>& e) {
+        targets.push_back(e->target());
+        targets.push_back(e->currentTarget());
+    });
+    a->addEventListener("go", record);
+    b->addEventListener("go", record);
+    auto notice = make<Notice>("go");
+    a->dispatchEvent(notice);
+    b->dispatchEvent(notice);
+    a->dispatchEvent(notice);
+    EXPECT_EQ(targets, (std::vector<Notifier*>{a.get(), a.get(), b.get(), b.get(), a.get(), a.get()}));
+}
+
 TEST(NotifierDuringDelivery, ANotifierFreedByItsOwnListenerIsSafe) {
     Ref<Notifier> n = make<Notifier>();
     Weak<Notifier> watch(n);

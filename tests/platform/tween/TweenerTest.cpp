@@ -498,3 +498,40 @@ TEST(Tweener, ABagChangedWhileTweeningIsStillSetByName) {
     EXPECT_NEAR(num(target, "x"), 4, 1e-9);
     EXPECT_EQ(target->size(), 3u);
 }
+
+// The usual frame writes a key where it last found it, so a key of the same
+// length put in that place, or the entries moved by a growing bag, must send
+// the tween back to finding its key by name.
+TEST(Tweener, AKeyInTheOldPlaceIsCheckedByItsWholeName) {
+    struct Case {
+        const char* key;
+        const char* lookalike;  // the same length, one byte apart
+    };
+    const Case cases[] = {
+        {"x", "y"},          {"ab", "ac"},           {"abc", "axc"},           {"abcd", "abce"},
+        {"alpha", "alpho"},  {"abcdefgh", "abcXefgh"}, {"abcdefgh", "abcdXfgh"}, {"rotations", "rotationz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        auto target = Bag::of({{c.key, 0}, {"other", 0}});
+        Tweener::addTween(target, Bag::of({{c.key, 60}, {"time", 1}, {"transition", "linear"}}));
+        loop().runFrames(2);
+        EXPECT_NEAR(num(target, c.key), 2, 1e-9);
+        // The look-alike takes the key's place and the key comes back after
+        // it, in the room the entries had.
+        target->remove(c.key);
+        target->remove("other");
+        target->set(c.lookalike, 100.5);
+        target->set(c.key, 0);
+        loop().runFrame();
+        EXPECT_EQ(num(target, c.lookalike), 100.5);
+        EXPECT_NEAR(num(target, c.key), 3, 1e-9);
+        // More keys than the entries had room for: they move (a write to
+        // where they were shows under the address checker), the key stays second.
+        for (int i = 0; i < 40; ++i) target->set("k" + std::to_string(i), i);
+        loop().runFrames(2);
+        EXPECT_NEAR(num(target, c.key), 5, 1e-9);
+        EXPECT_EQ(num(target, c.lookalike), 100.5);
+        Tweener::removeAllTweens();
+    }
+}
