@@ -7,6 +7,7 @@
 #include <sys/utsname.h>
 #include <pugixml.hpp>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -110,6 +111,15 @@ void Runtime::reset() {
     exitCode_ = 0;
 }
 
-std::string assetsDirectory() { return std::string(HALVORINE_SOURCE_DIR) + "/assets"; }
+std::string assetsDirectory() { return applicationDirectory() + "/assets"; }
+
+std::string applicationDirectory() { return HALVORINE_SOURCE_DIR; }
+
+std::string desktopDirectory() {
+    const char* xdg = std::getenv("XDG_DESKTOP_DIR");
+    if (xdg && xdg[0] == '/') return xdg;
+    const char* home = std::getenv("HOME");
+    return std::string(home && home[0] ? home : ".") + "/Desktop";
+}
 
 }  // namespace platform

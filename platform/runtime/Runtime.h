@@ -79,5 +79,10 @@ private:
 
 // Where the program's assets live.
 std::string assetsDirectory();
+// The program's own folder, which holds its assets folder.
+std::string applicationDirectory();
+// The user's desktop folder: $XDG_DESKTOP_DIR when it is absolute, else
+// "Desktop" in the home folder.
+std::string desktopDirectory();
 
 }  // namespace platform

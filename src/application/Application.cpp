@@ -91,8 +91,8 @@ void Application::initSharedObject() {
 
 void Application::setSO(const std::string& key, const Value& value) { E::setSO(key, value); }
 Value Application::getSO(const std::string& key) { return E::getSO(key); }
-int32_t Application::addCountSO(const std::string& key) { return E::addCountSO(key); }
-int32_t Application::getCountSO(const std::string& key) { return E::getCountSO(key); }
+int64_t Application::addCountSO(const std::string& key) { return E::addCountSO(key); }
+int64_t Application::getCountSO(const std::string& key) { return E::getCountSO(key); }
 
 void Application::initSounds() {
     bool sounds = helpers::Misc::isTrue(getSO(MUTE_SOUNDS));

@@ -119,8 +119,8 @@ protected:
     virtual void initSharedObject();
     virtual void setSO(const std::string& key, const platform::Value& value);
     virtual platform::Value getSO(const std::string& key);
-    virtual int32_t addCountSO(const std::string& key);
-    virtual int32_t getCountSO(const std::string& key);
+    virtual int64_t addCountSO(const std::string& key);
+    virtual int64_t getCountSO(const std::string& key);
     virtual void initInteraction() {}
     virtual void initSounds();
     virtual void initFonts();

@@ -5,6 +5,7 @@
 #include "base/RegisterClasses.h"
 #include "draw/RegisterClasses.h"
 #include "game/RegisterClasses.h"
+#include "globals/RegisterClasses.h"
 #include "helpers/RegisterClasses.h"
 #include "mp3/RegisterClasses.h"
 #include "platform/runtime/PlatformClasses.h"
@@ -21,7 +22,7 @@ const std::vector<Package>& packages() {
         {"draw", &draw::registerClasses},         {"mp3", &mp3::registerClasses},
         {"game", &game::registerClasses},         {"application", &application::registerClasses},
         {"view", &view::registerClasses},         {"ui", &ui::registerClasses},
-        {"base", &base::registerClasses},
+        {"base", &base::registerClasses},         {"globals", &globals::registerClasses},
     };
     return list;
 }

@@ -154,20 +154,19 @@ void E::setSO(const std::string& key, const Value& value) {
 
 Value E::getSO(const std::string& key) { return so().get(key); }
 
-int32_t E::getCountSO(const std::string& key) {
+int64_t E::getCountSO(const std::string& key) {
     double n = platform::toNumber(getSO(key));
     if (!(n > 0)) return 0;
-    // A stored count beyond the 32-bit range is held at its largest value
-    // rather than wrapping round to a negative count.
-    if (n >= 2147483647.0) return INT32_MAX;
-    return static_cast<int32_t>(n);
+    // Held before the conversion, which has no meaning past the 64-bit range.
+    if (n >= static_cast<double>(MAX_COUNT)) return MAX_COUNT;
+    return static_cast<int64_t>(n);
 }
 
-int32_t E::addCountSO(const std::string& key) {
+int64_t E::addCountSO(const std::string& key) {
     int64_t count = getCountSO(key);
-    int64_t next = count > 0 ? std::min<int64_t>(count + 1, INT32_MAX) : 1;
-    setSO(key, Value(static_cast<int32_t>(next)));
-    return static_cast<int32_t>(next);
+    int64_t next = count > 0 ? std::min(count + 1, MAX_COUNT) : 1;
+    setSO(key, Value(next));
+    return next;
 }
 
 void E::reset() {

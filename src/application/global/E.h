@@ -80,11 +80,14 @@ public:
 
     static void setQuality(const std::string& quality = "");
 
-    // The store's operations; every write goes to disk at once.
+    // The store's operations; every write goes to disk at once. Counters
+    // are whole numbers in 64 bits, held at 2^53, the largest count that a
+    // stored number still tells apart from its neighbours.
+    static constexpr int64_t MAX_COUNT = int64_t(1) << 53;
     static void setSO(const std::string& key, const platform::Value& value);
     static platform::Value getSO(const std::string& key);
-    static int32_t addCountSO(const std::string& key);
-    static int32_t getCountSO(const std::string& key);
+    static int64_t addCountSO(const std::string& key);
+    static int64_t getCountSO(const std::string& key);
 
     // Back to the defaults of a first use, the store closed (tests).
     static void reset();

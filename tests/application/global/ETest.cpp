@@ -137,12 +137,15 @@ TEST_F(Env, CountersOnAFreshStoreAndAcrossRestarts) {
 TEST_F(Env, CountersOnBadStoredValues) {
     struct Row {
         Value stored;
-        int32_t count;
-        int32_t next;
+        int64_t count;
+        int64_t next;
     };
+    constexpr int64_t top = E::MAX_COUNT;
     for (const Row& r : {Row{Value(-4), 0, 1}, Row{Value(true), 1, 2}, Row{Value("5"), 5, 6}, Row{Value("abc"), 0, 1},
                          Row{Value(0), 0, 1}, Row{Value(2.7), 2, 3}, Row{Value(0.5), 0, 1},
-                         Row{Value(1e12), INT32_MAX, INT32_MAX}}) {
+                         Row{Value(INT32_MAX), INT32_MAX, int64_t(INT32_MAX) + 1},
+                         Row{Value(1e12), 1000000000000, 1000000000001}, Row{Value(double(top - 1)), top - 1, top},
+                         Row{Value(1e300), top, top}}) {
         E::setSO("c", r.stored);
         EXPECT_EQ(E::getCountSO("c"), r.count) << platform::toText(r.stored);
         EXPECT_EQ(E::addCountSO("c"), r.next) << platform::toText(r.stored);
