@@ -6,6 +6,7 @@
 #include "draw/RegisterClasses.h"
 #include "game/RegisterClasses.h"
 #include "helpers/RegisterClasses.h"
+#include "integrations/RegisterClasses.h"
 #include "mp3/RegisterClasses.h"
 #include "platform/runtime/PlatformClasses.h"
 #include "tool/RegisterClasses.h"
@@ -22,6 +23,7 @@ const std::vector<Package>& packages() {
         {"game", &game::registerClasses},         {"application", &application::registerClasses},
         {"view", &view::registerClasses},         {"ui", &ui::registerClasses},
         {"base", &base::registerClasses},
+        {"integrations", &integrations::registerClasses},
     };
     return list;
 }
