@@ -13,16 +13,20 @@
 
 namespace platform {
 
+// clang-format off
 PLATFORM_DEFINE_CLASS(EncodeNotice, "platform.events",
     b.field<&EncodeNotice::encoded>("encoded");
     b.field<&EncodeNotice::total>("total");
     b.field<&EncodeNotice::text>("text");
 )
+// clang-format on
 
+// clang-format off
 PLATFORM_DEFINE_CLASS(Mp3Encoder, "platform.media",
     b.method<&Mp3Encoder::start>("start");
     b.method<&Mp3Encoder::cancel>("cancel");
 )
+// clang-format on
 
 // What the worker and the main thread share. The worker writes `out` and
 // `error` and then sets `done`; the main thread reads them only after that.

@@ -22,8 +22,8 @@ class EncodeNotice : public Notice {
 public:
     explicit EncodeNotice(std::string type = "", double encoded = 0, double total = 0, std::string text = "")
         : Notice(std::move(type)), encoded(encoded), total(total), text(std::move(text)) {}
-    double encoded;  // sample frames encoded so far
-    double total;    // of all the stream's frames
+    double encoded;    // sample frames encoded so far
+    double total;      // of all the stream's frames
     std::string text;  // why an encoding failed
 };
 

@@ -12,6 +12,7 @@ namespace game::behaviour {
 
 using platform::Ref;
 
+// clang-format off
 PLATFORM_DEFINE_CLASS(BehaviourBase, "com.trevalon.game.behaviour",
     b.property<&BehaviourBase::entity>("entity");
     b.property<&BehaviourBase::stance>("stance");
@@ -60,6 +61,7 @@ PLATFORM_DEFINE_CLASS(BehaviourBase, "com.trevalon.game.behaviour",
     b.property<&BehaviourBase::idle>("idle");
     b.property<&BehaviourBase::hit_land>("hit_land");
 )
+// clang-format on
 
 Ref<tool::MultiEvent> BehaviourBase::make(entity::Entity* thisEntity, const Ref<platform::Bag>& thisProps) {
     return tool::MultiEvent::create<BehaviourBase>(nullptr, nullptr, Ref<entity::Entity>(thisEntity), thisProps);
@@ -77,8 +79,7 @@ void BehaviourBase::afterBase() {
 void BehaviourBase::init() {
     // The behaviour turns the display on direction requests, not the entity by its motion.
     if (Ref<entity::Entity> e = entity()) e->flip_x = false;
-    if (cycle_control)
-        cycle_clip_ = helpers::Misc::cycle(platform::Function::bind(this, &BehaviourBase::doCycle));
+    if (cycle_control) cycle_clip_ = helpers::Misc::cycle(platform::Function::bind(this, &BehaviourBase::doCycle));
 }
 
 physics::MovementAxis* BehaviourBase::axis(bool thisX) const {

@@ -47,7 +47,8 @@ public:
     static constexpr const char* EVENT_IDLE_IN = "idleIn";
 
     // The maker the entity uses for its behaviour component.
-    static platform::Ref<tool::MultiEvent> make(entity::Entity* thisEntity, const platform::Ref<platform::Bag>& thisProps);
+    static platform::Ref<tool::MultiEvent> make(entity::Entity* thisEntity,
+                                                const platform::Ref<platform::Bag>& thisProps);
 
     std::string behaviour_request;
     int32_t dir = 0;

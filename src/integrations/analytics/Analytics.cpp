@@ -14,8 +14,7 @@ void Analytics::screen(const std::string& name, const platform::AnalyticsFields&
     if (active && system) system->screen(name, extra);
 }
 
-void Analytics::event(const std::string& category, const std::string& action, const std::string& name,
-                      double value) {
+void Analytics::event(const std::string& category, const std::string& action, const std::string& name, double value) {
     if (active && system) system->event(category, action, name, value);
 }
 

@@ -46,7 +46,8 @@ protected:
             EXPECT_EQ(s.method, "GET");
             size_t q = s.target.find('?');
             EXPECT_EQ(s.target.substr(0, q), "/collect");
-            out.push_back(platform::make<platform::URLVariables>(q == std::string::npos ? "" : s.target.substr(q + 1))->pairs);
+            out.push_back(
+                platform::make<platform::URLVariables>(q == std::string::npos ? "" : s.target.substr(q + 1))->pairs);
         }
         return out;
     }
@@ -148,8 +149,8 @@ TEST_F(AnalyticsTest, AStartedIntegrationSendsTheHitsOfEachReport) {
     Analytics::button("Info", "rate");  // dropped at the facade
 
     auto common = [&](const char* type) {
-        return pairsOf({{"v", "1"}, {"tid", Google::API_KEY}, {"cid", cid}, {"t", type}, {"an", "halvorine"},
-                        {"av", "2.1.0"}});
+        return pairsOf(
+            {{"v", "1"}, {"tid", Google::API_KEY}, {"cid", cid}, {"t", type}, {"an", "halvorine"}, {"av", "2.1.0"}});
     };
     auto with = [](AnalyticsFields a, const AnalyticsFields& b) {
         a.insert(a.end(), b.begin(), b.end());
@@ -184,10 +185,15 @@ TEST_F(AnalyticsTest, SendPageviewBuildsItsQueryInOrderAndLogsNoIds) {
     Google::sendPageview("/x", "A & B");
     auto got = hits();
     ASSERT_EQ(got.size(), 2u);
-    EXPECT_EQ(got[0], pairsOf({{"v", "1"}, {"tid", Google::API_KEY}, {"cid", "client-7"}, {"t", "pageview"},
-                               {"dp", "/home page"}}));
-    EXPECT_EQ(got[1], pairsOf({{"v", "1"}, {"tid", Google::API_KEY}, {"cid", "client-7"}, {"t", "pageview"},
-                               {"dp", "/x"}, {"dt", "A & B"}}));
+    EXPECT_EQ(
+        got[0],
+        pairsOf({{"v", "1"}, {"tid", Google::API_KEY}, {"cid", "client-7"}, {"t", "pageview"}, {"dp", "/home page"}}));
+    EXPECT_EQ(got[1], pairsOf({{"v", "1"},
+                               {"tid", Google::API_KEY},
+                               {"cid", "client-7"},
+                               {"t", "pageview"},
+                               {"dp", "/x"},
+                               {"dt", "A & B"}}));
     EXPECT_EQ(log.count("sendPageview()"), 2u);
     EXPECT_TRUE(log.contains("request is: " + Google::COLLECT_URL + "?v=1&t=pageview&dp=%2Fhome%20page"));
     for (const auto& line : log.lines()) {

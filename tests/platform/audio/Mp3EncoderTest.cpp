@@ -2,8 +2,8 @@
 #include "platform/audio/Mp3Encoder.h"
 
 #include "platform/audio/AudioFiles.h"
-#include "platform/audio/WavBytes.h"
 #include "platform/audio/Sound.h"
+#include "platform/audio/WavBytes.h"
 #include "platform/core/Function.h"
 #include "platform/loop/FrameLoop.h"
 
@@ -40,7 +40,8 @@ void watch(const Ref<Mp3Encoder>& enc, Seen& seen) {
                               ++seen.progress;
                               seen.lastLoaded = p->encoded;
                               seen.lastTotal = p->total;
-                          }), false, 0, false);
+                          }),
+                          false, 0, false);
 }
 
 bool pumpFrames(const std::function<bool()>& done, int cap = 200000) {

@@ -13,6 +13,7 @@ using platform::Clip;
 using platform::DisplayObject;
 using platform::Ref;
 
+// clang-format off
 PLATFORM_DEFINE_CLASS(DisplayNative, "com.trevalon.game.entity.components",
     b.property<&DisplayNative::display>("display");
     b.property<&DisplayNative::animation, &DisplayNative::setAnimation>("animation");
@@ -44,6 +45,7 @@ PLATFORM_DEFINE_CLASS(DisplayNative, "com.trevalon.game.entity.components",
     b.method<&DisplayNative::pool>("pool");
     b.method<&DisplayNative::destroy>("destroy");
 )
+// clang-format on
 
 DisplayNative::DisplayNative(Ref<DisplayObject> thisDisplay, const Ref<platform::Bag>& thisProps)
     : display_(thisDisplay ? std::move(thisDisplay) : Ref<DisplayObject>(platform::make<Clip>())),

@@ -135,7 +135,8 @@ bool Recorder::exportMp3() {
     releaseExport();
     encoder_ = platform::make<platform::Mp3Encoder>(wav);
     // Progress is sent too; the export has no use for it.
-    encoder_->addEventListener(platform::Mp3Encoder::COMPLETE, platform::Function::bind(this, &Recorder::encodeComplete));
+    encoder_->addEventListener(platform::Mp3Encoder::COMPLETE,
+                               platform::Function::bind(this, &Recorder::encodeComplete));
     encoder_->addEventListener(platform::Mp3Encoder::ERROR, platform::Function::bind(this, &Recorder::encodeFailed));
     if (encoder_->start()) return true;
     encoder_ = nullptr;

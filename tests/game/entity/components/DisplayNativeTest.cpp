@@ -25,7 +25,9 @@ namespace {
 class DisplayNativeTest : public ::testing::Test {
 protected:
     void SetUp() override { FrameLoop::instance().reset(); }
-    static void advanceMs(double ms) { static_cast<platform::VirtualClock&>(FrameLoop::instance().clock()).advance(ms); }
+    static void advanceMs(double ms) {
+        static_cast<platform::VirtualClock&>(FrameLoop::instance().clock()).advance(ms);
+    }
     static Ref<Clip> clipOf(int frames) {
         auto clip = platform::make<Clip>();
         clip->setTotalFrames(frames);
