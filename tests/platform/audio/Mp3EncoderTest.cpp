@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/FramePump.h"
+
 #include <cmath>
 #include <functional>
 
@@ -44,10 +46,6 @@ void watch(const Ref<Mp3Encoder>& enc, Seen& seen) {
                           false, 0, false);
 }
 
-bool pumpFrames(const std::function<bool()>& done, int cap = 200000) {
-    for (int i = 0; i < cap && !done(); ++i) FrameLoop::instance().runFrame();
-    return done();
-}
 
 }  // namespace
 
@@ -72,7 +70,7 @@ TEST(Mp3EncoderTest, AStereoStreamEncodesOnceWithProgressAndDecodesToItsLength) 
     ASSERT_TRUE(enc->start());
     EXPECT_FALSE(enc->start());
     EXPECT_EQ(seen.completes + seen.progress, 0);  // nothing inside start
-    ASSERT_TRUE(pumpFrames([&] { return seen.completes > 0; }));
+    ASSERT_TRUE(testsupport::pumpFramesUntil([&] { return seen.completes > 0; }));
     FrameLoop::instance().runFrames(3);
     EXPECT_EQ(seen.completes, 1);
     EXPECT_EQ(seen.errors, 0);

@@ -9,6 +9,7 @@
 #include "platform/audio/Microphone.h"
 #include "platform/core/Log.h"
 #include "platform/runtime/RuntimeOptions.h"
+#include "support/FramePump.h"
 
 #include <cmath>
 
@@ -335,13 +336,6 @@ TEST_F(RecorderTest, TheTakeExportsAsA16BitMonoWavStream) {
 
 namespace {
 
-// Frames run until the condition holds, at most `cap` of them; the encoder
-// works on a thread of its own, so its completion arrives after some frame.
-bool pumpFrames(const std::function<bool()>& done, int cap = 200000) {
-    for (int i = 0; i < cap && !done(); ++i) FrameLoop::instance().runFrame();
-    return done();
-}
-
 double rms(const float* v, size_t n, size_t stride) {
     double sum = 0;
     for (size_t i = 0; i < n; ++i) sum += double(v[i * stride]) * v[i * stride];
@@ -363,7 +357,7 @@ TEST_F(RecorderTest, TheMp3ExportDecodesBackToTheTakeAndThenPlaysItBackwards) {
     // Completion comes in a later frame on this thread, never inside the call.
     EXPECT_FALSE(rec->compressedSound());
     EXPECT_FALSE(rec->is_reversing());
-    ASSERT_TRUE(pumpFrames([&] { return bool(rec->compressedSound()); }));
+    ASSERT_TRUE(testsupport::pumpFramesUntil([&] { return bool(rec->compressedSound()); }));
 
     auto frames = rec->compressedSound()->frames();
     ASSERT_TRUE(frames);
