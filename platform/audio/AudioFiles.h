@@ -3,6 +3,7 @@
 // platform/audio: the framework never includes it).
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,11 @@ bool readSoundFile(const std::string& path, Pcm& out, std::string& error);
 bool convertPcm(const Pcm& in, int channels, int rate, Pcm& out, std::string& error);
 
 enum class SampleFormat { Float, Pcm16 };
+
+// A WAV stream in memory read as 16-bit samples, interleaved; false with a
+// reason when it is not WAV or not PCM.
+bool readWav16(const uint8_t* bytes, size_t length, std::vector<int16_t>& samples, int& channels, int& rate,
+               std::string& error);
 
 // A WAV file written block by block; finished (header completed) on close.
 class WavWriter {

@@ -39,6 +39,7 @@ PLATFORM_DEFINE_CLASS(Sound, "platform.media",
     b.method<&Sound::play>("play");
     b.method<&Sound::extract>("extract");
     b.method<&Sound::close>("close");
+    b.method<&Sound::loadCompressedDataFromByteArray>("loadCompressedDataFromByteArray");
 )
 
 PLATFORM_DEFINE_CLASS_NAMED(Mixer, "platform.media", "SoundMixer",
@@ -152,6 +153,16 @@ bool Sound::takeFileBytes(const std::vector<uint8_t>& bytes, std::string& error)
     pcm_ = pcm;
     extractAt_ = 0;
     return true;
+}
+
+bool Sound::loadCompressedDataFromByteArray(const Ref<ByteArray>& bytes, uint32_t length) {
+    std::string error = "no bytes";
+    if (bytes && length > 0) {
+        length = std::min(length, bytes->length());
+        if (takeFileBytes(std::vector<uint8_t>(bytes->data(), bytes->data() + length), error)) return true;
+    }
+    logLine("Sound - compressed data not loaded: " + error);
+    return false;
 }
 
 // ---------------------------------------------------------------------------

@@ -90,6 +90,10 @@ public:
     // Takes a downloaded sound file (WAV, FLAC, Ogg: what the decoder reads);
     // false with a reason when it cannot be decoded.
     bool takeFileBytes(const std::vector<uint8_t>& bytes, std::string& error);
+    // Takes `length` bytes of a compressed stream (MP3, or any file the
+    // decoder reads) from the buffer's position 0; false, with a log line,
+    // when they cannot be decoded.
+    bool loadCompressedDataFromByteArray(const Ref<ByteArray>& bytes, uint32_t length);
 
 protected:
     // An embedded sound: decodes <assets>/sounds/<name>.wav (once per name).

@@ -1,5 +1,6 @@
 #include "platform/audio/WavBytes.h"
 
+#include "platform/audio/AudioFiles.h"
 #include "platform/core/Log.h"
 
 #include <sndfile.h>
@@ -47,6 +48,37 @@ sf_count_t memWrite(const void* in, sf_count_t count, void* user) {
 sf_count_t memTell(void* user) { return static_cast<MemoryFile*>(user)->at; }
 
 }  // namespace
+
+namespace audio {
+
+bool readWav16(const uint8_t* bytes, size_t length, std::vector<int16_t>& samples, int& channels, int& rate,
+               std::string& error) {
+    MemoryFile file;
+    file.bytes.assign(bytes, bytes + length);
+    SF_VIRTUAL_IO io{memLength, memSeek, memRead, memWrite, memTell};
+    SF_INFO info{};
+    SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &info, &file);
+    if (!sf) {
+        error = sf_strerror(nullptr);
+        return false;
+    }
+    int major = info.format & SF_FORMAT_TYPEMASK, sub = info.format & SF_FORMAT_SUBMASK;
+    if (major != SF_FORMAT_WAV || (sub != SF_FORMAT_PCM_16 && sub != SF_FORMAT_PCM_U8 && sub != SF_FORMAT_PCM_24)) {
+        sf_close(sf);
+        error = "not a PCM WAV stream";
+        return false;
+    }
+    channels = info.channels;
+    rate = info.samplerate;
+    // The header's count is only believed as far as the bytes could hold it.
+    size_t frames = std::min<size_t>(size_t(std::max<sf_count_t>(info.frames, 0)), length / size_t(channels));
+    samples.resize(frames * size_t(channels));
+    samples.resize(size_t(sf_readf_short(sf, samples.data(), sf_count_t(frames))) * size_t(channels));
+    sf_close(sf);
+    return true;
+}
+
+}  // namespace audio
 
 Ref<ByteArray> encodeWav16(const Ref<ByteArray>& samples, int channels, int rate) {
     if (!samples || channels < 1 || rate < 1) return nullptr;

@@ -7,6 +7,7 @@
 #include "game/RegisterClasses.h"
 #include "globals/RegisterClasses.h"
 #include "helpers/RegisterClasses.h"
+#include "integrations/RegisterClasses.h"
 #include "mp3/RegisterClasses.h"
 #include "platform/runtime/PlatformClasses.h"
 #include "tool/RegisterClasses.h"
@@ -23,6 +24,7 @@ const std::vector<Package>& packages() {
         {"game", &game::registerClasses},         {"application", &application::registerClasses},
         {"view", &view::registerClasses},         {"ui", &ui::registerClasses},
         {"base", &base::registerClasses},         {"globals", &globals::registerClasses},
+        {"integrations", &integrations::registerClasses},
     };
     return list;
 }

@@ -128,12 +128,49 @@ Ref<ByteArray> Recorder::exportWav() {
     return wav;
 }
 
+bool Recorder::exportMp3() {
+    if (encoder_ && encoder_->running()) return false;
+    Ref<ByteArray> wav = exportWav();
+    if (!wav) return false;
+    releaseExport();
+    encoder_ = platform::make<platform::Mp3Encoder>(wav);
+    // Progress is sent too; the export has no use for it.
+    encoder_->addEventListener(platform::Mp3Encoder::COMPLETE,
+                               platform::Function::bind(this, &Recorder::encodeComplete));
+    encoder_->addEventListener(platform::Mp3Encoder::ERROR, platform::Function::bind(this, &Recorder::encodeFailed));
+    if (encoder_->start()) return true;
+    encoder_ = nullptr;
+    return false;
+}
+
+void Recorder::encodeComplete(platform::Notice*) {
+    if (!encoder_ || !bytes_) return;
+    const Ref<ByteArray>& mp3 = encoder_->mp3Data();
+    compressed_ = platform::make<platform::Sound>();
+    compressed_->loadCompressedDataFromByteArray(mp3, mp3->length());
+    bytes_->setPosition(0);
+    playRecordedSound();
+}
+
+void Recorder::encodeFailed(platform::Notice* notice) {
+    auto* error = dynamic_cast<platform::EncodeNotice*>(notice);
+    platform::logLine(error ? error->text : "MP3 encoder - failed");
+}
+
+void Recorder::releaseExport() {
+    if (encoder_) encoder_->cancel();
+    encoder_ = nullptr;
+    if (compressed_) compressed_->close();
+    compressed_ = nullptr;
+}
+
 void Recorder::destroy() {
     Ref<Recorder> keep(this);
     if (player_) player_->stop();
     endCapture();
     helpers::Bytes::destroy(bytes_.get());
     bytes_ = nullptr;
+    releaseExport();
     if (player_) {
         player_->destroy();
         player_ = nullptr;

@@ -8,6 +8,7 @@
 #include "tool/MultiEvent.h"
 
 #include "mp3/FrequencyChangeSound.h"
+#include "platform/audio/Mp3Encoder.h"
 #include "platform/audio/Sound.h"
 #include "platform/core/ByteArray.h"
 
@@ -48,8 +49,14 @@ public:
 
     // The first step of the export path (nothing starts it): the take as a WAV
     // stream of 1 channel, 16 bits, 44,100 samples a second, at position 0;
-    // null without a take. There is no MP3 encoder to hand it on to.
+    // null without a take.
     platform::Ref<platform::ByteArray> exportWav();
+    // The export path: that WAV stream encoded to MP3 off the main thread. On
+    // completion, reported on the main thread, the MP3 becomes a compressed
+    // sound held by the recorder and the take plays backwards from the raw
+    // samples. False when there is no take or an export is already running.
+    bool exportMp3();
+    const platform::Ref<platform::Sound>& compressedSound() const { return compressed_; }
 
     // The take's buffer and its player (the record page never needs them; tests do).
     const platform::Ref<platform::ByteArray>& sampleBuffer() const { return bytes_; }
@@ -60,11 +67,16 @@ private:
     void playerEvent(platform::Notice* notice);
     bool canPlay() const;
     void endCapture();
+    void encodeComplete(platform::Notice* notice);
+    void encodeFailed(platform::Notice* notice);
+    void releaseExport();
 
     platform::Ref<platform::ByteArray> bytes_;
     platform::Ref<mp3::FrequencyChangeSound> player_;
     platform::Ref<platform::Function> blockFn_;
     platform::Ref<platform::Function> playerFn_;
+    platform::Ref<platform::Mp3Encoder> encoder_;
+    platform::Ref<platform::Sound> compressed_;
     bool capturing_ = false;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/audio/Microphone.h"
 #include "platform/core/Log.h"
 #include "platform/runtime/RuntimeOptions.h"
+#include "support/FramePump.h"
 
 #include <cmath>
 
@@ -331,4 +332,52 @@ TEST_F(RecorderTest, TheTakeExportsAsA16BitMonoWavStream) {
         double v = double(int16_t(u16(dataAt + 2 * i))) / 32768.0;
         ASSERT_NEAR(v, std::clamp(double(src[i]), -1.0, 1.0), 1e-4) << i;
     }
+}
+
+namespace {
+
+double rms(const float* v, size_t n, size_t stride) {
+    double sum = 0;
+    for (size_t i = 0; i < n; ++i) sum += double(v[i * stride]) * v[i * stride];
+    return n ? std::sqrt(sum / double(n)) : 0;
+}
+
+}  // namespace
+
+TEST_F(RecorderTest, TheMp3ExportDecodesBackToTheTakeAndThenPlaysItBackwards) {
+    auto src = tone(44100 / 2 + 300);  // not a whole number of MP3 frames
+    micFrom(src);
+    newRecorder();
+    EXPECT_FALSE(rec->exportMp3());  // no take yet
+    recordAll(src.size());
+    ASSERT_EQ(rec->sampleBuffer()->length(), src.size() * 4);
+
+    ASSERT_TRUE(rec->exportMp3());
+    EXPECT_FALSE(rec->exportMp3());  // one at a time
+    // Completion comes in a later frame on this thread, never inside the call.
+    EXPECT_FALSE(rec->compressedSound());
+    EXPECT_FALSE(rec->is_reversing());
+    ASSERT_TRUE(testsupport::pumpFramesUntil([&] { return bool(rec->compressedSound()); }));
+
+    auto frames = rec->compressedSound()->frames();
+    ASSERT_TRUE(frames);
+    EXPECT_NEAR(double(frames->frames()), double(src.size()), 1152);  // one MP3 frame block
+    EXPECT_NEAR(rms(frames->samples.data(), frames->frames(), 2), rms(src.data(), src.size(), 1), 0.05);
+    // The take plays backwards from its raw samples, not from the MP3.
+    EXPECT_EQ(rec->sampleBuffer()->position(), 0u);
+    EXPECT_TRUE(rec->is_reversing());
+    EXPECT_DOUBLE_EQ(rec->player()->speed(), -0.5);
+}
+
+TEST_F(RecorderTest, DestroyDuringAnMp3ExportStopsItWithoutACompletion) {
+    auto src = tone(44100 * 3);
+    micFrom(src);
+    newRecorder();
+    recordAll(src.size());
+    ASSERT_TRUE(rec->exportMp3());
+    rec->destroy();
+    FrameLoop::instance().runFrames(5);
+    EXPECT_FALSE(rec->compressedSound());
+    EXPECT_FALSE(rec->player());
+    rec = nullptr;
 }
