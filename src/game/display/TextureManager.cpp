@@ -1,0 +1,869 @@
+#include "game/display/TextureManager.h"
+
+#include "application/global/E.h"
+#include "game/display/BitmapText.h"
+#include "helpers/Clip.h"
+#include "helpers/Geometry.h"
+#include "helpers/Misc.h"
+#include "helpers/Numbers.h"
+#include "helpers/Strings.h"
+#include "helpers/Trig.h"
+#include "platform/core/Convert.h"
+#include "platform/core/Log.h"
+#include "platform/display/Clip.h"
+#include "platform/display/Filters.h"
+#include "platform/display/SimpleButton.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/TextField.h"
+#include "platform/display/TextFormat.h"
+#include "platform/gpu/Gpu.h"
+
+#include <algorithm>
+#include <bit>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace game::display {
+
+using platform::Rectangle;
+using platform::Ref;
+using HClip = helpers::Clip;
+
+PLATFORM_DEFINE_CLASS(
+    TextureManager, "com.trevalon.game.display", b.field<&TextureManager::name>("name");
+    b.field<&TextureManager::id>("id"); b.field<&TextureManager::edge_buffer>("edge_buffer");
+    b.field<&TextureManager::edge_buffer_rect>("edge_buffer_rect");
+    b.field<&TextureManager::add_buffer_to_frame>("add_buffer_to_frame");
+    b.field<&TextureManager::edge_grow>("edge_grow"); b.field<&TextureManager::export_directory>("export_directory");
+    b.field<&TextureManager::export_own_spritesheets>("export_own_spritesheets");
+    b.field<&TextureManager::convert_buffer_to_bytes>("convert_buffer_to_bytes");
+    b.field<&TextureManager::export_source_bitmap>("export_source_bitmap");
+    b.field<&TextureManager::export_source_bytes>("export_source_bytes");
+    b.field<&TextureManager::favour_node_collapse_dimension>("favour_node_collapse_dimension");
+    b.field<&TextureManager::favour_node_square_difference_threshold>("favour_node_square_difference_threshold");
+    b.field<&TextureManager::_atlases>("_atlases"); b.field<&TextureManager::debug_bitmap>("debug_bitmap");
+    b.field<&TextureManager::debug_bitmaps>("debug_bitmaps"); b.field<&TextureManager::debug_scale>("debug_scale");
+    b.field<&TextureManager::debug_show_colours>("debug_show_colours"); b.property<&TextureManager::length>("length");
+    b.property<&TextureManager::current_texture_index>("current_texture_index");)
+
+namespace {
+
+// The distance to the next multiple of the packer's grid.
+int snapped(int value) { return value + static_cast<int>(TexturePacker::snapAddition(value)); }
+
+std::string lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool isTrue(const Ref<platform::Bag>& bag, const char* key) { return helpers::Misc::isTrue(bag->get(key)); }
+
+// The state a button shows for capture frame j (1 to 4).
+platform::DisplayObject* buttonState(const platform::SimpleButton& button, int j) {
+    switch (j) {
+        case 1:
+            return button.upState();
+        case 2:
+            return button.overState();
+        case 3:
+            return button.downState();
+        default:
+            return button.hitTestState();
+    }
+}
+
+// A closed sheet nobody else holds, cleared, for the next sheet of any
+// manager: mapping and clearing a fresh 4096 x 4096 buffer costs far more
+// than clearing the area one sheet used.
+Ref<platform::PixelBuffer>& spareSheet() {
+    static Ref<platform::PixelBuffer> spare;
+    return spare;
+}
+
+}  // namespace
+
+TextureManager::TextureManager(std::string managerName)
+    : name(std::move(managerName)), id(helpers::Numbers::getDynamicId()) {
+    _atlases = tool::NamedArrayFast::create(&AnimationAtlas::staticClass());
+    debug_bitmaps = platform::make<platform::Array>();
+}
+
+void TextureManager::afterBase() {
+    Super::afterBase();
+    // The slot's notice comes again after every context loss: the sheets of
+    // the lost context are uploaded again from their kept bytes.
+    platform::GpuSlot::first().addEventListener("contextCreated",
+                                                platform::Function::bind(this, &TextureManager::onContextCreated));
+    listening_ = true;
+}
+
+void TextureManager::onContextCreated(platform::Notice*) { restoreTextures(); }
+
+void TextureManager::stopListening() {
+    if (!listening_) return;
+    platform::GpuSlot::first().removeEventListener("contextCreated",
+                                                   platform::Function::bind(this, &TextureManager::onContextCreated));
+    listening_ = false;
+}
+
+// --- Capture ---
+
+Ref<AnimationAtlas> TextureManager::buildAtlas(platform::DisplayObject* object, const std::string& atlasName,
+                                               const Ref<platform::Bag>& loopPoints, bool preScale, bool /*newSheet*/,
+                                               double /*sheetWidth*/, double /*sheetHeight*/, bool transparent,
+                                               bool preRotate, bool buildTextures, const Ref<platform::Bag>& props) {
+    if (!object || destroyed_) return nullptr;
+    const Ref<platform::DisplayObject> hold(object);
+    const Ref<platform::Bag> bag = props ? props : platform::make<platform::Bag>();
+    const bool tiled = isTrue(bag, "tiled"), font = isTrue(bag, "font"), round = isTrue(bag, "round_dimensions");
+    const RectRef bagMargins = bag->get("edge_buffer_rect").ref<Rectangle>();
+
+    auto* asClip = dynamic_cast<platform::Clip*>(object);
+    auto* button = dynamic_cast<platform::SimpleButton*>(object);
+    std::string key = atlasName;
+    if (key.empty())
+        key = asClip && &object->classInfo() == &platform::Clip::staticClass()
+                  ? object->name()
+                  : helpers::Misc::name(platform::Value(hold));
+
+    // 1-2. What is put back afterwards.
+    const Ref<platform::DisplayObject> mask(object->mask());
+    const double maskX = mask ? mask->x() : 0, maskY = mask ? mask->y() : 0;
+    const double x = object->x(), y = object->y();
+    const Ref<platform::DisplayContainer> parent(object->parent());
+    const int depth = HClip::depth(object);
+
+    // 3-4. The captured clip stands at the origin of a holder; anything but
+    // a clip is captured inside a wrapper clip.
+    auto holder = platform::make<platform::Sprite>();
+    Ref<platform::Clip> clip(asClip);
+    if (!clip) {
+        clip = platform::make<platform::Clip>();
+        clip->setX(x);
+        clip->setY(y);
+        object->setX(0);
+        object->setY(0);
+        clip->addChild(hold);
+    }
+    if (!preScale) HClip::scale(object, 1, 1);
+    if (!preRotate) clip->setRotation(0);
+    clip->setX(0);
+    clip->setY(0);
+    holder->addChild(clip);
+    if (mask) {
+        HClip::addOver(mask.get(), clip.get());
+        mask->setX(maskX - x);
+        mask->setY(maskY - y);
+        clip->setMask(mask);
+    }
+
+    // 5-6. Frame by frame.
+    const auto& characters = helpers::Strings::ALL_ARRAY->items;
+    const int count = button ? 4 : font ? static_cast<int>(characters.size()) : clip->totalFrames();
+    platform::TextField* field = font ? HClip::field(clip.get(), "txt_value") : nullptr;
+    std::vector<Ref<AnimationFrame>> frames;
+    for (int j = 1; j <= count; ++j) {
+        if (count > 1) {
+            if (font) {
+                if (field) field->setText(platform::toText(characters[static_cast<size_t>(j - 1)]));
+            } else if (button) {
+                platform::DisplayObject* state = buttonState(*button, j);
+                platform::DisplayObject* shown = clip->numChildren() ? clip->getChildAt(0) : nullptr;
+                if (state && state != shown) {
+                    HClip::scale(state, button->scaleX(), button->scaleY());
+                    if (shown)
+                        HClip::replace(state, shown, false, false, false);
+                    else
+                        clip->addChild(Ref<platform::DisplayObject>(state));
+                }
+            } else {
+                clip->gotoAndStop(j);
+            }
+        }
+        if (round) {
+            clip->setWidth(std::round(clip->width()));
+            clip->setHeight(std::round(clip->height()));
+        }
+        const RectRef margins = getFinalBufferRect(NaN, bagMargins);
+        // The scratch rectangle is shared: this frame keeps its own values.
+        const RectRef ownMargins = Rectangle::of(margins->x, margins->y, margins->width, margins->height);
+        const Rectangle& m = *ownMargins;
+        const RectRef frame = frameRect(clip.get(), holder.get(), m);
+        RectRef sourceRect, uv;
+        std::optional<RawVertex> raw;
+        if (buildTextures) {
+            double drawScale = 1;
+            BufferRef bitmap = drawFrame(clip.get(), holder.get(), *frame, m, transparent, tiled, drawScale);
+            sourceRect = addFrame(bitmap.get());
+            bitmap->dispose();
+            if (sourceRect && sheet_) {
+                if (tiled) {
+                    sourceRect->x += std::floor(m.x * drawScale);
+                    sourceRect->y += std::floor(m.y * drawScale);
+                    sourceRect->width -= std::floor(m.x * drawScale) + std::floor(m.width * drawScale);
+                    sourceRect->height -= std::floor(m.y * drawScale) + std::floor(m.height * drawScale);
+                }
+                const double sw = sheet_->width(), sh = sheet_->height();
+                uv = Rectangle::of(sourceRect->x / sw, sourceRect->y / sh, sourceRect->width / sw,
+                                   sourceRect->height / sh);
+                raw = rawVertex(*frame, sourceRect->width / drawScale, sourceRect->height / drawScale, *uv,
+                                application::global::E::width(), application::global::E::height());
+            }
+        }
+        auto record = platform::make<AnimationFrame>(current_texture_index(), sourceRect, uv, raw, frame);
+        frames.push_back(record);
+        if (buildTextures) sheetFrames_.push_back(record);
+    }
+
+    // 7. The mask goes back to where it stood (it stays in the holder).
+    if (mask) {
+        mask->setX(maskX);
+        mask->setY(maskY);
+    }
+    // 8. Cycles.
+    Ref<tool::NamedArrayFast> cycles = buildAnims(clip.get(), loopPoints, preScale, preRotate, button != nullptr, font);
+    // 9. The object goes back where it was.
+    object->setX(x);
+    object->setY(y);
+    if (parent)
+        parent->addChildAt(hold, std::min(depth, parent->numChildren()));
+    else
+        HClip::remove(object);
+
+    // 10.
+    auto atlas = platform::make<AnimationAtlas>(key, id, frames, cycles);
+    _atlases->add(key, platform::Value(atlas));
+    return atlas;
+}
+
+Ref<AnimationAtlas> TextureManager::addVirtualClip(platform::DisplayObject* object, const std::string& atlasName,
+                                                   const Ref<platform::Bag>& loopPoints, bool preScale, bool newSheet,
+                                                   double sheetWidth, double sheetHeight, bool transparent,
+                                                   bool preRotate) {
+    return buildAtlas(object, atlasName, loopPoints, preScale, newSheet, sheetWidth, sheetHeight, transparent,
+                      preRotate, false, nullptr);
+}
+
+Ref<AnimationAtlas> TextureManager::addTile(platform::DisplayObject* object, const std::string& atlasName,
+                                            const Ref<platform::Bag>& props) {
+    auto bag = platform::Bag::of({{"tiled", true}});
+    if (props)
+        for (const auto& [k, v] : props->entries) bag->set(k, v);
+    return buildAtlas(object, atlasName, nullptr, true, false, 0, 0, true, false, true, bag);
+}
+
+TextureManager::RectRef TextureManager::frameRect(platform::Clip* clip, platform::DisplayContainer* holder,
+                                                  const Rectangle& m) {
+    platform::DisplayObject* frameChild = getFrame(clip);
+    RectRef r;
+    if (frameChild) {
+        r = frameChild->getBounds(holder);
+    } else {
+        r = HClip::bounds(clip);
+        if (r->width == 0) r->x = r->y = 0;
+    }
+    if (frameChild || add_buffer_to_frame) {
+        r->x -= m.x;
+        r->y -= m.y;
+        r->width += m.x + m.width;
+        r->height += m.y + m.height;
+    }
+    helpers::Geometry::absoluteRectangle(r, true, false);
+    r->width = std::max(1.0, r->width);
+    r->height = std::max(1.0, r->height);
+    return r;
+}
+
+TextureManager::BufferRef TextureManager::drawFrame(platform::Clip* clip, platform::DisplayContainer* holder,
+                                                    const Rectangle& frame, const Rectangle& m, bool transparent,
+                                                    bool tiled, double& drawScale) {
+    // A frame the sheet cannot hold is drawn smaller; its quad keeps the size.
+    drawScale = 1;
+    if (frame.width > MAX_TEXTURE_SIZE || frame.height > MAX_TEXTURE_SIZE) {
+        drawScale = std::min(MAX_TEXTURE_SIZE / frame.width, MAX_TEXTURE_SIZE / frame.height);
+        platform::trace("TextureManager - frame of " + platform::toText(frame.width) + " x " +
+                        platform::toText(frame.height) + " scaled by " + platform::toText(drawScale) +
+                        " to fit a sheet of " + std::to_string(MAX_TEXTURE_SIZE));
+    }
+    const double s = drawScale;
+    const int w = std::clamp(static_cast<int>(std::ceil(frame.width * s)), 1, MAX_TEXTURE_SIZE);
+    const int h = std::clamp(static_cast<int>(std::ceil(frame.height * s)), 1, MAX_TEXTURE_SIZE);
+
+    // 1. A filter child lends its filters for the frame and stays hidden.
+    const Ref<platform::Array> ownFilters = clip->filters();
+    auto* filterChild = dynamic_cast<platform::Clip*>(clip->getChildByName("mc_filter"));
+    if (filterChild) {
+        clip->setFilters(filterChild->filters());
+        filterChild->setVisible(false);
+    }
+    // 2. The mask over the clip, assigned again.
+    if (platform::DisplayObject* mask = clip->mask()) {
+        HClip::addOver(mask, clip);
+        clip->setMask(Ref<platform::DisplayObject>(mask));
+    }
+    // 3.
+    auto bitmap = platform::make<platform::PixelBuffer>(w, h, transparent, 0);
+    // 4. With a frame child only the frame child's area is drawn for real.
+    RectRef drawClip;
+    if (platform::DisplayObject* frameChild = getFrame(clip))
+        drawClip = Rectangle::of(m.x * s, m.y * s, frameChild->width() * clip->scaleX() * s,
+                                 frameChild->height() * clip->scaleY() * s);
+    // 5. One picture of the clip serves the four draws.
+    const Ref<platform::Clip> keep(clip);
+    HClip::ContainerRef copy = HClip::cachedCopy(clip, true);
+    platform::DisplayObject* drawn = copy ? static_cast<platform::DisplayObject*>(copy.get()) : clip;
+    // 6-7. Three faint draws around the frame keep the edge pixels from
+    // fading into black where the texture is sampled between texels; then
+    // the real draw. Each draw of the holder passes over the whole frame
+    // buffer, so where the copy is one unrotated picture the three faint
+    // copies are laid under it and drawn with it in one pass.
+    const double alpha = drawn->alpha();
+    const double faint = std::min(alpha, 0.02);
+    const auto offset = [&](double angle) { return helpers::Trig::rotatePoint(angle, 0, 0, edge_grow, 0); };
+    auto* picture = copy && copy->numChildren() == 1 ? dynamic_cast<platform::Bitmap*>(copy->getChildAt(0)) : nullptr;
+    const auto real = platform::make<platform::Matrix>(s, 0, 0, s, -frame.x * s, -frame.y * s);
+    if (picture && copy->rotation() == 0 && copy->scaleX() == 1 && copy->scaleY() == 1 && !clip->mask() &&
+        holder->numChildren() == 1) {
+        auto halo = platform::make<platform::Sprite>();
+        for (double angle : {30.0, 150.0, 270.0}) {
+            auto p = offset(angle);
+            auto b =
+                platform::make<platform::Bitmap>(Ref<platform::PixelBuffer>(picture->bitmapData()), "never", false);
+            b->setX(copy->x() + picture->x() - p->x);
+            b->setY(copy->y() + picture->y() - p->y);
+            b->setAlpha(faint * picture->alpha());
+            halo->addChild(b);
+        }
+        if (drawClip) {
+            bitmap->draw(Ref<platform::Object>(halo), real, nullptr, "normal", nullptr, false, "low");
+        } else {
+            holder->addChildAt(halo, 0);
+        }
+        bitmap->draw(Ref<platform::Object>(holder), real, nullptr, "normal", drawClip, s != 1,
+                     application::global::E::quality_capture());
+        if (!drawClip) holder->removeChild(halo.get());
+    } else {
+        drawn->setAlpha(faint);
+        for (double angle : {30.0, 150.0, 270.0}) {
+            auto p = offset(angle);
+            auto matrix = platform::make<platform::Matrix>(s, 0, 0, s, (-frame.x - p->x) * s, (-frame.y - p->y) * s);
+            bitmap->draw(Ref<platform::Object>(holder), matrix, nullptr, "normal", nullptr, false, "low");
+        }
+        drawn->setAlpha(alpha);
+        bitmap->draw(Ref<platform::Object>(holder), real, nullptr, "normal", drawClip, true,
+                     application::global::E::quality_capture());
+    }
+    // Tiles: the outer rows and columns are continued one pixel into the margins.
+    if (tiled) {
+        const int l = static_cast<int>(m.x * s), t = static_cast<int>(m.y * s);
+        const int r = static_cast<int>(m.width * s), b = static_cast<int>(m.height * s);
+        const platform::PixelBuffer* self = bitmap.get();
+        bitmap->copyPixels(self, Rectangle::of(l, 0, 1, h), platform::make<platform::Point>(l - 1, 0), true);
+        bitmap->copyPixels(self, Rectangle::of(w - r - 1, 0, 1, h), platform::make<platform::Point>(w - r, 0), true);
+        bitmap->copyPixels(self, Rectangle::of(0, t, w, 1), platform::make<platform::Point>(0, t - 1), true);
+        bitmap->copyPixels(self, Rectangle::of(0, h - b - 1, w, 1), platform::make<platform::Point>(0, h - b), true);
+    }
+    // 8. The clip takes its copy's place again, keeping its own scale.
+    if (copy) HClip::replace(clip, copy.get(), true, true, false);
+    if (filterChild) clip->setFilters(ownFilters);
+    return bitmap;
+}
+
+Ref<AnimationAtlas> TextureManager::addField(platform::TextField* field, const std::string& characters,
+                                             bool /*preScale*/, bool /*newSheet*/, double /*sheetWidth*/,
+                                             double /*sheetHeight*/, bool transparent) {
+    if (!field || destroyed_) return nullptr;
+    const Ref<platform::TextField> hold(field);
+    const Ref<platform::TextFormat> format = field->defaultTextFormat();
+    std::string key = platform::toText(format->font()) + "_" + platform::toText(format->size()) + "_" +
+                      std::to_string(platform::toUint32(format->color()));
+    if (!field->filterList().empty()) {
+        for (const auto& filter : field->filterList()) key += "_" + helpers::Misc::name(platform::Value(filter));
+    }
+    if (auto existing = get(key)) return existing;
+
+    const std::string text = field->text(), autoSize = field->autoSize();
+    const platform::Value align = format->align();
+    const double x = field->x(), y = field->y(), width = field->width();
+    const Ref<platform::DisplayContainer> parent(field->parent());
+    const int depth = HClip::depth(field);
+    field->setAutoSize("left");
+    field->setWordWrap(false);
+    field->setWidth(2);
+    field->setHeight(2);
+    field->setX(0);
+    field->setY(0);
+    format->setAlign(platform::Value("left"));
+    field->setDefaultTextFormat(format);
+    auto container = platform::make<platform::Sprite>();
+    container->addChild(hold);
+
+    const std::string list = characters.empty() ? std::string(BitmapText::CHARACTERS) : characters;
+    std::vector<Ref<AnimationFrame>> frames;
+    Ref<tool::NamedArrayFast> cycles = AnimationAtlas::makeCycles();
+    const double screenWidth = application::global::E::width(), screenHeight = application::global::E::height();
+    for (size_t i = 0; i < list.size();) {
+        // One character: a whole UTF-8 sequence.
+        size_t n = 1;
+        while (i + n < list.size() && (static_cast<unsigned char>(list[i + n]) & 0xC0) == 0x80) ++n;
+        const std::string character = list.substr(i, n);
+        i += n;
+        field->setText(character);
+        const RectRef bounds = HClip::bounds(field);
+        const int w = static_cast<int>(std::ceil(bounds->width + edge_buffer));
+        const int h = static_cast<int>(std::ceil(bounds->height + edge_buffer));
+        // A character that cannot be drawn is skipped.
+        if (!platform::PixelBuffer::validSize(w, h)) continue;
+        auto bitmap = platform::make<platform::PixelBuffer>(w, h, transparent, 0);
+        bitmap->draw(Ref<platform::Object>(container), nullptr, nullptr, "normal", nullptr, true,
+                     application::global::E::quality_capture());
+        const RectRef placed = addFrame(bitmap.get());
+        bitmap->dispose();
+        if (!placed || !sheet_) continue;
+        const double sw = sheet_->width(), sh = sheet_->height();
+        const RectRef uv = Rectangle::of(placed->x / sw, placed->y / sh, placed->width / sw, placed->height / sh);
+        const double hx = w / screenWidth, hy = h / screenHeight;
+        const RawVertex raw{-hx, -hy, uv->left(),  uv->bottom(), -hx, hy,  uv->left(),  uv->top(),
+                            hx,  hy,  uv->right(), uv->top(),    hx,  -hy, uv->right(), uv->bottom()};
+        auto record =
+            platform::make<AnimationFrame>(current_texture_index(), placed, uv, raw,
+                                           Rectangle::of(bounds->x, bounds->y, bounds->width, bounds->height));
+        frames.push_back(record);
+        sheetFrames_.push_back(record);
+        // Numbered by captured frames, so a skipped character moves no later cycle.
+        cycles->add(character, platform::Value(platform::make<AnimationCycle>(
+                                   character, std::vector<int32_t>{static_cast<int32_t>(frames.size())}, 0,
+                                   Rectangle::of(bounds->x, bounds->y, bounds->width, bounds->height))));
+    }
+
+    format->setAlign(align);
+    field->setDefaultTextFormat(format);
+    field->setText(text);
+    field->setTextFormat(format);
+    field->setAutoSize("none");
+    field->setWidth(width);
+    field->setX(x);
+    field->setY(y);
+    if (parent)
+        parent->addChildAt(hold, std::min(depth, parent->numChildren()));
+    else
+        container->removeChild(field);
+
+    auto atlas = platform::make<AnimationAtlas>(key, id, frames, cycles);
+    _atlases->add(key, platform::Value(atlas));
+    return atlas;
+}
+
+Ref<tool::NamedArrayFast> TextureManager::buildAnims(platform::Clip* clip, const Ref<platform::Bag>& loopPoints,
+                                                     bool preScale, bool /*preRotate*/, bool isButton, bool isFont) {
+    auto cycles = AnimationAtlas::makeCycles();
+    if (!clip) return cycles;
+    std::vector<std::pair<std::string, int>> labels;
+    int count = clip->totalFrames();
+    const auto& characters = helpers::Strings::ALL_ARRAY->items;
+    if (isButton) {
+        labels = {{"default", 1}, {"over", 2}, {"down", 3}, {"hit", 4}};
+        count = 4;
+    } else if (isFont) {
+        for (size_t i = 0; i < characters.size(); ++i)
+            labels.emplace_back(platform::toText(characters[i]), static_cast<int>(i) + 1);
+        count = static_cast<int>(characters.size());
+    } else {
+        for (const auto& label : clip->labels()) labels.emplace_back(label.name, label.frame);
+        std::stable_sort(labels.begin(), labels.end(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; });
+    }
+    platform::TextField* field = isFont ? HClip::field(clip, "txt_value") : nullptr;
+    for (const CycleSpan& span : cycleSpans(labels, count)) {
+        if (isFont) {
+            clip->gotoAndStop(1);
+            if (field) field->setText(span.name);
+        } else {
+            clip->gotoAndStop(span.first);
+        }
+        std::vector<int32_t> sequence;
+        for (int f = span.first; f <= span.last; ++f) sequence.push_back(f);
+        auto cycle = platform::make<AnimationCycle>(span.name, sequence, span.loopFrame - span.first,
+                                                    hitRect(clip, preScale, isButton));
+        cycles->add(span.name, platform::Value(cycle));
+    }
+    if (loopPoints) {
+        for (const auto& [key, value] : loopPoints->entries) {
+            auto cycle = cycles->getAs<AnimationCycle>(key);
+            if (!cycle) continue;
+            cycle->loop_index =
+                platform::toText(value) == "end" ? cycle->length() - 1 : platform::toInt32(platform::toNumber(value));
+        }
+    }
+    return cycles;
+}
+
+TextureManager::RectRef TextureManager::hitRect(platform::Clip* clip, bool preScale, bool /*isButton*/) {
+    // A button's wrapper shows the hit state by now, so its own bounds are the hit area.
+    RectRef r;
+    if (auto* hitter = HClip::getChildIfExists(clip, {"myHitter", "mc_hitter"}))
+        r = hitter->getBounds(clip);
+    else if (auto* frame = HClip::getChildIfExists(clip, {"myFrame", "mc_frame"}))
+        r = frame->getBounds(clip);
+    else
+        r = clip->getBounds(clip);
+    if (preScale) {
+        r->x *= clip->scaleX();
+        r->width *= clip->scaleX();
+        r->y *= clip->scaleY();
+        r->height *= clip->scaleY();
+    }
+    return helpers::Geometry::absoluteRectangle(r, true, true);
+}
+
+std::vector<TextureManager::CycleSpan> TextureManager::cycleSpans(
+    const std::vector<std::pair<std::string, int>>& labels, int frameCount) {
+    if (labels.empty()) return {{"default", 1, frameCount, 1}};
+    std::vector<CycleSpan> spans;
+    const std::string* current = nullptr;
+    int first = 0, loopFrame = 0;
+    for (const auto& [label, frame] : labels) {
+        if (lower(label) == "loop") {
+            if (current) loopFrame = frame;
+            continue;
+        }
+        if (current) spans.push_back({*current, first, frame - 1, loopFrame ? loopFrame : first});
+        loopFrame = 0;
+        current = &label;
+        first = frame;
+    }
+    if (current) spans.push_back({*current, first, frameCount, loopFrame ? loopFrame : first});
+    return spans;
+}
+
+TextureManager::RectRef TextureManager::addFrame(const platform::PixelBuffer* bitmap) {
+    if (!bitmap || bitmap->disposed() || destroyed_) return nullptr;
+    // A packer made for a sheet at least as large as the frame places the
+    // first frame, so the second round always succeeds.
+    for (int round = 0; round < 2; ++round) {
+        if (!sheet_) {
+            createBlankDataForBitmap(*bitmap);
+            packers.push_back(platform::make<TexturePacker>(sheet_->width(), sheet_->height(), false,
+                                                            platform::make<platform::Bag>()));
+        }
+        RectRef placed = packer()->add(*Rectangle::of(0, 0, bitmap->width(), bitmap->height()));
+        if (placed) {
+            sheet_->copyPixels(bitmap, bitmap->rect(), platform::make<platform::Point>(placed->x, placed->y), true);
+            right_ = std::max(right_, static_cast<int>(std::ceil(placed->right())));
+            bottom_ = std::max(bottom_, static_cast<int>(std::ceil(placed->bottom())));
+            return placed;
+        }
+        platform::trace("TextureManager - new texture");
+        uploadCurrentBufferToTexture(true);
+    }
+    return nullptr;
+}
+
+platform::DisplayObject* TextureManager::getFrame(const platform::DisplayContainer* clip) {
+    return HClip::getChildIfExists(clip, {"myFrame", "mc_frame", "myPerimeter", "mc_perimeter"});
+}
+
+TextureManager::RectRef TextureManager::getFinalBufferRect(double edgeBuffer, const RectRef& bufferRect) {
+    if (bufferRect) return bufferRect;
+    if (edge_buffer_rect) return edge_buffer_rect;
+    const double e = std::isnan(edgeBuffer) ? edge_buffer : edgeBuffer;
+    defaultBuffer_->x = defaultBuffer_->y = defaultBuffer_->width = defaultBuffer_->height = e;
+    return defaultBuffer_;
+}
+
+Ref<AnimationAtlas> TextureManager::get(const std::string& atlasName) const {
+    return _atlases ? _atlases->getAs<AnimationAtlas>(atlasName) : nullptr;
+}
+
+void TextureManager::addAtlases(const Ref<tool::NamedArrayFast>& atlases) { _atlases = atlases; }
+
+// --- Textures ---
+
+Ref<platform::GpuTexture> TextureManager::getTexture(int32_t index, bool remove) {
+    if (index < 0 || index >= length()) return nullptr;
+    Ref<platform::GpuTexture> texture = sheets_[static_cast<size_t>(index)].texture;
+    if (remove) sheets_.erase(sheets_.begin() + index);
+    return texture;
+}
+
+void TextureManager::addTexture(const Ref<platform::GpuTexture>& texture, int32_t index) {
+    Sheet sheet;
+    sheet.texture = texture;
+    if (texture) {
+        sheet.width = texture->width();
+        sheet.height = texture->height();
+    }
+    if (index < 0 || index > length())
+        sheets_.push_back(std::move(sheet));
+    else
+        sheets_.insert(sheets_.begin() + index, std::move(sheet));
+}
+
+TextureManager::RectRef TextureManager::uploadCurrentBufferToTexture(bool crop) {
+    if (!sheet_) {
+        platform::trace("TextureMAnager - What now");
+        return nullptr;
+    }
+    RectRef size = uploadTexture(sheet_, crop, true);
+    if (size) textureSizes_.push_back(Rectangle::of(0, 0, size->width, size->height));
+    return size;
+}
+
+TextureManager::CropSize TextureManager::cropSize(int sheetWidth, int sheetHeight, int right, int bottom, bool crop) {
+    const double threshold = 0.9 * sheetWidth;
+    const int snappedRight = snapped(right), snappedBottom = snapped(bottom);
+    if (!crop || (snappedRight >= threshold && snappedBottom >= threshold)) return {sheetWidth, sheetHeight, false};
+    int w = std::max(snappedRight, 1), h = std::max(snappedBottom, 1);
+    if (w > 1024 || h > 1024) {
+        w = static_cast<int>(helpers::Numbers::upperPowerOfTwo(static_cast<uint32_t>(w)));
+        h = static_cast<int>(helpers::Numbers::upperPowerOfTwo(static_cast<uint32_t>(h)));
+    }
+    return {w, h, true};
+}
+
+void TextureManager::rescaleUv(RawVertex& vertex, double oldWidth, double oldHeight, double newWidth,
+                               double newHeight) {
+    for (size_t corner = 0; corner < 4; ++corner) {
+        vertex[corner * 4 + 2] *= oldWidth / newWidth;
+        vertex[corner * 4 + 3] *= oldHeight / newHeight;
+    }
+}
+
+TextureManager::RawVertex TextureManager::rawVertex(const Rectangle& f, double w, double h, const Rectangle& uv,
+                                                    double screenWidth, double screenHeight) {
+    const double sumX = f.left() + f.right(), sumY = f.top() + f.bottom();
+    const double left = (sumX - w) / screenWidth - 1, right = (sumX + w) / screenWidth - 1;
+    const double bottom = 1 - (sumY + h) / screenHeight, top = 1 - (sumY - h) / screenHeight;
+    const double ul = uv.left(), ur = uv.right(), vt = uv.top(), vb = uv.bottom();
+    return {left, bottom, ul, vb, left, top, ul, vt, right, top, ur, vt, right, bottom, ur, vb};
+}
+
+std::vector<uint8_t> TextureManager::bgraBytes(const platform::PixelBuffer& pixels) {
+    return bgraBytes(pixels, pixels.width(), pixels.height());
+}
+
+std::vector<uint8_t> TextureManager::bgraBytes(const platform::PixelBuffer& pixels, int width, int height) {
+    static_assert(std::endian::native == std::endian::little, "pixels are read as little-endian words");
+    // A 0xAARRGGBB word read little-endian is B, G, R, A: rows copy as they are.
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) * 4);
+    const int rows = std::min(height, pixels.height()), columns = std::min(width, pixels.width());
+    for (int y = 0; y < rows && columns > 0; ++y)
+        std::memcpy(bytes.data() + static_cast<size_t>(y) * width * 4,
+                    pixels.data() + static_cast<size_t>(y) * pixels.width(), static_cast<size_t>(columns) * 4);
+    return bytes;
+}
+
+TextureManager::RectRef TextureManager::uploadTexture(const BufferRef& pixels, bool crop, bool dispose) {
+    if (!pixels || pixels->disposed() || pixels->width() == 0 || pixels->height() == 0) return nullptr;
+    BufferRef given = pixels;
+    const CropSize size = cropSize(given->width(), given->height(), right_, bottom_, crop);
+    // The texture's bytes come straight from the top-left area of the pixels.
+    std::vector<uint8_t> bytes = bgraBytes(*given, size.width, size.height);
+    BufferRef texture = given;
+    if (size.cropped) {
+        for (const auto& frame : sheetFrames_)
+            if (frame->_raw_vertex)
+                rescaleUv(*frame->_raw_vertex, given->width(), given->height(), size.width, size.height);
+        // The cropped pixels are made only for those who look at them.
+        const bool shown = export_own_spritesheets || willTrigger(EVENT) || willTrigger(EVENT_EXPORT_READY_BITMAPDATA);
+        texture = shown ? pixelsOf(bytes, size.width, size.height) : nullptr;
+        if (given != sheet_) given->dispose();  // the open sheet is closed below
+    }
+
+    if (export_own_spritesheets) exportPicture(*texture);
+
+    export_source_bitmap = texture;
+    send(EVENT_EXPORT_READY_BITMAPDATA);
+    export_source_bitmap = nullptr;
+
+    if (convert_buffer_to_bytes) {
+        if (willTrigger(EVENT) || willTrigger(EVENT_EXPORT_READY_BYTES)) {
+            export_source_bytes = platform::make<platform::ByteArray>();
+            export_source_bytes->setEndian(platform::ByteArray::kLittleEndian);
+            export_source_bytes->writeRaw(bytes.data(), bytes.size());
+            export_source_bytes->setPosition(0);
+        }
+        send(EVENT_EXPORT_READY_BYTES);
+        if (export_source_bytes) {
+            // The texture takes the bytes as the listeners left them.
+            const platform::ByteArray& heard = *export_source_bytes;
+            if (heard.length() >= bytes.size()) std::copy(heard.data(), heard.data() + bytes.size(), bytes.begin());
+            export_source_bytes->clear();
+            export_source_bytes = nullptr;
+        }
+    }
+    // From bytes or from pixels, the texture is filled with the same bytes.
+    uploadBytes(std::move(bytes), size.width, size.height);
+
+    if (dispose) {
+        if (texture) texture->dispose();
+        given = nullptr;
+        texture = nullptr;
+        closeSheet(!size.cropped);
+    }
+    return Rectangle::of(0, 0, size.width, size.height);
+}
+
+void TextureManager::exportPicture(const platform::PixelBuffer& pixels) const {
+    const std::string file =
+        "texture_" + (name.empty() ? std::to_string(id) : name) + "_" + std::to_string(packers.size()) + ".png";
+    std::vector<uint8_t> png;
+    std::error_code error;
+    std::filesystem::create_directories(export_directory, error);
+    std::ofstream out(std::filesystem::path(export_directory) / file, std::ios::binary);
+    if (!pixels.encodePNG(png) || !out ||
+        !out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size())))
+        platform::trace("TextureManager - THERE WAS A FAIL IN TEXTURE EXPORT");
+}
+
+TextureManager::BufferRef TextureManager::pixelsOf(const std::vector<uint8_t>& bgra, int width, int height) {
+    auto pixels = platform::make<platform::PixelBuffer>(width, height, true, 0);
+    if (!pixels->disposed()) {
+        std::memcpy(pixels->data(), bgra.data(), std::min(bgra.size(), static_cast<size_t>(width) * height * 4));
+        pixels->changed();
+    }
+    return pixels;
+}
+
+void TextureManager::closeSheet(bool shownWhole) {
+    if (sheet_) {
+        if (!shownWhole && sheet_->refCount() == 1 && !sheet_->disposed() && sheet_->width() == defaultWidth_ &&
+            sheet_->height() == defaultHeight_) {
+            // Frames are written only inside the used area.
+            sheet_->fillRect(Rectangle::of(0, 0, right_, bottom_), 0);
+            spareSheet() = sheet_;
+        } else {
+            sheet_->dispose();
+        }
+    }
+    right_ = bottom_ = 0;
+    sheet_ = nullptr;
+}
+
+void TextureManager::uploadSpritesheet(const platform::Value& sheet, double width, double height) {
+    if (auto pixels = sheet.ref<platform::PixelBuffer>()) {
+        uploadTexture(pixels, false, true);
+    } else if (auto bytes = sheet.ref<platform::ByteArray>()) {
+        const int w = platform::toInt32(width), h = platform::toInt32(height);
+        uploadBytesToTexture(*bytes, w, h);
+    }
+}
+
+void TextureManager::uploadBytesToTexture(const platform::ByteArray& bytes, int width, int height) {
+    // Outside bytes are checked against the size before anything reads them.
+    const size_t need = static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) * 4;
+    if (width <= 0 || height <= 0 || width > MAX_TEXTURE_SIZE || height > MAX_TEXTURE_SIZE || bytes.length() < need) {
+        platform::trace("TextureManager - refused a sheet of " + std::to_string(width) + " x " +
+                        std::to_string(height) + " from " + std::to_string(bytes.length()) + " bytes");
+        return;
+    }
+    uploadBytes(std::vector<uint8_t>(bytes.data(), bytes.data() + need), width, height);
+}
+
+void TextureManager::uploadBitmapDataToTexture(const platform::PixelBuffer& pixels) {
+    uploadBytes(bgraBytes(pixels), pixels.width(), pixels.height());
+}
+
+void TextureManager::uploadBytes(std::vector<uint8_t> bgra, int width, int height) {
+    Sheet sheet;
+    sheet.bgra = std::move(bgra);
+    sheet.width = width;
+    sheet.height = height;
+    makeTexture(sheet);
+    sheets_.push_back(std::move(sheet));
+}
+
+void TextureManager::makeTexture(Sheet& sheet) {
+    if (sheet.width > MAX_TEXTURE_SIZE || sheet.height > MAX_TEXTURE_SIZE || sheet.width <= 0 || sheet.height <= 0) {
+        platform::trace("TextureManager - a sheet of " + std::to_string(sheet.width) + " x " +
+                        std::to_string(sheet.height) + " cannot become a texture");
+        return;
+    }
+    platform::GpuContext* context = platform::GpuSlot::first().context();
+    if (!context || !context->alive()) {
+        // Kept: the sheet is uploaded when a context comes.
+        platform::trace("TextureManager - no GPU context: the sheet waits for one");
+        return;
+    }
+    sheet.texture = isSquarePowerOfTwo(sheet.width, sheet.height)
+                        ? context->createTexture(sheet.width, sheet.height, "bgra")
+                        : context->createRectangleTexture(sheet.width, sheet.height, "bgra");
+    if (sheet.texture) sheet.texture->uploadFromBytes(sheet.bgra);
+}
+
+void TextureManager::restoreTextures() {
+    for (Sheet& sheet : sheets_)
+        if (!sheet.bgra.empty() && (!sheet.texture || !sheet.texture->alive())) makeTexture(sheet);
+}
+
+bool TextureManager::isSquarePowerOfTwo(double width, double height) {
+    if (width != height) return false;
+    for (int side = 2; side <= MAX_TEXTURE_SIZE; side *= 2)
+        if (width == side) return true;
+    return false;
+}
+
+void TextureManager::createBlankData(double width, double height) {
+    const int w = width > 0 ? static_cast<int>(width) : defaultWidth_;
+    const int h = height > 0 ? static_cast<int>(height) : defaultHeight_;
+    Ref<platform::PixelBuffer>& spare = spareSheet();
+    if (spare && w == spare->width() && h == spare->height())
+        sheet_ = std::move(spare);
+    else
+        sheet_ = platform::make<platform::PixelBuffer>(w, h, true, 0);
+    sheetFrames_.clear();
+}
+
+void TextureManager::createBlankDataForBitmap(const platform::PixelBuffer& pixels) {
+    createBlankData(std::max(pixels.width(), defaultWidth_), std::max(pixels.height(), defaultHeight_));
+}
+
+// --- Teardown ---
+
+void TextureManager::clear() {
+    for (Sheet& sheet : sheets_)
+        if (sheet.texture) sheet.texture->dispose();
+    sheets_.clear();
+    if (_atlases) _atlases->clear();
+}
+
+void TextureManager::destroyFrames() {
+    for (auto it = sheetFrames_.rbegin(); it != sheetFrames_.rend(); ++it) (*it)->destroy();
+    sheetFrames_.clear();
+}
+
+void TextureManager::destroyPackers() {
+    for (auto it = packers.rbegin(); it != packers.rend(); ++it) (*it)->destroy();
+    packers.clear();
+}
+
+void TextureManager::destroyTextures(bool makeNew) {
+    for (auto it = sheets_.rbegin(); it != sheets_.rend(); ++it)
+        if (it->texture) it->texture->dispose();
+    sheets_.clear();
+    if (makeNew) sheets_.reserve(4);
+}
+
+void TextureManager::destroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    stopListening();
+    closeSheet(false);
+    destroyTextures();
+    destroyFrames();
+    if (_atlases) {
+        // Each atlas destroys its frames and cycles; a second destroy of a frame does nothing.
+        for (int32_t i = _atlases->length() - 1; i >= 0; --i)
+            if (auto atlas = _atlases->getItemAt(i).ref<AnimationAtlas>()) atlas->destroy();
+        _atlases->destroy();
+    }
+    destroyPackers();
+    if (export_source_bytes) export_source_bytes->clear();
+    textureSizes_.clear();
+    Super::destroy();
+}
+
+}  // namespace game::display

@@ -1,0 +1,717 @@
+// Capture of clips, buttons and tiles into atlases on sheets, and the upload
+// of sheets as textures: frame rectangles and margins, cycles from labels,
+// hit rectangles, the crop table with its uv rescale, straight BGRA bytes,
+// the oversized frame, and the sheets made again after a context loss.
+#include "game/display/TextureManager.h"
+
+#include "application/global/E.h"
+#include "platform/core/Log.h"
+#include "platform/display/Clip.h"
+#include "platform/display/SimpleButton.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/TextField.h"
+#include "platform/display/TextFormat.h"
+#include "platform/gpu/Gpu.h"
+#include "platform/loop/FrameLoop.h"
+#include "support/Shapes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace game::display {
+namespace {
+
+using application::global::E;
+using platform::Bag;
+using platform::make;
+using platform::PixelBuffer;
+using platform::Rectangle;
+using platform::Ref;
+using platform::Value;
+
+Ref<TextureManager> manager(const std::string& name = "") {
+    return tool::MultiEvent::create<TextureManager>(nullptr, nullptr, name);
+}
+
+Ref<platform::Clip> clipOf(std::vector<Ref<platform::DisplayObject>> children, int frames = 1) {
+    auto clip = make<platform::Clip>();
+    clip->setTotalFrames(frames);
+    for (auto& child : children) clip->addChild(child);
+    return clip;
+}
+
+Ref<platform::Shape> rect(double x, double y, double w, double h, uint32_t colour, double alpha = 1) {
+    auto s = make<platform::Shape>();
+    s->graphics()->beginFill(colour, alpha);
+    s->graphics()->drawRect(x, y, w, h);
+    s->graphics()->endFill();
+    return s;
+}
+
+void expectRect(const Rectangle* r, double x, double y, double w, double h, const std::string& what) {
+    ASSERT_NE(r, nullptr) << what;
+    EXPECT_EQ(r->x, x) << what;
+    EXPECT_EQ(r->y, y) << what;
+    EXPECT_EQ(r->width, w) << what;
+    EXPECT_EQ(r->height, h) << what;
+}
+
+// Quad width and height in pixels of the screen the quad was made for.
+double quadWidth(const TextureManager::RawVertex& v) { return (v[8] - v[0]) * E::width() / 2; }
+double quadHeight(const TextureManager::RawVertex& v) { return (v[5] - v[1]) * E::height() / 2; }
+
+std::vector<int32_t> sequenceOf(const AnimationCycle& c) { return c.sequence ? *c.sequence : std::vector<int32_t>{}; }
+
+TEST(TextureManagerCycles, LabelsMakeStretchesWithTheirLoopFrames) {
+    using Labels = std::vector<std::pair<std::string, int>>;
+    using Span = TextureManager::CycleSpan;
+    struct Case {
+        const char* what;
+        Labels labels;
+        int frames;
+        std::vector<Span> expected;
+    };
+    const Case cases[] = {
+        {"idle, loop, walk", {{"idle", 1}, {"loop", 3}, {"walk", 5}}, 8, {{"idle", 1, 4, 3}, {"walk", 5, 8, 5}}},
+        {"no labels", {}, 5, {{"default", 1, 5, 1}}},
+        {"loop in capitals, name keeps its case", {{"Walk", 1}, {"LOOP", 2}}, 4, {{"Walk", 1, 4, 2}}},
+        {"Loop in mixed case", {{"a", 1}, {"Loop", 2}, {"b", 3}}, 4, {{"a", 1, 2, 2}, {"b", 3, 4, 3}}},
+        {"frames before the first label belong to none", {{"late", 3}}, 5, {{"late", 3, 5, 3}}},
+        {"a loop before any label is ignored", {{"loop", 1}, {"run", 2}}, 4, {{"run", 2, 4, 2}}},
+    };
+    for (const Case& k : cases) {
+        auto spans = TextureManager::cycleSpans(k.labels, k.frames);
+        ASSERT_EQ(spans.size(), k.expected.size()) << k.what;
+        for (size_t i = 0; i < spans.size(); ++i) {
+            EXPECT_EQ(spans[i].name, k.expected[i].name) << k.what;
+            EXPECT_EQ(spans[i].first, k.expected[i].first) << k.what;
+            EXPECT_EQ(spans[i].last, k.expected[i].last) << k.what;
+            EXPECT_EQ(spans[i].loopFrame, k.expected[i].loopFrame) << k.what;
+        }
+    }
+}
+
+// An 8-frame clip with the labels idle@1, loop@3, walk@5 and a hit child.
+Ref<platform::Clip> labelledClip() {
+    auto hitter = rect(2, 3, 10, 6, 0x00FF00);
+    hitter->setName("mc_hitter");
+    auto clip = clipOf({rect(0, 0, 20, 10, 0x336699), hitter}, 8);
+    clip->addLabel("idle", 1);
+    clip->addLabel("loop", 3);
+    clip->addLabel("walk", 5);
+    return clip;
+}
+
+TEST(TextureManagerCapture, ALabelledClipBecomesEightFramesAndTwoCycles) {
+    auto m = manager();
+    auto clip = labelledClip();
+    clip->setName("walker");
+    auto atlas = m->buildAtlas(clip.get());
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(atlas->character, "walker");  // a plain clip is named by its instance name
+    EXPECT_EQ(atlas->manager_id, m->id);
+    EXPECT_EQ(m->get("walker"), atlas);
+    ASSERT_EQ(atlas->frames.size(), 8u);
+    ASSERT_EQ(atlas->cycles->length(), 2);
+    EXPECT_EQ(atlas->cycles->getName(0), "idle");
+    EXPECT_EQ(atlas->cycles->getName(1), "walk");
+    auto idle = atlas->cycles->getAs<AnimationCycle>("idle");
+    auto walk = atlas->cycles->getAs<AnimationCycle>("walk");
+    EXPECT_EQ(sequenceOf(*idle), (std::vector<int32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(idle->loop_index, 2);
+    EXPECT_EQ(sequenceOf(*walk), (std::vector<int32_t>{5, 6, 7, 8}));
+    EXPECT_EQ(walk->loop_index, 0);
+    // The hit rectangle is the hitter's, not the clip's bounds.
+    expectRect(idle->hitter.get(), 2, 3, 10, 6, "hitter");
+    // Every frame went onto the one open sheet, to become texture 0.
+    for (const auto& f : atlas->frames) {
+        EXPECT_EQ(f->_texture_index, 0);
+        EXPECT_TRUE(f->hasPixels());
+    }
+    EXPECT_EQ(m->sheetFrames().size(), 8u);
+    EXPECT_EQ(m->packers.size(), 1u);
+    // Measuring the hit rectangles leaves the clip on the first frame of its last cycle.
+    EXPECT_EQ(clip->currentFrame(), 5);
+}
+
+TEST(TextureManagerCapture, LoopPointsMoveTheLoopIndex) {
+    auto m = manager();
+    auto clip = labelledClip();
+    struct Case {
+        Value value;
+        int32_t expected;
+    };
+    for (const Case& k : {Case{Value("end"), 3}, Case{Value(2), 2}, Case{Value(1.7), 1}, Case{Value("soon"), 0}}) {
+        auto cycles = m->buildAnims(clip.get(), Bag::of({{"walk", k.value}, {"run", Value(1)}}));
+        EXPECT_EQ(cycles->getAs<AnimationCycle>("walk")->loop_index, k.expected) << platform::toText(k.value);
+        EXPECT_EQ(cycles->getAs<AnimationCycle>("idle")->loop_index, 2);
+        EXPECT_FALSE(cycles->exists("run"));
+    }
+}
+
+TEST(TextureManagerCapture, HitRectanglesFallBackFromHitterToFrameToBounds) {
+    auto m = manager();
+    struct Case {
+        const char* child;
+        double x, y, w, h;
+    };
+    for (const Case& k : {Case{"mc_hitter", 3, 4, 5, 6}, Case{"myHitter", 3, 4, 5, 6}, Case{"mc_frame", 3, 4, 5, 6},
+                          Case{"mc_perimeter", -2, 0, 32, 10}, Case{"", -2, 0, 32, 10}}) {
+        auto child = rect(3, 4, 5, 6, 0xFF0000);
+        child->setName(k.child);
+        // Bounds of -1.5 .. 29.5 are widened to whole pixels.
+        auto clip = clipOf({rect(-1.5, 0, 31, 10, 0x0000FF), child});
+        auto cycles = m->buildAnims(clip.get());
+        expectRect(cycles->getAs<AnimationCycle>("default")->hitter.get(), k.x, k.y, k.w, k.h, k.child);
+    }
+    // Pre-scale multiplies by the clip's scale.
+    auto clip = clipOf({rect(0, 0, 10, 10, 0x0000FF)});
+    clip->setScaleX(2);
+    clip->setScaleY(0.5);
+    expectRect(m->buildAnims(clip.get(), nullptr, true)->getAs<AnimationCycle>("default")->hitter.get(), 0, 0, 20, 5,
+               "pre-scaled");
+    expectRect(m->buildAnims(clip.get(), nullptr, false)->getAs<AnimationCycle>("default")->hitter.get(), 0, 0, 10, 10,
+               "not pre-scaled");
+}
+
+// A 100 x 50 clip's frame with margins 2, of which the sheet rectangle and
+// the quad cover w x h pixels.
+void expectSampled(const AnimationFrame& f, double w, double h, const std::string& what) {
+    expectRect(f._frame_rect.get(), -2, -2, 104, 54, what);
+    EXPECT_EQ(f._source_rect->width, w) << what;
+    EXPECT_EQ(f._source_rect->height, h) << what;
+    EXPECT_NEAR(quadWidth(*f._raw_vertex), w, 1e-9) << what;
+    EXPECT_NEAR(quadHeight(*f._raw_vertex), h, 1e-9) << what;
+}
+
+TEST(TextureManagerCapture, MarginsWidenTheFrameAndATileSamplesInsideThem) {
+    auto m = manager();
+    auto atlas = m->buildAtlas(clipOf({rect(0, 0, 100, 50, 0x336699)}).get(), "plain");
+    ASSERT_EQ(atlas->frames.size(), 1u);
+    const AnimationFrame& f = *atlas->frames[0];
+    expectSampled(f, 104, 54, "frame");
+    // The uv rectangle is the sheet rectangle over the 4096 sheet.
+    EXPECT_DOUBLE_EQ(f._source_uv->width, 104.0 / 4096);
+    EXPECT_DOUBLE_EQ(f._source_uv->x, f._source_rect->x / 4096);
+
+    auto tile = m->addTile(clipOf({rect(0, 0, 100, 50, 0x336699)}).get(), "tile");
+    const AnimationFrame& t = *tile->frames[0];
+    expectSampled(t, 100, 50, "tile frame");
+    // The edge pixels continue one pixel into the margin: the column left of
+    // the inner area holds the inner area's colour.
+    const PixelBuffer& sheet = *m->current_bitmap_data();
+    const int x = static_cast<int>(t._source_rect->x), y = static_cast<int>(t._source_rect->y);
+    EXPECT_EQ(sheet.getPixel32(x - 1, y + 20), 0xFF336699u);
+    EXPECT_EQ(sheet.getPixel32(x + 100, y + 20), 0xFF336699u);
+    EXPECT_EQ(sheet.getPixel32(x + 50, y - 1), 0xFF336699u);
+    EXPECT_EQ(sheet.getPixel32(x + 50, y + 50), 0xFF336699u);
+
+    // Separate margins for one capture; without add_buffer_to_frame a frame
+    // without frame child gets none.
+    auto wide = m->buildAtlas(clipOf({rect(0, 0, 10, 10, 0x336699)}).get(), "wide", nullptr, true, false, 0, 0, true,
+                              false, true, Bag::of({{"edge_buffer_rect", Value(Rectangle::of(1, 2, 3, 4))}}));
+    expectRect(wide->frames[0]->_frame_rect.get(), -1, -2, 14, 16, "own margins");
+    m->add_buffer_to_frame = false;
+    auto bare = m->buildAtlas(clipOf({rect(0, 0, 10, 10, 0x336699)}).get(), "bare");
+    expectRect(bare->frames[0]->_frame_rect.get(), 0, 0, 10, 10, "no margins");
+}
+
+TEST(TextureManagerCapture, AFrameChildSetsTheFrameAndClipsTheRealDraw) {
+    auto m = manager();
+    auto frame = rect(10, 10, 20, 20, 0x00FF00, 0);
+    frame->setName("mc_frame");
+    // Art spills past the frame child on every side.
+    auto clip = clipOf({rect(0, 0, 40, 40, 0xFF0000), frame});
+    auto atlas = m->buildAtlas(clip.get(), "framed");
+    const AnimationFrame& f = *atlas->frames[0];
+    expectRect(f._frame_rect.get(), 8, 8, 24, 24, "frame child and margins");
+    const PixelBuffer& sheet = *m->current_bitmap_data();
+    const int x = static_cast<int>(f._source_rect->x), y = static_cast<int>(f._source_rect->y);
+    // Inside the frame child's area the art is drawn; in the margins only the faint halo.
+    EXPECT_EQ(sheet.getPixel32(x + 12, y + 12), 0xFFFF0000u);
+    EXPECT_LT(sheet.getPixel32(x + 1, y + 12) >> 24, 20u);
+}
+
+TEST(TextureManagerCapture, AnEmptyClipGivesATransparentFourByFourFrame) {
+    // A sheet filled and uploaded before leaves nothing on the next one.
+    auto before = manager();
+    before->buildAtlas(clipOf({rect(0, 0, 50, 50, 0xFF0000)}).get(), "red");
+    before->uploadCurrentBufferToTexture();
+    auto m = manager();
+    auto atlas = m->buildAtlas(make<platform::Clip>().get(), "empty");
+    const AnimationFrame& f = *atlas->frames[0];
+    expectRect(f._frame_rect.get(), -2, -2, 4, 4, "empty frame");
+    EXPECT_EQ(f._source_rect->width, 4);
+    EXPECT_EQ(f._source_rect->height, 4);
+    const PixelBuffer& sheet = *m->current_bitmap_data();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(
+                sheet.getPixel32(static_cast<int>(f._source_rect->x) + x, static_cast<int>(f._source_rect->y) + y), 0u);
+}
+
+TEST(TextureManagerCapture, AVirtualClipHasFramesWithoutPixels) {
+    auto m = manager();
+    auto atlas = m->addVirtualClip(labelledClip().get(), "group");
+    ASSERT_EQ(atlas->frames.size(), 8u);
+    for (const auto& f : atlas->frames) {
+        EXPECT_FALSE(f->hasPixels());
+        EXPECT_EQ(f->_source_rect, nullptr);
+        expectRect(f->_frame_rect.get(), -2, -2, 24, 14, "virtual frame");
+    }
+    EXPECT_EQ(m->current_bitmap_data(), nullptr);
+    EXPECT_TRUE(m->sheetFrames().empty());
+    EXPECT_EQ(atlas->cycles->length(), 2);
+}
+
+TEST(TextureManagerCapture, ASimpleButtonGivesFourFramesAndItsHitAreaForEveryCycle) {
+    auto m = manager();
+    auto button = make<platform::SimpleButton>(rect(0, 0, 10, 10, 0x111111), rect(0, 0, 20, 10, 0x222222),
+                                               rect(0, 0, 30, 10, 0x333333), rect(-5, -5, 40, 20, 0x444444));
+    button->setName("btn");
+    button->setX(7);
+    button->setY(9);
+    auto parent = clipOf({rect(0, 0, 1, 1, 0), button, rect(0, 0, 1, 1, 0)});
+    auto atlas = m->buildAtlas(button.get(), "button");
+    ASSERT_EQ(atlas->frames.size(), 4u);
+    const double widths[] = {10, 20, 30, 40};
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(atlas->frames[i]->_frame_rect->width, widths[i] + 4) << i;
+    expectRect(atlas->frames[3]->_frame_rect.get(), -7, -7, 44, 24, "hit state");
+    ASSERT_EQ(atlas->cycles->length(), 4);
+    const char* names[] = {"default", "over", "down", "hit"};
+    for (int i = 0; i < 4; ++i) {
+        auto c = atlas->cycles->getAs<AnimationCycle>(names[i]);
+        ASSERT_NE(c, nullptr) << names[i];
+        EXPECT_EQ(sequenceOf(*c), (std::vector<int32_t>{i + 1})) << names[i];
+        expectRect(c->hitter.get(), -5, -5, 40, 20, names[i]);
+    }
+    // The button is back in its parent, at its depth and position.
+    EXPECT_EQ(button->parent(), parent.get());
+    EXPECT_EQ(parent->getChildIndex(button.get()), 1);
+    EXPECT_EQ(button->x(), 7);
+    EXPECT_EQ(button->y(), 9);
+}
+
+TEST(TextureManagerCapture, AFieldBecomesOneFramePerCharacterInItsLook) {
+    auto m = manager();
+    auto field = make<platform::TextField>();
+    field->setDefaultTextFormat(make<platform::TextFormat>(Value("Arial"), Value(20), Value(0xFF0000)));
+    field->setText("Hello");
+    field->setX(5);
+    auto parent = clipOf({rect(0, 0, 1, 1, 0), field});
+    auto atlas = m->addField(field.get(), "ab");
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(atlas->character, "Arial_20_16711680");
+    ASSERT_EQ(atlas->frames.size(), 2u);
+    const char* names[] = {"a", "b"};
+    for (int i = 0; i < 2; ++i) {
+        const AnimationFrame& f = *atlas->frames[static_cast<size_t>(i)];
+        ASSERT_TRUE(f.hasPixels()) << names[i];
+        EXPECT_EQ(f._source_rect->width, std::ceil(f._frame_rect->width + m->edge_buffer)) << names[i];
+        // The quad is centred on the origin.
+        EXPECT_DOUBLE_EQ((*f._raw_vertex)[0], -(*f._raw_vertex)[8]) << names[i];
+        auto c = atlas->cycles->getAs<AnimationCycle>(names[i]);
+        ASSERT_NE(c, nullptr) << names[i];
+        EXPECT_EQ(sequenceOf(*c), (std::vector<int32_t>{i + 1})) << names[i];
+        EXPECT_EQ(c->hitter->width, f._frame_rect->width) << names[i];
+    }
+    // The field is back as it was, in its place.
+    EXPECT_EQ(field->text(), "Hello");
+    EXPECT_EQ(field->x(), 5);
+    EXPECT_EQ(field->parent(), parent.get());
+    EXPECT_EQ(parent->getChildIndex(field.get()), 1);
+    // The same look again gives the same atlas, captured once.
+    EXPECT_EQ(m->addField(field.get(), "xyz"), atlas);
+    EXPECT_EQ(m->sheetFrames().size(), 2u);
+}
+
+TEST(TextureManagerCapture, PreScaleDecidesTheScaleOfEveryFrame) {
+    for (bool preScale : {true, false}) {
+        auto m = manager();
+        auto clip = clipOf({rect(0, 0, 100, 50, 0x336699)}, 3);
+        clip->setScaleX(0.8);
+        clip->setScaleY(0.8);
+        auto atlas = m->buildAtlas(clip.get(), "scaled", nullptr, preScale);
+        for (const auto& f : atlas->frames) EXPECT_EQ(f->_frame_rect->width, preScale ? 84 : 104) << preScale;
+        EXPECT_EQ(clip->scaleX(), preScale ? 0.8 : 1);
+    }
+}
+
+TEST(TextureManagerCapture, CapturingANameAgainReplacesItsAtlasInPlace) {
+    auto m = manager();
+    m->buildAtlas(clipOf({rect(0, 0, 5, 5, 1)}).get(), "a");
+    m->buildAtlas(clipOf({rect(0, 0, 5, 5, 1)}).get(), "b");
+    auto again = m->buildAtlas(clipOf({rect(0, 0, 9, 9, 1)}).get(), "a");
+    ASSERT_EQ(m->_atlases->length(), 2);
+    EXPECT_EQ(m->_atlases->getName(0), "a");
+    EXPECT_EQ(m->get("a"), again);
+    // The first capture's frame stays on the sheet.
+    EXPECT_EQ(m->sheetFrames().size(), 3u);
+}
+
+TEST(TextureManagerCapture, TheCapturedPixelsAreTheClipDrawnDirectlyWithAFaintHalo) {
+    auto m = manager();
+    auto clip = clipOf({rect(0, 0, 30, 20, 0xCC2200), rect(10, 5, 10, 10, 0x22CC44)});
+    auto atlas = m->buildAtlas(clip.get(), "art");
+    const AnimationFrame& f = *atlas->frames[0];
+    expectRect(f._frame_rect.get(), -2, -2, 34, 24, "frame");
+
+    auto directBuffer = make<PixelBuffer>(34, 24, true, 0);
+    PixelBuffer& direct = *directBuffer;
+    direct.draw(clip, make<platform::Matrix>(1, 0, 0, 1, 2, 2), nullptr, "normal", nullptr, true, "best");
+    const PixelBuffer& sheet = *m->current_bitmap_data();
+    const int sx = static_cast<int>(f._source_rect->x), sy = static_cast<int>(f._source_rect->y);
+    int halo = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 34; ++x) {
+            const uint32_t want = direct.getPixel32(x, y), got = sheet.getPixel32(sx + x, sy + y);
+            if (want >> 24 == 255) {
+                EXPECT_EQ(got, want) << x << "," << y;
+            } else {
+                ASSERT_EQ(want, 0u) << x << "," << y;  // the art has whole-pixel edges
+                EXPECT_LE(got >> 24, 16u) << x << "," << y;
+                halo += (got >> 24) > 0;
+            }
+        }
+    // The halo lies within edge_grow of the art: the margin's corners stay empty.
+    EXPECT_GT(halo, 0);
+    EXPECT_EQ(sheet.getPixel32(sx, sy), 0u);
+    EXPECT_EQ(sheet.getPixel32(sx + 33, sy + 23), 0u);
+}
+
+TEST(TextureManagerCapture, AFrameLargerThanASheetIsDrawnScaledToFit) {
+    auto m = manager();
+    platform::LogCapture log;
+    auto atlas = m->buildAtlas(clipOf({rect(0, 0, 5000, 100, 0x336699)}).get(), "long");
+    EXPECT_TRUE(log.containsPart("TextureManager - frame of 5004 x 104 scaled by"));
+    const AnimationFrame& f = *atlas->frames[0];
+    // The frame keeps its captured size; the pixels are fewer.
+    expectRect(f._frame_rect.get(), -2, -2, 5004, 104, "frame");
+    EXPECT_EQ(f._source_rect->width, 4096);
+    EXPECT_EQ(f._source_rect->height, std::ceil(104 * 4096.0 / 5004));
+    EXPECT_EQ(m->current_bitmap_data()->width(), 4096);
+    // The quad shows the texels at one scale: the frame's width exactly, and
+    // the height of the texel rows drawn (the last row only partly covered).
+    const double scale = 4096.0 / 5004;
+    EXPECT_NEAR(quadWidth(*f._raw_vertex), 5004, 1e-6);
+    EXPECT_NEAR(quadHeight(*f._raw_vertex), f._source_rect->height / scale, 1e-6);
+    EXPECT_LT(quadHeight(*f._raw_vertex) - 104, 1 / scale);
+    auto size = m->uploadCurrentBufferToTexture();
+    expectRect(size.get(), 0, 0, 4096, 128, "texture");
+}
+
+TEST(TextureManagerUpload, CropTableOfASheet) {
+    struct Case {
+        int right, bottom;
+        bool cropped;
+        int width, height;
+        bool square;
+    };
+    const Case cases[] = {
+        {1000, 700, true, 1000, 700, false},   {1024, 1024, true, 1024, 1024, true},
+        {1028, 300, true, 2048, 512, false},   {2000, 2000, true, 2048, 2048, true},
+        {4096, 100, true, 4096, 128, false},   {3688, 3684, true, 4096, 4096, true},
+        {3688, 3688, false, 4096, 4096, true}, {997, 698, true, 1000, 700, false},
+    };
+    for (const Case& k : cases) {
+        auto s = TextureManager::cropSize(4096, 4096, k.right, k.bottom);
+        EXPECT_EQ(s.cropped, k.cropped) << k.right << "x" << k.bottom;
+        EXPECT_EQ(s.width, k.width) << k.right << "x" << k.bottom;
+        EXPECT_EQ(s.height, k.height) << k.right << "x" << k.bottom;
+        EXPECT_EQ(TextureManager::isSquarePowerOfTwo(s.width, s.height), k.square) << k.right << "x" << k.bottom;
+    }
+    EXPECT_FALSE(TextureManager::cropSize(4096, 4096, 100, 100, false).cropped);
+
+    struct Square {
+        double w, h;
+        bool square;
+    };
+    for (const Square& k : {Square{1, 1, false}, Square{512, 256, false}, Square{8192, 8192, false}, Square{2, 2, true},
+                            Square{4096, 4096, true}, Square{1000, 1000, false}})
+        EXPECT_EQ(TextureManager::isSquarePowerOfTwo(k.w, k.h), k.square) << k.w << "x" << k.h;
+
+    // u 0.125 on a 4096 sheet is 0.5 of a 1024 texture; v likewise.
+    TextureManager::RawVertex v{};
+    for (size_t c = 0; c < 4; ++c) {
+        v[c * 4] = -1;
+        v[c * 4 + 2] = 0.125;
+        v[c * 4 + 3] = 0.0625;
+    }
+    TextureManager::rescaleUv(v, 4096, 4096, 1024, 512);
+    for (size_t c = 0; c < 4; ++c) {
+        EXPECT_EQ(v[c * 4], -1);
+        EXPECT_EQ(v[c * 4 + 2], 0.5);
+        EXPECT_EQ(v[c * 4 + 3], 0.5);
+    }
+}
+
+TEST(TextureManagerUpload, UploadCropsTheSheetAndRescalesItsFramesOnly) {
+    auto m = manager();
+    auto atlas = m->buildAtlas(clipOf({rect(0, 0, 100, 50, 0x336699)}).get(), "a");
+    const AnimationFrame& f = *atlas->frames[0];
+    const auto before = *f._raw_vertex;
+    const double uvWidthBefore = f._source_uv->width;
+    std::vector<std::string> heard;
+    m->listen(platform::Function::of([&](platform::Notice*) {
+        heard.push_back(m->event());
+        if (m->event() == TextureManager::EVENT_EXPORT_READY_BITMAPDATA) {
+            EXPECT_NE(m->export_source_bitmap, nullptr);
+        }
+        if (m->event() == TextureManager::EVENT_EXPORT_READY_BYTES) {
+            EXPECT_EQ(m->export_source_bytes->length(), 104u * 56 * 4);
+        }
+    }));
+    auto size = m->uploadCurrentBufferToTexture();
+    // Right 104 and bottom 54 snap to 104 and 56.
+    expectRect(size.get(), 0, 0, 104, 56, "texture");
+    EXPECT_EQ(heard, (std::vector<std::string>{"event_export_ready_bitmapdata", "event_export_ready_bytes"}));
+    ASSERT_EQ(m->textureSizes().size(), 1u);
+    EXPECT_EQ(m->length(), 1);
+    EXPECT_EQ(m->current_bitmap_data(), nullptr);
+    EXPECT_EQ(m->export_source_bytes, nullptr);
+    for (size_t c = 0; c < 4; ++c) {
+        EXPECT_DOUBLE_EQ(f._raw_vertex->at(c * 4 + 2), before[c * 4 + 2] * 4096 / 104);
+        EXPECT_DOUBLE_EQ(f._raw_vertex->at(c * 4 + 3), before[c * 4 + 3] * 4096 / 56);
+        EXPECT_EQ(f._raw_vertex->at(c * 4), before[c * 4]);
+    }
+    EXPECT_EQ(f._source_uv->width, uvWidthBefore);
+    // The frame's right u now reaches its right edge in the texture.
+    EXPECT_DOUBLE_EQ(f._raw_vertex->at(10), (f._source_rect->right()) / 104);
+
+    // A second call has no sheet to upload.
+    platform::LogCapture log;
+    EXPECT_EQ(m->uploadCurrentBufferToTexture(), nullptr);
+    EXPECT_TRUE(log.contains("TextureMAnager - What now"));
+    EXPECT_EQ(m->length(), 1);
+    EXPECT_EQ(m->textureSizes().size(), 1u);
+    // The next capture opens a new sheet with a new packer and texture index 1.
+    auto next = m->buildAtlas(clipOf({rect(0, 0, 5, 5, 1)}).get(), "b");
+    EXPECT_EQ(next->frames[0]->_texture_index, 1);
+    EXPECT_EQ(m->packers.size(), 2u);
+}
+
+TEST(TextureManagerUpload, WithoutByteConversionOnlyThePixelNoticeIsSent) {
+    auto m = manager();
+    m->convert_buffer_to_bytes = false;
+    m->buildAtlas(clipOf({rect(0, 0, 10, 10, 1)}).get(), "a");
+    std::vector<std::string> heard;
+    m->listen(platform::Function::of([&](platform::Notice*) { heard.push_back(m->event()); }));
+    m->uploadCurrentBufferToTexture();
+    EXPECT_EQ(heard, (std::vector<std::string>{"event_export_ready_bitmapdata"}));
+    EXPECT_EQ(m->length(), 1);
+}
+
+TEST(TextureManagerUpload, BytesAreStraightAlphaInBlueGreenRedAlphaOrder) {
+    auto buffer = make<PixelBuffer>(3, 2, true, 0);
+    PixelBuffer& px = *buffer;
+    px.setPixel32(0, 0, 0x80FF8040);
+    px.setPixel32(1, 0, 0xFF010203);
+    px.setPixel32(2, 1, 0x00ABCDEF);
+    auto bytes = TextureManager::bgraBytes(px);
+    ASSERT_EQ(bytes.size(), 24u);
+    EXPECT_EQ((std::vector<uint8_t>(bytes.begin(), bytes.begin() + 8)),
+              (std::vector<uint8_t>{0x40, 0x80, 0xFF, 0x80, 0x03, 0x02, 0x01, 0xFF}));
+    // Rows top first: the last pixel of the second row ends the buffer.
+    EXPECT_EQ(bytes[20 + 3], 0x00);
+}
+
+TEST(TextureManagerUpload, SpritesheetsFromPixelsAndFromCheckedBytes) {
+    auto m = manager();
+    m->buildAtlas(clipOf({rect(0, 0, 10, 10, 1)}).get(), "open");
+    auto pixels = make<PixelBuffer>(64, 32, true, 0);
+    int notices = 0;
+    m->listen(platform::Function::of([&](platform::Notice*) { ++notices; }));
+    m->uploadSpritesheet(Value(pixels));
+    // Uploaded whole, notices sent, the pixels and the open sheet disposed, no size recorded.
+    EXPECT_EQ(notices, 2);
+    EXPECT_TRUE(pixels->disposed());
+    EXPECT_EQ(m->current_bitmap_data(), nullptr);
+    EXPECT_TRUE(m->textureSizes().empty());
+    EXPECT_EQ(m->length(), 1);
+
+    auto bytes = make<platform::ByteArray>();
+    bytes->setLength(16 * 8 * 4);
+    m->uploadSpritesheet(Value(bytes), 16, 8);
+    EXPECT_EQ(m->length(), 2);
+    EXPECT_EQ(notices, 2);
+    // Sizes the bytes do not hold, or beyond a texture's limit, are refused.
+    platform::LogCapture log;
+    m->uploadSpritesheet(Value(bytes), 16, 9);
+    m->uploadSpritesheet(Value(bytes), 8192, 0);
+    m->uploadSpritesheet(Value("neither"), 16, 8);
+    EXPECT_EQ(m->length(), 2);
+    EXPECT_EQ(log.count("TextureManager - refused a sheet of 16 x 9 from 512 bytes"), 1u);
+    EXPECT_TRUE(log.containsPart("TextureManager - refused a sheet of 8192 x 0"));
+}
+
+TEST(TextureManagerUpload, AFrameThatDoesNotFitStartsTheNextSheet) {
+    auto m = manager();
+    platform::LogCapture log;
+    auto first = m->buildAtlas(clipOf({rect(0, 0, 2500, 2500, 0x336699)}).get(), "one");
+    auto second = m->buildAtlas(clipOf({rect(0, 0, 2500, 2500, 0x993366)}).get(), "two");
+    EXPECT_TRUE(log.contains("TextureManager - new texture"));
+    EXPECT_EQ(first->frames[0]->_texture_index, 0);
+    EXPECT_EQ(second->frames[0]->_texture_index, 1);
+    EXPECT_EQ(m->packers.size(), 2u);
+    EXPECT_EQ(m->length(), 1);
+    ASSERT_EQ(m->textureSizes().size(), 1u);
+    expectRect(m->textureSizes()[0].get(), 0, 0, 4096, 4096, "first sheet");
+    EXPECT_EQ(m->sheetFrames().size(), 1u);
+    EXPECT_EQ(m->sheetFrames()[0], second->frames[0]);
+}
+
+TEST(TextureManagerUpload, SheetPicturesAreNamedByManagerAndSheetNumber) {
+    const char* tmp = std::getenv("TEST_TMPDIR");
+    const std::filesystem::path folder = std::filesystem::path(tmp ? tmp : "/tmp") / "atlases_export";
+    auto m = manager();
+    m->id = 7;
+    m->export_own_spritesheets = true;
+    m->export_directory = folder.string();
+    for (const char* name : {"a", "b"}) {
+        m->buildAtlas(clipOf({rect(0, 0, 10, 10, 0xFF0000)}).get(), name);
+        m->uploadCurrentBufferToTexture();
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder / "texture_7_1.png"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "texture_7_2.png"));
+    // A folder that cannot be made fails the picture, not the upload.
+    m->name = "menu";
+    m->export_directory = (folder / "texture_7_1.png").string();
+    platform::LogCapture log;
+    m->buildAtlas(clipOf({rect(0, 0, 10, 10, 0xFF0000)}).get(), "c");
+    m->uploadCurrentBufferToTexture();
+    EXPECT_TRUE(log.contains("TextureManager - THERE WAS A FAIL IN TEXTURE EXPORT"));
+    EXPECT_EQ(m->length(), 3);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(TextureManagerUpload, DestroyReleasesEverythingAndMayRunTwice) {
+    auto m = manager();
+    auto atlas = m->buildAtlas(labelledClip().get(), "a");
+    m->uploadCurrentBufferToTexture();
+    m->destroy();
+    EXPECT_EQ(m->length(), 0);
+    EXPECT_TRUE(m->packers.empty());
+    EXPECT_EQ(atlas->frames.size(), 0u);
+    m->destroy();
+    EXPECT_EQ(m->buildAtlas(labelledClip().get(), "b"), nullptr);
+}
+
+// --- On a GPU context ---
+
+class TextureManagerGpu : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::GpuSlot::first().reset();
+        platform::GpuSlot::first().requestContext({"baseline", "baselineExtended", "standard", "standardExtended"});
+        platform::FrameLoop::instance().runFrame();
+    }
+    void TearDown() override { platform::GpuSlot::first().reset(); }
+
+    // The texture drawn one texel to one pixel and read back.
+    std::vector<uint8_t> readBack(platform::GpuTexture& texture) {
+        platform::GpuContext& c = *platform::GpuSlot::first().context();
+        const int w = texture.width(), h = texture.height();
+        c.configureBackBuffer(w, h, 0, false);
+        c.clear(0, 0, 0, 0);
+        c.setBlendFactors("one", "zero");
+        auto p = c.createProgram();
+        EXPECT_TRUE(p->upload(R"(
+attribute vec2 va0;
+attribute vec2 va1;
+varying vec2 uv;
+void main() { uv = va1; gl_Position = vec4(va0, 0.0, 1.0); })",
+                              R"(
+precision mediump float;
+varying vec2 uv;
+uniform sampler2D fs0;
+void main() { gl_FragColor = texture2D(fs0, uv); })"));
+        auto vb = c.createVertexBuffer(4, 4);
+        vb->uploadFromVector({-1, -1, 0, 1, -1, 1, 0, 0, 1, 1, 1, 0, 1, -1, 1, 1}, 0, 4);
+        auto ib = c.createIndexBuffer(6);
+        ib->uploadFromVector({0, 1, 2, 2, 3, 0}, 0, 6);
+        c.setProgram(p.get());
+        c.setVertexBufferAt(0, vb.get(), 0, platform::GpuVertexFormat::Float2);
+        c.setVertexBufferAt(1, vb.get(), 2, platform::GpuVertexFormat::Float2);
+        c.setTextureAt(0, &texture);
+        c.drawTriangles(ib.get());
+        std::vector<uint8_t> back;
+        int bw = 0, bh = 0;
+        EXPECT_TRUE(c.drawToBgra(back, bw, bh));
+        return back;
+    }
+};
+
+TEST_F(TextureManagerGpu, SheetsBecomeSquareOrRectangleTexturesOfTheirBytes) {
+    ASSERT_NE(platform::GpuSlot::first().context(), nullptr);
+    auto m = manager();
+    std::vector<uint8_t> sent;
+    m->listenFor(TextureManager::EVENT_EXPORT_READY_BYTES, platform::Function::of([&](platform::Notice*) {
+                     sent.assign(m->export_source_bytes->data(),
+                                 m->export_source_bytes->data() + m->export_source_bytes->length());
+                 }));
+    m->buildAtlas(clipOf({rect(0, 0, 60, 30, 0xFF8800), rect(5, 5, 10, 10, 0x0000FF, 1)}).get(), "a");
+    m->uploadCurrentBufferToTexture();
+    auto rectangle = m->getTexture(0);
+    ASSERT_NE(rectangle, nullptr);
+    EXPECT_TRUE(rectangle->rectangle());
+    EXPECT_EQ(rectangle->width(), 64);
+    EXPECT_EQ(rectangle->height(), 36);
+    EXPECT_EQ(readBack(*rectangle), sent);
+
+    m->uploadSpritesheet(Value(make<PixelBuffer>(256, 256, true, 0)));
+    auto square = m->getTexture(1);
+    ASSERT_NE(square, nullptr);
+    EXPECT_FALSE(square->rectangle());
+    EXPECT_EQ(square->width(), 256);
+}
+
+TEST_F(TextureManagerGpu, AfterAContextLossEverySheetIsATextureAgain) {
+    ASSERT_NE(platform::GpuSlot::first().context(), nullptr);
+    auto m = manager();
+    std::vector<std::vector<uint8_t>> sent;
+    m->listenFor(TextureManager::EVENT_EXPORT_READY_BYTES, platform::Function::of([&](platform::Notice*) {
+                     sent.emplace_back(m->export_source_bytes->data(),
+                                       m->export_source_bytes->data() + m->export_source_bytes->length());
+                 }));
+    m->buildAtlas(clipOf({rect(0, 0, 60, 30, 0xFF8800)}).get(), "a");
+    m->uploadCurrentBufferToTexture();
+    m->buildAtlas(clipOf({rect(0, 0, 40, 40, 0x22AA44, 0.5)}).get(), "b");
+    m->uploadCurrentBufferToTexture();
+    ASSERT_EQ(m->length(), 2);
+    auto lost = m->getTexture(0);
+
+    platform::GpuSlot::first().loseContext();
+    EXPECT_FALSE(lost->alive());
+    platform::FrameLoop::instance().runFrame();
+    ASSERT_NE(platform::GpuSlot::first().context(), nullptr);
+    ASSERT_EQ(m->length(), 2);
+    for (int i = 0; i < 2; ++i) {
+        auto t = m->getTexture(i);
+        ASSERT_NE(t, nullptr);
+        EXPECT_TRUE(t->alive()) << i;
+        EXPECT_NE(t, lost);
+        EXPECT_EQ(readBack(*t), sent[static_cast<size_t>(i)]) << i;
+    }
+}
+
+TEST_F(TextureManagerGpu, ASheetUploadedWithoutAContextWaitsForOne) {
+    platform::GpuSlot::first().reset();
+    auto m = manager();
+    platform::LogCapture log;
+    m->buildAtlas(clipOf({rect(0, 0, 8, 8, 0xFF0000)}).get(), "a");
+    m->uploadCurrentBufferToTexture();
+    EXPECT_TRUE(log.contains("TextureManager - no GPU context: the sheet waits for one"));
+    EXPECT_EQ(m->getTexture(0), nullptr);
+    platform::GpuSlot::first().requestContext({"baseline"});
+    platform::FrameLoop::instance().runFrame();
+    ASSERT_NE(m->getTexture(0), nullptr);
+    EXPECT_TRUE(m->getTexture(0)->alive());
+}
+
+}  // namespace
+}  // namespace game::display
