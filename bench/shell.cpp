@@ -307,22 +307,33 @@ void BM_ShellDialogSlideInFrame(benchmark::State& state) {
     dialogs->listenFor(application::DialogManager::REVEAL_COMPLETE, Function::of([&revealed] { ++revealed; }));
     dialogs->listenFor(application::DialogManager::REMOVE_COMPLETE, Function::of([&hidden] { ++hidden; }));
     int frames = 0;
+    // Where the time goes: the call that makes the dialog and its cover, and
+    // the frames of the reveal themselves.
+    double making = 0, stepping = 0, totalFrames = 0;
     for (auto _ : state) {
         int was = revealed;
         double start = threadSeconds();
         dialogs->message("Title", "A message in the box");
+        double made = threadSeconds();
         frames = t.runUntil([&] { return revealed > was; });
         double spent = threadSeconds() - start;
         if (revealed == was) {
             state.SkipWithError("the dialog was not revealed");
             break;
         }
+        making += made - start;
+        stepping += spent - (made - start);
+        totalFrames += frames;
         state.SetIterationTime(spent / frames);
         int gone = hidden;
         dialogs->hide();
         t.runUntil([&] { return hidden > gone; });
     }
     state.counters["frames_per_reveal"] = frames;
+    if (totalFrames > 0) {
+        state.counters["make_us"] = making / state.iterations() * 1e6;
+        state.counters["reveal_frame_us"] = stepping / totalFrames * 1e6;
+    }
     t.stop();
 }
 

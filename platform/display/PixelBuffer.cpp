@@ -242,6 +242,25 @@ Ref<PixelBuffer> PixelBuffer::clone() const {
     return c;
 }
 
+namespace {
+
+// A pixel conversion that remembers its last pixel: a drawing is mostly runs
+// of one colour (a full-stage cover is one), so each run's value is worked
+// out once rather than for every pixel. The results are the conversion's own.
+template <uint32_t (*Convert)(uint32_t)>
+struct RunConversion {
+    uint32_t in = 0, out = Convert(0);
+    uint32_t operator()(uint32_t p) {
+        if (p != in) {
+            in = p;
+            out = Convert(p);
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
 void PixelBuffer::draw(const Ref<Object>& source, const Ref<Matrix>& matrix, const Ref<ColorTransform>& ct,
                        const std::string& blendMode, const Ref<Rectangle>& clipRect, bool smoothing,
                        const std::string& quality) {
@@ -266,7 +285,8 @@ void PixelBuffer::draw(const Ref<Object>& source, const Ref<Matrix>& matrix, con
     if (transparent_) {
         if (useShared) sharedInUse = true;
         work.resize(pixels_.size());
-        for (size_t i = 0; i < pixels_.size(); ++i) work[i] = premultiply(pixels_[i]);
+        RunConversion<premultiply> toWork;
+        for (size_t i = 0; i < pixels_.size(); ++i) work[i] = toWork(pixels_[i]);
         target = work.data();
     }
     cairo_surface_t* surf = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(target),
@@ -294,8 +314,10 @@ void PixelBuffer::draw(const Ref<Object>& source, const Ref<Matrix>& matrix, con
     cairo_surface_flush(surf);
     cairo_surface_destroy(surf);
     if (transparent_) {
+        RunConversion<premultiply> before;
+        RunConversion<unpremultiply> back;
         for (size_t i = 0; i < pixels_.size(); ++i)
-            if (work[i] != premultiply(pixels_[i])) pixels_[i] = unpremultiply(work[i]);
+            if (work[i] != before(pixels_[i])) pixels_[i] = back(work[i]);
         if (useShared) sharedInUse = false;
     } else {
         for (auto& p : pixels_) p |= 0xFF000000u;

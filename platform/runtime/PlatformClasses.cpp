@@ -7,6 +7,7 @@
 #include "platform/display/Clip.h"
 #include "platform/display/Font.h"
 #include "platform/display/svg/ClipLibrary.h"
+#include "platform/runtime/EmbeddedPictures.h"
 
 namespace platform {
 
@@ -22,6 +23,8 @@ void registerClasses() {
     r.add<sounds::s_swirl>();
     r.add<sounds::s_bubble_low>();
     r.add<sounds::s_escape>();
+    r.add<pictures::splash_default>();
+    r.add<pictures::splash_default_portrait>();
     ClipLibrary::instance().registerAll(ClipLibrary::defaultDir());
 }
 

@@ -3,6 +3,7 @@
 #include "Tools/AssetsStatic.h"
 #include "application/Application.h"
 #include "application/Chrome.h"
+#include "application/Stats.h"
 #include "application/global/E.h"
 #include "helpers/Clip.h"
 #include "helpers/Create.h"
@@ -25,6 +26,7 @@ PLATFORM_DEFINE_CLASS(Main, "com.trevalon.application", b.field<&Main::_load_poi
                       b.field<&Main::_load_point_1>("_load_point_1"); b.field<&Main::_load_point_2>("_load_point_2");
                       b.field<&Main::_load_point_3>("_load_point_3"); b.field<&Main::_loadstage>("_loadstage");
                       b.field<&Main::_progress>("_progress"); b.field<&Main::_app_class_name>("_app_class_name");
+                      b.field<&Main::_create_stats>("_create_stats");
                       b.field<&Main::create_preloader>("create_preloader"); b.field<&Main::_preloader>("_preloader");)
 
 Main::Main()
@@ -190,8 +192,14 @@ void Main::dropPreloader() {
 }
 
 void Main::initStats() {
-    // The frame-rate and memory monitor is not part of this program; the
-    // switch stays off.
+    if (!_create_stats) return;
+    auto stats = platform::make<Stats>();
+    double scale = E::scale_min();
+    stats->setScaleX(scale);
+    stats->setScaleY(scale);
+    _stats = stats;
+    // Made after the application, so it stands over everything shown so far.
+    if (platform::Stage* s = stageNow()) s->addChild(_stats);
 }
 
 void Main::doResize() {

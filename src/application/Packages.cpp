@@ -2,6 +2,7 @@
 
 #include "Tools/RegisterClasses.h"
 #include "application/RegisterClasses.h"
+#include "base/RegisterClasses.h"
 #include "draw/RegisterClasses.h"
 #include "game/RegisterClasses.h"
 #include "helpers/RegisterClasses.h"
@@ -20,6 +21,7 @@ const std::vector<Package>& packages() {
         {"draw", &draw::registerClasses},         {"mp3", &mp3::registerClasses},
         {"game", &game::registerClasses},         {"application", &application::registerClasses},
         {"view", &view::registerClasses},         {"ui", &ui::registerClasses},
+        {"base", &base::registerClasses},
     };
     return list;
 }

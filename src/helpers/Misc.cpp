@@ -338,8 +338,10 @@ std::string Misc::formatMemory(double amount, double divider, int32_t precision,
     return pretty ? Finance::prettyNumber(n) : platform::numberToText(n);
 }
 
-std::string Misc::reportMemory(double divider, int32_t precision, bool pretty, bool trace) {
-    double total = 0, priv = 0, free = 0, cpu = 0;
+namespace {
+
+// Resident and private bytes of the process, from the system's page counts.
+void residentMemory(double& total, double& priv) {
     const double page = static_cast<double>(::sysconf(_SC_PAGESIZE));
     if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
         long size = 0, resident = 0, shared = 0;
@@ -349,6 +351,20 @@ std::string Misc::reportMemory(double divider, int32_t precision, bool pretty, b
         }
         std::fclose(f);
     }
+}
+
+}  // namespace
+
+double Misc::processMemory() {
+    double total = 0, priv = 0;
+    residentMemory(total, priv);
+    return total;
+}
+
+std::string Misc::reportMemory(double divider, int32_t precision, bool pretty, bool trace) {
+    double total = 0, priv = 0, free = 0, cpu = 0;
+    const double page = static_cast<double>(::sysconf(_SC_PAGESIZE));
+    residentMemory(total, priv);
     free = static_cast<double>(::sysconf(_SC_AVPHYS_PAGES)) * page;
     // Processor time of this process against the time it has run, in per cent.
     double seconds = platform::FrameLoop::instance().millisecondsSinceStart() / 1000;

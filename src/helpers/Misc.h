@@ -85,6 +85,8 @@ public:
 
     // Runtime services.
     static void GC();
+    // Bytes of memory the process holds resident; 0 when the system does not say.
+    static double processMemory();
     static std::string reportMemory(double divider = MEGABYTES, int32_t precision = 2, bool pretty = true,
                                     bool trace = true);
     static std::string formatMemory(double amount, double divider = MEGABYTES, int32_t precision = 2,

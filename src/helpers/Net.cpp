@@ -148,7 +148,8 @@ Net::Loader Net::loadXML(const std::string& path, const Fn& complete, const Fn& 
     return loader;
 }
 
-void Net::loadBinary(const std::string& path, const Fn& complete, const Fn& error, const Fn& progress, const Fn& fail) {
+Net::Loader Net::loadBinary(const std::string& path, const Fn& complete, const Fn& error, const Fn& progress,
+                           const Fn& fail) {
     // Every load asks for an address of its own; two loads in one millisecond still differ.
     static double lastNoCache = 0;
     double now = std::max(epochMs(), lastNoCache + 1);
@@ -165,6 +166,7 @@ void Net::loadBinary(const std::string& path, const Fn& complete, const Fn& erro
     if (fail) loader->addEventListener("securityError", fail);
     // Nobody else holds this loader: a refused one is kept until its notice is out.
     if (!loader->load(request)) platform::FrameLoop::instance().post([loader] {});
+    return loader;
 }
 
 void Net::loadSWF(const std::string& path, const Fn& complete, const Fn& error, const Fn& progress) {

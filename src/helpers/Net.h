@@ -58,8 +58,9 @@ public:
                                                     bool createContext = true);
     static Loader loadXML(const std::string& path, const Fn& complete, const Fn& error = nullptr,
                           const Fn& progress = nullptr);
-    static void loadBinary(const std::string& path, const Fn& complete, const Fn& error = nullptr,
-                           const Fn& progress = nullptr, const Fn& fail = nullptr);
+    // The request is returned so that its owner can close it.
+    static Loader loadBinary(const std::string& path, const Fn& complete, const Fn& error = nullptr,
+                             const Fn& progress = nullptr, const Fn& fail = nullptr);
     static void loadZip(const std::string& path, const Fn& complete, const Fn& error = nullptr,
                         const Fn& progress = nullptr, const Fn& fail = nullptr) {
         loadBinary(path, complete, error, progress, fail);

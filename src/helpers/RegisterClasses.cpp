@@ -1,8 +1,13 @@
 #include "helpers/RegisterClasses.h"
 
+#include "platform/core/ClassInfo.h"
+#include "platform/files/Files.h"
+
 namespace helpers {
 
-// None of this package's classes is named by data or the shell yet.
-void registerClasses() {}
+void registerClasses() {
+    // The file facade of helpers.air finds its file-access class by name.
+    platform::ClassRegistry::instance().add<platform::Files>();
+}
 
 }  // namespace helpers

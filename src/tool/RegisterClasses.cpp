@@ -1,8 +1,13 @@
 #include "tool/RegisterClasses.h"
 
+#include "platform/core/ClassInfo.h"
+#include "tool/MultiByteLoader.h"
+
 namespace tool {
 
-// None of this package's classes is named by data or the shell yet.
-void registerClasses() {}
+void registerClasses() {
+    // The sprite-sheet importer finds its byte loader by name.
+    platform::ClassRegistry::instance().add<MultiByteLoader>();
+}
 
 }  // namespace tool

@@ -6,6 +6,7 @@
 #include "helpers/Animate.h"
 #include "helpers/Clip.h"
 #include "helpers/Create.h"
+#include "helpers/Net.h"
 #include "platform/core/Log.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
@@ -28,7 +29,7 @@ PLATFORM_DEFINE_CLASS(Page, "com.trevalon.ui", b.field<&Page::page_name>("page_n
                       b.field<&Page::screen_scale>("screen_scale");
                       b.field<&Page::screen_transition_on_speed>("screen_transition_on_speed");
                       b.field<&Page::cover_transition_on_speed>("cover_transition_on_speed");
-                      b.property<&Page::clip>("clip");)
+                      b.property<&Page::clip>("clip"); b.property<&Page::mc>("mc");)
 
 void Page::start(application::Application* app, const platform::ClassInfo* clipClass, const Ref<platform::Bag>& bag) {
     application_ = app;
@@ -99,6 +100,8 @@ void Page::transitionOnComplete() {
     if (!resizeFn_) resizeFn_ = Function::bind(this, &Page::doResize);
     application_->addEventListener(application::Application::EVENT_RESIZE, resizeFn_);
 }
+
+void Page::doWickerlane(platform::Notice*) { helpers::Net::link(helpers::Net::wickerlane_url, "_blank"); }
 
 application::Chrome* Page::chrome() const { return application_ ? application_->chrome() : nullptr; }
 

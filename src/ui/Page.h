@@ -19,6 +19,7 @@
 #include "tool/MultiEvent.h"
 #include "ui/Screen.h"
 
+#include "platform/display/Clip.h"
 #include "platform/display/DisplayContainer.h"
 
 #include <string>
@@ -68,9 +69,14 @@ public:
     // page tells the application at once that it may leave.
     virtual void transitionOff(bool sendComplete = true);
     virtual void transitionOnComplete();
+    // A click handler that opens the earlier brand's site outside the app;
+    // a page attaches it to a clip of its own if it shows that link.
+    virtual void doWickerlane(platform::Notice* click = nullptr);
 
     platform::DisplayContainer* clip() const { return clip_.get(); }
     void setClip(const platform::Ref<platform::DisplayContainer>& c) { clip_ = c; }
+    // The clip when it is a timeline clip, else none.
+    platform::Clip* mc() const { return dynamic_cast<platform::Clip*>(clip_.get()); }
     application::Application* application() const { return application_; }
     application::Chrome* chrome() const;
     platform::Ref<platform::Bag> query() const;

@@ -4,6 +4,7 @@
 // then a page's screens: the cover and the slide of a reveal, and closing.
 #include "application/Application.h"
 #include "application/Chrome.h"
+#include "application/DialogManager.h"
 #include "application/RegisterClasses.h"
 #include "application/air/MainAir.h"
 #include "application/global/E.h"
@@ -17,10 +18,12 @@
 #include "platform/loop/FrameLoop.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/RuntimeOptions.h"
+#include "ui/Dialog.h"
 #include "ui/Page.h"
 #include "ui/Screen.h"
 
 #include "FreshShell.h"
+#include "support/StandInBrowser.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +63,15 @@ class OtherPage : public ui::Page {
     PLATFORM_CLASS(OtherPage, ui::Page)
 protected:
     OtherPage() = default;
+    template <class T, class... A>
+    friend Ref<T> platform::make(A&&... args);
+};
+
+// A page drawn on a timeline clip, which a dialog may hide.
+class TimelinePage : public ui::Page {
+    PLATFORM_CLASS(TimelinePage, ui::Page)
+protected:
+    TimelinePage() { clip_class_ = &platform::Clip::staticClass(); }
     template <class T, class... A>
     friend Ref<T> platform::make(A&&... args);
 };
@@ -108,6 +120,7 @@ protected:
 PLATFORM_DEFINE_CLASS(TestScreen, "tests.transitions", )
 PLATFORM_DEFINE_CLASS(CountPage, "tests.transitions", )
 PLATFORM_DEFINE_CLASS(OtherPage, "tests.transitions", )
+PLATFORM_DEFINE_CLASS(TimelinePage, "tests.transitions", )
 PLATFORM_DEFINE_CLASS(PagesApp, "tests.transitions", )
 
 }  // namespace transtest
@@ -414,6 +427,59 @@ TEST_F(Transitions, TheQueryObject) {
     }
 }
 
+TEST_F(Transitions, ADialogHidesATimelinePageWhileItShows) {
+    struct Case {
+        const char* what;
+        const platform::ClassInfo* page;
+        bool hide;
+        bool hidden;
+    } cases[] = {
+        {"a timeline page, the switch on", &transtest::TimelinePage::staticClass(), true, true},
+        {"a timeline page, the switch off", &transtest::TimelinePage::staticClass(), false, false},
+        {"a page on a plain container has no timeline clip", &OtherPage::staticClass(), true, false},
+    };
+    application::DialogManager* dialogs = app()->chrome()->dialogs();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        settle();
+        app()->transitionTo(c.page, false);
+        settle();
+        ASSERT_EQ(&page()->classInfo(), c.page);
+        platform::DisplayObject* clip = page()->clip();
+        EXPECT_EQ(platform::getMember(*page(), "mc").as<platform::DisplayObject>(),
+                  c.page == &transtest::TimelinePage::staticClass() ? clip : nullptr);
+        dialogs->hide_page_on_dialog = c.hide;
+        int revealed = 0, removed = 0;
+        auto onRevealed = platform::Function::of([&revealed] { ++revealed; });
+        auto onRemoved = platform::Function::of([&removed] { ++removed; });
+        dialogs->addEventListener(application::DialogManager::REVEAL_COMPLETE, onRevealed);
+        dialogs->addEventListener(application::DialogManager::REMOVE_COMPLETE, onRemoved);
+
+        Ref<ui::Dialog> d = dialogs->message("Title", "Message");
+        // Hidden from the start of the slide, while the box still moves.
+        bool hiddenWhileSliding = false;
+        double restX = dialogs->getDialogAtDisplayPosition(d.get())->x;
+        for (int f = 0; f < 120 && !revealed; ++f) {
+            frame();
+            if (d->clip()->parent() && d->clip()->x() != restX) hiddenWhileSliding |= !clip->visible();
+        }
+        ASSERT_EQ(revealed, 1);
+        EXPECT_EQ(hiddenWhileSliding, c.hidden);
+        EXPECT_EQ(clip->visible(), !c.hidden) << "while the dialog shows";
+        dialogs->hide();
+        for (int f = 0; f < 120 && !removed; ++f) {
+            frame();
+            if (!removed && d->clip()->parent()) {
+                EXPECT_EQ(clip->visible(), !c.hidden) << "until it is gone";
+            }
+        }
+        ASSERT_EQ(removed, 1);
+        EXPECT_TRUE(clip->visible()) << "shown again once the dialog is gone";
+        dialogs->removeEventListener(application::DialogManager::REVEAL_COMPLETE, onRevealed);
+        dialogs->removeEventListener(application::DialogManager::REMOVE_COMPLETE, onRemoved);
+    }
+}
+
 // A page's screen of 200 x 100, made as the page's registry would.
 struct Screens : Transitions {
     Ref<transtest::TestScreen> screen;
@@ -552,6 +618,23 @@ TEST_F(Screens, ACloseBeforeTheRevealEndsIsSafeAndAPageTearsDownItsScreens) {
     app()->transitionTo(&OtherPage::staticClass());
     settle();
     EXPECT_EQ(screen->clip(), nullptr) << "the old page destroyed its screens";
+}
+
+// The earlier brand's link: nothing in the app attaches it, so it is
+// attached here as a page of the app would, and clicked.
+class WickerlaneLink : public testsupport::StandInBrowser {};
+
+TEST_F(WickerlaneLink, AClickAsksTheOpenerForTheEarlierBrandsSite) {
+    // Made by class with nothing, as the application makes its pages.
+    auto page = platform::cast<ui::Page>(OtherPage::staticClass().create());
+    ASSERT_TRUE(page);
+    auto link = make<platform::Sprite>();
+    link->addEventListener("click", platform::Function::bind(page.get(), &ui::Page::doWickerlane));
+    link->dispatchEvent(make<platform::PointerNotice>("click"));
+    EXPECT_EQ(opened(1), std::vector<std::string>{"https://www.wickerlane.example/"});
+    page->doWickerlane();
+    EXPECT_EQ(opened(2),
+              (std::vector<std::string>{"https://www.wickerlane.example/", "https://www.wickerlane.example/"}));
 }
 
 }  // namespace

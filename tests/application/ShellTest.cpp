@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/display/Notices.h"
+#include "platform/display/Bitmap.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
@@ -188,7 +189,11 @@ TEST_F(Shell, ARootOfOneFrameCreatesTheApplicationInItsFirstFrame) {
 }
 
 TEST_F(Shell, TheSplashCoversTheStageAndIsAPlaceholderWithoutLaunchPicture) {
-    auto e = start();
+    auto e = make<Entry>();
+    e->_splash_default = nullptr;
+    e->_splash_default_portrait = nullptr;
+    e->initDefault();
+    entries.push_back(e);
     platform::DisplayObject* splash = e->splash_image();
     ASSERT_TRUE(splash);
     EXPECT_EQ(splash->parent(), stage.get());
@@ -199,6 +204,45 @@ TEST_F(Shell, TheSplashCoversTheStageAndIsAPlaceholderWithoutLaunchPicture) {
     EXPECT_NEAR(splash->width(), 2560, 1e-6);
     EXPECT_NEAR(splash->x(), (1080 - 2560) / 2.0, 1e-6);
     EXPECT_NEAR(splash->y(), 0, 1e-6);
+}
+
+TEST_F(Shell, TheLaunchPictureFollowsTheStagesOrientation) {
+    struct Case {
+        int width, height;
+        bool portrait;
+    } cases[] = {{1080, 1920, true}, {1920, 1080, false}, {1000, 1000, false}, {1001, 1000, false}, {1000, 1001, true}};
+    for (const auto& c : cases) {
+        stage->setSize(c.width, c.height);
+        auto e = start();
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        auto* holder = dynamic_cast<platform::DisplayContainer*>(e->splash_image());
+        ASSERT_TRUE(holder);
+        ASSERT_EQ(holder->numChildren(), 1);
+        auto* picture = dynamic_cast<platform::Bitmap*>(holder->getChildAt(0));
+        ASSERT_TRUE(picture);
+        const platform::ClassInfo& shown = picture->classInfo();
+        EXPECT_EQ(&shown, c.portrait ? e->_splash_default_portrait : e->_splash_default);
+        ASSERT_TRUE(picture->bitmapData());
+        int pw = picture->bitmapData()->width(), ph = picture->bitmapData()->height();
+        EXPECT_EQ(ph > pw, c.portrait);
+        // Scaled to cover the stage, centred on it.
+        EXPECT_GE(holder->width() + 1e-6, c.width);
+        EXPECT_GE(holder->height() + 1e-6, c.height);
+        EXPECT_TRUE(std::abs(holder->width() - c.width) < 1e-6 || std::abs(holder->height() - c.height) < 1e-6);
+        EXPECT_NEAR(holder->x(), (c.width - holder->width()) / 2, 1e-6);
+        EXPECT_NEAR(holder->y(), (c.height - holder->height()) / 2, 1e-6);
+
+        // The picture itself: a plain field, the word across the middle.
+        auto pixels = make<platform::PixelBuffer>(pw, ph, true, 0);
+        pixels->draw(Ref<platform::Object>(picture));
+        EXPECT_EQ(pixels->getPixel32(2, 2), 0xFF1E2A44u) << "the field";
+        EXPECT_EQ(pixels->getPixel32(2, ph / 2), 0xFF2C3E63u) << "the band behind the word";
+        int ink = 0;
+        for (int x = 0; x < pw; ++x) ink += pixels->getPixel32(x, ph / 2) == 0xFFF2F2EEu;
+        EXPECT_GT(ink, 10) << "the letters";
+        entries.clear();
+        stage->removeChildren();
+    }
 }
 
 TEST_F(Shell, TheBackKeyQuitsOnADeviceOnly) {

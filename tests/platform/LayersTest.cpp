@@ -18,7 +18,8 @@ namespace {
 
 // Lowest first. Modules on one line are independent of each other.
 const std::vector<std::vector<std::string>> kLayers = {
-    {"core"}, {"geom"}, {"loop"}, {"text", "xml", "store"}, {"audio", "display"}, {"tween", "net", "gpu"}, {"runtime"},
+    {"core"}, {"geom"}, {"loop"}, {"text", "xml", "store", "date"}, {"audio", "display"}, {"tween", "net", "gpu"},
+    {"runtime", "files"},
 };
 
 int layerOf(const std::string& module) {

@@ -7,6 +7,8 @@
 
 #include "application/Main.h"
 
+#include "platform/runtime/EmbeddedPictures.h"
+
 namespace application::air {
 
 class MainAir : public Main {
@@ -14,10 +16,11 @@ class MainAir : public Main {
 public:
     MainAir();
 
-    // The embedded landscape and portrait launch pictures; none are built
-    // in, so the splash is a placeholder unless a subclass names them.
-    const platform::ClassInfo* _splash_default = nullptr;
-    const platform::ClassInfo* _splash_default_portrait = nullptr;
+    // The embedded landscape and portrait launch pictures. A subclass may
+    // name its own, or none: without a picture class the splash is a
+    // placeholder of the design size.
+    const platform::ClassInfo* _splash_default = &platform::pictures::splash_default::staticClass();
+    const platform::ClassInfo* _splash_default_portrait = &platform::pictures::splash_default_portrait::staticClass();
 
     void setVariables() override;
     void initApplication() override;

@@ -458,9 +458,13 @@ void GPU::destroyFreeze() {
 void GPU::destroyManagers(bool) {
     _last_texture_index = -1;
     _last_manager_index = -1;
+    if (firstUseState().instance) firstUseState().instance->clearTextures();
 }
 
 void GPU::reset() {
+    // Back to before the first request: the slot's connections go too.
+    platform::GpuSlot::first().removeEventListener("contextCreated", onContextCreated());
+    platform::GpuSlot::first().removeEventListener("error", onCreationError());
     destroyBuffers();
     destroyShaders();
     destroyCycle();

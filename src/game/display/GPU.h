@@ -36,6 +36,10 @@
 #include <string>
 #include <vector>
 
+namespace game::scene {
+class ITexturedLayout;
+}
+
 namespace game::display {
 
 class TextureManager;
@@ -160,7 +164,29 @@ public:
     // settings at their defaults, size unfrozen (tests).
     static void reset();
 
-    GPU() = default;
+    GPU();
+    ~GPU() override;
+
+    // The registry of texture managers, in registration order.
+    std::vector<platform::Ref<TextureManager>> texture_managers;
+    // The first registered manager; with none, a new registered one.
+    platform::Ref<TextureManager> textures();
+    // A new manager with an empty name, appended to the registry.
+    platform::Ref<TextureManager> new_textures();
+    // Takes out the last registered manager of that id; null when none.
+    platform::Ref<TextureManager> removeTextureManager(int32_t id);
+    // Takes it out as above, then tears it down; nothing when none matches.
+    void destroyTextureManager(int32_t id);
+    // Tears every manager down, last first, and empties the registry.
+    void clearTextures();
+
+    // Draws the scene's entities as batched quads: by manager (the given list,
+    // else the registry), then by sheet, one draw call per sheet that has
+    // quads, and enters the hit rectangle of every entity that monitors
+    // proximity into the scene's grid, drawn or not. More than a batch of
+    // quads on one sheet is drawn in further batches.
+    void render(scene::ITexturedLayout& scene, const std::vector<platform::Ref<TextureManager>>* managers = nullptr,
+                bool clear = true, bool present = true, bool reset = true);
 
 private:
     static void firstUse();

@@ -647,12 +647,19 @@ std::vector<uint8_t> TextureManager::bgraBytes(const platform::PixelBuffer& pixe
 
 std::vector<uint8_t> TextureManager::bgraBytes(const platform::PixelBuffer& pixels, int width, int height) {
     static_assert(std::endian::native == std::endian::little, "pixels are read as little-endian words");
-    // A 0xAARRGGBB word read little-endian is B, G, R, A: rows copy as they are.
-    std::vector<uint8_t> bytes(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) * 4);
-    const int rows = std::min(height, pixels.height()), columns = std::min(width, pixels.width());
-    for (int y = 0; y < rows && columns > 0; ++y)
-        std::memcpy(bytes.data() + static_cast<size_t>(y) * width * 4,
-                    pixels.data() + static_cast<size_t>(y) * pixels.width(), static_cast<size_t>(columns) * 4);
+    // A 0xAARRGGBB word read little-endian is B, G, R, A: rows copy as they
+    // are. Appended row by row, so only the area beyond the pixels is cleared.
+    const size_t w = static_cast<size_t>(std::max(width, 0)), h = static_cast<size_t>(std::max(height, 0));
+    std::vector<uint8_t> bytes;
+    bytes.reserve(w * h * 4);
+    const size_t columns = std::min(w, static_cast<size_t>(pixels.width()));
+    const size_t rows = std::min(h, static_cast<size_t>(pixels.height()));
+    for (size_t y = 0; y < rows; ++y) {
+        const auto* row = reinterpret_cast<const uint8_t*>(pixels.data() + y * static_cast<size_t>(pixels.width()));
+        bytes.insert(bytes.end(), row, row + columns * 4);
+        bytes.resize(bytes.size() + (w - columns) * 4, 0);
+    }
+    bytes.resize(w * h * 4, 0);
     return bytes;
 }
 

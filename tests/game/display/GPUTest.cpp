@@ -1,6 +1,7 @@
 // The GPU front: the size frozen at first use, the vertex memory, the zoom
 // modes, the context request and its set-up, clearing, the fragment
 // programs, freeze frames and teardown, on the offscreen driver.
+#include "game/display/BackBuffer.h"
 #include "game/display/GPU.h"
 
 #include "application/global/E.h"
@@ -67,20 +68,13 @@ protected:
     // A 4 by 4 sheet of one straight colour 0xRRGGBB at full alpha.
     static Ref<platform::GpuTexture> sheet(uint32_t rgb) {
         auto t = GPU::context->createTexture(4, 4);
-        std::vector<uint8_t> bgra;
-        for (int i = 0; i < 16; ++i)
-            bgra.insert(bgra.end(), {static_cast<uint8_t>(rgb), static_cast<uint8_t>(rgb >> 8),
-                                     static_cast<uint8_t>(rgb >> 16), 255});
-        t->uploadFromBytes(bgra);
+        t->uploadFromBytes(testsupport::solidBgra(rgb, 16));
         return t;
     }
 
     static Rgb at(int x, int y) {
-        std::vector<uint8_t> px;
-        int w = 0, h = 0;
-        EXPECT_TRUE(GPU::context->drawToRgba(px, w, h));
-        size_t i = (static_cast<size_t>(y) * w + x) * 4;
-        return {px[i], px[i + 1], px[i + 2]};
+        uint32_t p = testsupport::backBufferPixel(x, y);
+        return {static_cast<int>(p >> 16), static_cast<int>(p >> 8 & 0xFF), static_cast<int>(p & 0xFF)};
     }
 
     Ref<platform::Stage> stage = make<platform::Stage>();

@@ -517,7 +517,18 @@ TEST(TextureManagerUpload, BytesAreStraightAlphaInBlueGreenRedAlphaOrder) {
     EXPECT_EQ((std::vector<uint8_t>(bytes.begin(), bytes.begin() + 8)),
               (std::vector<uint8_t>{0x40, 0x80, 0xFF, 0x80, 0x03, 0x02, 0x01, 0xFF}));
     // Rows top first: the last pixel of the second row ends the buffer.
-    EXPECT_EQ(bytes[20 + 3], 0x00);
+    EXPECT_EQ((std::vector<uint8_t>(bytes.end() - 4, bytes.end())), (std::vector<uint8_t>{0xEF, 0xCD, 0xAB, 0x00}));
+    // An area wider and taller than the pixels is empty beyond them.
+    auto wider = TextureManager::bgraBytes(px, 4, 3);
+    ASSERT_EQ(wider.size(), 48u);
+    EXPECT_EQ((std::vector<uint8_t>(wider.begin(), wider.begin() + 8)),
+              (std::vector<uint8_t>(bytes.begin(), bytes.begin() + 8)));
+    EXPECT_EQ((std::vector<uint8_t>(wider.begin() + 16 + 8, wider.begin() + 16 + 12)),
+              (std::vector<uint8_t>{0xEF, 0xCD, 0xAB, 0x00}));
+    for (size_t i : {12u, 13u, 14u, 15u, 28u, 32u, 47u}) EXPECT_EQ(wider[i], 0) << i;
+    // A smaller area takes the top-left pixels.
+    auto corner = TextureManager::bgraBytes(px, 1, 1);
+    EXPECT_EQ(corner, (std::vector<uint8_t>{0x40, 0x80, 0xFF, 0x80}));
 }
 
 TEST(TextureManagerUpload, SpritesheetsFromPixelsAndFromCheckedBytes) {

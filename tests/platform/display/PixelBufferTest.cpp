@@ -173,6 +173,30 @@ TEST(PixelBuffer, DrawAnotherBufferThroughAMatrix) {
     EXPECT_EQ(clipped->getPixel32(4, 3), 0u);
 }
 
+// A draw converts runs of one colour once; alternating and repeated colours,
+// and colours hidden at alpha 0, must come out as a pixel drawn alone does.
+TEST(PixelBuffer, DrawingOverRunsAndAlternationsMatchesEachPixelDrawnAlone) {
+    const uint32_t row[] = {0x80FF0000, 0x80FF0000, 0x00FF8040, 0x80FF0000, 0x00123456, 0x00123456,
+                            0xFF00FF00, 0x40FFFFFF, 0x00FF8040, 0x40FFFFFF};
+    constexpr int w = sizeof(row) / sizeof(row[0]), h = 2, drawn = 6;
+    auto dst = make<PixelBuffer>(w, h, true, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) dst->setPixel32(x, y, row[x]);
+    auto cover = [](double width, double height) {
+        auto s = make<Shape>();
+        s->graphics()->beginFill(0x0000FF, 0.5);
+        s->graphics()->drawRect(0, 0, width, height);
+        return s;
+    };
+    dst->draw(cover(drawn, h));
+    for (int x = 0; x < w; ++x) {
+        auto alone = make<PixelBuffer>(1, 1, true, row[x]);
+        alone->draw(cover(1, 1));
+        uint32_t expected = x < drawn ? alone->getPixel32(0, 0) : row[x];
+        for (int y = 0; y < h; ++y) EXPECT_EQ(dst->getPixel32(x, y), expected) << x << "," << y;
+    }
+}
+
 TEST(PixelBuffer, BGRAReadOutForUpload) {
     auto b = make<PixelBuffer>(2, 1, true, 0);
     b->setPixel32(0, 0, 0x80FF8040);

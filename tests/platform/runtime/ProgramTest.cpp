@@ -175,18 +175,16 @@ TEST(Program, TheDefaultEntryStartsTheApplicationAndShowsItsLoadingRing) {
     EXPECT_NE(slurp(log).find("Main - INIT SPLASJ\n"), std::string::npos);
     auto png = readPng(shot);
     ASSERT_TRUE(png);
-    // The splash placeholder covers the stage in black; the application's
-    // grey "LOADING" ring stands over it in the middle, above the
-    // placeholder's label.
-    EXPECT_EQ(png->getPixel32(2, 2), 0xFF000000u);
-    int grey = 0;
+    // The portrait launch picture covers the stage in its dark blue field;
+    // the application's "LOADING" ring stands over it in the middle, above
+    // the band of the picture's word, where the picture is plain field.
+    const uint32_t field = 0xFF1E2A44u;
+    EXPECT_EQ(png->getPixel32(2, 2), field);
+    EXPECT_EQ(png->getPixel32(2, 60), field);
+    int ring = 0;
     for (int y = 52; y < 86; ++y)
-        for (int x = 30; x < 78; ++x) {
-            uint32_t p = png->getPixel32(x, y);
-            uint32_t red = (p >> 16) & 0xFF, green = (p >> 8) & 0xFF, blue = p & 0xFF;
-            grey += red > 0x40 && red < 0xC0 && red == green && green == blue;
-        }
-    EXPECT_GT(grey, 20);
+        for (int x = 30; x < 78; ++x) ring += png->getPixel32(x, y) != field;
+    EXPECT_GT(ring, 20);
 }
 
 TEST(Program, AWindowedSessionKeepsRealTimeAndSavesTheWindow) {

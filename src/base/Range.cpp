@@ -1,0 +1,20 @@
+#include "base/Range.h"
+
+namespace base {
+
+// clang-format off
+PLATFORM_DEFINE_CLASS(Range, "com.trevalon.base",
+    b.field<&Range::min>("min");
+    b.field<&Range::max>("max");
+    b.field<&Range::type>("type");
+    b.property<&Range::range>("range");
+    b.property<&Range::mid>("mid");
+    b.method<&Range::valueFromRatio>("valueFromRatio");
+    b.method<&Range::ratioFromValue>("ratioFromValue");
+)
+// clang-format on
+
+Range::Range(double minimum, double maximum, std::string typeName)
+    : min(minimum), max(maximum), type(typeName.empty() ? "Number" : std::move(typeName)) {}
+
+}  // namespace base
