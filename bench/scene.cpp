@@ -11,12 +11,15 @@
 
 #include "application/global/E.h"
 #include "game/display/AnimationAtlas.h"
+#include "game/display/GPU.h"
 #include "game/display/TextureManager.h"
 #include "game/entity/Entity.h"
 #include "game/entity/components/DisplayTexture.h"
+#include "game/physics/Physics.h"
 #include "game/scene/EntityManager.h"
 
 #include "platform/core/ByteArray.h"
+#include "platform/display/Stage.h"
 #include "platform/gpu/GlHost.h"
 #include "platform/gpu/Gpu.h"
 #include "platform/loop/FrameLoop.h"
@@ -24,12 +27,13 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
+using application::global::E;
 using game::display::AnimationAtlas;
 using game::display::AnimationCycle;
 using game::display::AnimationFrame;
+using game::display::GPU;
 using game::display::TextureManager;
 using game::entity::Entity;
 using game::entity::components::DisplayTexture;
@@ -49,7 +53,7 @@ AnimationFrame::RawVertex rawOver(double l, double t, double r, double b) {
     return {xl, yb, 0, 1, xl, yt, 0, 0, xr, yt, 1, 0, xr, yb, 1, 1};
 }
 
-Ref<AnimationAtlas> atlas() {
+Ref<AnimationAtlas> atlas(int32_t managerId) {
     AnimationAtlas::Frames frames;
     for (int i = 0; i < 4; ++i)
         frames.push_back(make<AnimationFrame>(0, platform::Rectangle::of(0, 0, 64, 64),
@@ -58,7 +62,7 @@ Ref<AnimationAtlas> atlas() {
     auto cycles = AnimationAtlas::makeCycles();
     cycles->add("default", platform::Value(make<AnimationCycle>("default", std::vector<int32_t>{1, 2, 3, 4}, 0,
                                                                 platform::Rectangle::of(-32, -32, 64, 64))));
-    return make<AnimationAtlas>("sprite", 0, frames, cycles);
+    return make<AnimationAtlas>("sprite", managerId, frames, cycles);
 }
 
 struct Scene {
@@ -69,11 +73,11 @@ struct Scene {
 // Where the animated groups join the scene, once groups exist.
 void addGroups(Scene&) {}
 
-Scene buildScene() {
+Scene buildScene(const Ref<TextureManager>& textures) {
     Scene s;
-    s.textures = tool::MultiEvent::create<TextureManager>(nullptr, nullptr, "bench");
+    s.textures = textures;
     auto list = tool::NamedArrayFast::create();
-    list->add("sprite", platform::Value(atlas()));
+    list->add("sprite", platform::Value(atlas(textures->id)));
     s.textures->addAtlases(list);
     s.scene = make<EntityManager>(s.textures);
     for (int i = 0; i < kEntities; ++i) {
@@ -82,21 +86,6 @@ Scene buildScene() {
     }
     addGroups(s);
     return s;
-}
-
-// The renderer's per-entity work: every quad of every store, in drawing order.
-void writeQuads(EntityManager& scene, platform::ByteArray* memory) {
-    uint32_t offset = 0;
-    for (int32_t t = 0; t < scene.entities->length(); ++t) {
-        const auto* store = static_cast<const tool::NamedArrayFast*>(scene.entities->getItemFast(t).asObject());
-        for (int32_t i = 0; i < store->length(); ++i) {
-            Entity& e = *static_cast<Entity*>(store->getItemFast(i).asObject());
-            DisplayTexture& d = *e.display_texture;
-            d.getBytesInline(memory, offset, e.x() + scene.x + d._offset->x, e.y() + scene.y + d._offset->y, e.z(),
-                             d.rotation, e.alpha * scene.alpha);
-            offset += DisplayTexture::QUAD_BYTES;
-        }
-    }
 }
 
 // The same step on plain structs: the frame advance with its wrap.
@@ -146,7 +135,7 @@ void writePlain(const std::vector<PlainSprite>& sprites, const std::array<Animat
 }
 
 void SceneStep(benchmark::State& state) {
-    Scene s = buildScene();
+    Scene s = buildScene(tool::MultiEvent::create<TextureManager>(nullptr, nullptr, "bench"));
     for (auto _ : state) {
         s.scene->cycle(0, true);
         benchmark::ClobberMemory();
@@ -226,21 +215,50 @@ void main() { vec4 c = texture2D(fs0, carried.xy); c.a *= carried.z; gl_FragColo
     }
 };
 
+// The engine with a context on a 1080 by 1920 screen and one uploaded sheet.
+struct Engine {
+    Ref<platform::Stage> stage = make<platform::Stage>();
+    Ref<TextureManager> manager;
+
+    bool start(benchmark::State& state) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        platform::GpuSlot::first().reset();
+        GPU::reset();
+        E::reset();
+        stage->setSize(kW, kH);
+        E::stage = stage;
+        GPU::getContext();
+        platform::FrameLoop::instance().runFrame();
+        if (!GPU::context) {
+            state.SkipWithError("no GPU context");
+            return false;
+        }
+        manager = GPU::instance()->new_textures();
+        std::vector<uint8_t> pixels(static_cast<size_t>(kSheet) * kSheet * 4, 0x80);
+        auto bytes = make<platform::ByteArray>();
+        bytes->writeRaw(pixels.data(), pixels.size());
+        manager->uploadBytesToTexture(*bytes, kSheet, kSheet);
+        return true;
+    }
+    ~Engine() {
+        GPU::reset();
+        platform::GpuSlot::first().reset();
+        game::physics::Physics::destroy();
+        E::reset();
+    }
+};
+
 void SceneStepAndRender(benchmark::State& state) {
-    Drawing drawing;
-    if (!drawing.open(state)) return;
-    Scene s = buildScene();
-    auto memory = make<platform::ByteArray>();
-    memory->setLength(kEntities * DisplayTexture::QUAD_BYTES);
-    std::vector<float> floats(static_cast<size_t>(kEntities) * 24);
+    Engine engine;
+    if (!engine.start(state)) return;
+    Scene s = buildScene(engine.manager);
     for (auto _ : state) {
         s.scene->cycle(0, true);
-        writeQuads(*s.scene, memory.get());
-        std::memcpy(floats.data(), memory->data(), floats.size() * sizeof(float));
-        drawing.draw(floats);
+        GPU::instance()->render(*s.scene);
+        platform::glhost::finish();
     }
     state.SetItemsProcessed(state.iterations() * kEntities);
-    s.scene->destroy();
+    s.scene->destroy(false);
 }
 
 void SceneStepAndRenderRaw(benchmark::State& state) {

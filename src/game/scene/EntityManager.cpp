@@ -1,6 +1,7 @@
 #include "game/scene/EntityManager.h"
 
 #include "application/global/E.h"
+#include "game/display/GPU.h"
 #include "helpers/Listen.h"
 #include "helpers/Misc.h"
 #include "helpers/Numbers.h"
@@ -809,8 +810,8 @@ void EntityManager::destroy(bool thisDestroyTextureManager) {
     custom_depths.clear();
     entity_by_id_.clear();
     proximity = nullptr;
-    // The manager is the scene's alone while no registry of the GPU holds it.
-    if (thisDestroyTextureManager && textures_) textures_->destroy();
+    if (thisDestroyTextureManager && textures_ && display::GPU::instance())
+        display::GPU::instance()->destroyTextureManager(textures_->id);
     textures_ = nullptr;
     entity_count = 0;
     helpers::Listen::removeAll(this);

@@ -5,6 +5,7 @@
 #include "game/scene/EntityManager.h"
 
 #include "application/global/E.h"
+#include "game/display/GPU.h"
 #include "game/display/TextureManager.h"
 #include "game/entity/TestAtlas.h"
 #include "helpers/Misc.h"
@@ -108,7 +109,7 @@ class EntityManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         helpers::Pool::clear();
-        textures = tool::MultiEvent::create<TextureManager>(nullptr, nullptr, "scene_test");
+        textures = game::display::GPU::instance()->new_textures();
         scene = make<EntityManager>(textures);
     }
     void TearDown() override {
@@ -609,6 +610,8 @@ TEST_F(EntityManagerTest, DestroyTearsDownThePoolAndTheTextures) {
     EXPECT_TRUE(scene->destroy_if_zero_alpha.empty());
     EXPECT_EQ(scene->textures(), nullptr);
     EXPECT_EQ(textures->get("ball"), nullptr) << "the texture manager was torn down";
+    const auto& registry = game::display::GPU::instance()->texture_managers;
+    EXPECT_EQ(std::find(registry.begin(), registry.end(), textures), registry.end()) << "and left the registry";
     scene = nullptr;
 }
 
