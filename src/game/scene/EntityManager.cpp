@@ -1,5 +1,6 @@
 #include "game/scene/EntityManager.h"
 
+#include "application/InteractionMonitor.h"
 #include "application/global/E.h"
 #include "game/display/GPU.h"
 #include "helpers/Listen.h"
@@ -178,7 +179,12 @@ void EntityManager::init() {
     countEntities();
 }
 
-void EntityManager::initInteraction() {}
+void EntityManager::initInteraction() {
+    auto myProps = Bag::of({{"offset_x", !std::isnan(proximity_x) && proximity_x != 0 ? proximity_x : x},
+                            {"offset_y", !std::isnan(proximity_y) && proximity_y != 0 ? proximity_y : y}});
+    forEachSet(interaction_props.get(), [&](const std::string& k, const Value& v) { myProps->set(k, v); });
+    interaction = application::InteractionMonitor::create(application::global::E::stage.get(), this, myProps);
+}
 
 // --- Names ---
 
@@ -803,6 +809,7 @@ void EntityManager::destroy(bool thisDestroyTextureManager) {
     initial_entities_ = nullptr;
     report.clear();
     destroy_if_zero_alpha.clear();
+    helpers::Listen::callDestroy(Value(interaction));
     interaction = nullptr;
     interaction_props = nullptr;
     destroyEntityPool();

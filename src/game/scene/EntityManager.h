@@ -110,8 +110,8 @@ public:
 
     // --- Set-up ---
     virtual void init();
-    // The pointer monitor is the pointer package's; until it is wired in, the
-    // flag makes nothing here.
+    // The pointer monitor on the stage held by E, over this scene, with the
+    // grid's offsets and interaction_props over them.
     virtual void initInteraction();
     virtual std::string getOfficialAtlasName(platform::DisplayObject* thisObject,
                                              const std::string& thisNameOverride = "");

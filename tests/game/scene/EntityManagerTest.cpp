@@ -4,6 +4,7 @@
 // texts.
 #include "game/scene/EntityManager.h"
 
+#include "application/InteractionMonitor.h"
 #include "application/global/E.h"
 #include "game/display/GPU.h"
 #include "game/display/TextureManager.h"
@@ -189,7 +190,9 @@ TEST_F(EntityManagerTest, TheBagSetsMembersBeforeInitAndDefaultBagsKeepTheirValu
                                                         {"monitor_entity_proximity", true},
                                                         {"proximity_x", 0},
                                                         {"x", 30},
-                                                        {"proximity_y", 7}}));
+                                                        {"proximity_y", 7},
+                                                        {"monitor_interaction", true},
+                                                        {"interaction_props", Bag::of({{"scale", 2}})}}));
     EXPECT_EQ(other->default_anim_rate, 12);
     EXPECT_TRUE(other->use_physics_default) << "Booleans from text";
     EXPECT_EQ(platform::toNumber(other->default_display_props->get("fps")), 60) << "filled before the bag";
@@ -198,7 +201,13 @@ TEST_F(EntityManagerTest, TheBagSetsMembersBeforeInitAndDefaultBagsKeepTheirValu
     EXPECT_EQ(other->proximity->offset_y, 7);
     EXPECT_EQ(other->proximity->cell_width, 25);
     EXPECT_EQ(other->name, "scene_" + std::to_string(other->id - 1)) << "the name takes the id before the scene's";
+    auto monitor = platform::cast<application::InteractionMonitor>(other->interaction);
+    ASSERT_NE(monitor, nullptr);
+    EXPECT_EQ(monitor->offset_x, 30) << "the grid's offsets";
+    EXPECT_EQ(monitor->offset_y, 7);
+    EXPECT_EQ(monitor->scale, 2) << "with interaction_props over them";
     EXPECT_EQ(scene->proximity, nullptr) << "no grid unless asked for";
+    EXPECT_EQ(scene->interaction, nullptr) << "and no monitor";
     other->destroy(false);
 }
 
@@ -353,6 +362,19 @@ TEST_F(EntityManagerTest, ACapturedClipBecomesAnAtlasAndAPlacedEntity) {
     EXPECT_EQ(again->atlas_name(), "mc_dot");
     EXPECT_EQ(scene->report.back(), " * Atlas already exists: mc_dot Not creating spritesheet");
     EXPECT_EQ(scene->getEntityByName("mc_dot"), e);
+}
+
+TEST_F(EntityManagerTest, FromALibraryClassTheInstanceIsNamedByItsClass) {
+    platform::ClassRegistry::instance().add<LibraryDot>();
+    auto e = scene->initEntityFromClass(LibraryDot::staticClass(), false, -1, true, false, Bag::of({{"type", "hud"}}));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->id_string, "LibraryDot");
+    EXPECT_EQ(e->atlas_name(), "LibraryDot");
+    EXPECT_NE(textures->get("LibraryDot"), nullptr);
+    EXPECT_EQ(e->type, "hud");
+    auto named = scene->initEntityFromClassWithName(LibraryDot::staticClass(), "mc_own", "own_atlas");
+    EXPECT_EQ(named->id_string, "mc_own");
+    EXPECT_EQ(named->atlas_name(), "own_atlas");
 }
 
 TEST_F(EntityManagerTest, ClipMembersAndTheBagDecideIdTypeCharAndDepth) {
