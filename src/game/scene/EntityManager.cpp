@@ -527,10 +527,11 @@ void EntityManager::cycle(double thisSeconds, bool thisUpdatePosition) {
     // checked against the store as it stands.
     for (int32_t t = entities->length() - 1; t >= 0; --t) {
         if (t >= entities->length()) continue;
-        const auto* store = static_cast<const tool::NamedArrayFast*>(entities->getItemFast(t).asObject());
+        // Held for the walk: a handler may drop the store or the entity itself.
+        const Ref<tool::NamedArrayFast> store = entities->getItemFast(t).ref<tool::NamedArrayFast>();
         for (int32_t i = store->length() - 1; i >= 0; --i) {
             if (i >= store->length()) continue;
-            Entity* e = entityAt(*store, i);
+            const EntityRef e(entityAt(*store, i));
             if (e->alive) e->cycleInline(thisSeconds, thisUpdatePosition, false, e->animating);
             if (e->alpha == 0 && !destroy_if_zero_alpha.empty()) {
                 auto it = std::find(destroy_if_zero_alpha.begin(), destroy_if_zero_alpha.end(), e->id);
@@ -539,7 +540,7 @@ void EntityManager::cycle(double thisSeconds, bool thisUpdatePosition) {
                     e->mark_for_destroy = true;
                 }
             }
-            if (e->mark_for_destroy) myDestroy.emplace_back(e);
+            if (e->mark_for_destroy) myDestroy.push_back(e);
         }
     }
     updateGroups(thisSeconds, thisUpdatePosition);

@@ -597,6 +597,20 @@ TEST_F(EntityManagerTest, TheAutoKillHandlerRemovesTheEntityThatCompleted) {
     EXPECT_TRUE(scene->entity_pool.empty()) << "removed without destroy";
 }
 
+TEST_F(EntityManagerTest, AnEntityRemovedByItsOwnStepIsNotTouchedAfterwards) {
+    // Nothing but the scene holds these: removal during the step releases them.
+    for (const char* key : {"a", "b"}) {
+        auto e = onAtlas("blink", key, "", 2);
+        e->setLoopListen(true);
+        e->listen(scene->autoKillHandler());
+    }
+    auto keep = onAtlas("ball", "keep");
+    scene->cycle();
+    scene->cycle();
+    EXPECT_EQ(scene->entity_count, 1);
+    EXPECT_EQ(scene->getEntityByName("keep"), keep);
+}
+
 // --- Reports ---
 
 TEST_F(EntityManagerTest, ReportTextsAreExact) {
