@@ -2,8 +2,21 @@
 // quads from one 2048-pixel sheet drawn onto a 1080 by 1920 back buffer, with
 // the whole vertex memory uploaded before the draw, then present; each frame
 // waits for the driver to finish, so the time is the drawing's.
-#include "platform/gpu/Gpu.h"
+//
+// Then the engine's own renderer against the same work written plainly over
+// the platform's GPU context: 1,000 entities of 64 by 64 on one sheet, one
+// full-screen textured quad, and the main thread's CPU time for writing and
+// uploading 1,000 quads (the driver's finish left out of that figure).
+#include "game/display/GPU.h"
+#include "application/global/E.h"
+#include "game/display/AnimationAtlas.h"
+#include "game/display/TextureManager.h"
+#include "game/entity/Entity.h"
+#include "game/entity/components/DisplayTexture.h"
+#include "game/physics/Physics.h"
+#include "game/scene/ITexturedLayout.h"
 #include "platform/gpu/GlHost.h"
+#include "platform/gpu/Gpu.h"
 #include "platform/loop/FrameLoop.h"
 
 #include "Ratio.h"
@@ -201,6 +214,270 @@ void BM_ThousandQuadsFromOneSheetRaw(benchmark::State& state) {
 }
 BENCHMARK(BM_ThousandQuadsFromOneSheetRaw)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCH_RAW_EQUIVALENT(BM_ThousandQuadsFromOneSheet, BM_ThousandQuadsFromOneSheetRaw);
+
+// --- The engine's renderer against the same quads written plainly ---------
+
+using application::global::E;
+using game::display::AnimationAtlas;
+using game::display::AnimationCycle;
+using game::display::AnimationFrame;
+using game::display::GPU;
+using game::display::TextureManager;
+
+constexpr int kEngineSheet = 1024;
+constexpr float kCell = static_cast<float>(kSide) / kEngineSheet;  // one 64-pixel cell of the sheet
+
+// The plain side's program does what the engine's does on the profile this
+// driver grants ("standard"): alpha above 1 brightens, otherwise it fades.
+const char* kPlainVertex = R"(#version 300 es
+in vec3 va0;
+in vec3 va1;
+uniform vec4 vc[4];
+out vec3 carried;
+void main() {
+    vec4 p = vec4(va0, 1.0);
+    gl_Position = vec4(dot(vc[0], p), dot(vc[1], p), dot(vc[2], p), dot(vc[3], p));
+    carried = va1;
+}
+)";
+const char* kPlainFragment = R"(#version 300 es
+precision mediump float;
+uniform sampler2D fs0;
+in vec3 carried;
+out vec4 colour;
+void main() {
+    vec4 c = texture(fs0, carried.xy);
+    if (carried.z > 1.0) c.rgb *= carried.z; else c.a *= carried.z;
+    colour = c;
+}
+)";
+
+struct Scene : game::scene::ITexturedLayout {
+    void cycle(double, bool) override {}
+};
+
+// Positions of the quads, the same for both sides of a pair.
+std::vector<std::pair<int, int>> positions(int n) {
+    std::vector<std::pair<int, int>> out;
+    uint32_t seed = 7;
+    auto rnd = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    for (int i = 0; i < n; ++i) {
+        int x = static_cast<int>(rnd() % (kW - kSide));
+        out.emplace_back(x, static_cast<int>(rnd() % (kH - kSide)));
+    }
+    return out;
+}
+
+std::vector<uint8_t> sheetPixels() {
+    std::vector<uint8_t> pixels(static_cast<size_t>(kEngineSheet) * kEngineSheet * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = (i % 4 == 3) ? 255 : static_cast<uint8_t>(i * 31 % 251);
+    return pixels;
+}
+
+// The engine with a context on a 1080 by 1920 screen; false (and the
+// benchmark skipped) without one.
+struct Engine {
+    Ref<platform::Stage> stage = make<platform::Stage>();
+    Ref<TextureManager> manager;
+    Scene scene;
+
+    bool start(benchmark::State& state) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        GpuSlot::first().reset();
+        GPU::reset();
+        E::reset();
+        stage->setSize(kW, kH);
+        E::stage = stage;
+        GPU::getContext();
+        FrameLoop::instance().runFrame();
+        if (!GPU::context) {
+            state.SkipWithError("no GPU context");
+            return false;
+        }
+        manager = GPU::instance()->new_textures();
+        std::vector<uint8_t> pixels = sheetPixels();
+        auto bytes = make<platform::ByteArray>();
+        bytes->writeRaw(pixels.data(), pixels.size());
+        manager->uploadBytesToTexture(*bytes, kEngineSheet, kEngineSheet);
+        scene.entities = tool::NamedArrayFast::create();
+        return true;
+    }
+    // Entities showing a w by h frame (top-left at their position) of the
+    // sheet's texture rectangle (0, 0) to (u, v).
+    void add(const std::vector<std::pair<int, int>>& at, double w, double h, double u, double v) {
+        const double w2 = 2.0 / kW, h2 = 2.0 / kH;
+        AnimationFrame::RawVertex raw = {-1,          1 - h * h2, 0, v, -1,          1,          0, 0,
+                                         -1 + w * w2, 1,          u, 0, -1 + w * w2, 1 - h * h2, u, v};
+        AnimationAtlas::Frames frames = {make<AnimationFrame>(0, platform::Rectangle::of(0, 0, w, h),
+                                                              platform::Rectangle::of(0, 0, u, v), raw,
+                                                              platform::Rectangle::of(0, 0, w, h))};
+        auto cycles = AnimationAtlas::makeCycles();
+        cycles->add("default", Value(make<AnimationCycle>("default", std::vector<int32_t>{1}, 0,
+                                                          platform::Rectangle::of(0, 0, w, h))));
+        auto atlas = make<AnimationAtlas>("square", manager->id, std::move(frames), cycles);
+        auto ofType = tool::NamedArrayFast::create();
+        for (auto [x, y] : at) {
+            auto e = game::entity::Entity::take();
+            e->init("things", "thing", game::entity::components::DisplayTexture::create(atlas),
+                    platform::Bag::of({{"x", x}, {"y", y}}));
+            ofType->add(e->name(), Value(e));
+        }
+        scene.entities->add("things", Value(ofType));
+        scene.entity_count += static_cast<int32_t>(at.size());
+    }
+    ~Engine() {
+        GPU::reset();
+        GpuSlot::first().reset();
+        game::physics::Physics::destroy();
+        E::reset();
+    }
+};
+
+// The plain side: the platform context with a program, a sheet and buffers
+// of its own, and quads written by straight arithmetic.
+struct Plain {
+    GpuContext* c = nullptr;
+    Ref<GpuTexture> sheet;
+    Ref<GpuProgram> program;
+    Ref<GpuVertexBuffer> vertices;
+    Ref<GpuIndexBuffer> indexes;
+    std::vector<float> memory = std::vector<float>(static_cast<size_t>(kQuads) * 24);
+
+    bool start(benchmark::State& state) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        GpuSlot& slot = GpuSlot::first();
+        slot.reset();
+        slot.requestContext({"baseline", "baselineExtended", "standard", "standardExtended"});
+        FrameLoop::instance().runFrame();
+        c = slot.context();
+        if (!c) {
+            state.SkipWithError("no GPU context");
+            return false;
+        }
+        c->configureBackBuffer(kW, kH, 0, false);
+        sheet = c->createTexture(kEngineSheet, kEngineSheet);
+        sheet->uploadFromBytes(sheetPixels());
+        program = c->createProgram();
+        if (!program->upload(kPlainVertex, kPlainFragment)) {
+            state.SkipWithError(program->error().c_str());
+            return false;
+        }
+        vertices = c->createVertexBuffer(kQuads * 4, 6, "dynamicDraw");
+        indexes = c->createIndexBuffer(kQuads * 6);
+        std::vector<uint16_t> idx;
+        for (int i = 0; i < kQuads; ++i)
+            for (int k : {0, 1, 2, 2, 3, 0}) idx.push_back(static_cast<uint16_t>(4 * i + k));
+        indexes->uploadFromVector(idx, 0, kQuads * 6);
+        c->setProgram(program.get());
+        c->setProgramConstantsFromMatrix(GpuProgramType::Vertex, 0, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
+                                         true);
+        c->setBlendFactors("sourceAlpha", "oneMinusSourceAlpha");
+        c->setDepthTest(false, "always");
+        c->setTextureAt(0, sheet.get());
+        c->setVertexBufferAt(0, vertices.get(), 0, GpuVertexFormat::Float3);
+        c->setVertexBufferAt(1, vertices.get(), 3, GpuVertexFormat::Float3);
+        return true;
+    }
+    void write(const std::vector<std::pair<int, int>>& at, float w, float h, float u, float v) {
+        for (size_t q = 0; q < at.size(); ++q) {
+            float px = static_cast<float>(at[q].first), py = static_cast<float>(at[q].second);
+            float x0 = 2 * px / kW - 1, x1 = 2 * (px + w) / kW - 1;
+            float y0 = 1 - 2 * (py + h) / kH, y1 = 1 - 2 * py / kH;
+            const float quad[24] = {x0, y0, 0, 0, v, 1, x0, y1, 0, 0, 0, 1, x1, y1, 0, u, 0, 1, x1, y0, 0, u, v, 1};
+            std::copy(quad, quad + 24, memory.begin() + static_cast<std::ptrdiff_t>(q * 24));
+        }
+    }
+    void draw(int quads) {
+        vertices->uploadFromVector(memory, 0, kQuads * 4);
+        c->drawTriangles(indexes.get(), 0, quads * 2);
+    }
+    ~Plain() { GpuSlot::first().reset(); }
+};
+
+// (a) 1,000 entities of 64 by 64 from one sheet: a whole frame (clear,
+// render, present) through the engine, the driver finished each time.
+void BM_RenderThousandEntities(benchmark::State& state) {
+    Engine engine;
+    if (!engine.start(state)) return;
+    engine.add(positions(kQuads), kSide, kSide, kCell, kCell);
+    for (auto _ : state) {
+        GPU::instance()->render(engine.scene);
+        glhost::finish();
+    }
+}
+BENCHMARK(BM_RenderThousandEntities)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// (b) The same 1,000 quads by a bare loop, one upload and one draw call.
+void BM_RenderThousandEntitiesRaw(benchmark::State& state) {
+    Plain plain;
+    if (!plain.start(state)) return;
+    auto at = positions(kQuads);
+    for (auto _ : state) {
+        plain.c->clear(0, 0, 0, 0);
+        plain.write(at, kSide, kSide, kCell, kCell);
+        plain.draw(kQuads);
+        plain.c->present();
+        glhost::finish();
+    }
+}
+BENCHMARK(BM_RenderThousandEntitiesRaw)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCH_RAW_EQUIVALENT(BM_RenderThousandEntities, BM_RenderThousandEntitiesRaw);
+
+// (c) One textured quad over the whole screen.
+void BM_FullScreenQuad(benchmark::State& state) {
+    Engine engine;
+    if (!engine.start(state)) return;
+    engine.add({{0, 0}}, kW, kH, 1, 1);
+    for (auto _ : state) {
+        GPU::instance()->render(engine.scene);
+        glhost::finish();
+    }
+}
+BENCHMARK(BM_FullScreenQuad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FullScreenQuadRaw(benchmark::State& state) {
+    Plain plain;
+    if (!plain.start(state)) return;
+    for (auto _ : state) {
+        plain.c->clear(0, 0, 0, 0);
+        plain.write({{0, 0}}, kW, kH, 1, 1);
+        plain.draw(1);
+        plain.c->present();
+        glhost::finish();
+    }
+}
+BENCHMARK(BM_FullScreenQuadRaw)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCH_RAW_EQUIVALENT(BM_FullScreenQuad, BM_FullScreenQuadRaw);
+
+// (d) CPU time of the main thread for writing and uploading 1,000 quads and
+// asking for their draw; the driver's work is finished outside the timing.
+void BM_WriteAndUploadThousandQuads(benchmark::State& state) {
+    Engine engine;
+    if (!engine.start(state)) return;
+    engine.add(positions(kQuads), kSide, kSide, kCell, kCell);
+    for (auto _ : state) {
+        GPU::instance()->render(engine.scene, nullptr, false, false);
+        state.PauseTiming();
+        glhost::finish();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_WriteAndUploadThousandQuads)->Unit(benchmark::kMicrosecond);
+
+void BM_WriteAndUploadThousandQuadsRaw(benchmark::State& state) {
+    Plain plain;
+    if (!plain.start(state)) return;
+    auto at = positions(kQuads);
+    for (auto _ : state) {
+        plain.write(at, kSide, kSide, kCell, kCell);
+        plain.draw(kQuads);
+        state.PauseTiming();
+        glhost::finish();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_WriteAndUploadThousandQuadsRaw)->Unit(benchmark::kMicrosecond);
+BENCH_RAW_EQUIVALENT(BM_WriteAndUploadThousandQuads, BM_WriteAndUploadThousandQuadsRaw);
 
 }  // namespace
 

@@ -83,6 +83,10 @@ public:
     void uploadFromVector(const std::vector<float>& data, int startVertex, int numVertices);
     // The same from little-endian bytes, starting at byteOffset of `bytes`.
     void uploadFromBytes(const std::vector<uint8_t>& bytes, size_t byteOffset, int startVertex, int numVertices);
+    // The same from `size` little-endian bytes at `bytes`.
+    void uploadFromBytes(const uint8_t* bytes, size_t size, int startVertex, int numVertices) {
+        upload(bytes, size, startVertex, numVertices);
+    }
 
 protected:
     GpuVertexBuffer(GpuContext* owner, int numVertices, int data32PerVertex);
@@ -219,6 +223,15 @@ public:
     void present();
     // How many frames were presented on this context.
     uint64_t presentCount() const { return presents_; }
+    // How often a texture (not null) was set on a sampler.
+    uint64_t textureBindCount() const { return textureBinds_; }
+    // When set, every draw that reaches the driver appends the texture on
+    // sampler 0 and its triangle count (for tests of batching).
+    struct DrawCall {
+        const GpuTexture* texture;
+        int triangles;
+    };
+    std::vector<DrawCall>* drawRecord = nullptr;
 
     // The back buffer (before present) as RGBA bytes, rows top first; false
     // without a back buffer.
@@ -264,6 +277,7 @@ private:
     int bbWidth_ = 0, bbHeight_ = 0;
     bool bbDepth_ = false;
     uint64_t presents_ = 0;
+    uint64_t textureBinds_ = 0;
     Impl* impl_ = nullptr;
     std::vector<Weak<GpuResource>> resources_;
 };

@@ -271,6 +271,7 @@ void GpuContext::setTextureAt(int sampler, GpuTexture* texture) {
         return;
     }
     impl_->textures[sampler] = Ref<GpuTexture>(texture);
+    if (texture) ++textureBinds_;
 }
 
 void GpuContext::setBlendFactors(std::string_view source, std::string_view destination) {
@@ -410,6 +411,7 @@ void GpuContext::drawTriangles(GpuIndexBuffer* indexBuffer, int firstIndex, int 
     if (count > 0)
         glDrawElements(GL_TRIANGLES, count * 3, GL_UNSIGNED_SHORT,
                        reinterpret_cast<const void*>(static_cast<uintptr_t>(firstIndex) * 2));
+    if (drawRecord) drawRecord->push_back({s.textures[0].get(), count});
     checkErrors("drawTriangles");
 }
 

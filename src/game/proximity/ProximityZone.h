@@ -1,0 +1,24 @@
+#pragma once
+// One cell of the proximity grid: the ids entered under the stamp the cell
+// was last filled with, in order of entry, repeats kept.
+
+#include "platform/core/ClassInfo.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace game::proximity {
+
+class ProximityZone : public platform::Object {
+    PLATFORM_CLASS(ProximityZone, platform::Object)
+public:
+    ProximityZone() = default;
+
+    double timestamp = 0;
+    std::vector<int32_t> entity_ids;
+
+    // Empties the list and gives its memory back.
+    void destroy() { std::vector<int32_t>().swap(entity_ids); }
+};
+
+}  // namespace game::proximity
