@@ -169,6 +169,34 @@ TEST_F(GPURenderTest, PositionsAndAlphasAreWrittenAsThePartsOfTheSceneSay) {
     }
 }
 
+TEST_F(GPURenderTest, ParallaxShiftsByDepthFromTheScenesOffset) {
+    auto m = manager({0xFF0000});
+    struct Case {
+        double x;
+        bool ignoreZoneWidth;
+        double left, top;  // where the frame's top-left corner is drawn, in pixels
+    };
+    // z 0.75 gives k = 0.5; scene at (100, 0), GPU offsets (10, 0).
+    const Case cases[] = {
+        {100, false, 160, -430},  // -k x (scene x) = -50
+        {600, false, 390, -430},  // one screen width in: -k x (540 + 100) = -320
+        {100, true, 150, -430},   // -(scene x x k) - offset = -60
+    };
+    GPU::offset_x = 10;
+    for (const Case& c : cases) {
+        TestScene scene;
+        scene.parallax = true;
+        scene.parallax_ignore_zone_width = c.ignoreZoneWidth;
+        scene.x = 100;
+        Entity& e = scene.add(entityOn(m->id, 0, c.x, 50));
+        e.setZ(0.75);
+        GPU::instance()->render(scene);
+        // Quad 0, vertex 1: the top-left corner.
+        EXPECT_FLOAT_EQ(platform::FastMemory::getFloat(24), static_cast<float>(2 * c.left / 540 - 1)) << c.x;
+        EXPECT_FLOAT_EQ(platform::FastMemory::getFloat(28), static_cast<float>(1 - 2 * c.top / 960)) << c.x;
+    }
+}
+
 TEST_F(GPURenderTest, EveryMonitoringEntityIsEnteredIntoTheGridDrawnOrNot) {
     auto m = manager({0xFF0000, 0x00FF00});
     auto other = manager({0x0000FF});

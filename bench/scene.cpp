@@ -1,0 +1,270 @@
+// Per-frame cost of a scene of 500 entities at 1080 by 1920: the scene step
+// alone (every alive entity's frame step, the groups' update, the removal
+// pass), and the step followed by the scene's quads written store by store
+// into a vertex memory, uploaded and drawn with one draw call. Each is set
+// against a plain loop over 500 structs doing the same arithmetic (and the
+// same upload and draw). Times are the main thread's CPU time.
+//
+// Groups go in through addGroups(), which adds none yet; the step already
+// updates whatever groups the scene holds.
+#include "Ratio.h"
+
+#include "application/global/E.h"
+#include "game/display/AnimationAtlas.h"
+#include "game/display/TextureManager.h"
+#include "game/entity/Entity.h"
+#include "game/entity/components/DisplayTexture.h"
+#include "game/scene/EntityManager.h"
+
+#include "platform/core/ByteArray.h"
+#include "platform/gpu/GlHost.h"
+#include "platform/gpu/Gpu.h"
+#include "platform/loop/FrameLoop.h"
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+using game::display::AnimationAtlas;
+using game::display::AnimationCycle;
+using game::display::AnimationFrame;
+using game::display::TextureManager;
+using game::entity::Entity;
+using game::entity::components::DisplayTexture;
+using game::scene::EntityManager;
+using platform::make;
+using platform::Ref;
+
+namespace {
+
+constexpr int kEntities = 500, kW = 1080, kH = 1920, kSheet = 1024;
+
+double w2() { return 2 / application::global::E::width(); }
+double h2() { return 2 / application::global::E::height(); }
+
+AnimationFrame::RawVertex rawOver(double l, double t, double r, double b) {
+    const double xl = -1 + l * w2(), xr = -1 + r * w2(), yt = 1 - t * h2(), yb = 1 - b * h2();
+    return {xl, yb, 0, 1, xl, yt, 0, 0, xr, yt, 1, 0, xr, yb, 1, 1};
+}
+
+Ref<AnimationAtlas> atlas() {
+    AnimationAtlas::Frames frames;
+    for (int i = 0; i < 4; ++i)
+        frames.push_back(make<AnimationFrame>(0, platform::Rectangle::of(0, 0, 64, 64),
+                                              platform::Rectangle::of(0, 0, 1, 1), rawOver(-32, -32, 32, 32),
+                                              platform::Rectangle::of(-32, -32, 64, 64)));
+    auto cycles = AnimationAtlas::makeCycles();
+    cycles->add("default", platform::Value(make<AnimationCycle>("default", std::vector<int32_t>{1, 2, 3, 4}, 0,
+                                                                platform::Rectangle::of(-32, -32, 64, 64))));
+    return make<AnimationAtlas>("sprite", 0, frames, cycles);
+}
+
+struct Scene {
+    Ref<TextureManager> textures;
+    Ref<EntityManager> scene;
+};
+
+// Where the animated groups join the scene, once groups exist.
+void addGroups(Scene&) {}
+
+Scene buildScene() {
+    Scene s;
+    s.textures = tool::MultiEvent::create<TextureManager>(nullptr, nullptr, "bench");
+    auto list = tool::NamedArrayFast::create();
+    list->add("sprite", platform::Value(atlas()));
+    s.textures->addAtlases(list);
+    s.scene = make<EntityManager>(s.textures);
+    for (int i = 0; i < kEntities; ++i) {
+        auto e = s.scene->initEntityFromAtlas("sprite");
+        e->place(i % 25 * 43.0, i / 25 * 96.0);
+    }
+    addGroups(s);
+    return s;
+}
+
+// The renderer's per-entity work: every quad of every store, in drawing order.
+void writeQuads(EntityManager& scene, platform::ByteArray* memory) {
+    uint32_t offset = 0;
+    for (int32_t t = 0; t < scene.entities->length(); ++t) {
+        const auto* store = static_cast<const tool::NamedArrayFast*>(scene.entities->getItemFast(t).asObject());
+        for (int32_t i = 0; i < store->length(); ++i) {
+            Entity& e = *static_cast<Entity*>(store->getItemFast(i).asObject());
+            DisplayTexture& d = *e.display_texture;
+            d.getBytesInline(memory, offset, e.x() + scene.x + d._offset->x, e.y() + scene.y + d._offset->y, e.z(),
+                             d.rotation, e.alpha * scene.alpha);
+            offset += DisplayTexture::QUAD_BYTES;
+        }
+    }
+}
+
+// The same step on plain structs: the frame advance with its wrap.
+struct PlainSprite {
+    double x, y, z, alpha;
+    double position;
+    int index;
+    bool alive, marked;
+};
+
+std::vector<PlainSprite> plainSprites() {
+    std::vector<PlainSprite> sprites;
+    for (int i = 0; i < kEntities; ++i) sprites.push_back({i % 25 * 43.0, i / 25 * 96.0, 0.5, 1, 0, 0, true, false});
+    return sprites;
+}
+
+void stepPlain(std::vector<PlainSprite>& sprites, std::vector<PlainSprite*>& removals) {
+    removals.clear();
+    for (auto it = sprites.rbegin(); it != sprites.rend(); ++it) {
+        PlainSprite& s = *it;
+        if (s.alive) {
+            s.position += 1;
+            if (s.position >= 4) s.position = s.position - std::floor(s.position);
+            s.index = static_cast<int>(s.position);
+        }
+        if (s.marked) removals.push_back(&s);
+    }
+}
+
+void writePlain(const std::vector<PlainSprite>& sprites, const std::array<AnimationFrame::RawVertex, 4>& frames,
+                std::vector<float>& memory) {
+    const double sx = w2(), sy = h2();
+    float* at = memory.data();
+    for (const PlainSprite& s : sprites) {
+        const auto& raw = frames[static_cast<size_t>(s.index)];
+        const double ox = s.x * sx, oy = -s.y * sy;
+        for (int v = 0; v < 4; ++v) {
+            at[v * 6] = static_cast<float>(raw[v * 4] + ox);
+            at[v * 6 + 1] = static_cast<float>(raw[v * 4 + 1] + oy);
+            at[v * 6 + 2] = static_cast<float>(s.z);
+            at[v * 6 + 3] = static_cast<float>(raw[v * 4 + 2]);
+            at[v * 6 + 4] = static_cast<float>(raw[v * 4 + 3]);
+            at[v * 6 + 5] = static_cast<float>(s.alpha);
+        }
+        at += 24;
+    }
+}
+
+void SceneStep(benchmark::State& state) {
+    Scene s = buildScene();
+    for (auto _ : state) {
+        s.scene->cycle(0, true);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kEntities);
+    s.scene->destroy();
+}
+
+void SceneStepRaw(benchmark::State& state) {
+    auto sprites = plainSprites();
+    std::vector<PlainSprite*> removals;
+    for (auto _ : state) {
+        stepPlain(sprites, removals);
+        benchmark::DoNotOptimize(sprites.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kEntities);
+}
+
+// One context, sheet, program and buffer set for both draw benchmarks.
+struct Drawing {
+    platform::GpuContext* context = nullptr;
+    Ref<platform::GpuTexture> sheet;
+    Ref<platform::GpuProgram> program;
+    Ref<platform::GpuVertexBuffer> vertices;
+    Ref<platform::GpuIndexBuffer> indexes;
+
+    bool open(benchmark::State& state) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        platform::GpuSlot& slot = platform::GpuSlot::first();
+        if (!slot.context()) {
+            slot.requestContext({"baseline", "baselineExtended", "standard", "standardExtended"});
+            platform::FrameLoop::instance().runFrame();
+        }
+        context = slot.context();
+        if (!context) {
+            state.SkipWithError("no GPU context");
+            return false;
+        }
+        context->configureBackBuffer(kW, kH, 0, false);
+        sheet = context->createTexture(kSheet, kSheet);
+        sheet->uploadFromBytes(std::vector<uint8_t>(static_cast<size_t>(kSheet) * kSheet * 4, 0x80));
+        program = context->createProgram();
+        if (!program->upload(R"(
+attribute vec3 va0;
+attribute vec3 va1;
+varying vec3 carried;
+void main() { gl_Position = vec4(va0, 1.0); carried = va1; })",
+                             R"(
+precision mediump float;
+varying vec3 carried;
+uniform sampler2D fs0;
+void main() { vec4 c = texture2D(fs0, carried.xy); c.a *= carried.z; gl_FragColor = c; })")) {
+            state.SkipWithError(program->error().c_str());
+            return false;
+        }
+        vertices = context->createVertexBuffer(kEntities * 4, 6, "dynamicDraw");
+        indexes = context->createIndexBuffer(kEntities * 6);
+        std::vector<uint16_t> idx;
+        for (int i = 0; i < kEntities; ++i)
+            for (int k : {0, 1, 2, 2, 3, 0}) idx.push_back(static_cast<uint16_t>(4 * i + k));
+        indexes->uploadFromVector(idx, 0, kEntities * 6);
+        context->setProgram(program.get());
+        context->setBlendFactors("sourceAlpha", "oneMinusSourceAlpha");
+        context->setDepthTest(false, "always");
+        context->setTextureAt(0, sheet.get());
+        context->setVertexBufferAt(0, vertices.get(), 0, platform::GpuVertexFormat::Float3);
+        context->setVertexBufferAt(1, vertices.get(), 3, platform::GpuVertexFormat::Float3);
+        return true;
+    }
+    void draw(const std::vector<float>& memory) {
+        vertices->uploadFromVector(memory, 0, kEntities * 4);
+        context->clear(0.2, 0.2, 0.2, 0);
+        context->drawTriangles(indexes.get(), 0, kEntities * 2);
+        context->present();
+        platform::glhost::finish();
+    }
+};
+
+void SceneStepAndRender(benchmark::State& state) {
+    Drawing drawing;
+    if (!drawing.open(state)) return;
+    Scene s = buildScene();
+    auto memory = make<platform::ByteArray>();
+    memory->setLength(kEntities * DisplayTexture::QUAD_BYTES);
+    std::vector<float> floats(static_cast<size_t>(kEntities) * 24);
+    for (auto _ : state) {
+        s.scene->cycle(0, true);
+        writeQuads(*s.scene, memory.get());
+        std::memcpy(floats.data(), memory->data(), floats.size() * sizeof(float));
+        drawing.draw(floats);
+    }
+    state.SetItemsProcessed(state.iterations() * kEntities);
+    s.scene->destroy();
+}
+
+void SceneStepAndRenderRaw(benchmark::State& state) {
+    Drawing drawing;
+    if (!drawing.open(state)) return;
+    const std::array<AnimationFrame::RawVertex, 4> frames = {rawOver(-32, -32, 32, 32), rawOver(-32, -32, 32, 32),
+                                                             rawOver(-32, -32, 32, 32), rawOver(-32, -32, 32, 32)};
+    auto sprites = plainSprites();
+    std::vector<PlainSprite*> removals;
+    std::vector<float> floats(static_cast<size_t>(kEntities) * 24);
+    for (auto _ : state) {
+        stepPlain(sprites, removals);
+        writePlain(sprites, frames, floats);
+        drawing.draw(floats);
+    }
+    state.SetItemsProcessed(state.iterations() * kEntities);
+}
+
+}  // namespace
+
+BENCHMARK(SceneStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SceneStepRaw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SceneStepAndRender)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SceneStepAndRenderRaw)->Unit(benchmark::kMicrosecond);
+BENCH_RAW_EQUIVALENT(SceneStep, SceneStepRaw);
+BENCH_RAW_EQUIVALENT(SceneStepAndRender, SceneStepAndRenderRaw);
+BENCH_RATIO_MAIN();
