@@ -26,7 +26,9 @@ public:
     bool do_timeline = true;
     bool animated = true;
 
-    void update(bool thisForce = false) override;
+    using EntityGroup::update;
+    void update(bool thisForce) override;
+    TimelineFrame* applied_frame() const override { return do_timeline ? current_frame() : offsets(); }
     void cycle(double thisSeconds = 0, bool thisUpdatePosition = true, bool thisOffsetRotation = false,
                bool thisAnimate = true) override;
     // The frame whose number the display shows; past the end, the last frame.

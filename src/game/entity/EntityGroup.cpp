@@ -27,8 +27,7 @@ PLATFORM_DEFINE_CLASS(EntityGroup, "com.trevalon.game.entity",
     b.field<&EntityGroup::entities>("entities");
     b.field<&EntityGroup::entity_offsets>("entity_offsets");
     b.property<&EntityGroup::xml>("xml");
-    b.method<&EntityGroup::update>("update");
-    b.method<&EntityGroup::destroyTimeline>("destroyTimeline");
+        b.method<&EntityGroup::destroyTimeline>("destroyTimeline");
 )
 // clang-format on
 
@@ -155,6 +154,25 @@ void EntityGroup::applyRecord(const TimelineFrame* thisFrame, Entity* thisParent
         }
     }
     dead_.clear();
+}
+
+std::vector<Ref<Entity>> EntityGroup::group_members() const {
+    std::vector<Ref<Entity>> out;
+    if (entities)
+        for (const auto& item : entities->_items)
+            if (Ref<Entity> e = item->item.ref<Entity>()) out.push_back(e);
+    return out;
+}
+
+void EntityGroup::clearGroupMembers() {
+    if (entities) entities->clear();
+}
+
+std::vector<std::string> EntityGroup::currentRecordIds() const {
+    std::vector<std::string> out;
+    if (const TimelineFrame* f = applied_frame())
+        for (int32_t i = 0; i < f->length(); ++i) out.push_back(f->getAt(i)->id);
+    return out;
 }
 
 Entity* EntityGroup::parent() const {

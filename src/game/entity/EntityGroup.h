@@ -15,6 +15,7 @@
 #include "game/entity/Entity.h"
 #include "game/entity/TimelineFrame.h"
 #include "game/entity/TimelineRecord.h"
+#include "game/scene/ISceneGroup.h"
 
 #include "platform/xml/XML.h"
 
@@ -23,7 +24,7 @@
 
 namespace game::entity {
 
-class EntityGroup : public Entity {
+class EntityGroup : public Entity, public scene::ISceneGroup {
     PLATFORM_CLASS(EntityGroup, Entity)
 public:
     using Timeline = std::vector<platform::Ref<TimelineFrame>>;
@@ -52,7 +53,18 @@ public:
                            const platform::Ref<TimelineRecord>& thisRecord = nullptr, bool thisAsParent = false,
                            bool thisRecordTimeline = true);
     void translateOffsets(double thisDx, double thisDy = 0);
-    virtual void update(bool thisForce = false);
+    virtual void update(bool thisForce);
+    // The scene's per-frame update: never forced.
+    void update() override { update(false); }
+
+    // What the scene reads of a group.
+    std::string group_name() const override { return name_; }
+    std::vector<platform::Ref<Entity>> group_members() const override;
+    void clearGroupMembers() override;
+    bool reorders_depths() const override { return reorder_depths; }
+    std::vector<std::string> currentRecordIds() const override;
+    // The frame update applies: frame 0 for a plain group.
+    virtual TimelineFrame* applied_frame() const { return offsets(); }
 
     Entity* parent() const;
     TimelineFrame* offsets() const { return timeline.empty() ? nullptr : timeline.front().get(); }

@@ -1,8 +1,14 @@
 #include "game/scene/GroupBuilder.h"
 
 #include "game/display/GPU.h"
+#include "game/entity/AnimatedGroup.h"
 #include "game/entity/TimelineRecord.h"
+#include "game/scene/EntityManager.h"
+#include "helpers/Listen.h"
 #include "helpers/Misc.h"
+#include "helpers/Numbers.h"
+#include "helpers/Objects.h"
+#include "helpers/Pool.h"
 #include "helpers/X.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Log.h"
@@ -47,8 +53,10 @@ void readNumbers(TimelineRecord& r, const std::function<Value(const char*)>& fie
 
 }  // namespace
 
-GroupBuilder::GroupBuilder()
-    : structures_(tool::NamedArrayFast::create()), structure_objects_(tool::NamedArrayFast::create()) {}
+GroupBuilder::GroupBuilder(EntityManager* thisScene)
+    : scene_(thisScene),
+      structures_(tool::NamedArrayFast::create()),
+      structure_objects_(tool::NamedArrayFast::create()) {}
 
 void GroupBuilder::addGroupStructure(const std::string& thisName, const Ref<XML>& thisStructure) {
     structures_->add(thisName, Value(thisStructure));
@@ -178,6 +186,287 @@ GroupBuilder::Timeline GroupBuilder::timelineFromObject(const Bag& thisStructure
         timeline.push_back(frame);
     }
     return timeline;
+}
+
+namespace {
+
+using Collected = std::vector<std::pair<std::string, Ref<platform::DisplayObject>>>;
+
+bool collected(const Collected& list, const std::string& id) {
+    return std::any_of(list.begin(), list.end(), [&](const auto& e) { return e.first == id; });
+}
+
+std::string lastPart(const std::string& name) {
+    const size_t at = name.rfind('_');
+    return at == std::string::npos ? name : name.substr(at + 1);
+}
+
+// The caller's keys that hold a value, over the bag's own.
+void copyGiven(Bag& into, const Bag* from) {
+    if (!from) return;
+    for (const auto& [key, value] : from->entries)
+        if (!value.isNullish()) into.set(key, value);
+}
+
+}  // namespace
+
+GroupBuilder::EntityRef GroupBuilder::initAnimatedGroupFromInstance(
+    platform::Clip* thisClip, const std::string& thisName, const BagRef& thisProps, const std::string& thisInstanceName,
+    const BagRef& thisChildProps, bool thisAnimated, const std::vector<std::string>& thisExclusions,
+    const std::vector<std::string>& thisInclusions) {
+    if (!thisClip || !scene_) return nullptr;
+    EntityManager& scene = *scene_;
+    platform::logLine("NEW GROUP: " + thisName + " " + std::string(28, '-'));
+    BagRef props = thisProps ? thisProps : helpers::Pool::object();
+    const double givenScaleX = platform::toNumber(props->get("scaleX"));
+    const double givenScaleY = platform::toNumber(props->get("scaleY"));
+    if (!std::isnan(givenScaleX) && givenScaleX != 0) thisClip->setScaleX(givenScaleX);
+    if (!std::isnan(givenScaleY) && givenScaleY != 0) thisClip->setScaleY(givenScaleY);
+
+    const std::string atlasName = scene.getOfficialAtlasName(thisClip, thisName);
+    if (scene.textures()) scene.textures()->addVirtualClip(thisClip, thisName);
+    auto display = scene.getNewDisplayTexture(atlasName, Bag::of({{"entity_name", thisName}}));
+    const std::string instanceName = thisInstanceName.empty() ? atlasName : thisInstanceName;
+
+    GroupRef group;
+    if (thisAnimated)
+        group = entity::AnimatedGroup::take();
+    else
+        group = entity::EntityGroup::take();
+    BagRef groupBag = Bag::of({{"use_physics", scene.use_physics_default}, {"name", instanceName}});
+    copyGiven(*groupBag, props.get());
+    group->init(atlasName, "", display, groupBag);
+
+    const bool preScale = props->has("pre_scale") ? helpers::Misc::isTrue(props->get("pre_scale")) : scene.pre_scale;
+    const bool preScaleChildren =
+        props->has("pre_scale_children") ? helpers::Misc::isTrue(props->get("pre_scale_children")) : !thisAnimated;
+    if (preScale) {
+        group->setScale_x(1);
+        group->setScale_y(1);
+        if (group->display_texture) group->display_texture->updateHitter(true);
+    }
+    group->show = false;
+
+    thisClip->gotoAndStop(Value(1));
+    group->destroyTimeline();
+    auto recordProps = Bag::of({{"scale_positions", true}, {"pre_scale_children", preScaleChildren}});
+    group->timeline =
+        recordTimelineAll(*thisClip, recordProps.get(), scene.scale_x, scene.scale_y,
+                          [&](platform::DisplayObject& c) { return scene.getOfficialAtlasName(&c, c.name()); });
+
+    // The children to capture, each fetched by the depth recorded on the frame the clip stands on.
+    Collected list;
+    const auto& timeline = group->timeline;
+    if (!thisInclusions.empty()) {
+        for (const std::string& wanted : thisInclusions)
+            for (size_t f = 0; f < timeline.size(); ++f) {
+                thisClip->gotoAndStop(Value(static_cast<int>(f) + 1));
+                const entity::TimelineRecord* rec = timeline[f]->getRecord(wanted);
+                if (!rec || collected(list, wanted)) continue;
+                list.emplace_back(wanted, Ref<platform::DisplayObject>(thisClip->getChildAt(rec->depth)));
+                break;
+            }
+    } else {
+        for (size_t f = 0; f < timeline.size(); ++f) {
+            thisClip->gotoAndStop(Value(static_cast<int>(f) + 1));
+            for (int32_t r = 0; r < timeline[f]->length(); ++r) {
+                const entity::TimelineRecord* rec = timeline[f]->getAt(r);
+                if (collected(list, rec->id)) continue;
+                list.emplace_back(rec->id, Ref<platform::DisplayObject>(thisClip->getChildAt(rec->depth)));
+            }
+        }
+        thisClip->gotoAndStop(Value(1));
+        for (const std::string& excluded : thisExclusions)
+            list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& e) { return e.first == excluded; }),
+                       list.end());
+        for (size_t i = list.size(); i-- > 0;) {
+            if (lastPart(list[i].first) != "mask") continue;
+            platform::DisplayObject* mask = list[i].second.get();
+            if (i > 0 && list[i - 1].second) list[i - 1].second->setMask(list[i].second);
+            if (mask) {
+                mask->setAlpha(0);
+                mask->setVisible(false);
+            }
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    list.erase(std::remove_if(list.begin(), list.end(), [](const auto& e) { return !e.second; }), list.end());
+
+    for (auto& entry : list) entry.second->setVisible(false);
+    for (size_t i = 0; i < list.size(); ++i) {
+        Ref<platform::DisplayObject> child = list[i].second;
+        child->setVisible(true);
+        if (preScale && thisAnimated) {
+            child->setScaleX(thisClip->scaleX());
+            child->setScaleY(thisClip->scaleY());
+        } else {
+            child->setScaleX(child->scaleX() * thisClip->scaleX());
+            child->setScaleY(child->scaleY() * thisClip->scaleY());
+        }
+        if (!thisAnimated) {
+            child->setX(child->x() * thisClip->scaleX());
+            child->setY(child->y() * thisClip->scaleY());
+        }
+        platform::logLine("Clip: " + std::to_string(i) + " " + list[i].first);
+        const std::string instance = child->name();
+        if (instance == "mc_hitter" || instance == "mc_frame") continue;
+        auto* asClip = dynamic_cast<platform::Clip*>(child.get());
+        if (asClip) asClip->gotoAndStop(Value(1));
+        const double alpha = child->alpha();
+        child->setAlpha(1);
+        BagRef childBag = Bag::of({{"pre_scale", preScale}});
+        copyGiven(*childBag, thisChildProps.get());
+        // A library symbol with frames is captured from a fresh copy of its class.
+        if (asClip && asClip->totalFrames() > 1 && &child->classInfo() != &platform::Clip::staticClass()) {
+            Ref<platform::DisplayObject> copy = helpers::Misc::duplicateClip(child.get());
+            if (copy) {
+                if (platform::DisplayContainer* parent = child->parent()) parent->removeChild(child.get());
+                child = copy;
+            }
+        }
+        EntityRef e = scene.initEntityFromInstance(child.get(), false, -1, false, false, childBag, "", list[i].first);
+        if (!e) continue;
+        e->alpha = alpha;
+        group->addEntity(e, nullptr, false, !thisAnimated);
+        if (platform::DisplayContainer* parent = child->parent()) parent->removeChild(child.get());
+    }
+
+    Ref<XML> structure = group->xml();
+    structure->setAttribute("name", atlasName);
+    addGroupStructure(atlasName, structure);
+    addGroupStructureAsObject(atlasName, structure);
+    group->setName(instanceName);
+    scene.addGroup(instanceName, group);
+    return group;
+}
+
+GroupBuilder::EntityRef GroupBuilder::initGroupFromInstance(platform::Clip* thisClip, const std::string& thisName,
+                                                            const BagRef& thisProps,
+                                                            const std::string& thisInstanceName,
+                                                            const BagRef& thisChildProps, bool thisAnimated,
+                                                            const std::vector<std::string>& thisExclusions,
+                                                            const std::vector<std::string>& thisInclusions) {
+    return initAnimatedGroupFromInstance(thisClip, thisName, thisProps, thisInstanceName, thisChildProps, thisAnimated,
+                                         thisExclusions, thisInclusions);
+}
+
+GroupBuilder::EntityRef GroupBuilder::initAnimatedGroupFromClass(const std::string& thisClassName,
+                                                                 const std::string& thisName, const BagRef& thisProps,
+                                                                 const std::string& thisInstanceName,
+                                                                 const BagRef& thisChildProps, bool thisAnimated,
+                                                                 const std::vector<std::string>& thisExclusions,
+                                                                 const std::vector<std::string>& thisInclusions) {
+    Ref<platform::Clip> instance = platform::cast<platform::Clip>(helpers::Misc::instanceFromName(thisClassName));
+    if (!instance) return nullptr;
+    EntityRef group = initAnimatedGroupFromInstance(instance.get(), thisName, thisProps, thisInstanceName,
+                                                    thisChildProps, thisAnimated, thisExclusions, thisInclusions);
+    instance->stop();
+    helpers::Listen::callDestroy(Value(instance));
+    return group;
+}
+
+GroupBuilder::GroupRef GroupBuilder::createGroupByStructureFromClass(const std::string& thisClassName,
+                                                                     const std::string& thisName,
+                                                                     double thisScaleMultiplier,
+                                                                     const BagRef& thisProps) {
+    Ref<XML> structure = getGroupStructureFromAtlas(thisClassName);
+    if (!structure) return nullptr;
+    const int32_t id = helpers::Numbers::getDynamicId();
+    helpers::X::createAndAddNode(structure.get(), "id", Value(id), true);
+    helpers::X::createAndAddNode(structure.get(), "id_string", Value(std::to_string(id)), true);
+    return createGroupFromXML(*structure, thisName, thisScaleMultiplier, thisProps);
+}
+
+GroupBuilder::GroupRef GroupBuilder::createGroupByStructureObjectFromClass(const std::string& thisClassName,
+                                                                           const std::string& thisName,
+                                                                           double thisScaleMultiplier,
+                                                                           const BagRef& thisProps) {
+    return createGroupByStructureObjectFromAtlas(thisClassName, thisName, thisScaleMultiplier, thisProps);
+}
+
+GroupBuilder::GroupRef GroupBuilder::createGroupByStructureObjectFromAtlas(const std::string& thisAtlasName,
+                                                                           const std::string& thisName,
+                                                                           double thisScaleMultiplier,
+                                                                           const BagRef& thisProps) {
+    Ref<Bag> structure = getGroupStructureObjectFromAtlas(thisAtlasName);
+    if (!structure) return nullptr;
+    const int32_t id = helpers::Numbers::getDynamicId();
+    structure->set("id", Value(id));
+    structure->set("id_string", Value(std::to_string(id)));
+    return createGroupFromObject(*structure, thisName, thisScaleMultiplier, thisProps);
+}
+
+GroupBuilder::GroupRef GroupBuilder::createGroupFromXML(const XML& thisStructure, const std::string& thisName,
+                                                        double thisScaleMultiplier, const BagRef& thisProps) {
+    if (!scene_) return nullptr;
+    BagRef build = Bag::of({{"create_children", true}, {"bake_bg", false}, {"scale_multiplier", thisScaleMultiplier}});
+    copyGiven(*build, thisProps.get());
+    const std::string groupName = thisName.empty() ? thisStructure.attribute("name") : thisName;
+    Timeline timeline = timelineFromXML(thisStructure, groupName);
+    std::vector<std::string> names;
+    for (const Member& m : membersFromXML(thisStructure, groupName)) {
+        names.push_back(m.name);
+        if (helpers::Misc::isTrue(build->get("create_children"))) scene_->initEntityFromAtlas(m.atlas, m.name);
+    }
+    BagRef bag = helpers::X::xmlToObject(&thisStructure);
+    copyGiven(*bag, build.get());
+    return assembleGroupFromComponents(groupName, elementText(thisStructure.child("atlas_name").get()),
+                                       std::move(timeline), names, true, bag);
+}
+
+GroupBuilder::GroupRef GroupBuilder::createGroupFromObject(const Bag& thisStructure, const std::string& thisName,
+                                                           double, const BagRef& thisProps) {
+    if (!scene_) return nullptr;
+    platform::logLine("EnitityMAnager- - create group - " + thisName);
+    BagRef build = Bag::of({{"create_children", true}, {"bake_bg", false}});
+    copyGiven(*build, thisProps.get());
+    const std::string groupName = thisName.empty() ? platform::toText(thisStructure.get("name")) : thisName;
+    std::vector<Member> members = membersFromObject(thisStructure, groupName);
+    Timeline timeline = timelineFromObject(thisStructure, groupName, members);
+    std::vector<std::string> names;
+    for (const Member& m : members) {
+        names.push_back(m.name);
+        if (helpers::Misc::isTrue(build->get("create_children"))) scene_->initEntityFromAtlas(m.atlas, m.name);
+    }
+    const bool animated = helpers::Misc::isTrue(thisStructure.get("animated"));
+    // The build bag and the group name go into the stored object itself.
+    auto& stored = const_cast<Bag&>(thisStructure);
+    copyGiven(stored, build.get());
+    stored.set("name", Value(groupName));
+    BagRef bag = platform::make<Bag>();
+    bag->entries = stored.entries;
+    return assembleGroupFromComponents(groupName, platform::toText(thisStructure.get("atlas_name")),
+                                       std::move(timeline), names, animated, bag);
+}
+
+GroupBuilder::GroupRef GroupBuilder::assembleGroupFromComponents(const std::string& thisName,
+                                                                 const std::string& thisAtlasName,
+                                                                 Timeline thisTimeline,
+                                                                 const std::vector<std::string>& thisMemberNames,
+                                                                 bool thisAnimated, const BagRef& thisProps) {
+    if (!scene_) return nullptr;
+    BagRef bag = thisProps ? thisProps : helpers::Pool::object();
+    Ref<entity::components::DisplayTexture> display = entity::components::DisplayTexture::create(
+        scene_->textures() ? scene_->textures()->get(thisAtlasName) : nullptr, Bag::of({{"entity_name", thisName}}));
+    GroupRef group;
+    if (thisAnimated)
+        group = entity::AnimatedGroup::take();
+    else
+        group = entity::EntityGroup::take();
+    group->init(thisName, "", display, bag);
+    const bool preScale = bag->has("pre_scale") ? helpers::Misc::isTrue(bag->get("pre_scale")) : scene_->pre_scale;
+    if (preScale) {
+        group->setScale_x(1);
+        group->setScale_y(1);
+        if (group->display_texture) group->display_texture->updateHitter(true);
+    }
+    group->destroyTimeline();
+    group->timeline = std::move(thisTimeline);
+    for (const std::string& member : thisMemberNames)
+        if (EntityRef e = scene_->getEntityByName(member, EntityManager::TYPE_STRING_UNTYPED))
+            group->addEntity(e, nullptr, false, !thisAnimated);
+    scene_->addGroup(thisName, group);
+    return group;
 }
 
 }  // namespace game::scene

@@ -22,8 +22,13 @@
 
 namespace game::scene {
 
+class EntityManager;
+
 class GroupBuilder {
 public:
+    using EntityRef = platform::Ref<entity::Entity>;
+    using BagRef = platform::Ref<platform::Bag>;
+    using GroupRef = platform::Ref<entity::EntityGroup>;
     using Timeline = entity::EntityGroup::Timeline;
     // The record id of a clip child; by default its instance name.
     using Namer = std::function<std::string(platform::DisplayObject&)>;
@@ -33,7 +38,47 @@ public:
         std::string atlas;  // the atlas it is rebuilt from
     };
 
-    GroupBuilder();
+    // Captures and builds into the scene given; the store works without one.
+    explicit GroupBuilder(EntityManager* thisScene = nullptr);
+
+    // --- Capture of a clip into a group ---
+    // Every distinct child becomes an entity of the scene and a member; the
+    // group replays the recorded timeline and its structure is stored under
+    // its atlas name. The clip is left emptied of its captured children.
+    EntityRef initAnimatedGroupFromInstance(platform::Clip* thisClip, const std::string& thisName = "",
+                                            const BagRef& thisProps = nullptr, const std::string& thisInstanceName = "",
+                                            const BagRef& thisChildProps = nullptr, bool thisAnimated = true,
+                                            const std::vector<std::string>& thisExclusions = {},
+                                            const std::vector<std::string>& thisInclusions = {});
+    EntityRef initGroupFromInstance(platform::Clip* thisClip, const std::string& thisName = "",
+                                    const BagRef& thisProps = nullptr, const std::string& thisInstanceName = "",
+                                    const BagRef& thisChildProps = nullptr, bool thisAnimated = false,
+                                    const std::vector<std::string>& thisExclusions = {},
+                                    const std::vector<std::string>& thisInclusions = {});
+    // Captures a fresh instance of a registered class and destroys it afterwards.
+    EntityRef initAnimatedGroupFromClass(const std::string& thisClassName, const std::string& thisName = "",
+                                         const BagRef& thisProps = nullptr, const std::string& thisInstanceName = "",
+                                         const BagRef& thisChildProps = nullptr, bool thisAnimated = true,
+                                         const std::vector<std::string>& thisExclusions = {},
+                                         const std::vector<std::string>& thisInclusions = {});
+
+    // --- Building groups from structures ---
+    // The XML form always gives an AnimatedGroup; the object form gives one
+    // only when the structure says it was animated.
+    GroupRef createGroupByStructureFromClass(const std::string& thisClassName, const std::string& thisName = "",
+                                             double thisScaleMultiplier = 1, const BagRef& thisProps = nullptr);
+    GroupRef createGroupByStructureObjectFromClass(const std::string& thisClassName, const std::string& thisName = "",
+                                                   double thisScaleMultiplier = 1, const BagRef& thisProps = nullptr);
+    GroupRef createGroupByStructureObjectFromAtlas(const std::string& thisAtlasName, const std::string& thisName = "",
+                                                   double thisScaleMultiplier = 1, const BagRef& thisProps = nullptr);
+    GroupRef createGroupFromXML(const platform::XML& thisStructure, const std::string& thisName = "",
+                                double thisScaleMultiplier = 1, const BagRef& thisProps = nullptr);
+    GroupRef createGroupFromObject(const platform::Bag& thisStructure, const std::string& thisName = "",
+                                   double thisScaleMultiplier = 1, const BagRef& thisProps = nullptr);
+    // A group over an atlas, a timeline and members that already exist in the scene.
+    GroupRef assembleGroupFromComponents(const std::string& thisName, const std::string& thisAtlasName,
+                                         Timeline thisTimeline, const std::vector<std::string>& thisMemberNames,
+                                         bool thisAnimated, const BagRef& thisProps);
 
     // --- The structure store (adding under a name replaces) ---
     void addGroupStructure(const std::string& thisName, const platform::Ref<platform::XML>& thisStructure);
@@ -63,6 +108,7 @@ public:
                                        const std::vector<Member>& thisMembers);
 
 private:
+    EntityManager* scene_;
     platform::Ref<tool::NamedArrayFast> structures_;
     platform::Ref<tool::NamedArrayFast> structure_objects_;
 };

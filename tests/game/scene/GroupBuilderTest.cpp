@@ -2,6 +2,9 @@
 // XML and object forms.
 #include "game/scene/GroupBuilder.h"
 
+#include "game/display/TextureManager.h"
+#include "game/scene/EntityManager.h"
+
 #include "game/entity/AnimatedGroup.h"
 #include "game/entity/TestGroups.h"
 #include "game/entity/TimelineRecord.h"
@@ -10,11 +13,13 @@
 #include "helpers/X.h"
 
 #include "platform/display/svg/ClipLibrary.h"
+#include "platform/gpu/Gpu.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -268,6 +273,82 @@ TEST_F(GroupBuilderTest, TheAppsClipsRecordTheChildrenTheAppLooksUp) {
         for (const char* name : c.required) EXPECT_TRUE(recorded.count(name)) << name;
         for (const char* reserved : {"cover", "line_0"}) EXPECT_FALSE(recorded.count(reserved)) << reserved;
     }
+}
+
+}  // namespace
+
+// --- Capture into a scene, and the rebuild from the structure ---
+
+namespace {
+
+using game::scene::EntityManager;
+using platform::Value;
+
+std::string elementOf(const XML& structure, const char* name) {
+    Ref<XML> e = structure.child(name);
+    return e && !e->children().empty() ? e->children()[0]->textValue() : "";
+}
+
+class GroupCaptureTest : public testsupport::GroupFixture {
+protected:
+    void SetUp() override {
+        GroupFixture::SetUp();
+        platform::ClipLibrary::instance().registerAll(platform::ClipLibrary::defaultDir());
+        textures = tool::MultiEvent::create<game::display::TextureManager>(nullptr, nullptr, "groups_test");
+        scene = platform::make<EntityManager>(textures);
+        builder = std::make_unique<GroupBuilder>(scene.get());
+    }
+    void TearDown() override {
+        builder.reset();
+        if (scene) scene->destroy();
+        GroupFixture::TearDown();
+    }
+
+    Ref<game::display::TextureManager> textures;
+    Ref<EntityManager> scene;
+    std::unique_ptr<GroupBuilder> builder;
+};
+
+TEST_F(GroupCaptureTest, AHomePageIsCapturedKilledAndRebuiltFromItsStructure) {
+    Ref<platform::LibraryClip> clip = platform::ClipLibrary::instance().create("page_home_clip");
+    ASSERT_TRUE(clip);
+    platform::DisplayObject* button = clip->getChildByName("mc_button_record");
+    ASSERT_TRUE(button);
+    const double editorX = button->x(), editorY = button->y();
+
+    Ref<Entity> captured = builder->initGroupFromInstance(clip.get(), "", Bag::of({}));
+    auto* page = dynamic_cast<EntityGroup*>(captured.get());
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(dynamic_cast<AnimatedGroup*>(page)) << "a page is captured as a plain group";
+    EXPECT_EQ(page->name(), "page_home_clip");
+    EXPECT_FALSE(page->show) << "the group itself is never drawn";
+    ASSERT_TRUE(page->get("mc_button_record"));
+    EXPECT_EQ(scene->getGroup("page_home_clip").get(), page);
+    EXPECT_FALSE(clip->getChildByName("mc_button_record")) << "captured children leave the clip";
+    ASSERT_TRUE(builder->getGroupStructureFromAtlas("page_home_clip"));
+    ASSERT_TRUE(builder->getGroupStructureObjectFromAtlas("page_home_clip"));
+
+    scene->killAllEntities();
+    EXPECT_FALSE(scene->getEntityByName("mc_button_record"));
+
+    Ref<EntityGroup> rebuilt = builder->createGroupByStructureFromClass("page_home_clip");
+    ASSERT_TRUE(rebuilt);
+    EXPECT_TRUE(dynamic_cast<AnimatedGroup*>(rebuilt.get())) << "the XML form always gives an animated group";
+    EXPECT_EQ(rebuilt->name(), "page_home_clip");
+    Ref<Entity> member = scene->getEntityByName("page_home_clip_mc_button_record");
+    ASSERT_TRUE(member);
+    EXPECT_EQ(rebuilt->get("page_home_clip_mc_button_record"), member.get());
+    EXPECT_EQ(member->atlas_name(), "mc_button_record");
+    rebuilt->update(true);
+    EXPECT_DOUBLE_EQ(member->x(), editorX);
+    EXPECT_DOUBLE_EQ(member->y(), editorY);
+    EXPECT_TRUE(member->alive);
+    EXPECT_EQ(member->alpha, 1);
+    EXPECT_FALSE(rebuilt->show) << "values from the structure's text reach the group";
+
+    Ref<XML> structure = builder->getGroupStructureFromAtlas("page_home_clip");
+    EXPECT_EQ(elementOf(*structure, "id"), std::to_string(rebuilt->id));
+    EXPECT_EQ(elementOf(*structure, "id_string"), std::to_string(rebuilt->id));
 }
 
 }  // namespace
