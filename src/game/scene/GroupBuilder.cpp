@@ -463,8 +463,11 @@ GroupBuilder::GroupRef GroupBuilder::assembleGroupFromComponents(const std::stri
     group->destroyTimeline();
     group->timeline = std::move(thisTimeline);
     for (const std::string& member : thisMemberNames)
-        if (EntityRef e = scene_->getEntityByName(member, EntityManager::TYPE_STRING_UNTYPED))
-            group->addEntity(e, nullptr, false, !thisAnimated);
+        if (EntityRef e = scene_->getEntityByName(member, EntityManager::TYPE_STRING_UNTYPED)) {
+            // A member rebuilt from its atlas stands at the scene's defaults: the
+            // recorded offsets (captured zeros included) win over a record of it.
+            group->addEntity(e, nullptr, false, !thisAnimated && !group->getEntityOffset(member));
+        }
     scene_->addGroup(thisName, group);
     return group;
 }

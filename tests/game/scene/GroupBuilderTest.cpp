@@ -55,8 +55,9 @@ constexpr const char* kThreeFrames = R"svg(<svg xmlns="http://www.w3.org/2000/sv
   </g>
 </g></svg>)svg";
 
-Ref<platform::LibraryClip> loadClip(const char* markup) {
-    const std::string path = ::testing::TempDir() + "three.svg";
+// The file is named after its symbol, so that the symbol is the clip.
+Ref<platform::LibraryClip> loadClip(const char* markup, const std::string& symbol = "three") {
+    const std::string path = ::testing::TempDir() + symbol + ".svg";
     std::ofstream(path) << markup;
     Ref<platform::LibraryClip> clip = platform::ClipLibrary::loadFile(path);
     std::remove(path.c_str());
@@ -240,41 +241,6 @@ TEST_F(StructureTest, BothFormsGiveTheSameMembersAndNumbers) {
     }
 }
 
-// --- The app's clips ---
-
-struct AppClip {
-    const char* symbol;
-    std::vector<const char*> required;  // the children the app's pages and screens look up
-};
-
-TEST_F(GroupBuilderTest, TheAppsClipsRecordTheChildrenTheAppLooksUp) {
-    platform::ClipLibrary::instance().registerAll(platform::ClipLibrary::defaultDir());
-    const AppClip clips[] = {
-        {"page_home_clip", {"mc_button_record", "mc_button_info", "mc_button_rate"}},
-        {"page_record_clip",
-         {"mc_button_record", "mc_button_play", "mc_button_reverse", "mc_button_quillfenify", "mc_button_save",
-          "mc_button_share", "mc_coming_soon", "mc_button_back", "mc_ad", "mc_banner", "mc_pattern", "mc_char"}},
-        {"screen_record_clip", {"mc_button_stop"}},
-        {"screen_info_clip", {"mc_button_close", "txt_rate", "mc_button_visit", "txt_version"}},
-        {"screen_rate_clip", {"txt_close", "mc_button_rate", "txt_version"}},
-    };
-    for (const AppClip& c : clips) {
-        SCOPED_TRACE(c.symbol);
-        Ref<platform::LibraryClip> clip = platform::ClipLibrary::instance().create(c.symbol);
-        ASSERT_TRUE(clip);
-        GroupBuilder::Timeline t = GroupBuilder::recordTimelineAll(*clip);
-        ASSERT_GE(t.size(), 1u);
-        if (std::string(c.symbol) == "page_home_clip") {
-            EXPECT_EQ(t.size(), 1u) << "home is a single frame";
-        }
-        std::set<std::string> recorded;
-        for (auto& f : t)
-            for (auto& id : ids(*f)) recorded.insert(id);
-        for (const char* name : c.required) EXPECT_TRUE(recorded.count(name)) << name;
-        for (const char* reserved : {"cover", "line_0"}) EXPECT_FALSE(recorded.count(reserved)) << reserved;
-    }
-}
-
 }  // namespace
 
 // --- Capture into a scene, and the rebuild from the structure ---
@@ -349,6 +315,113 @@ TEST_F(GroupCaptureTest, AHomePageIsCapturedKilledAndRebuiltFromItsStructure) {
     Ref<XML> structure = builder->getGroupStructureFromAtlas("page_home_clip");
     EXPECT_EQ(elementOf(*structure, "id"), std::to_string(rebuilt->id));
     EXPECT_EQ(elementOf(*structure, "id_string"), std::to_string(rebuilt->id));
+}
+
+// A child, its mask, a hit area and a frame; a faded child; one child
+// present on frames 2 and 3 only.
+constexpr const char* kParts = R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100">
+<g id="parts">
+  <g data-frame="1">
+    <g id="mc_a" transform="translate(10,20)"><rect width="8" height="8" fill="#f00"/></g>
+    <g id="mc_a_mask"><rect width="4" height="4"/></g>
+    <g id="mc_hitter"><rect width="50" height="50"/></g>
+    <g id="mc_frame"><rect width="60" height="60"/></g>
+    <g id="mc_faded" opacity="0" transform="translate(30,30)"><rect width="8" height="8"/></g>
+  </g>
+  <g data-frame="2" display="none">
+    <g id="mc_a" transform="translate(12,20)"><rect width="8" height="8" fill="#f00"/></g>
+    <g id="mc_late" transform="translate(40,40)"><rect width="8" height="8"/></g>
+  </g>
+  <g data-frame="3" display="none">
+    <g id="mc_late" transform="translate(41,40)"><rect width="8" height="8"/></g>
+  </g>
+</g></svg>)svg";
+
+TEST_F(GroupCaptureTest, MasksHitAreasAndFramesGetNoEntityButStayRecorded) {
+    auto clip = loadClip(kParts, "parts");
+    ASSERT_EQ(clip->totalFrames(), 3);
+    platform::DisplayObject* a = clip->getChildByName("mc_a");
+    Ref<Entity> captured =
+        builder->initAnimatedGroupFromInstance(clip.get(), "parts", Bag::of({}), "", nullptr, true, {"mc_frame"});
+    auto* group = dynamic_cast<AnimatedGroup*>(captured.get());
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->name(), "parts");
+    std::vector<std::string> members;
+    for (auto& m : group->group_members()) members.push_back(m->name());
+    EXPECT_EQ(members, (std::vector<std::string>{"mc_a", "mc_faded", "mc_late"}));
+    for (const char* none : {"mc_a_mask", "mc_hitter", "mc_frame"}) EXPECT_FALSE(scene->getEntityByName(none)) << none;
+    ASSERT_TRUE(a->mask()) << "the mask entry masks the child before it";
+    EXPECT_EQ(a->mask()->name(), "mc_a_mask");
+    for (const char* recorded : {"mc_a_mask", "mc_hitter", "mc_frame"})
+        EXPECT_TRUE(group->timeline[0]->getRecord(recorded)) << recorded;
+    EXPECT_FALSE(group->timeline[0]->getRecord("mc_late"));
+    EXPECT_TRUE(group->timeline[1]->getRecord("mc_late"));
+    EXPECT_EQ(scene->getEntityByName("mc_faded")->alpha, 0) << "each entity keeps its editor alpha";
+    EXPECT_EQ(group->timeline[0]->getRecord("mc_faded")->alpha, 0);
+}
+
+TEST_F(GroupCaptureTest, AnObjectFormRebuildKeepsAPlainGroupPlain) {
+    auto clip = loadClip(kParts, "parts");
+    builder->initGroupFromInstance(clip.get(), "parts", Bag::of({}));
+    Ref<Entity> faded = scene->getEntityByName("mc_faded");
+    ASSERT_TRUE(faded);
+    EXPECT_EQ(faded->alpha, 0);
+    EXPECT_EQ(builder->getGroupStructureFromAtlas("parts") ? 1 : 0, 1);
+    scene->killAllEntities();
+    Ref<EntityGroup> rebuilt = builder->createGroupByStructureObjectFromAtlas("parts", "again");
+    ASSERT_TRUE(rebuilt);
+    EXPECT_FALSE(dynamic_cast<AnimatedGroup*>(rebuilt.get()));
+    EXPECT_EQ(rebuilt->name(), "again");
+    Ref<Entity> member = scene->getEntityByName("again_mc_faded");
+    ASSERT_TRUE(member);
+    rebuilt->update(true);
+    EXPECT_EQ(member->alpha, 0) << "a recorded 0 survives the structure: the member comes back faded";
+    EXPECT_TRUE(member->alive);
+    Ref<Bag> stored = builder->getGroupStructureObjectFromAtlas("parts");
+    EXPECT_EQ(platform::toText(stored->get("id")), std::to_string(rebuilt->id));
+    EXPECT_EQ(platform::toText(stored->get("name")), "again");
+}
+
+struct AppClip {
+    const char* symbol;
+    bool animated;                      // screens animate, pages do not
+    std::vector<const char*> required;  // the children the app's pages and screens look up
+};
+
+TEST_F(GroupCaptureTest, TheAppsClipsGiveTheMembersTheAppLooksUp) {
+    const AppClip clips[] = {
+        {"page_home_clip", false, {"mc_button_record", "mc_button_info", "mc_button_rate"}},
+        {"page_record_clip",
+         false,
+         {"mc_button_record", "mc_button_play", "mc_button_reverse", "mc_button_quillfenify", "mc_button_save",
+          "mc_button_share", "mc_coming_soon", "mc_button_back", "mc_ad", "mc_banner", "mc_pattern"}},
+        {"screen_record_clip", true, {"mc_button_stop"}},
+        {"screen_info_clip", true, {"mc_button_close", "txt_rate", "mc_button_visit", "txt_version"}},
+        {"screen_rate_clip", true, {"txt_close", "mc_button_rate", "txt_version"}},
+    };
+    for (const AppClip& c : clips) {
+        SCOPED_TRACE(c.symbol);
+        Ref<platform::LibraryClip> clip = platform::ClipLibrary::instance().create(c.symbol);
+        ASSERT_TRUE(clip);
+        Ref<Entity> g = builder->initAnimatedGroupFromInstance(clip.get(), "", Bag::of({}), "", nullptr, c.animated);
+        ASSERT_TRUE(g);
+        EXPECT_EQ(g->name(), c.symbol) << "the group is keyed by its class";
+        EXPECT_EQ(dynamic_cast<AnimatedGroup*>(g.get()) != nullptr, c.animated);
+        auto* group = dynamic_cast<EntityGroup*>(g.get());
+        if (std::string(c.symbol) == "page_home_clip") {
+            EXPECT_EQ(group->timeline.size(), 1u) << "home is a single frame";
+        }
+        for (const char* reserved : {"cover", "line_0"}) EXPECT_FALSE(group->get(reserved)) << reserved;
+        scene->killAllEntities();
+        Ref<EntityGroup> rebuilt = builder->createGroupByStructureFromClass(c.symbol);
+        ASSERT_TRUE(rebuilt);
+        for (const char* name : c.required) {
+            const std::string key = std::string(c.symbol) + "_" + name;
+            EXPECT_TRUE(scene->getEntityByName(key)) << key;
+            EXPECT_TRUE(rebuilt->get(key)) << key;
+        }
+        scene->killAllEntities();
+    }
 }
 
 }  // namespace
