@@ -414,8 +414,8 @@ GroupBuilder::GroupRef GroupBuilder::createGroupFromXML(const XML& thisStructure
                                        std::move(timeline), names, true, bag);
 }
 
-GroupBuilder::GroupRef GroupBuilder::createGroupFromObject(const Bag& thisStructure, const std::string& thisName,
-                                                           double, const BagRef& thisProps) {
+GroupBuilder::GroupRef GroupBuilder::createGroupFromObject(Bag& thisStructure, const std::string& thisName, double,
+                                                           const BagRef& thisProps) {
     if (!scene_) return nullptr;
     platform::logLine("EnitityMAnager- - create group - " + thisName);
     BagRef build = Bag::of({{"create_children", true}, {"bake_bg", false}});
@@ -430,11 +430,10 @@ GroupBuilder::GroupRef GroupBuilder::createGroupFromObject(const Bag& thisStruct
     }
     const bool animated = helpers::Misc::isTrue(thisStructure.get("animated"));
     // The build bag and the group name go into the stored object itself.
-    auto& stored = const_cast<Bag&>(thisStructure);
-    copyGiven(stored, build.get());
-    stored.set("name", Value(groupName));
+    copyGiven(thisStructure, build.get());
+    thisStructure.set("name", Value(groupName));
     BagRef bag = platform::make<Bag>();
-    bag->entries = stored.entries;
+    bag->entries = thisStructure.entries;
     return assembleGroupFromComponents(groupName, platform::toText(thisStructure.get("atlas_name")),
                                        std::move(timeline), names, animated, bag);
 }

@@ -73,7 +73,7 @@ public:
                                                    double thisScaleMultiplier = 1, const BagRef& thisProps = nullptr);
     GroupRef createGroupFromXML(const platform::XML& thisStructure, const std::string& thisName = "",
                                 double thisScaleMultiplier = 1, const BagRef& thisProps = nullptr);
-    GroupRef createGroupFromObject(const platform::Bag& thisStructure, const std::string& thisName = "",
+    GroupRef createGroupFromObject(platform::Bag& thisStructure, const std::string& thisName = "",
                                    double thisScaleMultiplier = 1, const BagRef& thisProps = nullptr);
     // A group over an atlas, a timeline and members that already exist in the scene.
     GroupRef assembleGroupFromComponents(const std::string& thisName, const std::string& thisAtlasName,
