@@ -5,15 +5,19 @@
 // against a plain loop over 500 structs doing the same arithmetic (and the
 // same upload and draw). Times are the main thread's CPU time.
 //
-// Groups go in through addGroups(), which adds none yet; the step already
-// updates whatever groups the scene holds.
+// The 500 entities stand in ten animated groups of 50, each replaying a
+// four-frame timeline, so every step also hides and places every member
+// from its group's current frame; the plain loops do the same placement.
 #include "Ratio.h"
 
 #include "application/global/E.h"
 #include "game/display/AnimationAtlas.h"
 #include "game/display/GPU.h"
 #include "game/display/TextureManager.h"
+#include "game/entity/AnimatedGroup.h"
 #include "game/entity/Entity.h"
+#include "game/entity/TimelineFrame.h"
+#include "game/entity/TimelineRecord.h"
 #include "game/entity/components/DisplayTexture.h"
 #include "game/physics/Physics.h"
 #include "game/scene/EntityManager.h"
@@ -44,6 +48,11 @@ using platform::Ref;
 namespace {
 
 constexpr int kEntities = 500, kW = 1080, kH = 1920, kSheet = 1024;
+constexpr int kGroups = 10, kMembers = kEntities / kGroups, kFrames = 4;
+
+// Where member m of a group stands on frame f, relative to its group.
+double memberX(int m, int f) { return m % 5 * 43.0 + f * 2.0; }
+double memberY(int m, int f) { return m / 5 * 96.0 - f; }
 
 double w2() { return 2 / application::global::E::width(); }
 double h2() { return 2 / application::global::E::height(); }
@@ -70,8 +79,27 @@ struct Scene {
     Ref<EntityManager> scene;
 };
 
-// Where the animated groups join the scene, once groups exist.
-void addGroups(Scene&) {}
+// Ten animated groups of 50 members each, on the sprite's four-frame cycle.
+void addGroups(Scene& s, const std::vector<Ref<Entity>>& members) {
+    for (int g = 0; g < kGroups; ++g) {
+        auto group = game::entity::AnimatedGroup::take();
+        const std::string name = "group_" + std::to_string(g);
+        group->init(name, "", DisplayTexture::create(s.textures->get("sprite")));
+        group->show = false;
+        group->place(g % 2 * 215.0, g / 2 * 384.0);
+        group->timeline.clear();
+        for (int f = 0; f < kFrames; ++f) {
+            auto frame = game::entity::TimelineFrame::create();
+            for (int m = 0; m < kMembers; ++m)
+                frame->addRecord(game::entity::TimelineRecord::make(
+                    members[static_cast<size_t>(g * kMembers + m)]->name(), memberX(m, f), memberY(m, f)));
+            group->timeline.push_back(frame);
+        }
+        for (int m = 0; m < kMembers; ++m)
+            group->addEntity(members[static_cast<size_t>(g * kMembers + m)], nullptr, false, false);
+        s.scene->addGroup(name, group);
+    }
+}
 
 Scene buildScene(const Ref<TextureManager>& textures) {
     Scene s;
@@ -80,11 +108,13 @@ Scene buildScene(const Ref<TextureManager>& textures) {
     list->add("sprite", platform::Value(atlas(textures->id)));
     s.textures->addAtlases(list);
     s.scene = make<EntityManager>(s.textures);
+    std::vector<Ref<Entity>> members;
     for (int i = 0; i < kEntities; ++i) {
         auto e = s.scene->initEntityFromAtlas("sprite");
         e->place(i % 25 * 43.0, i / 25 * 96.0);
+        members.push_back(e);
     }
-    addGroups(s);
+    addGroups(s, members);
     return s;
 }
 
@@ -102,7 +132,40 @@ std::vector<PlainSprite> plainSprites() {
     return sprites;
 }
 
+// A group's step on plain structs: hide every member, then place each from
+// the current frame's offsets relative to the group.
+struct PlainGroup {
+    double x, y, alpha = 1, position = 0;
+};
+
+std::vector<PlainGroup> plainGroups() {
+    std::vector<PlainGroup> groups;
+    for (int g = 0; g < kGroups; ++g) groups.push_back({g % 2 * 215.0, g / 2 * 384.0});
+    return groups;
+}
+
+void placePlain(std::vector<PlainGroup>& groups, std::vector<PlainSprite>& sprites) {
+    for (size_t g = 0; g < groups.size(); ++g) {
+        PlainGroup& group = groups[g];
+        group.position += 1;
+        if (group.position >= kFrames) group.position -= kFrames;
+        const int f = static_cast<int>(group.position);
+        PlainSprite* members = &sprites[g * kMembers];
+        for (int m = 0; m < kMembers; ++m) {
+            members[m].alpha = 0;
+            members[m].alive = false;
+        }
+        for (int m = 0; m < kMembers; ++m) {
+            members[m].alive = true;
+            members[m].x = group.x + memberX(m, f);
+            members[m].y = group.y + memberY(m, f);
+            members[m].alpha = group.alpha;
+        }
+    }
+}
+
 void stepPlain(std::vector<PlainSprite>& sprites, std::vector<PlainSprite*>& removals) {
+    static std::vector<PlainGroup> groups = plainGroups();
     removals.clear();
     for (auto it = sprites.rbegin(); it != sprites.rend(); ++it) {
         PlainSprite& s = *it;
@@ -113,6 +176,7 @@ void stepPlain(std::vector<PlainSprite>& sprites, std::vector<PlainSprite*>& rem
         }
         if (s.marked) removals.push_back(&s);
     }
+    placePlain(groups, sprites);
 }
 
 void writePlain(const std::vector<PlainSprite>& sprites, const std::array<AnimationFrame::RawVertex, 4>& frames,
