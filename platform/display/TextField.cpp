@@ -469,6 +469,18 @@ bool TextField::editKey(uint32_t keyCode, bool shift) {
         case 39:  // right
             moveCaret(shift || collapsed ? caret + 1 : end, shift);
             return true;
+        case 38:    // up
+        case 40: {  // down: the nearest place at the same x on the line above or below
+            double x = 0;
+            const text::Line* l = caretLine(caret, x);
+            const auto& lines = layout_->lines;
+            if (!l) return true;
+            auto i = static_cast<size_t>(l - lines.data());
+            if (keyCode == 38 ? i == 0 : i + 1 >= lines.size()) return true;
+            const text::Line& to = lines[keyCode == 38 ? i - 1 : i + 1];
+            moveCaret(caretIndexAtPoint(x, to.top + (to.ascent + to.descent) / 2 - scrollOffset()), shift);
+            return true;
+        }
         case 36:    // home
         case 35: {  // end
             double x = 0;

@@ -160,8 +160,9 @@ public:
     // control characters) are dropped and the rest cut to maxChars; what is
     // left goes out in a cancelable "textInput" first, then a "change".
     void typeText(const std::string& utf8);
-    // Left and right (with shift: extending the selection), Home and End (of
-    // the caret's line), Backspace and Delete (the selection, else one
+    // Left and right, up and down (to the same place on the next line),
+    // Home and End (of the caret's line), all extending the selection with
+    // shift; Backspace and Delete (the selection, else one
     // character; "change" when the text changed), Enter (a line break in a
     // multi-line field). False for keys that do not edit.
     bool editKey(uint32_t keyCode, bool shift);

@@ -17,7 +17,7 @@ using namespace platform;
 
 namespace {
 
-constexpr uint32_t kLeft = 37, kRight = 39, kHome = 36, kEnd = 35, kBackspace = 8, kDelete = 46, kTab = 9;
+constexpr uint32_t kLeft = 37, kRight = 39, kUp = 38, kDown = 40, kHome = 36, kEnd = 35, kBackspace = 8, kDelete = 46, kTab = 9;
 
 Ref<TextField> inputField(const char* name, double x, double y) {
     auto f = make<TextField>();
@@ -186,6 +186,11 @@ TEST(Editing, KeysMoveTheCaretExtendTheSelectionAndDelete) {
         {"abc", 1, 1, {{kEnd, true}}, "abc", 1, 3, 3, 0, "shift-end"},
         {"ab\rcd", 4, 4, {{kHome, false}}, "ab\rcd", 3, 3, 3, 0, "home of the caret's line"},
         {"ab\rcd", 1, 1, {{kEnd, false}}, "ab\rcd", 2, 2, 2, 0, "end of the caret's line"},
+        {"ab\rcd", 1, 1, {{kDown, false}}, "ab\rcd", 4, 4, 4, 0, "down to the same place below"},
+        {"ab\rcd", 5, 5, {{kUp, false}}, "ab\rcd", 2, 2, 2, 0, "up from a line's end"},
+        {"ab\rcd", 1, 1, {{kUp, false}}, "ab\rcd", 1, 1, 1, 0, "up on the first line stays"},
+        {"ab\rcd", 4, 4, {{kDown, false}}, "ab\rcd", 4, 4, 4, 0, "down on the last line stays"},
+        {"ab\rcd", 1, 1, {{kDown, true}}, "ab\rcd", 1, 4, 4, 0, "shift-down selects"},
     };
     for (const auto& c : cases) {
         OneField t;

@@ -69,7 +69,8 @@ TEST(Script, EveryKeyNameHasItsCode) {
         {"tab", 9, false},        {"shift-tab", 9, true},    {"enter", 13, false},      {"backspace", 8, false},
         {"delete", 46, false},    {"left", 37, false},       {"right", 39, false},      {"home", 36, false},
         {"end", 35, false},       {"shift-left", 37, true},  {"shift-right", 39, true}, {"shift-home", 36, true},
-        {"shift-end", 35, true},
+        {"shift-end", 35, true},  {"up", 38, false},         {"down", 40, false},       {"shift-up", 38, true},
+        {"shift-down", 40, true},
     };
     for (const auto& c : cases) {
         std::vector<ScriptCommand> cmds;
@@ -97,8 +98,8 @@ TEST(Script, BadLinesNameTheFileTheLineAndTheReason) {
         {"move 1 2x", "s.txt:1: bad number \"2x\""},
         {"quit now", "s.txt:1: \"quit\" takes no arguments"},
         {"key f13",
-         "s.txt:1: unknown key \"f13\" (keys: back, tab, shift-tab, enter, backspace, delete, left, right, home, "
-         "end, shift-left, shift-right, shift-home, shift-end)"},
+         "s.txt:1: unknown key \"f13\" (keys: back, tab, shift-tab, enter, backspace, delete, left, right, up, "
+         "down, home, end, shift-left, shift-right, shift-up, shift-down, shift-home, shift-end)"},
         {"type", "s.txt:1: \"type\" takes the text to type"},
         {"type   # only a comment", "s.txt:1: \"type\" takes the text to type"},
         {"wheel 1 2", "s.txt:1: \"wheel\" takes three numbers"},
