@@ -9,6 +9,7 @@ namespace platform {
 PLATFORM_DEFINE_CLASS_NAMED(
     DisplayContainer, "platform.display", "DisplayContainer", b.property<&DisplayContainer::numChildren>("numChildren");
     b.property<&DisplayContainer::mouseChildren, &DisplayContainer::setMouseChildren>("mouseChildren");
+    b.property<&DisplayContainer::tabChildren, &DisplayContainer::setTabChildren>("tabChildren");
     b.property<&DisplayContainer::buttonMode, &DisplayContainer::setButtonMode>("buttonMode");
     b.property<&DisplayContainer::useHandCursor, &DisplayContainer::setUseHandCursor>("useHandCursor");
     b.method<&DisplayContainer::addChild>("addChild"); b.method<&DisplayContainer::addChildAt>("addChildAt");

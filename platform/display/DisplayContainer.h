@@ -36,6 +36,9 @@ public:
 
     bool mouseChildren() const { return mouseChildren_; }
     void setMouseChildren(bool v) { mouseChildren_ = v; }
+    // False takes the children out of the keyboard focus order.
+    bool tabChildren() const { return tabChildren_; }
+    void setTabChildren(bool v) { tabChildren_ = v; }
     bool buttonMode() const { return buttonMode_; }
     void setButtonMode(bool v) { buttonMode_ = v; }
     bool useHandCursor() const { return useHandCursor_; }
@@ -54,6 +57,7 @@ private:
     static void sendToSubtree(DisplayObject* top, const char* type);
     std::vector<Ref<DisplayObject>> children_;
     bool mouseChildren_ = true;
+    bool tabChildren_ = true;
     bool buttonMode_ = false;
     bool useHandCursor_ = true;
 };

@@ -53,6 +53,8 @@ PLATFORM_DEFINE_CLASS_NAMED(
     b.property<&DisplayObject::scrollRect, &DisplayObject::setScrollRect>("scrollRect");
     b.property<&DisplayObject::mouseEnabled, &DisplayObject::setMouseEnabled>("mouseEnabled");
     b.property<&DisplayObject::doubleClickEnabled, &DisplayObject::setDoubleClickEnabled>("doubleClickEnabled");
+    b.property<&DisplayObject::tabEnabled, &DisplayObject::setTabEnabled>("tabEnabled");
+    b.property<&DisplayObject::tabIndex, &DisplayObject::setTabIndex>("tabIndex");
     b.property<&DisplayObject::mouseX>("mouseX"); b.property<&DisplayObject::mouseY>("mouseY");
     b.method<&DisplayObject::getBounds>("getBounds"); b.method<&DisplayObject::getRect>("getRect");
     b.method<&DisplayObject::localToGlobal>("localToGlobal"); b.method<&DisplayObject::globalToLocal>("globalToLocal");

@@ -140,6 +140,13 @@ public:
     void setMouseEnabled(bool v) { mouseEnabled_ = v; }
     bool doubleClickEnabled() const { return doubleClickEnabled_; }
     void setDoubleClickEnabled(bool v) { doubleClickEnabled_ = v; }
+    // The keyboard focus order (Stage::moveFocus). tabEnabled is the kind's
+    // default (input text fields and buttons take part) until set; tabIndex
+    // -1 leaves the position to the tree order.
+    bool tabEnabled() const { return tabEnabled_.value_or(tabEnabledByDefault()); }
+    void setTabEnabled(bool v) { tabEnabled_ = v; }
+    int tabIndex() const { return tabIndex_; }
+    void setTabIndex(int v) { tabIndex_ = v < -1 ? -1 : v; }
     // The pointer's position in this object's own space (0, 0 off the stage).
     double mouseX() const;
     double mouseY() const;
@@ -171,6 +178,7 @@ public:
     // Whether the object can be the target of pointer notices itself (shapes
     // and bitmaps pass theirs to their container).
     virtual bool interactive() const { return true; }
+    virtual bool tabEnabledByDefault() const { return false; }
 
     // The objects drawn, measured and hit tested as this object's children,
     // bottom first (a container's children; a button's current state).
@@ -223,6 +231,8 @@ private:
     bool visible_ = true;
     bool mouseEnabled_ = true;
     bool doubleClickEnabled_ = false;
+    std::optional<bool> tabEnabled_;
+    int tabIndex_ = -1;
     bool cacheAsBitmap_ = false;
     bool leaving_ = false;
     int maskedBy_ = 0;

@@ -30,6 +30,16 @@ PLATFORM_DEFINE_CLASS_NAMED(FocusNotice, "platform.events", "FocusNotice",
 PLATFORM_DEFINE_CLASS_NAMED(KeyNotice, "platform.events", "KeyNotice",
     b.field<&KeyNotice::keyCode>("keyCode");
     b.field<&KeyNotice::charCode>("charCode");
+    b.field<&KeyNotice::shiftKey>("shiftKey");
+)
+
+PLATFORM_DEFINE_CLASS_NAMED(TextNotice, "platform.events", "TextNotice",
+    b.field<&TextNotice::text>("text");
+)
+
+PLATFORM_DEFINE_CLASS_NAMED(SoftKeyboardNotice, "platform.events", "SoftKeyboardNotice",
+    b.field<&SoftKeyboardNotice::keyboardHeight>("keyboardHeight");
+    b.field<&SoftKeyboardNotice::relatedObject>("relatedObject");
 )
 
 }  // namespace platform

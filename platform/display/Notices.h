@@ -58,6 +58,32 @@ public:
 
     uint32_t keyCode = 0;
     uint32_t charCode = 0;
+    bool shiftKey = false;
+};
+
+// "textInput" to an input field before typed text goes in (cancelable:
+// preventing it keeps the text out); `text` is what would go in, after the
+// field's allowed characters and maximum length.
+class TextNotice : public Notice {
+    PLATFORM_CLASS(TextNotice, Notice)
+public:
+    explicit TextNotice(std::string type = "", bool bubbles = true, bool cancelable = true)
+        : Notice(std::move(type), bubbles, cancelable) {}
+
+    std::string text;
+};
+
+// "softKeyboardActivate" to an input field as it takes the focus,
+// "softKeyboardDeactivate" as it loses it (both bubble). keyboardHeight is the
+// height in stage pixels the keyboard covers: 0 where there is none on screen.
+class SoftKeyboardNotice : public Notice {
+    PLATFORM_CLASS(SoftKeyboardNotice, Notice)
+public:
+    explicit SoftKeyboardNotice(std::string type = "", bool bubbles = true) : Notice(std::move(type), bubbles, false) {}
+
+    double keyboardHeight = 0;
+    // The other field of the focus change (may be null).
+    Ref<DisplayObject> relatedObject;
 };
 
 }  // namespace platform

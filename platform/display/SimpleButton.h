@@ -33,6 +33,7 @@ public:
     void setState(State s);
     DisplayObject* currentState() const;
 
+    bool tabEnabledByDefault() const override { return true; }
     int drawnChildCount() const override { return currentState() ? 1 : 0; }
     DisplayObject* drawnChild(int) const override { return currentState(); }
     // Hit through the hit state (in the button's space).

@@ -4,6 +4,7 @@
 #include "platform/display/Notices.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/SimpleButton.h"
+#include "platform/display/TextField.h"
 #include "platform/loop/FrameLoop.h"
 
 #include <algorithm>
@@ -63,7 +64,11 @@ PLATFORM_DEFINE_CLASS_NAMED(Stage, "platform.display", "Stage",
 Stage::Stage() {
     setName("");
     currentStage = this;
-    frameHandler_ = FrameLoop::instance().addHandler(FramePhase::EnterFrame, [this] { Clip::advanceClipsOn(this); });
+    frameHandler_ = FrameLoop::instance().addHandler(FramePhase::EnterFrame, [this] {
+        Clip::advanceClipsOn(this);
+        if (auto* field = dynamic_cast<TextField*>(focus_.get()))
+            field->blink(FrameLoop::instance().millisecondsSinceStart());
+    });
 }
 
 Stage::~Stage() {
@@ -157,21 +162,82 @@ void Stage::updateOver() {
     sendPointer(now.get(), "mouseOver", old);
 }
 
+namespace {
+bool isInputField(const DisplayObject* o) {
+    auto* field = dynamic_cast<const TextField*>(o);
+    return field && field->type() == "input";
+}
+}  // namespace
+
+void Stage::sendSoftKeyboard(DisplayObject* o, const char* type, const Ref<DisplayObject>& related) {
+    if (!isInputField(o)) return;
+    auto n = make<SoftKeyboardNotice>(type);
+    n->keyboardHeight = keyboardHeight_;
+    n->relatedObject = related;
+    o->dispatchEvent(n);
+}
+
 void Stage::setFocus(const Ref<DisplayObject>& o) {
     if (o == focus_) return;
     Ref<DisplayObject> old = focus_;
     focus_ = o;
+    double now = FrameLoop::instance().millisecondsSinceStart();
+    if (auto* field = dynamic_cast<TextField*>(old.get())) field->setFocused(false, now);
+    if (auto* field = dynamic_cast<TextField*>(o.get())) field->setFocused(true, now);
     if (old) {
         auto n = make<FocusNotice>("focusOut");
         n->relatedObject = o;
         old->dispatchEvent(n);
+        sendSoftKeyboard(old.get(), "softKeyboardDeactivate", o);
     }
     // A focusOut listener may have moved the focus on already.
     if (o && focus_ == o) {
         auto n = make<FocusNotice>("focusIn");
         n->relatedObject = old;
         o->dispatchEvent(n);
+        if (focus_ == o) sendSoftKeyboard(o.get(), "softKeyboardActivate", old);
     }
+}
+
+Ref<Rectangle> Stage::softKeyboardRect() const {
+    if (!focusedInput() || keyboardHeight_ <= 0) return Rectangle::of(0, 0, 0, 0);
+    return Rectangle::of(0, height_ - keyboardHeight_, width_, keyboardHeight_);
+}
+
+TextField* Stage::focusedInput() const {
+    if (!isInputField(focus_.get()) || focus_->stage() != this) return nullptr;
+    return static_cast<TextField*>(focus_.get());
+}
+
+std::vector<DisplayObject*> Stage::tabOrder() {
+    std::vector<DisplayObject*> all;
+    auto walk = [&all](auto& self, DisplayObject* o) -> void {
+        if (!o->visible()) return;
+        if (o->tabEnabled()) all.push_back(o);
+        auto* c = dynamic_cast<DisplayContainer*>(o);
+        if (!c || !c->tabChildren()) return;
+        for (int i = 0; i < c->numChildren(); ++i) self(self, c->getChildAt(i));
+    };
+    for (int i = 0; i < numChildren(); ++i) walk(walk, getChildAt(i));
+    bool indexed = std::any_of(all.begin(), all.end(), [](DisplayObject* o) { return o->tabIndex() >= 0; });
+    if (!indexed) return all;
+    std::vector<DisplayObject*> order;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(order), [](DisplayObject* o) { return o->tabIndex() >= 0; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](DisplayObject* a, DisplayObject* b) { return a->tabIndex() < b->tabIndex(); });
+    return order;
+}
+
+void Stage::moveFocus(bool backward) {
+    std::vector<DisplayObject*> order = tabOrder();
+    if (order.empty()) return;
+    auto at = std::find(order.begin(), order.end(), focus_.get());
+    auto n = static_cast<std::ptrdiff_t>(order.size());
+    std::ptrdiff_t i = at == order.end() ? (backward ? n - 1 : 0)
+                                         : ((at - order.begin()) + (backward ? n - 1 : 1)) % n;
+    Ref<DisplayObject> next(order[static_cast<size_t>(i)]);
+    if (auto* field = dynamic_cast<TextField*>(next.get())) field->setSelection(0, field->length());
+    setFocus(next);
 }
 
 void Stage::beginDrag(Sprite* sprite, bool lockCenter, const Ref<Rectangle>& bounds) {
@@ -230,7 +296,15 @@ void Stage::pointerDown(double x, double y) {
     DisplayObject* t = pointerTargetAt(x, y);
     pressed_ = Weak<DisplayObject>(t);
     setButtonStates();
+    Ref<DisplayObject> keep(t);
     sendPointer(t, "mouseDown");
+    if (isInputField(t) && t->stage() == this) {
+        auto* field = static_cast<TextField*>(t);
+        auto local = field->globalToLocal(Point::at(x, y));
+        int at = field->caretIndexAtPoint(local->x, local->y);
+        setFocus(keep);
+        field->setSelection(at, at);
+    }
 }
 
 void Stage::pointerUp(double x, double y) {
@@ -299,16 +373,38 @@ void Stage::touchEnd(int id, double x, double y) {
     touches_.erase(id);
 }
 
-void Stage::sendKey(const char* type, uint32_t keyCode, uint32_t charCode) {
+Ref<KeyNotice> Stage::sendKey(const char* type, uint32_t keyCode, uint32_t charCode, bool shift) {
     Ref<DisplayObject> t(focus_ && focus_->stage() == this ? focus_.get() : this);
-    auto n = make<KeyNotice>(type);
+    auto n = make<KeyNotice>(type, true);
     n->keyCode = keyCode;
     n->charCode = charCode;
+    n->shiftKey = shift;
     t->dispatchEvent(n);
+    return n;
 }
 
-void Stage::keyDown(uint32_t keyCode, uint32_t charCode) { sendKey("keyDown", keyCode, charCode); }
-void Stage::keyUp(uint32_t keyCode, uint32_t charCode) { sendKey("keyUp", keyCode, charCode); }
+void Stage::keyDown(uint32_t keyCode, uint32_t charCode, bool shift) {
+    Ref<Stage> keep(this);
+    Ref<KeyNotice> n = sendKey("keyDown", keyCode, charCode, shift);
+    if (n->defaultPrevented()) return;
+    if (keyCode == 9) {
+        moveFocus(shift);
+        return;
+    }
+    if (TextField* field = focusedInput()) {
+        Ref<TextField> hold(field);
+        field->editKey(keyCode, shift);
+    }
+}
+
+void Stage::keyUp(uint32_t keyCode, uint32_t charCode, bool shift) { sendKey("keyUp", keyCode, charCode, shift); }
+
+void Stage::textInput(const std::string& utf8) {
+    if (TextField* field = focusedInput()) {
+        Ref<TextField> hold(field);
+        field->typeText(utf8);
+    }
+}
 
 // Drawing ---------------------------------------------------------------------
 

@@ -22,9 +22,14 @@
 //                      "touchBegin", "touchMove", "touchEnd" to the object
 //                      under the touch; "touchTap" after an end on the object
 //                      the touch began on. The first touch down is the primary one.
-//   keyDown/keyUp(keyCode, charCode)
+//   keyDown/keyUp(keyCode, charCode, shift)
 //                      "keyDown"/"keyUp" to the focus object when it is on
-//                      the stage, else to the stage.
+//                      the stage, else to the stage. Unless a listener
+//                      prevents its default, a key down of Tab then moves the
+//                      focus (moveFocus, backwards with shift) and the editing
+//                      keys edit a focused input field (TextField::editKey).
+//   textInput(text)    typed text to the focused input field
+//                      (TextField::typeText); nothing without one.
 // The object under a point is the top-most one hit: children from the top,
 // skipping invisible objects and masks, objects with mouseEnabled false (their
 // children still count) and the children of containers with mouseChildren
@@ -43,10 +48,13 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
 class PixelBuffer;
+class KeyNotice;
+class TextField;
 
 class Stage : public DisplayContainer {
     PLATFORM_CLASS(Stage, DisplayContainer)
@@ -77,8 +85,27 @@ public:
     uint32_t color() const { return color_; }
     void setColor(uint32_t c);
     DisplayObject* focus() const { return focus_.get(); }
-    // A change sends "focusOut" to the old object, then "focusIn" to the new.
+    // A change sends "focusOut" to the old object (and "softKeyboardDeactivate"
+    // when it is an input field), then "focusIn" to the new (and
+    // "softKeyboardActivate" for an input field). A pointer press on an input
+    // field focuses it and puts the caret under the pointer.
     void setFocus(const Ref<DisplayObject>& o);
+    // The objects Tab steps through: visible objects on the stage with
+    // tabEnabled, in tree order, not inside containers with tabChildren
+    // false. When any of them has a tabIndex of 0 or more, only those take
+    // part, in the order of their tabIndex (tree order among equals).
+    std::vector<DisplayObject*> tabOrder();
+    // Focus to the next object of the tab order (the previous one when
+    // backward), wrapping around; from outside the order, the first (last).
+    // A text field reached this way has its whole text selected.
+    void moveFocus(bool backward);
+    // The height of the screen's keyboard while an input field has the focus:
+    // 0 on a desktop, where none is shown (the runtime sets it on a device).
+    double softKeyboardHeight() const { return keyboardHeight_; }
+    void setSoftKeyboardHeight(double h) { keyboardHeight_ = h > 0 ? h : 0; }
+    // Where the keyboard covers the stage: along the bottom while an input
+    // field has the focus, else empty.
+    Ref<Rectangle> softKeyboardRect() const;
     // Whether touch notices come from the device (the runtime sets it).
     static bool supportsTouchEvents();
     static void setSupportsTouchEvents(bool v);
@@ -94,8 +121,9 @@ public:
     void touchBegin(int id, double x, double y);
     void touchMove(int id, double x, double y);
     void touchEnd(int id, double x, double y);
-    void keyDown(uint32_t keyCode, uint32_t charCode = 0);
-    void keyUp(uint32_t keyCode, uint32_t charCode = 0);
+    void keyDown(uint32_t keyCode, uint32_t charCode = 0, bool shift = false);
+    void keyUp(uint32_t keyCode, uint32_t charCode = 0, bool shift = false);
+    void textInput(const std::string& utf8);
 
     // The drag of Sprite::startDrag, moved on every pointer move.
     void beginDrag(Sprite* sprite, bool lockCenter, const Ref<Rectangle>& bounds);
@@ -115,7 +143,11 @@ public:
 private:
     void sendPointer(DisplayObject* target, const char* type, const Ref<DisplayObject>& related = nullptr,
                      int delta = 0, bool bubbles = true);
-    void sendKey(const char* type, uint32_t keyCode, uint32_t charCode);
+    // The notice as delivered, for its prevented default.
+    Ref<KeyNotice> sendKey(const char* type, uint32_t keyCode, uint32_t charCode, bool shift);
+    // The focused input field on this stage, or null.
+    TextField* focusedInput() const;
+    void sendSoftKeyboard(DisplayObject* o, const char* type, const Ref<DisplayObject>& related);
     void sendTouch(DisplayObject* target, const char* type, int id, double x, double y);
     void updateOver();
     void setButtonStates();
@@ -127,6 +159,7 @@ private:
     std::string scaleMode_ = "showAll";
     uint32_t color_ = 0xFFFFFF;
     Ref<DisplayObject> focus_;
+    double keyboardHeight_ = 0;
     double pointerX_ = 0, pointerY_ = 0;
     bool down_ = false;
     Weak<DisplayObject> over_;

@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/display/RenderContext.h"
 #include "platform/display/text/FontLibrary.h"
+#include "platform/display/Notices.h"
 #include "platform/display/text/TextLayout.h"
 
 #include <algorithm>
@@ -28,6 +29,8 @@ PLATFORM_DEFINE_CLASS_NAMED(TextField, "platform.display", "TextField",
     b.property<&TextField::sharpness, &TextField::setSharpness>("sharpness");
     b.property<&TextField::thickness, &TextField::setThickness>("thickness");
     b.property<&TextField::maxChars, &TextField::setMaxChars>("maxChars");
+    b.property<&TextField::restrict, &TextField::setRestrict>("restrict");
+    b.property<&TextField::displayAsPassword, &TextField::setDisplayAsPassword>("displayAsPassword");
     b.property<&TextField::background, &TextField::setBackground>("background");
     b.property<&TextField::backgroundColor, &TextField::setBackgroundColor>("backgroundColor");
     b.property<&TextField::border, &TextField::setBorder>("border");
@@ -185,6 +188,12 @@ void TextField::setWordWrap(bool v) {
     changed();
 }
 
+void TextField::setDisplayAsPassword(bool v) {
+    if (v == displayAsPassword_) return;
+    displayAsPassword_ = v;
+    changed();
+}
+
 void TextField::setType(const std::string& t) {
     if (t != "dynamic" && t != "input") {
         logLine("TextField: unknown type \"" + t + "\"");
@@ -240,7 +249,7 @@ void TextField::setWidth(double w) {
     double s = std::fabs(scaleX());
     if (!std::isfinite(w) || s == 0) return;
     boxW_ = std::max(0.0, w / s);
-    *layout_ = text::layoutText(*text_, *default_, boxW_, wordWrap_);
+    *layout_ = text::layoutText(shown(), *default_, boxW_, wordWrap_);
     contentChanged();
 }
 
@@ -267,8 +276,18 @@ void TextField::changed() {
     contentChanged();
 }
 
+const text::StyledText& TextField::shown() const { return displayAsPassword_ && masked_ ? *masked_ : *text_; }
+
 void TextField::relayout() {
-    *layout_ = text::layoutText(*text_, *default_, boxW_, wordWrap_);
+    if (displayAsPassword_) {
+        if (!masked_) masked_ = std::make_unique<text::StyledText>();
+        *masked_ = *text_;
+        for (char32_t& c : masked_->chars)
+            if (c != U'\r') c = U'*';
+    } else {
+        masked_.reset();
+    }
+    *layout_ = text::layoutText(shown(), *default_, boxW_, wordWrap_);
     if (autoSize_ == "none") return;
     double newW = wordWrap_ ? boxW_ : layout_->textWidth + 2 * text::kGutter;
     double newH = layout_->textHeight + 2 * text::kGutter;
@@ -280,7 +299,7 @@ void TextField::relayout() {
         if (dx != 0) setX(x() + dx * scaleX());
         boxW_ = newW;
         // Alignment inside the line depends on the box, so lay out again at the new width.
-        *layout_ = text::layoutText(*text_, *default_, boxW_, wordWrap_);
+        *layout_ = text::layoutText(shown(), *default_, boxW_, wordWrap_);
     }
     boxH_ = newH;
 }
@@ -331,6 +350,7 @@ double TextField::scrollOffset() const {
 
 int TextField::selectionBeginIndex() const { return std::min(selBegin_, length()); }
 int TextField::selectionEndIndex() const { return std::min(selEnd_, length()); }
+int TextField::caretIndex() const { return std::min(caret_, length()); }
 
 void TextField::setSelection(int begin, int end) {
     int n = length();
@@ -338,6 +358,7 @@ void TextField::setSelection(int begin, int end) {
     end = std::clamp(end, 0, n);
     selBegin_ = std::min(begin, end);
     selEnd_ = std::max(begin, end);
+    caret_ = selEnd_;
     contentChanged();
 }
 
@@ -368,7 +389,219 @@ Ref<Rectangle> TextField::getCharBoundaries(int index) const {
 }
 
 // ---------------------------------------------------------------------------
+// Editing
+
+bool TextField::allowsTyped(char32_t c) const {
+    if (restrict_.empty()) return true;
+    std::u32string r = text::toUtf32(restrict_);
+    // The last part of the list that names the character decides; before
+    // any, a list that starts with '^' lets it through.
+    bool allowed = r[0] == U'^';
+    bool including = true;
+    for (size_t i = 0; i < r.size(); ++i) {
+        char32_t lo = r[i];
+        if (lo == U'^') {
+            including = !including;
+            continue;
+        }
+        if (lo == U'\\' && i + 1 < r.size()) lo = r[++i];
+        char32_t hi = lo;
+        if (i + 2 < r.size() && r[i + 1] == U'-') {
+            hi = r[i + 2];
+            if (hi == U'\\' && i + 3 < r.size()) ++i, hi = r[i + 2];
+            i += 2;
+        }
+        if (c >= lo && c <= hi) allowed = including;
+    }
+    return allowed;
+}
+
+void TextField::typeText(const std::string& utf8) {
+    std::u32string typed;
+    for (char32_t c : text::toUtf32(utf8)) {
+        if (c == U'\n') c = U'\r';
+        if (c == U'\r' ? !multiline_ : (c < 0x20 || c == 0x7F)) continue;
+        if (allowsTyped(c)) typed.push_back(c);
+    }
+    int begin = selectionBeginIndex(), end = selectionEndIndex();
+    if (maxChars_ > 0) {
+        int room = std::max(0, maxChars_ - (length() - (end - begin)));
+        if (static_cast<int>(typed.size()) > room) typed.resize(static_cast<size_t>(room));
+    }
+    if (typed.empty()) return;
+    Ref<TextField> keep(this);
+    auto n = make<TextNotice>("textInput");
+    n->text = text::toUtf8(typed);
+    dispatchEvent(n);
+    if (n->defaultPrevented()) return;
+    // A listener may have changed the text or the selection meanwhile.
+    replaceTyped(selectionBeginIndex(), selectionEndIndex(), typed);
+}
+
+void TextField::replaceTyped(int begin, int end, const std::u32string& s) {
+    // New characters take the format of the one before them, as typing goes on.
+    const text::CharFormat& f = begin > 0 ? text_->at(static_cast<size_t>(begin - 1)) : *default_;
+    text::CharFormat format = f;
+    text_->replace(static_cast<size_t>(begin), static_cast<size_t>(end), s, format);
+    int caret = begin + static_cast<int>(s.size());
+    selBegin_ = selEnd_ = caret_ = caret;
+    changed();
+    restartBlink();
+    Ref<TextField> keep(this);
+    dispatchEvent(make<Notice>("change", true));
+}
+
+void TextField::moveCaret(int to, bool extend) {
+    to = std::clamp(to, 0, length());
+    int anchor = caretIndex() == selectionBeginIndex() ? selectionEndIndex() : selectionBeginIndex();
+    setSelection(extend ? anchor : to, to);
+    caret_ = to;
+    restartBlink();
+}
+
+bool TextField::editKey(uint32_t keyCode, bool shift) {
+    int begin = selectionBeginIndex(), end = selectionEndIndex(), caret = caretIndex();
+    bool collapsed = begin == end;
+    switch (keyCode) {
+        case 37:  // left
+            moveCaret(shift || collapsed ? caret - 1 : begin, shift);
+            return true;
+        case 39:  // right
+            moveCaret(shift || collapsed ? caret + 1 : end, shift);
+            return true;
+        case 38:    // up
+        case 40: {  // down: the nearest place at the same x on the line above or below
+            double x = 0;
+            const text::Line* l = caretLine(caret, x);
+            const auto& lines = layout_->lines;
+            if (!l) return true;
+            auto i = static_cast<size_t>(l - lines.data());
+            if (keyCode == 38 ? i == 0 : i + 1 >= lines.size()) return true;
+            const text::Line& to = lines[keyCode == 38 ? i - 1 : i + 1];
+            moveCaret(caretIndexAtPoint(x, to.top + (to.ascent + to.descent) / 2 - scrollOffset()), shift);
+            return true;
+        }
+        case 36:    // home
+        case 35: {  // end
+            double x = 0;
+            const text::Line* l = caretLine(caret, x);
+            int to = keyCode == 36 ? 0 : length();
+            if (l) to = static_cast<int>(keyCode == 36 ? l->start : l->end);
+            moveCaret(to, shift);
+            return true;
+        }
+        case 8:  // backspace
+        case 46:  // delete
+            if (collapsed) {
+                if (keyCode == 8 ? caret == 0 : caret == length()) return true;
+                begin = keyCode == 8 ? caret - 1 : caret;
+                end = begin + 1;
+            }
+            replaceTyped(begin, end, U"");
+            return true;
+        case 13:
+            if (!multiline_) return false;
+            typeText("\r");
+            return true;
+        default:
+            return false;
+    }
+}
+
+const text::Line* TextField::caretLine(int index, double& x) const {
+    const auto& lines = layout_->lines;
+    auto ch = static_cast<size_t>(std::max(0, index));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const text::Line& l = lines[i];
+        // A caret at a wrapped line's end stands at the start of the next one.
+        bool last = i + 1 == lines.size() || lines[i + 1].start > l.end;
+        if (ch < l.start || ch > l.end || (ch == l.end && !last && lines[i + 1].start == ch)) continue;
+        x = l.x;
+        for (const text::Glyph& g : l.glyphs) {
+            if (g.ch == ch) {
+                x = l.x + g.x;
+                return &l;
+            }
+            if (g.ch < ch) x = l.x + g.x + g.advance;
+        }
+        return &l;
+    }
+    if (lines.empty()) return nullptr;
+    x = lines.back().x;
+    return &lines.back();
+}
+
+int TextField::caretIndexAtPoint(double x, double y) const {
+    const auto& lines = layout_->lines;
+    if (lines.empty()) return 0;
+    double ty = y + scrollOffset();
+    size_t i = 0;
+    while (i + 1 < lines.size() && ty >= lines[i + 1].top) ++i;
+    const text::Line& l = lines[i];
+    for (const text::Glyph& g : l.glyphs)
+        if (x < l.x + g.x + g.advance / 2) return static_cast<int>(g.ch);
+    return static_cast<int>(l.end);
+}
+
+void TextField::setFocused(bool focused, double nowMs) {
+    if (focused == focused_) return;
+    focused_ = focused;
+    lastBlinkMs_ = nowMs;
+    restartBlink();
+    contentChanged();
+}
+
+void TextField::restartBlink() {
+    blinkFrom_ = lastBlinkMs_;
+    if (!caretOn_) contentChanged();
+    caretOn_ = true;
+}
+
+void TextField::blink(double nowMs) {
+    lastBlinkMs_ = nowMs;
+    if (!focused_) return;
+    bool on = std::fmod(std::max(0.0, nowMs - blinkFrom_), 2 * kBlinkMs) < kBlinkMs;
+    if (on == caretOn_) return;
+    caretOn_ = on;
+    if (type_ == "input") contentChanged();
+}
+
+// ---------------------------------------------------------------------------
 // Drawing and measuring
+
+namespace {
+void setSource(cairo_t* cr, uint32_t rgb) {
+    cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+}
+}  // namespace
+
+void TextField::drawSelection(cairo_t* cr) const {
+    int begin = selectionBeginIndex(), end = selectionEndIndex();
+    if (begin == end || !selectable_ || !(focused_ || alwaysShowSelection_)) return;
+    // Focused, the selection is the system's highlight; shown without the
+    // focus, a quieter grey.
+    setSource(cr, focused_ ? kSelectionColor : kUnfocusedSelectionColor);
+    for (const text::Line& l : layout_->lines) {
+        for (const text::Glyph& g : l.glyphs)
+            if (g.ch >= static_cast<size_t>(begin) && g.ch < static_cast<size_t>(end))
+                cairo_rectangle(cr, l.x + g.x, l.top, g.advance, l.ascent + l.descent);
+    }
+    cairo_fill(cr);
+}
+
+void TextField::drawCaret(cairo_t* cr) const {
+    if (!caretShown() || selectionBeginIndex() != selectionEndIndex()) return;
+    double x = 0;
+    const text::Line* l = caretLine(caretIndex(), x);
+    double top = l ? l->top : text::kGutter;
+    double h = l ? l->ascent + l->descent : default_->size;
+    const text::CharFormat& f = caretIndex() > 0 ? text_->at(static_cast<size_t>(caretIndex() - 1)) : *default_;
+    setSource(cr, f.color);
+    // One pixel wide, on whole pixels so it stays sharp.
+    cairo_rectangle(cr, std::floor(x), std::floor(top), 1, std::ceil(h));
+    cairo_fill(cr);
+}
+
 
 Box TextField::contentBounds(bool) const { return Box::of(0, 0, boxW_, boxH_); }
 
@@ -392,7 +625,9 @@ void TextField::renderSelf(RenderContext& ctx) {
     cairo_rectangle(cr, 0, 0, boxW_, boxH_);
     cairo_clip(cr);
     cairo_translate(cr, 0, -scrollOffset());
-    text::drawLayout(cr, *text_, *layout_, ctx.antialias);
+    drawSelection(cr);
+    text::drawLayout(cr, shown(), *layout_, ctx.antialias);
+    drawCaret(cr);
     cairo_restore(cr);
     if (border_) {
         cairo_set_source_rgb(cr, ((borderColor_ >> 16) & 0xFF) / 255.0, ((borderColor_ >> 8) & 0xFF) / 255.0,

@@ -24,11 +24,14 @@
 #include <memory>
 #include <string>
 
+struct _cairo;
+
 namespace platform {
 
 namespace text {
 struct StyledText;
 struct Layout;
+struct Line;
 struct CharFormat;
 }  // namespace text
 
@@ -83,6 +86,17 @@ public:
     // Limits what the user may type (0: no limit); text set by code is not cut.
     int maxChars() const { return maxChars_; }
     void setMaxChars(int v) { maxChars_ = v < 0 ? 0 : v; }
+    // The characters the user may type, as a list of characters and ranges
+    // ("0-9", "a-zA-Z"); a '^' excludes what follows it (and includes again
+    // at the next '^'; leading, it starts from every character); a backslash
+    // takes the next character as itself. Empty: every character. Text set
+    // by code is not checked.
+    const std::string& restrict() const { return restrict_; }
+    void setRestrict(const std::string& r) { restrict_ = r; }
+    bool allowsTyped(char32_t c) const;
+    // Shows every character as '*'; text reads back as it is.
+    bool displayAsPassword() const { return displayAsPassword_; }
+    void setDisplayAsPassword(bool v);
 
     bool background() const { return background_; }
     void setBackground(bool v);
@@ -125,10 +139,11 @@ public:
     int bottomScrollV() const;
 
     // The selection [begin, end), kept within the text; an empty one is the
-    // caret, which stands at the selection's end.
+    // caret. The caret stands at the selection's end, but at its moving end
+    // while the user extends it with shift and the arrow keys.
     int selectionBeginIndex() const;
     int selectionEndIndex() const;
-    int caretIndex() const { return selectionEndIndex(); }
+    int caretIndex() const;
     void setSelection(int begin, int end);
     bool alwaysShowSelection() const { return alwaysShowSelection_; }
     void setAlwaysShowSelection(bool v) { alwaysShowSelection_ = v; }
@@ -139,13 +154,53 @@ public:
     int getCharIndexAtPoint(double x, double y) const;
     Ref<Rectangle> getCharBoundaries(int index) const;
 
+    // Editing, as the stage hands the keyboard to an input field that has
+    // its focus. typeText puts the text in place of the selection: characters
+    // the field does not allow (restrict, line breaks in a single-line field,
+    // control characters) are dropped and the rest cut to maxChars; what is
+    // left goes out in a cancelable "textInput" first, then a "change".
+    void typeText(const std::string& utf8);
+    // Left and right, up and down (to the same place on the next line),
+    // Home and End (of the caret's line), all extending the selection with
+    // shift; Backspace and Delete (the selection, else one
+    // character; "change" when the text changed), Enter (a line break in a
+    // multi-line field). False for keys that do not edit.
+    bool editKey(uint32_t keyCode, bool shift);
+    // The caret position nearest a point of the field's own space.
+    int caretIndexAtPoint(double x, double y) const;
+    // Focus, as the stage tells it: the caret shows (on for 500 ms, off for
+    // 500 ms from the moment given, milliseconds on the frame clock) and the
+    // selection is drawn while the field has it.
+    void setFocused(bool focused, double nowMs);
+    bool focused() const { return focused_; }
+    // Called every frame with the frame clock; redraws when the caret turns
+    // on or off. Every edit shows the caret again from that moment.
+    void blink(double nowMs);
+    bool caretShown() const { return focused_ && caretOn_ && type_ == "input"; }
+    static constexpr double kBlinkMs = 500;
+    static constexpr uint32_t kSelectionColor = 0x3399FF;
+    static constexpr uint32_t kUnfocusedSelectionColor = 0xD4D4D4;
+
     // The laid-out lines and the styled characters, for the platform layer's
     // own drawing and capture code (the types are private to it).
     const text::Layout& layout() const;
     const text::StyledText& styled() const { return *text_; }
 
+protected:
+    bool tabEnabledByDefault() const override { return type_ == "input"; }
+
 private:
     void setStyledFromPlain(const std::string& t);
+    // The characters as drawn: the text, or its mask.
+    const text::StyledText& shown() const;
+    // Replaces [begin, end) with typed characters, caret after them; "change".
+    void replaceTyped(int begin, int end, const std::u32string& s);
+    void moveCaret(int to, bool extend);
+    void restartBlink();
+    void drawSelection(_cairo* cr) const;
+    void drawCaret(_cairo* cr) const;
+    // The caret's line and its x in the box (before scrolling).
+    const text::Line* caretLine(int index, double& x) const;
     void relayout();
     void changed();
     // How far the text is drawn up for scrolling.
@@ -153,6 +208,7 @@ private:
     std::unique_ptr<text::StyledText> text_;
     std::unique_ptr<text::CharFormat> default_;
     std::unique_ptr<text::Layout> layout_;
+    std::unique_ptr<text::StyledText> masked_;
     std::string autoSize_ = "none";
     std::string type_ = "dynamic";
     std::string antiAliasType_ = "normal";
@@ -164,7 +220,12 @@ private:
     int maxChars_ = 0;
     int scrollV_ = 1;
     int selBegin_ = 0, selEnd_ = 0;
+    int caret_ = 0;
     bool alwaysShowSelection_ = false;
+    std::string restrict_;
+    bool displayAsPassword_ = false;
+    bool focused_ = false, caretOn_ = false;
+    double blinkFrom_ = 0, lastBlinkMs_ = 0;
 };
 
 // Text that an authored clip shows but code does not change; drawn and

@@ -1,5 +1,7 @@
 #include "platform/runtime/Script.h"
 
+#include "platform/runtime/Runtime.h"
+
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -42,35 +44,81 @@ bool number(const std::string& text, double& out) {
 struct Syntax {
     const char* name;
     ScriptCommand::Kind kind;
-    int numbers;  // how many numbers follow; -1: one word
+    int numbers;  // how many numbers follow; -1: one word; -2: the rest of the line
 };
 
 constexpr Syntax kCommands[] = {
-    {"wait", ScriptCommand::Kind::Wait, 1},    {"frames", ScriptCommand::Kind::Frames, 1},
-    {"down", ScriptCommand::Kind::Down, 2},    {"move", ScriptCommand::Kind::Move, 2},
-    {"up", ScriptCommand::Kind::Up, 2},        {"tap", ScriptCommand::Kind::Tap, 2},
-    {"key", ScriptCommand::Kind::KeyBack, -1}, {"permission", ScriptCommand::Kind::Permission, -1},
-    {"shot", ScriptCommand::Kind::Shot, -1},   {"quit", ScriptCommand::Kind::Quit, 0},
+    {"wait", ScriptCommand::Kind::Wait, 1},  {"frames", ScriptCommand::Kind::Frames, 1},
+    {"down", ScriptCommand::Kind::Down, 2},  {"move", ScriptCommand::Kind::Move, 2},
+    {"up", ScriptCommand::Kind::Up, 2},      {"tap", ScriptCommand::Kind::Tap, 2},
+    {"wheel", ScriptCommand::Kind::Wheel, 3}, {"key", ScriptCommand::Kind::Key, -1},
+    {"type", ScriptCommand::Kind::Type, -2}, {"permission", ScriptCommand::Kind::Permission, -1},
+    {"shot", ScriptCommand::Kind::Shot, -1}, {"quit", ScriptCommand::Kind::Quit, 0},
 };
 
+struct NamedKey {
+    const char* name;
+    uint32_t keyCode;
+    bool shift;
+};
+
+constexpr NamedKey kKeys[] = {
+    {"back", Runtime::kBackKeyCode, false},
+    {"tab", 9, false},
+    {"shift-tab", 9, true},
+    {"enter", 13, false},
+    {"backspace", 8, false},
+    {"delete", 46, false},
+    {"left", 37, false},
+    {"right", 39, false},
+    {"up", 38, false},
+    {"down", 40, false},
+    {"home", 36, false},
+    {"end", 35, false},
+    {"shift-left", 37, true},
+    {"shift-right", 39, true},
+    {"shift-up", 38, true},
+    {"shift-down", 40, true},
+    {"shift-home", 36, true},
+    {"shift-end", 35, true},
+};
+
+// The text after the command's name and the blank that ends it, kept as
+// written but for the blanks at its end (a comment's, a CR LF line end's).
+std::string restOfLine(const std::string& line, const std::string& name) {
+    size_t at = line.find(name) + name.size();
+    if (at < line.size()) ++at;
+    std::string rest = line.substr(at);
+    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r')) rest.pop_back();
+    return rest;
+}
+
 // Checks one line; an empty reason means it is good.
-std::string parseLine(const std::vector<std::string>& w, ScriptCommand& c) {
+std::string parseLine(const std::string& line, const std::vector<std::string>& w, ScriptCommand& c) {
     const Syntax* syntax = nullptr;
     for (const auto& s : kCommands)
         if (w[0] == s.name) syntax = &s;
     if (!syntax) return "unknown command \"" + echo(w[0]) + "\"";
     c.kind = syntax->kind;
     size_t args = w.size() - 1;
+    if (syntax->numbers == -2) {
+        c.text = restOfLine(line, w[0]);
+        if (args == 0) return "\"" + w[0] + "\" takes the text to type";
+        return "";
+    }
     if (syntax->numbers >= 0) {
         if (args != static_cast<size_t>(syntax->numbers)) {
-            static const char* counts[] = {"no arguments", "one number", "two numbers"};
+            static const char* counts[] = {"no arguments", "one number", "two numbers", "three numbers"};
             return "\"" + w[0] + "\" takes " + counts[syntax->numbers];
         }
-        double v[2] = {0, 0};
+        double v[3] = {0, 0, 0};
         for (size_t i = 0; i < args; ++i)
             if (!number(w[i + 1], v[i])) return "bad number \"" + echo(w[i + 1]) + "\"";
         c.x = v[0];
         c.y = v[1];
+        c.delta = v[2];
+        if (c.kind == ScriptCommand::Kind::Wheel && (c.delta != std::floor(c.delta) || std::fabs(c.delta) > 1000))
+            return "bad number \"" + echo(w[3]) + "\": the wheel takes whole steps from -1000 to 1000";
         if (c.kind == ScriptCommand::Kind::Wait && c.x < 0)
             return "bad number \"" + echo(w[1]) + "\": seconds cannot be negative";
         if (c.kind == ScriptCommand::Kind::Wait && c.x > kMaxSeconds)
@@ -85,9 +133,15 @@ std::string parseLine(const std::vector<std::string>& w, ScriptCommand& c) {
     if (args != 1) return "\"" + w[0] + "\" takes one word";
     c.text = w[1];
     switch (c.kind) {
-        case ScriptCommand::Kind::KeyBack:
-            if (c.text != "back") return "unknown key \"" + echo(c.text) + "\" (only \"back\")";
-            break;
+        case ScriptCommand::Kind::Key: {
+            for (const auto& k : kKeys)
+                if (c.text == k.name) {
+                    c.keyCode = k.keyCode;
+                    c.shift = k.shift;
+                    return "";
+                }
+            return "unknown key \"" + echo(c.text) + "\" (keys: " + scriptKeyNames() + ")";
+        }
         case ScriptCommand::Kind::Permission:
             if (c.text != "granted" && c.text != "denied" && c.text != "none")
                 return "permission takes granted, denied or none (not \"" + echo(c.text) + "\")";
@@ -146,7 +200,7 @@ bool parseStream(std::istream& in, const std::string& fileName, std::vector<Scri
         if (w.empty()) continue;
         ScriptCommand c;
         c.line = number;
-        std::string reason = parseLine(w, c);
+        std::string reason = parseLine(line, w, c);
         if (!reason.empty()) return fail(reason);
         if (c.kind == ScriptCommand::Kind::Wait) seconds += c.x;
         if (c.kind == ScriptCommand::Kind::Frames) seconds += c.x / kFramesPerSecond;
@@ -160,6 +214,15 @@ bool parseStream(std::istream& in, const std::string& fileName, std::vector<Scri
 }
 
 }  // namespace
+
+const char* scriptKeyNames() {
+    static const std::string names = [] {
+        std::string out;
+        for (const auto& k : kKeys) out += (out.empty() ? "" : ", ") + std::string(k.name);
+        return out;
+    }();
+    return names.c_str();
+}
 
 bool parseScript(const std::string& text, const std::string& fileName, std::vector<ScriptCommand>& out,
                  std::string& error) {

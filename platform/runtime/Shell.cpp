@@ -34,6 +34,11 @@ namespace {
 
 void say(const std::string& text) { std::fprintf(stderr, "halvorine: %s\n", text.c_str()); }
 
+// Keys whose character is their own code: Enter, Backspace, Tab and Escape.
+uint32_t charCodeFor(uint32_t keyCode) {
+    return keyCode == 13 || keyCode == 8 || keyCode == 9 || keyCode == 27 ? keyCode : 0;
+}
+
 const char* kHeadlessHint = "run headless instead: halvorine --headless [--script FILE]";
 
 // SIGTERM or SIGINT, once one arrives: the session ends after its frame and
@@ -260,11 +265,27 @@ private:
                 inputFrame(StageInput::Down, c.x, c.y);
                 inputFrame(StageInput::Up, c.x, c.y);
                 return true;
-            case K::KeyBack:
-                queue({StageInput::KeyDown, 0, 0, 0, Runtime::kBackKeyCode});
-                queue({StageInput::KeyUp, 0, 0, 0, Runtime::kBackKeyCode});
-                frame();
+            case K::Wheel: {
+                queue({StageInput::Move, c.x, c.y});
+                StageInput in{StageInput::Wheel};
+                in.wheelSteps = static_cast<int>(c.delta);
+                inputFrame(in);
                 return true;
+            }
+            case K::Key: {
+                StageInput in{StageInput::KeyDown, 0, 0, 0, c.keyCode, charCodeFor(c.keyCode)};
+                in.shift = c.shift;
+                queue(in);
+                in.kind = StageInput::KeyUp;
+                inputFrame(in);
+                return true;
+            }
+            case K::Type: {
+                StageInput in{StageInput::Text};
+                in.text = c.text;
+                inputFrame(in);
+                return true;
+            }
             case K::Permission:
                 setScriptedPermission(c.text);
                 return true;
@@ -277,8 +298,9 @@ private:
         return true;
     }
 
-    void inputFrame(StageInput::Kind kind, double x, double y) {
-        queue({kind, x, y});
+    void inputFrame(StageInput::Kind kind, double x, double y) { inputFrame({kind, x, y}); }
+    void inputFrame(const StageInput& in) {
+        queue(in);
         frame();
     }
 
@@ -419,8 +441,16 @@ private:
                     uint32_t code = keyCodeForSdl(e.key.keysym.sym, options_.device);
                     if (!code) break;
                     uint32_t ch = (e.key.keysym.sym >= 32 && e.key.keysym.sym < 127) ? e.key.keysym.sym : 0;
-                    if (code == 13 || code == 8 || code == 9 || code == 27) ch = code;
-                    queue({e.type == SDL_KEYDOWN ? StageInput::KeyDown : StageInput::KeyUp, 0, 0, 0, code, ch});
+                    if (uint32_t own = charCodeFor(code)) ch = own;
+                    StageInput in{e.type == SDL_KEYDOWN ? StageInput::KeyDown : StageInput::KeyUp, 0, 0, 0, code, ch};
+                    in.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+                    queue(in);
+                    break;
+                }
+                case SDL_TEXTINPUT: {
+                    StageInput in{StageInput::Text};
+                    in.text = e.text.text;
+                    queue(in);
                     break;
                 }
                 default:

@@ -119,13 +119,17 @@ void deliverInput(Stage& stage, const StageInput& in) {
             auto n = make<KeyNotice>(type, false);
             n->keyCode = in.keyCode;
             n->charCode = in.charCode;
+            n->shiftKey = in.shift;
             Runtime::instance().dispatchEvent(n);
             if (in.kind == StageInput::KeyDown)
-                stage.keyDown(in.keyCode, in.charCode);
+                stage.keyDown(in.keyCode, in.charCode, in.shift);
             else
-                stage.keyUp(in.keyCode, in.charCode);
+                stage.keyUp(in.keyCode, in.charCode, in.shift);
             break;
         }
+        case StageInput::Text:
+            stage.textInput(in.text);
+            break;
     }
 }
 

@@ -82,6 +82,15 @@ void StyledText::append(std::u32string_view s, const CharFormat& f) {
     fmt.insert(fmt.end(), s.size(), idx);
 }
 
+void StyledText::replace(size_t begin, size_t end, std::u32string_view s, const CharFormat& f) {
+    end = std::min(end, chars.size());
+    begin = std::min(begin, end);
+    uint32_t idx = intern(f);
+    chars.replace(begin, end - begin, s);
+    fmt.erase(fmt.begin() + static_cast<std::ptrdiff_t>(begin), fmt.begin() + static_cast<std::ptrdiff_t>(end));
+    fmt.insert(fmt.begin() + static_cast<std::ptrdiff_t>(begin), s.size(), idx);
+}
+
 void StyledText::applyFormat(const TextFormat& f, size_t begin, size_t end) {
     end = std::min(end, chars.size());
     for (size_t i = begin; i < end; ++i) {

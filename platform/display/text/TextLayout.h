@@ -48,6 +48,8 @@ struct StyledText {
     uint32_t intern(const CharFormat& f);
     void clear();
     void append(std::u32string_view s, const CharFormat& f);
+    // Puts s, in format f, in place of the characters [begin, end).
+    void replace(size_t begin, size_t end, std::u32string_view s, const CharFormat& f);
     const CharFormat& at(size_t i) const { return formats[fmt[i]]; }
     size_t size() const { return chars.size(); }
     // Gives the range [begin, end) the properties the format sets.

@@ -1,6 +1,8 @@
 // The program's options.
 #include "platform/runtime/RuntimeOptions.h"
 
+#include "platform/runtime/Script.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -80,6 +82,15 @@ TEST(CommandLine, HelpNamesEveryOptionAndCommand) {
     for (const char* word :
          {"--headless", "--script FILE", "--size WxH", "--device", "--main CLASS", "--log FILE", "--mic-input FILE.wav",
           "--audio-output FILE.wav", "--help", "wait SECONDS", "frames N", "down X Y", "move X Y", "up X Y", "tap X Y",
-          "key back", "permission granted|denied|none", "shot FILE.png", "quit"})
+          "wheel X Y DELTA", "type TEXT", "key NAME", "permission granted|denied|none", "shot FILE.png", "quit"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
+    // Every key a script can press by name, each named in the help.
+    std::string names = scriptKeyNames();
+    for (size_t at = 0; at < names.size();) {
+        size_t end = names.find(", ", at);
+        if (end == std::string::npos) end = names.size();
+        std::string name = names.substr(at, end - at);
+        EXPECT_NE(help.find(" " + name + (end == names.size() ? "\n" : ",")), std::string::npos) << name;
+        at = end + 2;
+    }
 }

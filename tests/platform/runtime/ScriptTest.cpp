@@ -21,7 +21,11 @@ TEST(Script, ReadsEveryCommandWithItsLineAndSkipsComments) {
         "key back\n"
         "permission denied\n"
         "shot out/a.png\n"
-        "   quit\n";
+        "   quit\n"
+        "wheel 10 20 -3\n"
+        "type Ada  Lovelace   # typed as written, up to the comment\n"
+        "type\t x\r\n"
+        "key shift-tab\n";
     std::vector<ScriptCommand> cmds;
     std::string error;
     ASSERT_TRUE(parseScript(text, "s.txt", cmds, error)) << error;
@@ -35,8 +39,10 @@ TEST(Script, ReadsEveryCommandWithItsLineAndSkipsComments) {
         {K::Wait, 0.5, 0, "", 2},         {K::Frames, 3, 0, "", 4},
         {K::Down, 10, 20.5, "", 5},       {K::Move, -4, 7, "", 6},
         {K::Up, 100, 0, "", 7},           {K::Tap, 5, 6, "", 8},
-        {K::KeyBack, 0, 0, "back", 9},    {K::Permission, 0, 0, "denied", 10},
+        {K::Key, 0, 0, "back", 9},        {K::Permission, 0, 0, "denied", 10},
         {K::Shot, 0, 0, "out/a.png", 11}, {K::Quit, 0, 0, "", 12},
+        {K::Wheel, 10, 20, "", 13},       {K::Type, 0, 0, "Ada  Lovelace", 14},
+        {K::Type, 0, 0, " x", 15},        {K::Key, 0, 0, "shift-tab", 16},
     };
     ASSERT_EQ(cmds.size(), std::size(want));
     for (size_t i = 0; i < cmds.size(); ++i) {
@@ -45,6 +51,34 @@ TEST(Script, ReadsEveryCommandWithItsLineAndSkipsComments) {
         EXPECT_EQ(cmds[i].y, want[i].y) << i;
         EXPECT_EQ(cmds[i].text, want[i].text) << i;
         EXPECT_EQ(cmds[i].line, want[i].line) << i;
+    }
+    EXPECT_EQ(cmds[10].delta, -3);
+    EXPECT_EQ(cmds[6].keyCode, 16777238u);
+    EXPECT_FALSE(cmds[6].shift);
+    EXPECT_EQ(cmds[13].keyCode, 9u);
+    EXPECT_TRUE(cmds[13].shift);
+}
+
+TEST(Script, EveryKeyNameHasItsCode) {
+    struct Case {
+        const char* name;
+        uint32_t keyCode;
+        bool shift;
+    };
+    const Case cases[] = {
+        {"tab", 9, false},        {"shift-tab", 9, true},    {"enter", 13, false},      {"backspace", 8, false},
+        {"delete", 46, false},    {"left", 37, false},       {"right", 39, false},      {"home", 36, false},
+        {"end", 35, false},       {"shift-left", 37, true},  {"shift-right", 39, true}, {"shift-home", 36, true},
+        {"shift-end", 35, true},  {"up", 38, false},         {"down", 40, false},       {"shift-up", 38, true},
+        {"shift-down", 40, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<ScriptCommand> cmds;
+        std::string error;
+        ASSERT_TRUE(parseScript(std::string("key ") + c.name, "s.txt", cmds, error)) << error;
+        EXPECT_EQ(cmds[0].keyCode, c.keyCode) << c.name;
+        EXPECT_EQ(cmds[0].shift, c.shift) << c.name;
+        EXPECT_NE(std::string(scriptKeyNames()).find(c.name), std::string::npos) << c.name;
     }
 }
 
@@ -63,7 +97,14 @@ TEST(Script, BadLinesNameTheFileTheLineAndTheReason) {
         {"tap 1 2 3", "s.txt:1: \"tap\" takes two numbers"},
         {"move 1 2x", "s.txt:1: bad number \"2x\""},
         {"quit now", "s.txt:1: \"quit\" takes no arguments"},
-        {"key enter", "s.txt:1: unknown key \"enter\" (only \"back\")"},
+        {"key f13",
+         "s.txt:1: unknown key \"f13\" (keys: back, tab, shift-tab, enter, backspace, delete, left, right, up, "
+         "down, home, end, shift-left, shift-right, shift-up, shift-down, shift-home, shift-end)"},
+        {"type", "s.txt:1: \"type\" takes the text to type"},
+        {"type   # only a comment", "s.txt:1: \"type\" takes the text to type"},
+        {"wheel 1 2", "s.txt:1: \"wheel\" takes three numbers"},
+        {"wheel 1 2 0.5", "s.txt:1: bad number \"0.5\": the wheel takes whole steps from -1000 to 1000"},
+        {"wheel 1 2 5000", "s.txt:1: bad number \"5000\": the wheel takes whole steps from -1000 to 1000"},
         {"permission maybe", "s.txt:1: permission takes granted, denied or none (not \"maybe\")"},
         {"permission", "s.txt:1: \"permission\" takes one word"},
         {"shot a.jpg", "s.txt:1: shot takes a file name ending in .png (not \"a.jpg\")"},

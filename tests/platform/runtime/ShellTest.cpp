@@ -7,6 +7,7 @@
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
+#include "platform/display/TextField.h"
 #include "platform/gpu/Gpu.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/runtime/Runtime.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -28,6 +30,8 @@ struct Seen {
     std::vector<std::string> stageSizes;
     int contexts = 0;
     bool exitOnBack = false;
+    std::vector<std::string> wheel;  // "name delta x,y" in the target's space
+    Ref<TextField> name, password, digits;
 };
 Seen seen;
 
@@ -106,6 +110,51 @@ private:
 
 PLATFORM_DEFINE_CLASS(PaintingEntry, "tests.runtime", )
 
+// A form of three input fields, put in the tree out of their tab order, over
+// a grey panel that hears the wheel.
+class FormEntry : public DisplayContainer {
+    PLATFORM_CLASS(FormEntry, DisplayContainer)
+public:
+    void initDefault() override {
+        auto panel = make<Sprite>();
+        panel->setName("panel");
+        panel->graphics()->beginFill(0xCCCCCC);
+        panel->graphics()->drawRect(0, 0, 200, 100);
+        panel->graphics()->endFill();
+        panel->setY(150);
+        panel->addEventListener("mouseWheel", Function::of([](Notice* n) {
+                                    auto* p = static_cast<PointerNotice*>(n);
+                                    auto* o = static_cast<DisplayObject*>(n->currentTarget());
+                                    seen.wheel.push_back(o->name() + " " + std::to_string(p->delta) + " " +
+                                                         std::to_string(static_cast<int>(p->localX)) + "," +
+                                                         std::to_string(static_cast<int>(p->localY)));
+                                }));
+        addChild(panel);
+        seen.digits = field(70, 3);
+        seen.digits->setRestrict("0-9");
+        seen.digits->setMaxChars(4);
+        seen.name = field(10, 1);
+        seen.password = field(40, 2);
+        seen.password->setDisplayAsPassword(true);
+    }
+
+private:
+    Ref<TextField> field(double y, int tabIndex) {
+        auto f = make<TextField>();
+        f->setType("input");
+        f->setBorder(true);
+        f->setX(10);
+        f->setY(y);
+        f->setWidth(180);
+        f->setHeight(20);
+        f->setTabIndex(tabIndex);
+        addChild(f);
+        return f;
+    }
+};
+
+PLATFORM_DEFINE_CLASS(FormEntry, "tests.runtime", )
+
 }  // namespace shelltest
 
 namespace {
@@ -119,6 +168,7 @@ protected:
         seen = shelltest::Seen();
         Runtime::instance().reset();
         ClassRegistry::instance().add<PaintingEntry>();
+        ClassRegistry::instance().add<shelltest::FormEntry>();
     }
 
     // Files of this test only: tests run side by side.
@@ -271,6 +321,63 @@ TEST_F(ShellTest, AShotThatCannotBeWrittenStopsTheSessionWithItsLine) {
     EXPECT_EQ(err, "halvorine: " + tempPath("session.txt") +
                        ":2: cannot write \"/nonexistent/dir/x.png\": No such file or directory\n");
     EXPECT_EQ(FrameLoop::instance().frameCount(), 1u);
+}
+
+TEST_F(ShellTest, AScriptedSessionFillsInAFormByKeyboard) {
+    std::string typed = tempPath("typed.png"), selected = tempPath("selected.png");
+    ASSERT_EQ(run("frames 1\n"
+                  "tap 100 20\n"  // into the name field
+                  "type Adx\n"
+                  "key backspace\n"
+                  "type a Lovelace\n"
+                  "key tab\n"  // to the password, by tab index
+                  "type s3cret\n"
+                  "key tab\n"
+                  "type 12ab345\n"  // digits only, four at most
+                  "frames 2\n"
+                  "shot " + typed + "\n"
+                  "key shift-tab\n"  // back to the password, its text selected
+                  "wheel 50 200 -3\n"
+                  "shot " + selected + "\n",
+                  "FormEntry"),
+              0);
+    ASSERT_TRUE(seen.name && seen.password && seen.digits);
+    EXPECT_EQ(seen.name->text(), "Ada Lovelace");
+    EXPECT_EQ(seen.password->text(), "s3cret");
+    EXPECT_EQ(seen.digits->text(), "1234");
+    EXPECT_EQ(seen.wheel, (std::vector<std::string>{"panel -3 50,50"})) << "to the object under the pointer";
+
+    // The caret stands after "1234" in the digits field while it has the focus.
+    auto png = readShot(typed);
+    ASSERT_TRUE(png);
+    auto last = seen.digits->getCharBoundaries(3);
+    ASSERT_TRUE(last);
+    int caretX = static_cast<int>(10 + last->x + last->width);
+    auto darkInColumn = [&](const PixelBuffer& b, int x, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y) n += (b.getPixel32(x, y) & 0xFFFFFF) < 0x606060;
+        return n;
+    };
+    EXPECT_GE(darkInColumn(*png, caretX, 73, 87), 8);
+    EXPECT_EQ(darkInColumn(*png, caretX + 3, 73, 87), 0);
+
+    // Shift-tab selected the whole password: six masked characters on the highlight.
+    auto after = readShot(selected);
+    ASSERT_TRUE(after);
+    auto first = seen.password->getCharBoundaries(0), sixth = seen.password->getCharBoundaries(5);
+    ASSERT_TRUE(first && sixth);
+    int highlighted = 0;
+    for (int y = 41; y < 59; ++y)
+        for (int x = 11; x < 189; ++x) {
+            uint32_t px = after->getPixel32(x, y);
+            int r = (px >> 16) & 0xFF, g = (px >> 8) & 0xFF, b = px & 0xFF;
+            highlighted += std::abs(r - 0x33) <= 2 && std::abs(g - 0x99) <= 2 && std::abs(b - 0xFF) <= 2;
+        }
+    double span = sixth->x + sixth->width - first->x;
+    EXPECT_GT(highlighted, static_cast<int>(span * first->height / 3));
+    EXPECT_LE(highlighted, static_cast<int>((span + 2) * (first->height + 2)));
+    EXPECT_EQ(seen.password->selectionBeginIndex(), 0);
+    EXPECT_EQ(seen.password->selectionEndIndex(), 6);
 }
 
 }  // namespace
