@@ -1,6 +1,7 @@
 #include "game/display/TextureManager.h"
 
 #include "application/global/E.h"
+#include "game/display/AtlasXML.h"
 #include "game/display/BitmapText.h"
 #include "helpers/Clip.h"
 #include "helpers/Geometry.h"
@@ -8,6 +9,7 @@
 #include "helpers/Numbers.h"
 #include "helpers/Strings.h"
 #include "helpers/Trig.h"
+#include "helpers/air/FilesAirWrapper.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Log.h"
 #include "platform/display/Clip.h"
@@ -717,13 +719,24 @@ TextureManager::RectRef TextureManager::uploadTexture(const BufferRef& pixels, b
 void TextureManager::exportPicture(const platform::PixelBuffer& pixels) const {
     const std::string file =
         "texture_" + (name.empty() ? std::to_string(id) : name) + "_" + std::to_string(packers.size()) + ".png";
-    std::vector<uint8_t> png;
-    std::error_code error;
-    std::filesystem::create_directories(export_directory, error);
-    std::ofstream out(std::filesystem::path(export_directory) / file, std::ios::binary);
-    if (!pixels.encodePNG(png) || !out ||
-        !out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size())))
-        platform::trace("TextureManager - THERE WAS A FAIL IN TEXTURE EXPORT");
+    // The facade encodes the copy and keeps the file inside the data folder.
+    auto copy = pixelsOf(bgraBytes(pixels), pixels.width(), pixels.height());
+    helpers::air::FilesAirWrapper::saveBitmapData(
+        copy, file, export_directory, nullptr, nullptr,
+        platform::Function::of([] { platform::trace("TextureManager - THERE WAS A FAIL IN TEXTURE EXPORT"); }));
+}
+
+void TextureManager::exportAtlases(const std::string& fileName) const {
+    Ref<platform::XML> root = _atlases ? _atlases->xml() : platform::XML::element("NamedArrayFast");
+    root->setName("_atlases");
+    root->setAttribute("texture_count", std::to_string(packers.size()));
+    auto textures = platform::XML::element("textures");
+    for (const auto& size : textureSizes_) {
+        textures->append(AtlasXML::rectangle("texture", size.get()));
+    }
+    root->append(textures);
+    const std::string saveName = !fileName.empty() ? fileName : !name.empty() ? name : std::to_string(id);
+    helpers::air::FilesAirWrapper::saveText(root->toXMLString(), "atlas_" + saveName + ".xml", export_directory);
 }
 
 TextureManager::BufferRef TextureManager::pixelsOf(const std::vector<uint8_t>& bgra, int width, int height) {

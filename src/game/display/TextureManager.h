@@ -139,6 +139,11 @@ public:
 
     platform::Ref<AnimationAtlas> get(const std::string& atlasName) const;
     void addAtlases(const platform::Ref<tool::NamedArrayFast>& atlases);
+    // Writes "atlas_<save name>.xml" into export_directory through the file
+    // facade: every atlas under its key, texture_count (sheets started) and
+    // the size of every sheet uploaded from the open sheet. The save name is
+    // the argument, else the manager's name, else its id.
+    void exportAtlases(const std::string& fileName = "") const;
 
     // --- Textures ---
 

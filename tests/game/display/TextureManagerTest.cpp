@@ -5,6 +5,7 @@
 #include "game/display/TextureManager.h"
 
 #include "application/global/E.h"
+#include "helpers/air/FilesAirWrapper.h"
 #include "platform/core/Log.h"
 #include "platform/display/Clip.h"
 #include "platform/display/SimpleButton.h"
@@ -578,11 +579,14 @@ TEST(TextureManagerUpload, AFrameThatDoesNotFitStartsTheNextSheet) {
 
 TEST(TextureManagerUpload, SheetPicturesAreNamedByManagerAndSheetNumber) {
     const char* tmp = std::getenv("TEST_TMPDIR");
-    const std::filesystem::path folder = std::filesystem::path(tmp ? tmp : "/tmp") / "atlases_export";
+    const std::filesystem::path data = std::filesystem::path(tmp ? tmp : "/tmp") / "atlases_export";
+    const std::filesystem::path folder = data / "atlases";
+    std::filesystem::remove_all(data);
+    // Pictures go through the file facade, into the data folder.
+    helpers::air::FilesAirWrapper::files_air_class = make<platform::Files>(data.string());
     auto m = manager();
     m->id = 7;
     m->export_own_spritesheets = true;
-    m->export_directory = folder.string();
     for (const char* name : {"a", "b"}) {
         m->buildAtlas(clipOf({rect(0, 0, 10, 10, 0xFF0000)}).get(), name);
         m->uploadCurrentBufferToTexture();
@@ -591,13 +595,14 @@ TEST(TextureManagerUpload, SheetPicturesAreNamedByManagerAndSheetNumber) {
     EXPECT_TRUE(std::filesystem::exists(folder / "texture_7_2.png"));
     // A folder that cannot be made fails the picture, not the upload.
     m->name = "menu";
-    m->export_directory = (folder / "texture_7_1.png").string();
+    m->export_directory = "atlases/texture_7_1.png";
     platform::LogCapture log;
     m->buildAtlas(clipOf({rect(0, 0, 10, 10, 0xFF0000)}).get(), "c");
     m->uploadCurrentBufferToTexture();
     EXPECT_TRUE(log.contains("TextureManager - THERE WAS A FAIL IN TEXTURE EXPORT"));
     EXPECT_EQ(m->length(), 3);
-    std::filesystem::remove_all(folder);
+    helpers::air::FilesAirWrapper::files_air_class = nullptr;
+    std::filesystem::remove_all(data);
 }
 
 TEST(TextureManagerUpload, DestroyReleasesEverythingAndMayRunTwice) {
