@@ -1,0 +1,40 @@
+#include "application/ApplicationGPU.h"
+
+#include "application/PageContext.h"
+
+#include "platform/core/ClassInfo.h"
+#include "platform/core/Log.h"
+
+namespace application {
+
+PLATFORM_DEFINE_CLASS(ApplicationGPU, "com.trevalon.application",
+                      b.field<&ApplicationGPU::page_after_gpu>("page_after_gpu");)
+
+ApplicationGPU::ApplicationGPU() { start_location_ = &PageContext::staticClass(); }
+
+const platform::ClassInfo* ApplicationGPU::pageAfterGpuClass() const {
+    return page_after_gpu.empty() ? nullptr : platform::ClassRegistry::instance().find(page_after_gpu);
+}
+
+void ApplicationGPU::prepareTransOn() {
+    platform::logLine("Application - prepareTransOn");
+    page_ = createRequestedPage();
+    // The context page moves on by itself; a page that is ready already has
+    // nothing to wait for.
+    if (!page_ || page_->ready || dynamic_cast<PageContext*>(page_.get())) {
+        resumeTransitionQueue();
+        return;
+    }
+    // The base's preparation handler: "event_asynchronous_complete" (a GPU
+    // page's capture and group are done) or "event_ready" resume the queue,
+    // "event_element_captured" reports progress. A closure of the same object
+    // and method is the listener the handler removes.
+    page_->listen(platform::Function::bind(this, &ApplicationGPU::doPagePrepareEvent));
+}
+
+void ApplicationGPU::elementCaptured() {
+    // GPU pages report their capture share through their pipeline; until
+    // they exist no page sends this notice, and the load bar is not shown.
+}
+
+}  // namespace application

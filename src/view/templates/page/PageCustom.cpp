@@ -1,0 +1,37 @@
+#include "view/templates/page/PageCustom.h"
+
+#include "ApplicationCustom.h"
+#include "application/Chrome.h"
+#include "application/global/E.h"
+
+namespace view::templates::page {
+
+using application::global::E;
+
+PLATFORM_DEFINE_CLASS(PageCustom, "com.trevalon.view.templates.page", )
+
+application::DialogManager* PageCustom::dialogs() const {
+    application::Chrome* c = chrome();
+    return c ? c->dialogs() : nullptr;
+}
+
+ApplicationCustom* PageCustom::app() const { return dynamic_cast<ApplicationCustom*>(application()); }
+
+void PageCustom::setVariables() {
+    Super::setVariables();
+    screen_transition_on_speed = SCREEN_SPEED;
+    cover_transition_on_speed = COVER_SPEED;
+}
+
+void PageCustom::showScreen() {
+    platform::DisplayObject* shown = screen_cache_ ? static_cast<platform::DisplayObject*>(screen_cache_.get())
+                                                   : (screen_ ? screen_->clip() : nullptr);
+    if (shown) {
+        shown->setX(E::width() / 2);
+        shown->setY(E::height() / 2);
+    }
+    doScreenRevealUpdate();
+    resumeScreenQueue();
+}
+
+}  // namespace view::templates::page
