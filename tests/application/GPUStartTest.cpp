@@ -17,6 +17,7 @@
 #include "helpers/Cycle.h"
 #include "helpers/Listen.h"
 #include "view/chrome/ChromeCustom.h"
+#include "view/dialogs/DialogManagerCustom.h"
 #include "view/templates/page/PageCustom.h"
 
 #include "platform/core/Log.h"
@@ -400,6 +401,7 @@ TEST_F(GPUStart, TheAppsChromeCoversAt90PercentAndTintsHoveredButtonsWhite) {
     auto* chrome = dynamic_cast<view::chrome::ChromeCustom*>(app()->chrome());
     ASSERT_TRUE(chrome);
     EXPECT_EQ(chrome->cover_alpha, 0.9);
+    EXPECT_TRUE(dynamic_cast<view::dialogs::DialogManagerCustom*>(chrome->dialogs())) << "the app's dialogs have its look";
     ASSERT_TRUE(helpers::Listen::default_button_over);
     auto button = make<platform::Shape>();
     helpers::Listen::addActions(button.get(), platform::Function::of([](platform::Notice*) {}));

@@ -2,6 +2,7 @@
 
 #include "helpers/Colours.h"
 #include "helpers/Listen.h"
+#include "view/dialogs/DialogManagerCustom.h"
 
 #include "platform/core/Log.h"
 
@@ -11,9 +12,11 @@ using platform::Function;
 
 PLATFORM_DEFINE_CLASS(ChromeCustom, "com.trevalon.view.chrome", )
 
-// The dialog look's own manager takes `dialog_manager_class` once it stands.
 ChromeCustom::ChromeCustom(application::Application* app, platform::Ref<platform::Bag> bag)
-    : Chrome(app, std::move(bag)) {}
+    : Chrome(app, std::move(bag)) {
+    // Set before the base makes the dialog manager, so the app's dialogs have its look.
+    dialog_manager_class = &view::dialogs::DialogManagerCustom::build;
+}
 
 void ChromeCustom::setVariables() {
     Super::setVariables();
