@@ -12,6 +12,7 @@
 #include "helpers/X.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Log.h"
+#include "platform/display/Filters.h"
 #include "platform/display/Shape.h"
 
 #include <algorithm>
@@ -213,7 +214,7 @@ void copyGiven(Bag& into, const Bag* from) {
 GroupBuilder::EntityRef GroupBuilder::initAnimatedGroupFromInstance(
     platform::Clip* thisClip, const std::string& thisName, const BagRef& thisProps, const std::string& thisInstanceName,
     const BagRef& thisChildProps, bool thisAnimated, const std::vector<std::string>& thisExclusions,
-    const std::vector<std::string>& thisInclusions) {
+    const std::vector<std::string>& thisInclusions, bool thisBakeBackground) {
     if (!thisClip || !scene_) return nullptr;
     EntityManager& scene = *scene_;
     platform::logLine("NEW GROUP: " + thisName + " " + std::string(28, '-'));
@@ -291,23 +292,43 @@ GroupBuilder::EntityRef GroupBuilder::initAnimatedGroupFromInstance(
         }
     }
     list.erase(std::remove_if(list.begin(), list.end(), [](const auto& e) { return !e.second; }), list.end());
+    if (thisBakeBackground) {
+        list.emplace(list.begin(), "parent", Ref<platform::DisplayObject>(thisClip));
+        platform::logLine("TexturedElements - baker");
+    }
 
     for (auto& entry : list) entry.second->setVisible(false);
     for (size_t i = 0; i < list.size(); ++i) {
         Ref<platform::DisplayObject> child = list[i].second;
+        const bool isBack = child.get() == thisClip;
+        std::string entityName = list[i].first;
+        // The baked background gets an atlas of its own: the group's atlas
+        // name already holds the frameless virtual atlas of the clip.
+        std::string atlasOverride;
         child->setVisible(true);
-        if (preScale && thisAnimated) {
-            child->setScaleX(thisClip->scaleX());
-            child->setScaleY(thisClip->scaleY());
+        if (isBack) {
+            entityName = atlasName + "_back_layer";
+            atlasOverride = entityName;
+            platform::logLine("TExturedElements - IS BACK");
+            // Hidden children still count in the clip's bounds: they leave it
+            // now (each leaves it after its capture anyway), so that the back
+            // layer's frame is the clip's own drawing.
+            for (size_t j = i + 1; j < list.size(); ++j)
+                if (list[j].second->parent() == thisClip) thisClip->removeChild(list[j].second.get());
         } else {
-            child->setScaleX(child->scaleX() * thisClip->scaleX());
-            child->setScaleY(child->scaleY() * thisClip->scaleY());
+            if (preScale && thisAnimated) {
+                child->setScaleX(thisClip->scaleX());
+                child->setScaleY(thisClip->scaleY());
+            } else {
+                child->setScaleX(child->scaleX() * thisClip->scaleX());
+                child->setScaleY(child->scaleY() * thisClip->scaleY());
+            }
+            if (!thisAnimated) {
+                child->setX(child->x() * thisClip->scaleX());
+                child->setY(child->y() * thisClip->scaleY());
+            }
         }
-        if (!thisAnimated) {
-            child->setX(child->x() * thisClip->scaleX());
-            child->setY(child->y() * thisClip->scaleY());
-        }
-        platform::logLine("Clip: " + std::to_string(i) + " " + list[i].first);
+        platform::logLine("Clip: " + std::to_string(i) + " " + entityName);
         const std::string instance = child->name();
         if (instance == "mc_hitter" || instance == "mc_frame") continue;
         auto* asClip = dynamic_cast<platform::Clip*>(child.get());
@@ -317,14 +338,18 @@ GroupBuilder::EntityRef GroupBuilder::initAnimatedGroupFromInstance(
         BagRef childBag = Bag::of({{"pre_scale", preScale}});
         copyGiven(*childBag, thisChildProps.get());
         // A library symbol with frames is captured from a fresh copy of its class.
-        if (asClip && asClip->totalFrames() > 1 && &child->classInfo() != &platform::Clip::staticClass()) {
+        if (!isBack && asClip && asClip->totalFrames() > 1 &&
+            &child->classInfo() != &platform::Clip::staticClass()) {
+            std::vector<Ref<platform::BitmapFilter>> filters = child->filterList();
             Ref<platform::DisplayObject> copy = helpers::Misc::duplicateClip(child.get());
             if (copy) {
                 if (platform::DisplayContainer* parent = child->parent()) parent->removeChild(child.get());
+                copy->setFilterList(std::move(filters));
                 child = copy;
             }
         }
-        EntityRef e = scene.initEntityFromInstance(child.get(), false, -1, false, false, childBag, "", list[i].first);
+        EntityRef e = scene.initEntityFromInstance(child.get(), false, -1, false, false, childBag, atlasOverride,
+                                                   entityName);
         if (!e) continue;
         e->alpha = alpha;
         group->addEntity(e, nullptr, false, !thisAnimated);
@@ -345,9 +370,10 @@ GroupBuilder::EntityRef GroupBuilder::initGroupFromInstance(platform::Clip* this
                                                             const std::string& thisInstanceName,
                                                             const BagRef& thisChildProps, bool thisAnimated,
                                                             const std::vector<std::string>& thisExclusions,
-                                                            const std::vector<std::string>& thisInclusions) {
+                                                            const std::vector<std::string>& thisInclusions,
+                                                            bool thisBakeBackground) {
     return initAnimatedGroupFromInstance(thisClip, thisName, thisProps, thisInstanceName, thisChildProps, thisAnimated,
-                                         thisExclusions, thisInclusions);
+                                         thisExclusions, thisInclusions, thisBakeBackground);
 }
 
 GroupBuilder::EntityRef GroupBuilder::initAnimatedGroupFromClass(const std::string& thisClassName,
@@ -355,11 +381,13 @@ GroupBuilder::EntityRef GroupBuilder::initAnimatedGroupFromClass(const std::stri
                                                                  const std::string& thisInstanceName,
                                                                  const BagRef& thisChildProps, bool thisAnimated,
                                                                  const std::vector<std::string>& thisExclusions,
-                                                                 const std::vector<std::string>& thisInclusions) {
+                                                                 const std::vector<std::string>& thisInclusions,
+                                                                 bool thisBakeBackground) {
     Ref<platform::Clip> instance = platform::cast<platform::Clip>(helpers::Misc::instanceFromName(thisClassName));
     if (!instance) return nullptr;
     EntityRef group = initAnimatedGroupFromInstance(instance.get(), thisName, thisProps, thisInstanceName,
-                                                    thisChildProps, thisAnimated, thisExclusions, thisInclusions);
+                                                    thisChildProps, thisAnimated, thisExclusions, thisInclusions,
+                                                    thisBakeBackground);
     instance->stop();
     helpers::Listen::callDestroy(Value(instance));
     return group;

@@ -45,22 +45,27 @@ public:
     // Every distinct child becomes an entity of the scene and a member; the
     // group replays the recorded timeline and its structure is stored under
     // its atlas name. The clip is left emptied of its captured children.
+    // Baking the background also captures the clip's own drawing (its
+    // captured children hidden) as the member "<atlas name>_back_layer".
     EntityRef initAnimatedGroupFromInstance(platform::Clip* thisClip, const std::string& thisName = "",
                                             const BagRef& thisProps = nullptr, const std::string& thisInstanceName = "",
                                             const BagRef& thisChildProps = nullptr, bool thisAnimated = true,
                                             const std::vector<std::string>& thisExclusions = {},
-                                            const std::vector<std::string>& thisInclusions = {});
+                                            const std::vector<std::string>& thisInclusions = {},
+                                            bool thisBakeBackground = false);
     EntityRef initGroupFromInstance(platform::Clip* thisClip, const std::string& thisName = "",
                                     const BagRef& thisProps = nullptr, const std::string& thisInstanceName = "",
                                     const BagRef& thisChildProps = nullptr, bool thisAnimated = false,
                                     const std::vector<std::string>& thisExclusions = {},
-                                    const std::vector<std::string>& thisInclusions = {});
+                                    const std::vector<std::string>& thisInclusions = {},
+                                    bool thisBakeBackground = false);
     // Captures a fresh instance of a registered class and destroys it afterwards.
     EntityRef initAnimatedGroupFromClass(const std::string& thisClassName, const std::string& thisName = "",
                                          const BagRef& thisProps = nullptr, const std::string& thisInstanceName = "",
                                          const BagRef& thisChildProps = nullptr, bool thisAnimated = true,
                                          const std::vector<std::string>& thisExclusions = {},
-                                         const std::vector<std::string>& thisInclusions = {});
+                                         const std::vector<std::string>& thisInclusions = {},
+                                    bool thisBakeBackground = false);
 
     // --- Building groups from structures ---
     // The XML form always gives an AnimatedGroup; the object form gives one

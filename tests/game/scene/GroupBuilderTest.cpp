@@ -12,6 +12,9 @@
 #include "helpers/Pool.h"
 #include "helpers/X.h"
 
+#include "platform/core/Log.h"
+#include "platform/display/Filters.h"
+#include "platform/display/Graphics.h"
 #include "platform/display/svg/ClipLibrary.h"
 #include "platform/gpu/Gpu.h"
 
@@ -380,6 +383,95 @@ TEST_F(GroupCaptureTest, AnObjectFormRebuildKeepsAPlainGroupPlain) {
     Ref<Bag> stored = builder->getGroupStructureObjectFromAtlas("parts");
     EXPECT_EQ(platform::toText(stored->get("id")), std::to_string(rebuilt->id));
     EXPECT_EQ(platform::toText(stored->get("name")), "again");
+}
+
+// A clip with a drawing of its own (20 x 10) and one named child far to
+// its right: baked, the back layer holds the clip's drawing alone.
+TEST_F(GroupCaptureTest, ABakedBackgroundIsTheClipsOwnDrawingUnderItsOwnAtlas) {
+    // Named by the clip, as the capture pipeline does: the group's atlas name
+    // is then also the clip's own atlas name.
+    auto clip = platform::make<platform::Clip>();
+    clip->setName("baked");
+    clip->graphics()->beginFill(0x336699);
+    clip->graphics()->drawRect(0, 0, 20, 10);
+    auto side = platform::make<platform::Clip>();
+    side->setName("mc_side");
+    side->graphics()->beginFill(0xFF0000);
+    side->graphics()->drawRect(0, 0, 8, 8);
+    side->setX(200);
+    clip->addChild(side);
+
+    platform::LogCapture log;
+    Ref<Entity> captured = builder->initAnimatedGroupFromInstance(clip.get(), "", Bag::of({}), "", nullptr, true,
+                                                                  {}, {}, true);
+    auto* group = dynamic_cast<AnimatedGroup*>(captured.get());
+    ASSERT_TRUE(group);
+    std::vector<std::string> members;
+    for (auto& m : group->group_members()) members.push_back(m->name());
+    EXPECT_EQ(members, (std::vector<std::string>{"baked_back_layer", "mc_side"}));
+    EXPECT_EQ(log.count("TexturedElements - baker"), 1u);
+    EXPECT_EQ(log.count("TExturedElements - IS BACK"), 1u);
+    EXPECT_TRUE(log.contains("Clip: 0 baked_back_layer"));
+
+    Ref<Entity> back = scene->getEntityByName("baked_back_layer");
+    ASSERT_TRUE(back);
+    EXPECT_NE(back->atlas_name(), "baked") << "the group's own atlas is the frameless virtual one";
+    Ref<game::display::AnimationAtlas> atlas = textures->get(back->atlas_name());
+    ASSERT_TRUE(atlas);
+    ASSERT_EQ(atlas->frames.size(), 1u);
+    const auto& frame = *atlas->frames[0];
+    EXPECT_TRUE(frame.hasPixels());
+    // The drawing plus the 2-pixel margins; the child at x 200 is not in it.
+    EXPECT_EQ(frame._frame_rect->width, 24);
+    EXPECT_EQ(frame._frame_rect->height, 14);
+    EXPECT_EQ(back->scale_x(), 1) << "the clip's scale is left as it is";
+    EXPECT_FALSE(textures->get("baked")->frames[0]->hasPixels());
+
+    // Without baking there is no back layer.
+    auto plain = platform::make<platform::Clip>();
+    auto child = platform::make<platform::Clip>();
+    child->setName("mc_only");
+    plain->addChild(child);
+    Ref<Entity> unbaked = builder->initAnimatedGroupFromInstance(plain.get(), "unbaked", Bag::of({}));
+    members.clear();
+    for (auto& m : dynamic_cast<EntityGroup*>(unbaked.get())->group_members()) members.push_back(m->name());
+    EXPECT_EQ(members, (std::vector<std::string>{"mc_only"}));
+    EXPECT_FALSE(scene->getEntityByName("unbaked_back_layer"));
+}
+
+// A multi-frame library child is captured from a fresh instance of its
+// class; its filters go with it. A filter that paints every pixel green
+// shows in the captured sheet pixels only if it reached the copy.
+TEST_F(GroupCaptureTest, AFreshCopyOfALibraryChildKeepsItsFilters) {
+    Ref<platform::LibraryClip> button = platform::ClipLibrary::instance().create("btn_play");
+    ASSERT_TRUE(button);
+    ASSERT_GT(button->totalFrames(), 1);
+    button->setName("mc_play");
+    const std::vector<double> green = {0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0};
+    button->setFilterList({platform::make<platform::ColorMatrixFilter>(green)});
+    auto clip = platform::make<platform::Clip>();
+    clip->addChild(button);
+
+    builder->initAnimatedGroupFromInstance(clip.get(), "filtered", Bag::of({}));
+    EXPECT_FALSE(button->parent()) << "the original leaves the clip";
+    Ref<Entity> e = scene->getEntityByName("mc_play");
+    ASSERT_TRUE(e);
+    Ref<game::display::AnimationAtlas> atlas = textures->get(e->atlas_name());
+    ASSERT_TRUE(atlas);
+    ASSERT_FALSE(atlas->frames.empty());
+    const platform::PixelBuffer* sheet = textures->current_bitmap_data();
+    ASSERT_TRUE(sheet);
+    const auto& r = *atlas->frames[0]->_source_rect;
+    int opaque = 0, notGreen = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+            const uint32_t p = sheet->getPixel32(x, y);
+            if ((p >> 24) != 0xFF) continue;
+            ++opaque;
+            if (p != 0xFF00FF00u) ++notGreen;
+        }
+    EXPECT_GT(opaque, 0);
+    EXPECT_EQ(notGreen, 0) << "the copy was captured without the filter";
 }
 
 struct AppClip {
