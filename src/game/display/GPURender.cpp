@@ -59,11 +59,12 @@ void GPU::render(scene::ITexturedLayout& scene, const std::vector<Ref<TextureMan
         platform::Stage* s = stage.get() ? stage.get() : application::global::E::stage.get();
         if (s) s->addChild(debug_clip);
     }
-    if (debug_clip) debug_clip->graphics()->lineStyle(1, 0xFFFF00);
     if (reset) _last_manager_index = -1;
     proximity::Proximity* grid = scene.monitor_entity_proximity ? scene.proximity.get() : nullptr;
     if (grid) grid->updateTimestamp();
     if (clearFirst) clear();
+    // After the clear: clearing the overlay's drawing also drops its line style.
+    if (debug_clip) debug_clip->graphics()->lineStyle(1, 0xFFFF00);
 
     const std::vector<Ref<TextureManager>>& list = managers ? *managers : texture_managers;
     tool::NamedArrayFast* types = scene.entities.get();

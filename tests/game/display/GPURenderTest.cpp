@@ -16,10 +16,13 @@
 #include "helpers/Pool.h"
 #include "platform/core/FastMemory.h"
 #include "platform/core/Log.h"
+#include "platform/display/Graphics.h"
+#include "platform/display/Shape.h"
 #include "platform/loop/FrameLoop.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -267,6 +270,73 @@ TEST_F(GPURenderTest, HitRectanglesTakeTheSceneOffsetFlipANegativeWidthAndFollow
         EXPECT_EQ((std::vector<double>{r.x, r.y, r.width, r.height}), (std::vector<double>{c.ex, c.ey, c.ew, c.eh}))
             << c.x << " " << c.width << " " << c.scale;
     }
+}
+
+// The outlines on the debug overlay: line style and the box each stroke's
+// path covers.
+struct Outline {
+    double thickness;
+    uint32_t colour;
+    std::vector<double> box;  // x, y, width, height
+};
+
+std::vector<Outline> outlines(const platform::Graphics& g) {
+    std::vector<Outline> out;
+    for (const auto& element : g.elements())
+        for (const auto& stroke : element.strokes) {
+            if (stroke.path.empty()) continue;
+            double x0 = stroke.path[0].x[0], x1 = x0, y0 = stroke.path[0].y[0], y1 = y0;
+            for (const auto& c : stroke.path) {
+                if (c.op == platform::Graphics::Op::Close) continue;  // carries no point
+                const int points = c.op == platform::Graphics::Op::Curve ? 3 : 1;
+                for (int i = 0; i < points; ++i) {
+                    x0 = std::min(x0, c.x[i]), x1 = std::max(x1, c.x[i]);
+                    y0 = std::min(y0, c.y[i]), y1 = std::max(y1, c.y[i]);
+                }
+            }
+            out.push_back({stroke.style.thickness, stroke.style.color, {x0, y0, x1 - x0, y1 - y0}});
+        }
+    return out;
+}
+
+TEST_F(GPURenderTest, TheDebugOverlayIsMadeOnceOnTheStageAndOutlinesThisRendersHitRectangles) {
+    auto m = manager({0xFF0000});
+    TestScene scene;
+    scene.x = 5;
+    scene.monitor_entity_proximity = true;
+    scene.proximity = make<proximity::Proximity>();
+    Entity& a = scene.add(entityOn(m->id, 0, 10, 20));
+    Entity& b = scene.add(entityOn(m->id, 0, 100, 40));
+    scene.add(entityOn(m->id, 0, 200, 40));  // not monitoring: not outlined
+    a.monitor_proximity = b.monitor_proximity = true;
+    a.display_texture->hitter_offset_bounds = Rectangle::of(0, 0, 30, 12);
+    b.display_texture->hitter_offset_bounds = Rectangle::of(0, 0, 8, 16);
+    b.show = false;  // outlined whether drawn or not
+
+    GPU::instance()->render(scene);
+    EXPECT_FALSE(GPU::debug_clip) << "off by default";
+
+    GPU::do_debug = true;
+    for (bool clearFirst : {true, false}) {
+        SCOPED_TRACE(clearFirst ? "cleared" : "not cleared");
+        GPU::instance()->render(scene, nullptr, clearFirst);
+        ASSERT_TRUE(GPU::debug_clip);
+        EXPECT_EQ(GPU::debug_clip->parent(), stage.get());
+        const std::vector<Outline> drawn = outlines(*GPU::debug_clip->graphics());
+        ASSERT_EQ(drawn.size(), clearFirst ? 2u : 4u) << "a render without a clear adds to the last outlines";
+        for (size_t i = drawn.size() - 2; i < drawn.size(); ++i) {
+            EXPECT_EQ(drawn[i].thickness, 1);
+            EXPECT_EQ(drawn[i].colour, 0xFFFF00u);
+        }
+        EXPECT_EQ(drawn[drawn.size() - 2].box, (std::vector<double>{15, 20, 30, 12}));
+        EXPECT_EQ(drawn.back().box, (std::vector<double>{105, 40, 8, 16}));
+    }
+    const platform::Shape* overlay = GPU::debug_clip.get();
+    GPU::instance()->render(scene);
+    EXPECT_EQ(GPU::debug_clip.get(), overlay) << "made once";
+    int onStage = 0;
+    for (const auto& child : stage->children()) onStage += child.get() == overlay;
+    EXPECT_EQ(onStage, 1);
 }
 
 TEST_F(GPURenderTest, TheRenderEndsOnceTheScenesCountOfQuadsIsWritten) {
