@@ -102,9 +102,12 @@ TEST_F(EntityRecordTest, ADepthDecidesTheTypeAndAPooledEntityIsReusedUnderTheNex
     EXPECT_EQ(first->z(), 0.57);
     EXPECT_EQ(scene->new_count, 1);
 
-    // It fades out and leaves with destroy; the next record takes it back.
+    // It fades out and the step removes it with destroy, leaving it faded
+    // and marked in the pool; the next record takes it back.
     first->alpha = 0;
-    scene->removeEntity(first, true);
+    scene->destroy_if_zero_alpha = {first->id};
+    scene->cycle();
+    ASSERT_FALSE(scene->getEntityByName("oak", "background_depth_5699"));
     ASSERT_EQ(scene->entity_pool["tree"].size(), 1u);
     EntityRecord next = record("tree", "elm", 40, 50, 0.2);
     next.rotation = 30;
