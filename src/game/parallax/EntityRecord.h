@@ -73,8 +73,8 @@ public:
 // when no structure and no class gives a group.
 platform::Ref<entity::Entity> createEntityByRecord(scene::EntityManager& thisScene, const EntityRecord& thisRecord,
                                                    const EntityRecord::BagRef& thisProps = nullptr);
-platform::Ref<entity::EntityGroup> createGroupByRecord(scene::EntityManager& thisScene, scene::GroupBuilder& thisBuilder,
-                                                       const EntityRecord& thisRecord,
+platform::Ref<entity::EntityGroup> createGroupByRecord(scene::EntityManager& thisScene,
+                                                       scene::GroupBuilder& thisBuilder, const EntityRecord& thisRecord,
                                                        const EntityRecord::BagRef& thisProps = nullptr);
 
 }  // namespace game::parallax

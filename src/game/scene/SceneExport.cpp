@@ -31,9 +31,9 @@ const std::set<std::string>& booleanKeys() {
 }
 // What a group structure may carry besides its member list and timeline.
 const std::set<std::string>& groupKeys() {
-    static const std::set<std::string> keys = {"name",    "atlas_name", "animated", "x",     "y",
-                                               "z",       "rotation",   "alpha",    "show",  "alive",
-                                               "fixed",   "scale_x",    "scale_y",  "animating", "do_timeline"};
+    static const std::set<std::string> keys = {"name",  "atlas_name", "animated", "x",         "y",
+                                               "z",     "rotation",   "alpha",    "show",      "alive",
+                                               "fixed", "scale_x",    "scale_y",  "animating", "do_timeline"};
     return keys;
 }
 
@@ -63,8 +63,9 @@ bool parseBoolean(const std::string& text, bool& out) {
 }  // namespace
 
 std::string SceneExport::saveName(const std::string& thisFileName) const {
-    std::string name = !thisFileName.empty() ? thisFileName : !scene_.name.empty() ? scene_.name
-                                                                                  : std::to_string(scene_.scene_id());
+    std::string name = !thisFileName.empty()  ? thisFileName
+                       : !scene_.name.empty() ? scene_.name
+                                              : std::to_string(scene_.scene_id());
     for (char& c : name)
         if (c == '/' || c == '\\') c = '_';
     for (size_t at = name.find(".."); at != std::string::npos; at = name.find("..")) name.replace(at, 2, "_");
@@ -152,11 +153,16 @@ void SceneExport::createEntitiesFromXML(const XML& thisEntityList, double thisSc
                 double number = 0;
                 bool flag = false;
                 if (numberKeys().count(key) && parseNumber(text, number)) {
-                    if (key == "x") x = number;
-                    else if (key == "y") y = number;
-                    else if (key == "z") z = number;
-                    else if (key == "rotation") rotation = number;
-                    else bag->set(key, number);
+                    if (key == "x")
+                        x = number;
+                    else if (key == "y")
+                        y = number;
+                    else if (key == "z")
+                        z = number;
+                    else if (key == "rotation")
+                        rotation = number;
+                    else
+                        bag->set(key, number);
                 } else if (booleanKeys().count(key) && parseBoolean(text, flag)) {
                     bag->set(key, flag);
                 }
