@@ -3,6 +3,7 @@
 #include "game/display/GPU.h"
 #include "game/entity/AnimatedGroup.h"
 #include "game/entity/TimelineRecord.h"
+#include "game/scene/ElementText.h"
 #include "game/scene/EntityManager.h"
 #include "helpers/Listen.h"
 #include "helpers/Misc.h"
@@ -27,13 +28,6 @@ using platform::Value;
 using platform::XML;
 
 namespace {
-
-std::string elementText(const XML* element) {
-    if (!element) return "";
-    for (const auto& c : element->children())
-        if (c->isText()) return c->textValue();
-    return "";
-}
 
 double number(const Value& v) {
     const double n = platform::toNumber(v);

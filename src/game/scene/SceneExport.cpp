@@ -1,5 +1,7 @@
 #include "game/scene/SceneExport.h"
 
+#include "game/scene/ElementText.h"
+
 #include "helpers/X.h"
 #include "helpers/air/FilesAirWrapper.h"
 
@@ -35,13 +37,6 @@ const std::set<std::string>& groupKeys() {
                                                "z",     "rotation",   "alpha",    "show",      "alive",
                                                "fixed", "scale_x",    "scale_y",  "animating", "do_timeline"};
     return keys;
-}
-
-std::string textOf(const XML* element) {
-    if (!element) return "";
-    for (const auto& c : element->children())
-        if (c->isText()) return c->textValue();
-    return "";
 }
 
 // A finite number spelled out in full, or nothing.
@@ -149,7 +144,7 @@ void SceneExport::createEntitiesFromXML(const XML& thisEntityList, double thisSc
             for (const auto& member : element->children()) {
                 if (!member->isElement()) continue;
                 const std::string& key = member->name();
-                const std::string text = textOf(member.get());
+                const std::string text = elementText(member.get());
                 double number = 0;
                 bool flag = false;
                 if (numberKeys().count(key) && parseNumber(text, number)) {
@@ -168,8 +163,8 @@ void SceneExport::createEntitiesFromXML(const XML& thisEntityList, double thisSc
                 }
             }
             Ref<entity::Entity> e =
-                scene_.initEntityFromAtlas(textOf(element->child("atlas_name").get()), element->attribute("name"), -1,
-                                           bag, type, textOf(element->child("char").get()));
+                scene_.initEntityFromAtlas(elementText(element->child("atlas_name").get()), element->attribute("name"), -1,
+                                           bag, type, elementText(element->child("char").get()));
             e->place(x, y, z);
             if (!std::isnan(rotation)) e->setRotation(rotation);
         }
