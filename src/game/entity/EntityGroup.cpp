@@ -1,4 +1,6 @@
 #include "game/entity/EntityGroup.h"
+#include "game/entity/components/DisplayNative.h"
+#include "helpers/Create.h"
 
 #include "helpers/Misc.h"
 #include "helpers/Numbers.h"
@@ -66,7 +68,11 @@ void EntityGroup::init(const std::string& thisName, const std::string& thisChar,
     if (platform::Array* list = bag->get("entities_list").asList())
         for (const Value& v : list->items)
             if (Ref<Entity> child = v.ref<Entity>()) addEntity(child);
-    Entity::init("group", thisChar, thisDisplay, bag);
+    // A group given no display still has one: a native display over an all but invisible square.
+    Ref<platform::Notifier> display = thisDisplay;
+    if (!display)
+        display = platform::make<components::DisplayNative>(helpers::Create::square(0xFF0000, 10, 10, 0.01), nullptr);
+    Entity::init("group", thisChar, display, bag);
 }
 
 void EntityGroup::addParent(const Ref<Entity>& thisChild, const Ref<TimelineRecord>& thisRecord) {

@@ -1,5 +1,7 @@
 #include "game/scene/EntityManager.h"
 
+#include "game/entity/components/DisplayNative.h"
+
 #include "application/InteractionMonitor.h"
 #include "application/global/E.h"
 #include "game/display/GPU.h"
@@ -321,10 +323,12 @@ EntityManager::EntityRef EntityManager::initEntityFromInstance(platform::Display
     if (Bag* extra = myProps->get("display_props").asBag())
         forEachSet(extra, [&](const std::string& k, const Value& v) { myDisplayProps->set(k, v); });
 
-    // With the exception flag the object would get a display of its own class;
-    // that display is not part of this engine, so the entity has none.
+    // With the exception flag the object keeps its own drawing, wrapped as it is.
     Ref<platform::Notifier> myDisplay;
-    if (!thisException) myDisplay = getNewDisplayTexture(myAtlasName, myDisplayProps);
+    if (thisException)
+        myDisplay = platform::make<entity::components::DisplayNative>(keep, myDisplayProps);
+    else
+        myDisplay = getNewDisplayTexture(myAtlasName, myDisplayProps);
 
     const double multiplier = platform::toNumber(myProps->get("scale_multiplier"));
     auto myPhysicsProps =

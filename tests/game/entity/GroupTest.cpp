@@ -3,11 +3,13 @@
 // pooling.
 #include "game/entity/AnimatedGroup.h"
 #include "game/entity/EntityGroup.h"
+#include "game/entity/components/DisplayNative.h"
 #include "game/entity/TestGroups.h"
 #include "game/entity/TimelineFrame.h"
 #include "game/entity/TimelineRecord.h"
 #include "game/physics/Physics.h"
 #include "helpers/Pool.h"
+#include "platform/display/PixelBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -383,6 +385,19 @@ TEST_F(GroupTest, TheNameComesFromTheArgumentTheBagOrTheId) {
     byId->init();
     EXPECT_EQ(byId->name(), std::to_string(byId->id));
     EXPECT_EQ(byId->type, "group");
+    // Without a display the group gets a native one over a faint red 10 by 10 square.
+    auto* native = dynamic_cast<game::entity::components::DisplayNative*>(byId->display.get());
+    ASSERT_TRUE(native);
+    platform::Ref<platform::DisplayObject> square = native->display();
+    ASSERT_TRUE(square);
+    EXPECT_EQ(square->width(), 10);
+    EXPECT_EQ(square->height(), 10);
+    auto pixels = platform::make<platform::PixelBuffer>(10, 10, true, 0);
+    pixels->draw(square);
+    const uint32_t middle = pixels->getPixel32(5, 5);
+    EXPECT_EQ(middle & 0xFFFFFF, 0xFF0000u) << std::hex << middle;
+    EXPECT_LE(middle >> 24, 3u) << "filled at alpha 0.01";
+    EXPECT_GE(middle >> 24, 2u);
 }
 
 }  // namespace

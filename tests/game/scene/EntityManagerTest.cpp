@@ -3,6 +3,7 @@
 // deferred removals and pooling, groups, killing everything, and the report
 // texts.
 #include "game/scene/EntityManager.h"
+#include "game/entity/components/DisplayNative.h"
 
 #include "application/InteractionMonitor.h"
 #include "application/global/E.h"
@@ -420,8 +421,12 @@ TEST_F(EntityManagerTest, TextFieldsAndExceptionsNameTheirAtlasesTheirOwnWay) {
 
     auto odd = dot("mc_odd");
     const int32_t atlases = textures->_atlases ? textures->_atlases->length() : 0;
-    scene->initEntityFromInstance(odd.get(), false, -1, false, true);
+    auto fromOdd = scene->initEntityFromInstance(odd.get(), false, -1, false, true);
     EXPECT_EQ(scene->report.back(), " * Exception found: mc_odd Not creating spritesheet");
+    ASSERT_TRUE(fromOdd);
+    auto* native = dynamic_cast<game::entity::components::DisplayNative*>(fromOdd->display.get());
+    ASSERT_TRUE(native) << "an exception keeps the object's own drawing";
+    EXPECT_EQ(native->display().get(), odd.get());
     EXPECT_EQ(textures->_atlases ? textures->_atlases->length() : 0, atlases) << "no atlas for an exception";
     (void)fromField;
 }
