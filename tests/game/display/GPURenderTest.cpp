@@ -4,6 +4,7 @@
 // invisible entities too), batches past a thousand quads, and the same
 // pixels after a context loss.
 #include "game/display/BackBuffer.h"
+#include "game/display/GpuStage.h"
 #include "game/display/GPU.h"
 #include "game/display/TextureManager.h"
 #include "game/entity/Entity.h"
@@ -54,28 +55,15 @@ struct TestScene : scene::ITexturedLayout {
     }
 };
 
-class GPURenderTest : public ::testing::Test {
+class GPURenderTest : public testsupport::GpuStageTest {
 protected:
     void SetUp() override {
-        platform::GpuSlot::first().reset();
-        GPU::reset();
-        E::reset();
-        helpers::Pool::clear();
-        stage->setSize(540, 960);
-        E::stage = stage;
-        GPU::application_offset_x = GPU::application_offset_y = 0;
-        GPU::getContext();
-        platform::FrameLoop::instance().runFrame();
-        ASSERT_TRUE(GPU::context);
-        GPU::context->drawRecord = &draws;
-        GPU::clear_colour = static_cast<double>(0xFF000000u);
+        GpuStageTest::SetUp();
+        if (GPU::context) GPU::context->drawRecord = &draws;
     }
     void TearDown() override {
         if (GPU::context) GPU::context->drawRecord = nullptr;
-        GPU::reset();
-        platform::GpuSlot::first().reset();
-        game::physics::Physics::destroy();
-        E::reset();
+        GpuStageTest::TearDown();
     }
 
     // A registered manager with `sheets` uploaded sheets of one colour each
@@ -114,7 +102,6 @@ protected:
         return out;
     }
 
-    Ref<platform::Stage> stage = make<platform::Stage>();
     std::vector<platform::GpuContext::DrawCall> draws;
 };
 

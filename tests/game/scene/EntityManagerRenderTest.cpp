@@ -5,6 +5,7 @@
 
 #include "application/global/E.h"
 #include "game/display/BackBuffer.h"
+#include "game/display/GpuStage.h"
 #include "game/display/GPU.h"
 #include "game/display/TextureManager.h"
 #include "game/physics/Physics.h"
@@ -26,31 +27,9 @@ using display::GPU;
 using platform::make;
 using platform::Ref;
 
-class EntityManagerRenderTest : public ::testing::Test {
+class EntityManagerRenderTest : public testsupport::GpuStageTest {
 protected:
-    void SetUp() override {
-        platform::GpuSlot::first().reset();
-        GPU::reset();
-        E::reset();
-        helpers::Pool::clear();
-        stage->setSize(540, 960);
-        E::stage = stage;
-        GPU::application_offset_x = GPU::application_offset_y = 0;
-        GPU::getContext();
-        platform::FrameLoop::instance().runFrame();
-        ASSERT_TRUE(GPU::context);
-        GPU::clear_colour = static_cast<double>(0xFF000000u);
-    }
-    void TearDown() override {
-        GPU::reset();
-        platform::GpuSlot::first().reset();
-        physics::Physics::destroy();
-        E::reset();
-    }
-
     static uint32_t pixel(int x, int y) { return testsupport::backBufferPixel(x, y); }
-
-    Ref<platform::Stage> stage = make<platform::Stage>();
 };
 
 TEST_F(EntityManagerRenderTest, ACapturedClipIsDrawnWhereItStood) {
