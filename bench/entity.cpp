@@ -2,6 +2,7 @@
 // (frame-stepped 4-frame cycles) and writing their quads into a vertex
 // memory, against a plain loop over structs doing the same arithmetic.
 #include "Ratio.h"
+#include "SpriteAtlas.h"
 
 #include "application/global/E.h"
 #include "game/display/AnimationAtlas.h"
@@ -27,25 +28,10 @@ namespace {
 
 constexpr int kQuads = 1000;
 
-double w2() { return 2 / application::global::E::width(); }
-double h2() { return 2 / application::global::E::height(); }
-
-AnimationFrame::RawVertex rawOver(double l, double t, double r, double b) {
-    const double xl = -1 + l * w2(), xr = -1 + r * w2(), yt = 1 - t * h2(), yb = 1 - b * h2();
-    return {xl, yb, 0, 1, xl, yt, 0, 0, xr, yt, 1, 0, xr, yb, 1, 1};
-}
-
-Ref<AnimationAtlas> atlas() {
-    AnimationAtlas::Frames frames;
-    for (int i = 0; i < 4; ++i)
-        frames.push_back(make<AnimationFrame>(0, platform::Rectangle::of(0, 0, 64, 64),
-                                              platform::Rectangle::of(0, 0, 1, 1), rawOver(-32, -32, 32, 32),
-                                              platform::Rectangle::of(-32, -32, 64, 64)));
-    auto cycles = AnimationAtlas::makeCycles();
-    cycles->add("default", platform::Value(make<AnimationCycle>("default", std::vector<int32_t>{1, 2, 3, 4}, 0,
-                                                                platform::Rectangle::of(-32, -32, 64, 64))));
-    return make<AnimationAtlas>("sprite", 0, frames, cycles);
-}
+using benchsprite::atlas;
+using benchsprite::h2;
+using benchsprite::rawOver;
+using benchsprite::w2;
 
 Ref<platform::ByteArray> vertexMemory() {
     auto m = make<platform::ByteArray>();

@@ -9,6 +9,7 @@
 // four-frame timeline, so every step also hides and places every member
 // from its group's current frame; the plain loops do the same placement.
 #include "Ratio.h"
+#include "SpriteAtlas.h"
 
 #include "application/global/E.h"
 #include "game/display/AnimationAtlas.h"
@@ -54,25 +55,10 @@ constexpr int kGroups = 10, kMembers = kEntities / kGroups, kFrames = 4;
 double memberX(int m, int f) { return m % 5 * 43.0 + f * 2.0; }
 double memberY(int m, int f) { return m / 5 * 96.0 - f; }
 
-double w2() { return 2 / application::global::E::width(); }
-double h2() { return 2 / application::global::E::height(); }
-
-AnimationFrame::RawVertex rawOver(double l, double t, double r, double b) {
-    const double xl = -1 + l * w2(), xr = -1 + r * w2(), yt = 1 - t * h2(), yb = 1 - b * h2();
-    return {xl, yb, 0, 1, xl, yt, 0, 0, xr, yt, 1, 0, xr, yb, 1, 1};
-}
-
-Ref<AnimationAtlas> atlas(int32_t managerId) {
-    AnimationAtlas::Frames frames;
-    for (int i = 0; i < 4; ++i)
-        frames.push_back(make<AnimationFrame>(0, platform::Rectangle::of(0, 0, 64, 64),
-                                              platform::Rectangle::of(0, 0, 1, 1), rawOver(-32, -32, 32, 32),
-                                              platform::Rectangle::of(-32, -32, 64, 64)));
-    auto cycles = AnimationAtlas::makeCycles();
-    cycles->add("default", platform::Value(make<AnimationCycle>("default", std::vector<int32_t>{1, 2, 3, 4}, 0,
-                                                                platform::Rectangle::of(-32, -32, 64, 64))));
-    return make<AnimationAtlas>("sprite", managerId, frames, cycles);
-}
+using benchsprite::atlas;
+using benchsprite::h2;
+using benchsprite::rawOver;
+using benchsprite::w2;
 
 struct Scene {
     Ref<TextureManager> textures;
