@@ -3,6 +3,7 @@
 #include "helpers/Clip.h"
 #include "helpers/Create.h"
 
+#include "platform/core/Log.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/PixelTestSupport.h"
 #include "platform/display/TextField.h"
@@ -141,7 +142,9 @@ TEST(TextBoxStyle, SizesTheBoxFromItsContainerAndTheText) {
 }
 
 TEST(ButtonStyle, ThePresetAloneGivesTheCountdownsBox) {
+    platform::LogCapture log;
     auto b = Create::buttonStyle("10");
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
     ASSERT_EQ(2, b->numChildren());
     EXPECT_EQ("mc_box", b->getChildAt(0)->name());
     EXPECT_EQ("txt_text", b->getChildAt(1)->name());
