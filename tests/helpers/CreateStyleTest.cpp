@@ -310,3 +310,13 @@ TEST(SliderStyle, HandleSizeFollowsTheFontAndPaddings) {
         EXPECT_EQ(c.handle.h, hs.h);
     }
 }
+
+TEST(TextBoxStyle, OlderFormTakesTheStylesTextSettings) {
+    auto box = Create::textBoxStyleORig("Hi", Bag::of({{"font_colour", 0xFF0000}, {"font_size", "20"}}).get());
+    ASSERT_EQ(2, box->numChildren());
+    auto* f = dynamic_cast<platform::TextField*>(box->getChildAt(1));
+    ASSERT_TRUE(f);
+    EXPECT_EQ("Hi", f->text());
+    EXPECT_EQ(0xFF0000u, f->textColor());
+    EXPECT_EQ(20, platform::toNumber(f->defaultTextFormat()->size())) << "a text size read as its number";
+}
