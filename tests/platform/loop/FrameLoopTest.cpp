@@ -77,9 +77,9 @@ TEST(FrameLoop, ATimerGivenANewDelayWhileRunningCountsItFromNow) {
     auto timer = make<Timer>(500);
     std::vector<uint64_t> ticks;
     timer->addEventListener("timer", Function::of([&] {
-        ticks.push_back(loop().frameCount());
-        timer->setDelay(100);
-    }));
+                                ticks.push_back(loop().frameCount());
+                                timer->setDelay(100);
+                            }));
     timer->start();
     loop().runFrames(57);
     EXPECT_EQ(ticks, (std::vector<uint64_t>{30, 36, 42, 48, 54}));
