@@ -336,7 +336,7 @@ DisplayObject* UnitSelector::deleteCross(int32_t index) const {
     return it == crosses_.end() ? nullptr : it->second.get();
 }
 
-void UnitSelector::setSelectMode(const std::string& style) {
+void UnitSelector::setSelectMode(std::string style) {
     const std::string old = select_style;
     last_select_style = old;
     select_style = style;

@@ -130,7 +130,8 @@ public:
     virtual void refreshSelectionClip(platform::DisplayObject* clip, bool selected);
     virtual void deleteMode();
     virtual void viewMode();
-    virtual void setSelectMode(const std::string& style);
+    // By value: viewMode hands in last_select_style, which this changes.
+    virtual void setSelectMode(std::string style);
     virtual void itemDeleteClick(platform::Notice* notice);
     virtual void doDeleteItem(int32_t index, bool update = true);
     UnitRef item(int32_t index) const;
