@@ -1,9 +1,15 @@
 #include "units/RegisterClasses.h"
 
 #include "units/UnitBase.h"
+#include "units/UnitGrid.h"
+#include "units/UnitSelector.h"
 
 namespace units {
 
-void registerClasses() { UnitBase::addUnitClass<UnitBase>(); }
+void registerClasses() {
+    UnitBase::addUnitClass<UnitBase>();
+    UnitBase::addUnitClass<UnitSelector>();
+    UnitBase::addUnitClass<UnitGrid>();
+}
 
 }  // namespace units
