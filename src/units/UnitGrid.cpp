@@ -104,14 +104,18 @@ DisplayObject* UnitGrid::bg() const {
 }
 
 platform::Ref<platform::XMLList> UnitGrid::list() {
-    Value found = getData("item");
-    if (auto* l = found.as<platform::XMLList>()) return Ref<platform::XMLList>(l);
-    return platform::make<platform::XMLList>();
+    if (!list_) {
+        Value found = getData("item");
+        auto* l = found.as<platform::XMLList>();
+        list_ = l ? Ref<platform::XMLList>(l) : platform::make<platform::XMLList>();
+    }
+    return list_;
 }
 
 int32_t UnitGrid::count() { return static_cast<int32_t>(list()->length()); }
 
 void UnitGrid::initUnit() {
+    list_ = nullptr;
     initGrid(column_count, row_count);
     loading_ = true;
     if (count() > 0)
@@ -396,6 +400,7 @@ void UnitGrid::prepareDisplay() {
 
 void UnitGrid::rebuildGrid(bool refreshScrolling) {
     Ref<UnitGrid> keep(this);
+    list_ = nullptr;
     last_gridpos_.reset();
     load_index_ = 0;
     loaded_count_ = 0;
@@ -445,6 +450,7 @@ void UnitGrid::doDeleteItem(int32_t index, bool update) {
         return;
     }
     Super::doDeleteItem(index, update);
+    list_ = nullptr;
     if (update) rebuildGrid();
 }
 

@@ -109,7 +109,7 @@ public:
     int32_t loaded_count() const { return loaded_count_; }
     const std::string& custom_event() const { return custom_event_; }
     UnitRef loaded_item() const { return item(load_index_); }
-    // The item elements.
+    // The item elements (read once per build, rebuild or deletion).
     platform::Ref<platform::XMLList> list();
     int32_t count();
     platform::Sprite* content() const { return content_.get(); }
@@ -160,6 +160,7 @@ private:
     void record(std::map<int32_t, LineRecord>& lines, int32_t line, double size, double start, int32_t index);
 
     platform::Ref<platform::Sprite> content_;
+    platform::Ref<platform::XMLList> list_;
     platform::Ref<platform::Object> assets_;
     std::map<int32_t, LineRecord> rows_, columns_;
     std::map<int32_t, PositionRecord> positions_;
