@@ -1,9 +1,13 @@
 #include "units/RegisterClasses.h"
 
 #include "units/UnitBase.h"
+#include "units/UnitText.h"
 
 namespace units {
 
-void registerClasses() { UnitBase::addUnitClass<UnitBase>(); }
+void registerClasses() {
+    UnitBase::addUnitClass<UnitBase>();
+    UnitBase::addUnitClass<UnitText>();
+}
 
 }  // namespace units
