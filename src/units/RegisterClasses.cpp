@@ -3,6 +3,7 @@
 #include "units/UnitBase.h"
 #include "units/UnitGrid.h"
 #include "units/UnitSelector.h"
+#include "units/UnitText.h"
 
 namespace units {
 
@@ -10,6 +11,7 @@ void registerClasses() {
     UnitBase::addUnitClass<UnitBase>();
     UnitBase::addUnitClass<UnitSelector>();
     UnitBase::addUnitClass<UnitGrid>();
+    UnitBase::addUnitClass<UnitText>();
 }
 
 }  // namespace units
