@@ -12,6 +12,7 @@
 #include "platform/runtime/PlatformClasses.h"
 #include "tool/RegisterClasses.h"
 #include "ui/RegisterClasses.h"
+#include "units/RegisterClasses.h"
 #include "view/RegisterClasses.h"
 
 namespace application {
@@ -24,7 +25,7 @@ const std::vector<Package>& packages() {
         {"game", &game::registerClasses},         {"application", &application::registerClasses},
         {"view", &view::registerClasses},         {"ui", &ui::registerClasses},
         {"base", &base::registerClasses},         {"globals", &globals::registerClasses},
-        {"integrations", &integrations::registerClasses},
+        {"integrations", &integrations::registerClasses}, {"units", &units::registerClasses},
     };
     return list;
 }

@@ -1,0 +1,276 @@
+#pragma once
+// The base of every UI unit: a display element built from a data element (one
+// element of a parsed XML document, or none) and a property bag.
+//
+// Construction runs in a fixed order that subclasses rely on: member
+// defaults; the event base without handler or bag; the three arguments are
+// stored; the element's attributes are written into the bag (an attribute
+// wins over a key set in code) and the bag is applied by the plain rule
+// (Objects::addProps); the subclass registers its data properties; the bag's
+// `pDataTypes` override them; then the subclass's own construction runs in
+// its afterBase override (Super's first).
+//
+// The data-property map sends logical names to lookups in the element, so a
+// bag can redirect any name to another attribute, child or kind of lookup.
+//
+// The unit owns one clip: code-built units share "mc_clip" holding the
+// background "mc_bg" with its colour square "bg_colour" and optional border
+// bars. Its life cycle runs "loaded", "displayed", "ready", "commenced" and
+// "complete" (at most once), each sent by name only. Pointer callbacks or a
+// link are hooked on the clip; a link opens only http and https addresses.
+//
+// Classes named by outside data are looked up only among registered unit
+// classes (addUnitClass) and registered display classes; an unknown name
+// falls back with one log line.
+//
+// The content scrolling members (scroll behaviour, scrolled object, drag
+// mileages) live in UnitBaseScroll.cpp.
+
+#include "tool/MultiEvent.h"
+
+#include "platform/core/Containers.h"
+#include "platform/display/Clip.h"
+#include "platform/display/DisplayObject.h"
+#include "platform/display/Sprite.h"
+#include "platform/geom/Geom.h"
+#include "platform/xml/XML.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace units {
+
+class UnitBase : public tool::MultiEvent {
+    PLATFORM_CLASS(UnitBase, tool::MultiEvent)
+public:
+    using XMLRef = platform::Ref<platform::XML>;
+    using BagRef = platform::Ref<platform::Bag>;
+    using Fn = platform::Ref<platform::Function>;
+    using DisplayRef = platform::Ref<platform::DisplayObject>;
+    using Value = platform::Value;
+    static constexpr double NaN = __builtin_nan("");
+
+    static constexpr double SCROLL_ACTIVATION_DISTANCE = 3;
+    static constexpr const char* LOAD_ERROR = "load_error";
+    static constexpr const char* LOADED = "loaded";
+    static constexpr const char* DISPLAYED = "displayed";
+    static constexpr const char* READY = "ready";
+    static constexpr const char* COMMENCED = "commenced";
+    static constexpr const char* COMPLETE = "complete";
+    static constexpr const char* CLICK = "CLICK";
+
+    // Makes a unit of class T and runs its whole construction.
+    template <class T>
+    static platform::Ref<T> create(const XMLRef& data = nullptr, const BagRef& props = nullptr) {
+        return tool::MultiEvent::create<T>(nullptr, nullptr, data, props);
+    }
+
+    // The registry of unit classes that data may name ("unit" attributes).
+    using Maker = platform::Ref<UnitBase> (*)(const XMLRef& data, const BagRef& props);
+    template <class T>
+    static void addUnitClass() {
+        platform::ClassRegistry::instance().add<T>();
+        unitMakers()[T::staticQualifiedName()] = [](const XMLRef& d, const BagRef& p) -> platform::Ref<UnitBase> {
+            return create<T>(d, p);
+        };
+    }
+    static bool isUnitClass(const std::string& qualifiedName);
+    // A new unit of the registered class of that name; null when none is.
+    static platform::Ref<UnitBase> createByName(const std::string& qualifiedName, const XMLRef& data,
+                                                const BagRef& props);
+
+    // A data-property entry: what is looked up, and how.
+    struct DataProp {
+        std::string name;
+        std::string type;
+    };
+
+    // --- Settings and data ---
+    XMLRef pData;
+    BagRef pProps;
+    std::string pType;
+    Value pId = Value(0);
+    BagRef pDataTypes;
+
+    // --- Display and life cycle ---
+    Fn pClickFunc;
+    Fn over_func;
+    Fn out_func;
+    Fn pDownFunc;
+    bool pLoaded = false;
+    double pWidth = 0;
+    double pHeight = 0;
+    std::string pBehaviour = "none";
+    std::string pURLPrefix;
+    Fn pLoadedFunc;
+    double background_colour = 0xFFFFFF;
+    double background_alpha = 0;
+    DisplayRef clip;
+    std::string pStyle;
+    platform::Ref<platform::Rectangle> border_widths;
+    platform::Ref<platform::Rectangle> border_colours;
+    double scale_x = NaN;
+    double scale_y = NaN;
+    bool prevent_propagation_click = false;
+    bool resize_bg_to_content = true;
+    std::string sizing = "scale_min";
+    bool create_preloader = true;
+
+    // --- Content scrolling (the parts the other units read) ---
+    std::string pScrollBehaviour = "none";
+    DisplayRef pScrollObject;
+    bool use_new_scroll = false;
+
+    // Accessors.
+    bool loaded() const { return pLoaded; }
+    double width() const { return pWidth; }
+    void setWidth(double w) { pWidth = w; }
+    double height() const { return pHeight; }
+    void setHeight(double h) { pHeight = h; }
+    Fn loaded_func() const { return pLoadedFunc; }
+    const std::string& link() const { return link_; }
+    void setLink(const std::string& l) { link_ = l; }
+    double fade_length() const { return fade_length_; }
+    void setFadeLength(double v) { fade_length_ = v; }
+    bool fade() const { return fade_; }
+    void setFade(bool v) { fade_ = v; }
+    bool has_duration() const { return has_duration_; }
+    void setHasDuration(bool v) { has_duration_ = v; }
+    DisplayRef preloader() const { return preloader_; }
+    void setPreloader(const DisplayRef& p) { preloader_ = p; }
+    const std::string& preloader_class() const { return preloader_class_; }
+    void setPreloaderClass(const std::string& c) { preloader_class_ = c; }
+    double loader_colour() const { return loader_colour_; }
+    void setLoaderColour(double c) { loader_colour_ = c; }
+    bool show_loader() const { return show_loader_; }
+    void setShowLoader(bool v) { show_loader_ = v; }
+    const std::string& loading_text() const { return loading_text_; }
+    void setLoadingText(const std::string& t) { loading_text_ = t; }
+    DisplayRef border() const { return border_; }
+    void setBorder(const DisplayRef& b) { border_ = b; }
+    double border_colour() const { return border_colour_; }
+    void setBorderColour(double c) { border_colour_ = c; }
+    double border_width() const { return border_width_; }
+    void setBorderWidth(double w) { border_width_ = w; }
+    double border_alpha() const { return border_alpha_; }
+    void setBorderAlpha(double a) { border_alpha_ = a; }
+    platform::Ref<platform::Array> filters() const { return filters_; }
+    void setFilters(const platform::Ref<platform::Array>& f) { filters_ = f; }
+    double y_shift() const { return y_shift_; }
+    void setYShift(double v) { y_shift_ = v; }
+    platform::Ref<UnitBase> parent() const { return parent_.lock(); }
+    void setParent(const platform::Ref<UnitBase>& p) { parent_ = p; }
+    bool displayed() const { return displayed_; }
+    bool ready() const { return ready_; }
+    void setReady(bool v) { ready_ = v; }
+    bool commenced() const { return commenced_; }
+    void setCommenced(bool v) { commenced_ = v; }
+    bool complete() const { return complete_; }
+    void setComplete(bool v) { complete_ = v; }
+    const std::string& scroll_orientation() const { return scroll_orientation_; }
+    void setScrollOrientation(const std::string& o) { scroll_orientation_ = o; }
+    double cumulative_scroll_mileage() const { return cumulative_scroll_mileage_; }
+    double cumulative_scroll_mileage_opp() const { return cumulative_scroll_mileage_opp_; }
+    double content_height() const { return getContentHeight(); }
+    double content_width() const { return getContentWidth(); }
+    // The clip when it has a timeline.
+    platform::Clip* mc() const { return dynamic_cast<platform::Clip*>(clip.get()); }
+    // The clip's "mc_bg", else its "myBG", else the clip itself.
+    virtual platform::DisplayObject* bg() const;
+    platform::DisplayObject* border_top() const;
+    bool isDestroyed() const { return destroyed_; }
+
+    // --- Settings and data properties ---
+    virtual void initProps(const BagRef& props = nullptr);
+    virtual void initDataOverides();
+    virtual void registerDataProp(const std::string& name, const std::string& type = "attribute");
+    virtual void overrideDataProp(const std::string& name, const std::string& newName,
+                                  const std::string& newType = "attribute", bool override = true);
+    virtual Value getNode(const std::string& name);
+    virtual Value getData(const std::string& name, const XMLRef& element = nullptr, const std::string& type = "",
+                          bool useName = false);
+    // The attribute's text, or none.
+    virtual std::optional<std::string> attribute(const std::string& name, const XMLRef& element = nullptr);
+    virtual BagRef addDataAttributesToObject(const XMLRef& element, const BagRef& bag);
+    std::optional<DataProp> dataProp(const std::string& name) const;
+    // One lookup of the table of lookup kinds, without the map.
+    static Value lookUp(const platform::XML* element, const std::string& name, const std::string& type);
+
+    // --- Life cycle ---
+    virtual void start();
+
+    // --- Display ---
+    virtual double getContentHeight() const;
+    virtual double getContentWidth() const;
+    virtual void addInteraction();
+    virtual void doClick(platform::Notice* notice);
+    virtual void doOver(platform::Notice* notice);
+    virtual void doOut(platform::Notice* notice);
+    virtual void doDown(platform::Notice* notice);
+    virtual void doLink(platform::Notice* notice);
+    virtual platform::Ref<platform::Clip> createClipBase();
+    virtual DisplayRef updateBGColour(bool remake = false);
+    virtual void sizeItem(double width = -1, double height = -1);
+
+    // --- Content scrolling hooks ---
+    virtual void addScrollBehaviour(const DisplayRef& object);
+    virtual void updateScrollRectDimensions(double width = -1, double height = -1);
+
+    void destroy() override;
+
+    // Whether a link may be opened outside the app: http and https only.
+    static bool linkAllowed(const std::string& address);
+
+protected:
+    // Members the system keeps out of listings (reached by "_name").
+    std::string link_;
+    double fade_length_ = 1;
+    bool fade_ = true;
+    bool has_duration_ = false;
+    DisplayRef preloader_;
+    std::string preloader_class_;
+    double loader_colour_ = NaN;
+    bool show_loader_ = true;
+    std::string loading_text_;
+    DisplayRef border_;
+    double border_colour_ = 0;
+    double border_width_ = 0;
+    double border_alpha_ = 1;
+    platform::Ref<platform::Array> filters_;
+    double y_shift_ = 0;
+    platform::Weak<UnitBase> parent_;
+    bool displayed_ = false;
+    bool ready_ = false;
+    bool commenced_ = false;
+    bool complete_ = false;
+    std::string scroll_orientation_ = "horizontal";
+    double cumulative_scroll_mileage_ = 0;
+    double cumulative_scroll_mileage_opp_ = 0;
+
+    UnitBase(XMLRef data = nullptr, BagRef props = nullptr, std::string type = "unit_base");
+
+    void afterBase() override;
+    virtual void initDataProps() {}
+    virtual void doLoaded();
+    virtual void doDisplayed();
+    virtual void doReady();
+    virtual void doCommenced();
+    virtual void doComplete();
+    virtual void createPreloader();
+    // The colour square at that size (rebuilt when asked or when it has none).
+    DisplayRef sizeBGColour(double width, double height, bool remake = false);
+    virtual void initBorder(double width = NaN, double height = NaN);
+    // Teardown of the content scrolling, first step of destroy.
+    virtual void destroyScrolling();
+    static void callWith(const Fn& fn, UnitBase* unit);
+
+private:
+    static std::map<std::string, Maker>& unitMakers();
+    DisplayRef makePreloaderWidget();
+
+    std::map<std::string, DataProp> pDataPropMap_;
+    bool destroyed_ = false;
+};
+
+}  // namespace units
