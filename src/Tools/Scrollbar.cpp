@@ -58,6 +58,13 @@ Ref<DisplayObject> part(DisplayObject* clip, const char* name) {
 }
 }  // namespace
 
+Scrollbar::ObjectRef Scrollbar::clipOfClass(const std::string& className) {
+    Ref<platform::Object> made = platform::ClassRegistry::instance().create(className);
+    if (auto* clip = dynamic_cast<DisplayObject*>(made.get())) return Ref<DisplayObject>(clip);
+    platform::logLine("Scrollbar - no scrollbar class " + className);
+    return nullptr;
+}
+
 Scrollbar::Scrollbar(const ObjectRef& clip, Fn callback, DisplayObject* wheelTarget, bool active, bool hide)
     : function_(std::move(callback)), wheel_target_(wheelTarget), hide_(hide) {
     init(clip, active);

@@ -37,6 +37,10 @@ public:
     Scrollbar(const ObjectRef& clip, Fn callback, platform::DisplayObject* wheelTarget = nullptr, bool active = true,
               bool hide = true);
 
+    // A new bar clip of a class named by settings or data: only a registered
+    // class that makes display objects counts; null (with a log line) otherwise.
+    static ObjectRef clipOfClass(const std::string& className);
+
     void init(const ObjectRef& clip = nullptr, bool active = true);
     void initClip(const ObjectRef& clip);
     void initClipHeight(double length);

@@ -8,7 +8,6 @@
 #include "helpers/Objects.h"
 
 #include "platform/core/Convert.h"
-#include "platform/core/Log.h"
 #include "platform/geom/Geom.h"
 
 #include <algorithm>
@@ -172,11 +171,8 @@ void Scroll::initScrollBars() {
 // A class named for the bar clips must be registered and make display
 // objects; anything else falls back to the built bar.
 Scroll::ObjectRef Scroll::makeBarClip() {
-    if (!scrollbar_class.empty()) {
-        Ref<platform::Object> made = platform::ClassRegistry::instance().create(scrollbar_class);
-        if (auto* clip = dynamic_cast<DisplayObject*>(made.get())) return Ref<DisplayObject>(clip);
-        platform::logLine("Scroll - no scrollbar class " + scrollbar_class);
-    }
+    if (!scrollbar_class.empty())
+        if (ObjectRef clip = Scrollbar::clipOfClass(scrollbar_class)) return clip;
     if (scrollbar_props) return helpers::Create::scrollbarFromProps(scrollbar_props.get());
     return helpers::Create::scrollbarIos();
 }

@@ -3,6 +3,7 @@
 // input, the edge pan, and teardown in the middle of a drag.
 #include "ui/Scroll.h"
 
+#include "platform/core/Log.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/Sprite.h"
 #include "platform/loop/FrameLoop.h"
@@ -315,6 +316,14 @@ TEST_F(ScrollTest, ThePointerNearAnEdgePansTowardsThatEnd) {
     frames(200);
     EXPECT_EQ(scroll->scroll_ratio_y(), 0);
     EXPECT_EQ(windowY(), 0);
+}
+
+TEST_F(ScrollTest, AnUnknownBarClassFallsBackToTheBuiltBar) {
+    platform::LogCapture log;
+    auto scroll = build(Bag::of({{"scroll_orientation", "vertical"}, {"scrollbar_class", "com.example::NoSuchBar"}}));
+    EXPECT_EQ(log.count("Scrollbar - no scrollbar class com.example::NoSuchBar"), 2u);  // one for each bar
+    ASSERT_TRUE(scroll->scrollbar_object_vertical);
+    EXPECT_EQ(scroll->scrollbar_object_vertical->clip()->name(), "mc_scrollbar");
 }
 
 }  // namespace
