@@ -252,10 +252,23 @@ TEST_F(ScrollTest, BarInputScrollsTheContent) {
     EXPECT_DOUBLE_EQ(windowY(), 240);
     EXPECT_EQ(windowX(), 0);
 
+    // Dragging the shown bar's handle with the pointer scrolls too.
+    auto* bar = scroll->scrollbar_object_vertical.get();
+    scroll->applyScroll(Scroll::NaN, 0);  // a display update shows the bar
+    ASSERT_TRUE(bar->clip()->visible());
+    const double grip = bar->clip()->x() + 2;
+    stage->pointerDown(grip, 20);
+    ASSERT_TRUE(bar->dragging());
+    stage->pointerMove(grip, 20 + bar->range() / 2);
+    EXPECT_NEAR(windowY(), 300, 1e-9);
+    stage->pointerUp(grip, 20 + bar->range() / 2);
+    EXPECT_FALSE(scroll->dragging());  // the press went to the bar, not the content
+    scroll->applyScroll(Scroll::NaN, 0.4);
+
     // A drag after bar input starts where the bar left the content.
     stage->pointerDown(200, 300);
     dragBy(200, 300, 0, -100, 5);
-    EXPECT_NEAR(windowY(), 340, 1e-9);
+    EXPECT_NEAR(windowY(), 340, 1e-9);  // 240 + 100
 }
 
 TEST_F(ScrollTest, APressOverANoScrollItemStartsNoDrag) {
