@@ -13,6 +13,7 @@
 #include "styles/RegisterClasses.h"
 #include "tool/RegisterClasses.h"
 #include "ui/RegisterClasses.h"
+#include "units/RegisterClasses.h"
 #include "view/RegisterClasses.h"
 
 namespace application {
@@ -27,6 +28,7 @@ const std::vector<Package>& packages() {
         {"base", &base::registerClasses},         {"globals", &globals::registerClasses},
         {"integrations", &integrations::registerClasses},
         {"styles", &styles::registerClasses},
+        {"units", &units::registerClasses},
     };
     return list;
 }
