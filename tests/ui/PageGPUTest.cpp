@@ -8,7 +8,7 @@
 #include "game/display/BackBuffer.h"
 #include "game/display/GPU.h"
 #include "game/display/GpuStage.h"
-#include "game/scene/LibraryClips.h"
+#include "support/LibraryClips.h"
 #include "ui/ScreenGPU.h"
 
 #include "platform/core/Function.h"
