@@ -1,6 +1,7 @@
 #include "application/ApplicationGPU.h"
 
 #include "application/PageContext.h"
+#include "ui/PageGPU.h"
 
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Log.h"
@@ -10,7 +11,9 @@ namespace application {
 PLATFORM_DEFINE_CLASS(ApplicationGPU, "com.trevalon.application",
                       b.field<&ApplicationGPU::page_after_gpu>("page_after_gpu");)
 
-ApplicationGPU::ApplicationGPU() { start_location_ = &PageContext::staticClass(); }
+ApplicationGPU::ApplicationGPU() : page_after_gpu(ui::PageGPU::staticQualifiedName()) {
+    start_location_ = &PageContext::staticClass();
+}
 
 const platform::ClassInfo* ApplicationGPU::pageAfterGpuClass() const {
     return page_after_gpu.empty() ? nullptr : platform::ClassRegistry::instance().find(page_after_gpu);
