@@ -1,5 +1,6 @@
 #include "application/ApplicationGPU.h"
 
+#include "application/Chrome.h"
 #include "application/PageContext.h"
 #include "ui/PageGPU.h"
 
@@ -36,8 +37,10 @@ void ApplicationGPU::prepareTransOn() {
 }
 
 void ApplicationGPU::elementCaptured() {
-    // GPU pages report their capture share through their pipeline; until
-    // they exist no page sends this notice, and the load bar is not shown.
+    // The load bar follows the share of its list that the page's pipeline has captured.
+    auto* page = dynamic_cast<ui::PageGPU*>(page_.get());
+    if (!page || !page->graphics || !chrome()) return;
+    chrome()->updateLoadPercent(page->graphics->percent_entity_manager_captured());
 }
 
 }  // namespace application

@@ -129,7 +129,27 @@ protected:
     friend Ref<T> platform::make(A&&... args);
 };
 
+// A GPU page of three classes that reports each capture to the application.
+class ProgressStandIn : public view::templates::page::PageCustom {
+    PLATFORM_CLASS(ProgressStandIn, view::templates::page::PageCustom)
+public:
+    static inline std::vector<double> bar;
+
+protected:
+    ProgressStandIn() = default;
+    template <class T, class... A>
+    friend Ref<T> platform::make(A&&... args);
+    Ref<platform::Array> capture_ids() const override {
+        return platform::Array::of({"gpustart_part_a", "gpustart_part_b", "gpustart_part_c"});
+    }
+    void createEntitiesBeforeClip() override {
+        send("event_element_captured");
+        bar.push_back(chrome()->load_bar->percent());
+    }
+};
+
 PLATFORM_DEFINE_CLASS(HomeStandIn, "tests.gpustart", )
+PLATFORM_DEFINE_CLASS(ProgressStandIn, "tests.gpustart", )
 PLATFORM_DEFINE_CLASS(GpuHomeStandIn, "tests.gpustart", )
 PLATFORM_DEFINE_CLASS(LateContextPage, "tests.gpustart", )
 PLATFORM_DEFINE_CLASS(StartApp, "tests.gpustart", )
@@ -157,6 +177,7 @@ struct GPUStart : ::testing::Test {
         registry.add<gpustart::StartApp>();
         registry.add<HomeStandIn>();
         registry.add<gpustart::GpuHomeStandIn>();
+        registry.add<gpustart::ProgressStandIn>();
         registry.add<ApplicationCustom>();
         HomeStandIn::made = 0;
         LateContextPage::delay = 0;
@@ -433,6 +454,18 @@ TEST_F(GPUStart, TheRingStaysWhileTheNextGpuPageCapturesAndGoesWhenItDraws) {
     for (int i = 0; i < 200 && GPU::auto_refresh; ++i) frame();
     EXPECT_FALSE(GPU::auto_refresh) << "the page draws by itself";
     EXPECT_EQ(ring->parent(), nullptr) << "the ring is gone once the page draws";
+}
+
+TEST_F(GPUStart, ACapturedElementMovesTheLoadBarToTheCapturedShare) {
+    for (const char* part : {"gpustart_part_a", "gpustart_part_b", "gpustart_part_c"})
+        testsupport::registerClip(part, testsupport::rect(40, 40));
+    gpustart::ProgressStandIn::bar.clear();
+    startEntry<MainCustom>(ApplicationCustom::staticQualifiedName());
+    auto* app = dynamic_cast<ApplicationCustom*>(this->app());
+    ASSERT_TRUE(app);
+    app->page_after_gpu = gpustart::ProgressStandIn::staticQualifiedName();
+    for (int i = 0; i < 600 && gpustart::ProgressStandIn::bar.size() < 3; ++i) frame();
+    EXPECT_EQ(gpustart::ProgressStandIn::bar, (std::vector<double>{0, 1.0 / 3, 2.0 / 3}));
 }
 
 TEST_F(GPUStart, TheAppsChromeCoversAt90PercentAndTintsHoveredButtonsWhite) {
