@@ -124,7 +124,11 @@ PixelBuffer::PixelBuffer(int width, int height, bool transparent, uint32_t fillC
     if (!validSize(width, height)) return;
     width_ = width;
     height_ = height;
-    pixels_.assign(static_cast<size_t>(width) * height, transparent ? fillColor : (fillColor | 0xFF000000u));
+    const uint32_t fill = transparent ? fillColor : (fillColor | 0xFF000000u);
+    if (fill == 0)
+        pixels_.resize(static_cast<size_t>(width) * height);
+    else
+        pixels_.assign(static_cast<size_t>(width) * height, fill);
 }
 
 PixelBuffer::~PixelBuffer() { PixelBufferSurface::drop(*this); }
