@@ -13,7 +13,7 @@ PLATFORM_DEFINE_CLASS(ApplicationGPU, "com.trevalon.application",
 ApplicationGPU::ApplicationGPU() { start_location_ = &PageContext::staticClass(); }
 
 const platform::ClassInfo* ApplicationGPU::pageAfterGpuClass() const {
-    return page_after_gpu.empty() ? nullptr : platform::ClassRegistry::instance().find(page_after_gpu);
+    return page_after_gpu.empty() ? nullptr : platform::ClassRegistry::instance().findByName(page_after_gpu);
 }
 
 void ApplicationGPU::prepareTransOn() {
