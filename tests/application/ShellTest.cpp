@@ -2,6 +2,7 @@
 // application's store and sound start, and the chrome's stacking, cover and
 // loading bar, on a stage of the recorder's 1080 x 1920 and the virtual clock.
 #include "application/Chrome.h"
+#include "application/air/MainAir.h"
 #include "application/RegisterClasses.h"
 #include "application/global/A.h"
 #include "application/global/E.h"

@@ -176,14 +176,17 @@ TEST(Program, TheDefaultEntryStartsTheApplicationAndShowsItsLoadingRing) {
     auto png = readPng(shot);
     ASSERT_TRUE(png);
     // The portrait launch picture covers the stage in its dark blue field;
-    // the application's "LOADING" ring stands over it in the middle, above
-    // the band of the picture's word, where the picture is plain field.
+    // the application's pink ring spins over it in the middle of the screen,
+    // where the picture's word runs: only the ring is red without green.
     const uint32_t field = 0xFF1E2A44u;
     EXPECT_EQ(png->getPixel32(2, 2), field);
     EXPECT_EQ(png->getPixel32(2, 60), field);
     int ring = 0;
-    for (int y = 52; y < 86; ++y)
-        for (int x = 30; x < 78; ++x) ring += png->getPixel32(x, y) != field;
+    for (int y = 80; y < 112; ++y)
+        for (int x = 38; x < 70; ++x) {
+            uint32_t p = png->getPixel32(x, y);
+            ring += ((p >> 16) & 0xFF) > 0xC0 && ((p >> 8) & 0xFF) < 0x80;
+        }
     EXPECT_GT(ring, 20);
 }
 
