@@ -1,0 +1,5 @@
+#include "view/templates/screen/ScreenCustom.h"
+
+namespace view::templates::screen {
+PLATFORM_DEFINE_CLASS(ScreenCustom, "com.trevalon.view.templates.screen", )
+}
