@@ -21,7 +21,6 @@ void PageCustom::setVariables() {
     Super::setVariables();
     screen_transition_on_speed = SCREEN_SPEED;
     cover_transition_on_speed = COVER_SPEED;
-    pre_scale = false;
 }
 
 void PageCustom::showScreen() {
