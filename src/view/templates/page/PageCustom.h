@@ -6,7 +6,7 @@
 // shell's page, and the GPU page's own settings (capture at the design
 // size, the load bar taken off once the entities are ready) come with it.
 
-#include "ui/PageGPU.h"
+#include "ui/Page.h"
 
 class ApplicationCustom;
 
@@ -16,8 +16,8 @@ class DialogManager;
 
 namespace view::templates::page {
 
-class PageCustom : public ui::PageGPU {
-    PLATFORM_CLASS(PageCustom, ui::PageGPU)
+class PageCustom : public ui::Page {
+    PLATFORM_CLASS(PageCustom, ui::Page)
 public:
     static constexpr double SCREEN_SPEED = 0.01;
     static constexpr double COVER_SPEED = 0.1;
