@@ -8,6 +8,7 @@
 #include "MainCustom.h"
 #include "V.h"
 #include "application/DialogManager.h"
+#include "application/PageContext.h"
 #include "application/FreshShell.h"
 #include "application/global/E.h"
 #include "game/display/GPU.h"
@@ -167,6 +168,41 @@ struct Home : testsupport::StandInBrowser {
     }
     static int channels() { return platform::Mixer::instance().activeChannels(); }
 };
+
+// The driver's answer may come before the context page is in, or after,
+// while "LOADING" slides away: either way the message says why and stays.
+TEST_F(Home, WithoutAnyContextTheMessageStaysAndNoPageFollows) {
+    for (bool afterTransitionOn : {false, true}) {
+        SCOPED_TRACE(afterTransitionOn ? "after the transition-on" : "before the transition-on");
+        TearDown();
+        SetUp();
+        auto made = platform::ClassRegistry::instance().findByName("MainCustom");
+        ASSERT_TRUE(made);
+        entry = platform::cast<application::Main>(made->create());
+        stage->addChildAt(entry, 0);
+        for (int i = 0; i < 300 && !GPU::stage_3d; ++i) frame();
+        ASSERT_TRUE(GPU::stage_3d) << "the context was asked for";
+        // No answer from the driver yet: the request is dropped for the test's own.
+        platform::GpuSlot::first().reset();
+        auto* context = dynamic_cast<application::PageContext*>(app()->page());
+        ASSERT_TRUE(context);
+        if (afterTransitionOn) {
+            for (int i = 0; i < 60 && !context->transitioned_on(); ++i) frame();
+            ASSERT_TRUE(context->transitioned_on());
+            frames(3);
+        }
+        platform::GpuSlot::first().dispatchEvent(
+            make<platform::GpuErrorNotice>("error", platform::GpuSlot::kErrorNoDriver, "no driver"));
+        frames(120);
+        ui::Dialog* shown = dialogs()->has_new_dialog() ? dialogs()->new_dialog() : dialogs()->last();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->title_field()->text(), application::PageContext::NO_GRAPHICS_TITLE);
+        ASSERT_TRUE(shown->clip());
+        EXPECT_TRUE(shown->clip()->stage()) << "the message stays on screen";
+        EXPECT_EQ(home(), nullptr);
+        EXPECT_EQ(E::getCountSO("home_count"), 0);
+    }
+}
 
 TEST_F(Home, EachArrivalCountsAndTheTenthPromptsWithTheHomeText) {
     arrive();
