@@ -8,8 +8,8 @@
 #include "MainCustom.h"
 #include "V.h"
 #include "application/DialogManager.h"
-#include "application/PageContext.h"
 #include "application/FreshShell.h"
+#include "application/PageContext.h"
 #include "application/global/E.h"
 #include "game/display/GPU.h"
 #include "globals/C.h"
@@ -162,8 +162,7 @@ struct Home : testsupport::StandInBrowser {
     }
     size_t recordRequests() const {
         size_t n = 0;
-        for (const std::string& l : log.lines())
-            n += l.starts_with("REQUEST PAGE: ") && l.ends_with("::PageRecord");
+        for (const std::string& l : log.lines()) n += l.starts_with("REQUEST PAGE: ") && l.ends_with("::PageRecord");
         return n;
     }
     static int channels() { return platform::Mixer::instance().activeChannels(); }
@@ -228,8 +227,7 @@ TEST_F(Home, EachArrivalCountsAndTheTenthPromptsWithTheHomeText) {
 
 TEST_F(Home, RateAndInfoStandOutFromTheirPlacesInTheClipAndAreHitTestedThere) {
     arrive();
-    auto clip = platform::cast<platform::DisplayContainer>(
-        platform::ClassRegistry::instance().create(PageHome::CLIP));
+    auto clip = platform::cast<platform::DisplayContainer>(platform::ClassRegistry::instance().create(PageHome::CLIP));
     ASSERT_TRUE(clip);
     struct Case {
         const char* name;
