@@ -51,6 +51,8 @@ public:
     // the caller gives back (helpers::Pool::setArray).
     platform::Ref<platform::Array> screens_to_render() const;
 
+    // The registered name of the page's clip class (the plain clip's without one).
+    std::string clip_class_name() const;
     // The page scene and its pointer monitor (null before the pipeline).
     game::scene::EntityManager* entities() const;
     application::InteractionMonitor* interactions() const;

@@ -41,6 +41,8 @@ public:
     platform::Ref<game::scene::GraphicsLayerMediator> graphics;
 
     void enableExporting();
+    // The registered name of the screen's clip class.
+    std::string clip_class_name() const;
     virtual platform::Ref<platform::Bag> graphics_layer_props() const;
     virtual platform::Ref<platform::Bag> graphics_props() const;
     platform::Ref<platform::Array> combined_exclusions() const;
