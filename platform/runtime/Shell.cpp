@@ -32,6 +32,9 @@ namespace platform {
 
 namespace {
 
+// The session's window while one is open.
+SDL_Window* openWindow = nullptr;
+
 void say(const std::string& text) { std::fprintf(stderr, "halvorine: %s\n", text.c_str()); }
 
 // Keys whose character is their own code: Enter, Backspace, Tab and Escape.
@@ -121,7 +124,9 @@ public:
         // SDL holds the screen saver off from the start; the idle mode decides.
         Runtime::instance().setIdleMode(Runtime::instance().idleMode());
         glhost::setAttributes();
-        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        // Not resizable: the engine freezes the screen size at its first use,
+        // so a window of another size would misdraw and misplace hits.
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
         flags |= options_.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
         window_ = SDL_CreateWindow("Halvorine", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
                                    options_.height, flags);
@@ -130,6 +135,7 @@ public:
             return 1;
         }
         glhost::setWindow(window_);
+        openWindow = window_;
         std::string why;
         if (!glhost::ensure(why)) {
             say("no OpenGL ES context: " + why);
@@ -190,6 +196,7 @@ public:
         glhost::setWindow(nullptr);
         glhost::shutdown();
         if (window_) SDL_DestroyWindow(window_);
+        if (openWindow == window_) openWindow = nullptr;
         window_ = nullptr;
     }
 
@@ -514,6 +521,14 @@ private:
 };
 
 }  // namespace
+
+bool Shell::windowSize(int& width, int& height) {
+    if (!openWindow) return false;
+    SDL_GetWindowSize(openWindow, &width, &height);
+    return true;
+}
+
+bool Shell::windowResizable() { return openWindow && (SDL_GetWindowFlags(openWindow) & SDL_WINDOW_RESIZABLE) != 0; }
 
 std::string Shell::noDisplayReason() {
     // A video driver chosen in the environment is taken at its word.
