@@ -1,8 +1,12 @@
 #include "view/RegisterClasses.h"
 
+#include "view/pages/record/PageRecord.h"
+
+#include "platform/core/ClassInfo.h"
+
 namespace view {
 
-// None of this package's classes is named by data or the shell yet.
-void registerClasses() {}
+// The pages the application asks for by name.
+void registerClasses() { platform::ClassRegistry::instance().add<pages::record::PageRecord>(); }
 
 }  // namespace view
