@@ -23,6 +23,7 @@
 #include "view/pages/home/screens/ScreenControls.h"
 #include "view/pages/home/screens/ScreenInfo.h"
 #include "view/pages/home/screens/ScreenRate.h"
+#include "view/pages/record/PageRecord.h"
 
 #include "platform/audio/Sound.h"
 #include "platform/core/Log.h"
@@ -47,21 +48,6 @@ using view::pages::home::PageHome;
 using view::pages::home::screens::ScreenInfo;
 using view::pages::home::screens::ScreenRate;
 
-namespace hometest {
-
-// What the record button asks for, until the record page is in.
-class RecordStandIn : public ui::Page {
-    PLATFORM_CLASS(RecordStandIn, ui::Page)
-protected:
-    RecordStandIn() = default;
-    template <class T, class... A>
-    friend Ref<T> platform::make(A&&... args);
-};
-
-PLATFORM_DEFINE_CLASS_NAMED(RecordStandIn, "tests.home", "PageRecord", )
-
-}  // namespace hometest
-
 namespace {
 
 const char* const STORE_FROM_SCREENS = "market://details?id=air.com.trevalon.halvorine";
@@ -84,7 +70,6 @@ struct Home : testsupport::StandInBrowser {
         helpers::S::reset();
         platform::ClipLibrary::instance().registerAll(platform::ClipLibrary::defaultDir());
         view::registerClasses();
-        platform::ClassRegistry::instance().add<hometest::RecordStandIn>();
     }
     void TearDown() override {
         platform::Tweener::removeAllTweens();
