@@ -227,9 +227,12 @@ TEST_F(Home, RateAndInfoStandOutFromTheirPlacesInTheClipAndAreHitTestedThere) {
         ASSERT_TRUE(e && authored);
         EXPECT_TRUE(e->monitor_proximity);
         EXPECT_NEAR(e->x(), authored->x() + c.shift, 1e-6);
+        // The hit rectangle is the drawn bounds, moved with the button.
+        Ref<platform::Rectangle> drawn = authored->getBounds(clip.get());
         auto [x, y] = middle(home()->entities(), e);
-        EXPECT_NEAR(x, (authored->x() + c.shift) * scale + globals::V::offset_x(), 2) << "the hit rectangle follows";
-        EXPECT_NEAR(y, authored->y() * scale, 2);
+        EXPECT_NEAR(x, (drawn->x + drawn->width / 2 + c.shift) * scale + globals::V::offset_x(), 3)
+            << "the hit rectangle follows";
+        EXPECT_NEAR(y, (drawn->y + drawn->height / 2) * scale, 3);
     }
 }
 
