@@ -208,6 +208,30 @@ TEST_F(Home, EachArrivalCountsAndTheTenthPromptsWithTheHomeText) {
     EXPECT_EQ(prompt->title_field()->text(), view::dialogs::RatingPrompt::TITLE);
     EXPECT_EQ(prompt->message_field()->text(), view::dialogs::RatingPrompt::HOME_MESSAGE);
     EXPECT_EQ(E::getCountSO("record_count"), 0) << "arrivals never move the record count";
+
+    // While the prompt is up, a press on it over the record button reaches
+    // no button; "Not just now" then only takes the prompt away.
+    frames(60);
+    auto pressAt = [this](double x, double y) {
+        stage->pointerMove(x, y);
+        stage->pointerDown(x, y);
+        frame();
+        stage->pointerUp(x, y);
+        frames(30);
+    };
+    auto [rx, ry] = middle(home()->entities(), home()->button_record());
+    pressAt(rx, ry);
+    EXPECT_EQ(recordRequests(), 0u) << "the press stays on the prompt";
+    EXPECT_TRUE(dialogs()->has_dialogs() || dialogs()->has_new_dialog());
+    Ref<platform::Rectangle> cancel = prompt->cancel()->getBounds(stage.get());
+    pressAt(cancel->x + cancel->width / 2, cancel->y + cancel->height / 2);
+    frames(30);
+    EXPECT_FALSE(dialogs()->has_dialogs()) << "the prompt is gone";
+    EXPECT_FALSE(dialogs()->has_new_dialog());
+    EXPECT_TRUE(E::getSO("rate_button_pressed").isUndefined()) << "nothing is stored";
+    EXPECT_EQ(recordRequests(), 0u);
+    EXPECT_EQ(home()->screen(), nullptr);
+    EXPECT_TRUE(home()->interactions()->active()) << "the page's buttons take presses again";
 }
 
 TEST_F(Home, RateAndInfoStandOutFromTheirPlacesInTheClipAndAreHitTestedThere) {
