@@ -93,19 +93,9 @@ protected:
     void TearDown() override {
         // The take lets go of the shared microphone, as leaving the page does.
         if (PageRecord* p = page()) p->destroy();
-        entry = nullptr;
-        if (stage) stage->removeChildren();
-        stage = nullptr;
-        GPU::reset();
-        platform::GpuSlot::first().reset();
-        globals::V::app = nullptr;
-        helpers::Listen::default_button_over = nullptr;
-        helpers::Listen::default_button_out = nullptr;
         Mic::reset();
         platform::setMicrophoneInput(platform::MicrophoneInput::Device);
-        E::reset();
-        platform::Runtime::instance().reset();
-        std::filesystem::remove_all(dir);
+        shelltest::endGpuApp(entry, stage, dir);
         std::filesystem::remove_all(scratch);
         StandInBrowser::TearDown();
     }
@@ -417,6 +407,7 @@ TEST_F(PageRecordTest, LeavingJustAfterATakeStopsEverythingAndNothingReachesTheO
     page()->doBack();
     frames(120);
     EXPECT_EQ(page(), nullptr) << "the page was left";
+    EXPECT_EQ(entry->app()->page()->classInfo().name, "PageHome");
     EXPECT_FALSE(take->is_reversing()) << "the automatic playback never came";
     EXPECT_EQ(take->player(), nullptr) << "the take went with the page";
 }
