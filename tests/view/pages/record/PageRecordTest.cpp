@@ -246,6 +246,18 @@ TEST_F(PageRecordTest, APressWhileDeniedAsksAgainAndAGrantHandlesItAgainCounting
 
 // The first take is stopped early: its limit is cancelled and never ends the
 // second, which is left running.
+TEST_F(PageRecordTest, AnAnswerAfterThePageWasLeftReachesNothing) {
+    platform::setMicrophonePermissionAnswer("denied");
+    start();
+    platform::setMicrophonePermissionAnswer("none");
+    page()->doRecord();
+    page()->doBack();
+    ASSERT_TRUE(runUntil([this] { return !page(); }, 120));
+    platform::setMicrophonePermissionAnswer("granted");
+    frames(30);
+    EXPECT_EQ(E::getCountSO("record_count"), 1) << "the press was not handled again";
+}
+
 TEST_F(PageRecordTest, ATakeLeftRunningEndsAtThirtySecondsAndPlaysBackwardsHalfASecondLater) {
     start();
     recordTake();
@@ -361,7 +373,9 @@ TEST_F(PageRecordTest, TheStopButtonIsHiddenAndCannotBePressedForHalfASecondAfte
         EXPECT_EQ(stop->alpha, 1);
         EXPECT_TRUE(stop->monitor_proximity);
         EXPECT_TRUE(page()->recorder()->recording) << "capture starts at the same moment";
+        EXPECT_FALSE(page()->interactions()->active()) << "the page's own buttons, back included, are out of reach";
         stopTake();
+        EXPECT_TRUE(page()->interactions()->active());
         frames(40);
     }
 }
