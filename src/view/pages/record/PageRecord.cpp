@@ -119,15 +119,15 @@ void PageRecord::transitionOnComplete() {
 }
 
 void PageRecord::introComplete() {
-    helpers::Cycle::next(Function::bind(this, &PageRecord::enableButtons));
-    // The rest at once; the trace follows on the next frame.
+    helpers::Cycle::next(Function::bind(this, &PageRecord::buildTrace));
+    // The buttons at once; the trace follows on the next frame.
     for (Entity* e : {button_play(), button_reverse(), button_save(), button_share(), coming_soon(),
                       button_quillfenify(), button_record(), button_back(), ad()})
         if (e) e->monitor_proximity = true;
     Mic::init();
 }
 
-void PageRecord::enableButtons() {
+void PageRecord::buildTrace() {
     if (screen_record) screen_record->initVisualiser();
 }
 

@@ -102,7 +102,7 @@ protected:
 
 private:
     void introComplete();
-    void enableButtons();
+    void buildTrace();
     void requestRecordScreen();
     void recordScreenReady();
     void doRecorderEvent(platform::Notice* notice);
