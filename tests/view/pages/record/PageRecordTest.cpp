@@ -93,19 +93,9 @@ protected:
     void TearDown() override {
         // The take lets go of the shared microphone, as leaving the page does.
         if (PageRecord* p = page()) p->destroy();
-        entry = nullptr;
-        if (stage) stage->removeChildren();
-        stage = nullptr;
-        GPU::reset();
-        platform::GpuSlot::first().reset();
-        globals::V::app = nullptr;
-        helpers::Listen::default_button_over = nullptr;
-        helpers::Listen::default_button_out = nullptr;
         Mic::reset();
         platform::setMicrophoneInput(platform::MicrophoneInput::Device);
-        E::reset();
-        platform::Runtime::instance().reset();
-        std::filesystem::remove_all(dir);
+        shelltest::endGpuApp(entry, stage, dir);
         std::filesystem::remove_all(scratch);
         StandInBrowser::TearDown();
     }
@@ -256,6 +246,18 @@ TEST_F(PageRecordTest, APressWhileDeniedAsksAgainAndAGrantHandlesItAgainCounting
 
 // The first take is stopped early: its limit is cancelled and never ends the
 // second, which is left running.
+TEST_F(PageRecordTest, AnAnswerAfterThePageWasLeftReachesNothing) {
+    platform::setMicrophonePermissionAnswer("denied");
+    start();
+    platform::setMicrophonePermissionAnswer("none");
+    page()->doRecord();
+    page()->doBack();
+    ASSERT_TRUE(runUntil([this] { return !page(); }, 120));
+    platform::setMicrophonePermissionAnswer("granted");
+    frames(30);
+    EXPECT_EQ(E::getCountSO("record_count"), 1) << "the press was not handled again";
+}
+
 TEST_F(PageRecordTest, ATakeLeftRunningEndsAtThirtySecondsAndPlaysBackwardsHalfASecondLater) {
     start();
     recordTake();
@@ -371,7 +373,9 @@ TEST_F(PageRecordTest, TheStopButtonIsHiddenAndCannotBePressedForHalfASecondAfte
         EXPECT_EQ(stop->alpha, 1);
         EXPECT_TRUE(stop->monitor_proximity);
         EXPECT_TRUE(page()->recorder()->recording) << "capture starts at the same moment";
+        EXPECT_FALSE(page()->interactions()->active()) << "the page's own buttons, back included, are out of reach";
         stopTake();
+        EXPECT_TRUE(page()->interactions()->active());
         frames(40);
     }
 }
@@ -417,6 +421,7 @@ TEST_F(PageRecordTest, LeavingJustAfterATakeStopsEverythingAndNothingReachesTheO
     page()->doBack();
     frames(120);
     EXPECT_EQ(page(), nullptr) << "the page was left";
+    EXPECT_EQ(entry->app()->page()->classInfo().name, "PageHome");
     EXPECT_FALSE(take->is_reversing()) << "the automatic playback never came";
     EXPECT_EQ(take->player(), nullptr) << "the take went with the page";
 }
