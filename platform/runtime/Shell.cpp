@@ -86,18 +86,6 @@ bool envSet(const char* name) {
     return v && *v;
 }
 
-// A class registered under a name, with or without its package.
-const ClassInfo* findEntryClass(const std::string& name) {
-    auto& reg = ClassRegistry::instance();
-    if (const ClassInfo* c = reg.find(name)) return c;
-    for (const auto& qualified : reg.names()) {
-        size_t sep = qualified.rfind("::");
-        if (sep != std::string::npos && qualified.compare(sep + 2, std::string::npos, name) == 0)
-            return reg.find(qualified);
-    }
-    return nullptr;
-}
-
 class Session {
 public:
     explicit Session(const RuntimeOptions& o) : options_(o) {}
@@ -153,7 +141,7 @@ public:
         renderHandler_ = loop.addHandler(FramePhase::Render, [this] { render(); });
         startServices();
 
-        const ClassInfo* entry = findEntryClass(options_.mainClass);
+        const ClassInfo* entry = ClassRegistry::instance().findByName(options_.mainClass);
         if (!entry || !entry->create) {
             say("no application is built in (no class \"" + options_.mainClass +
                 "\" is registered); running an empty stage");

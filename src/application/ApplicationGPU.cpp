@@ -17,7 +17,7 @@ ApplicationGPU::ApplicationGPU() : page_after_gpu(ui::PageGPU::staticQualifiedNa
 }
 
 const platform::ClassInfo* ApplicationGPU::pageAfterGpuClass() const {
-    return page_after_gpu.empty() ? nullptr : platform::ClassRegistry::instance().find(page_after_gpu);
+    return page_after_gpu.empty() ? nullptr : platform::ClassRegistry::instance().findByName(page_after_gpu);
 }
 
 void ApplicationGPU::prepareTransOn() {

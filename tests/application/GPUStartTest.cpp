@@ -185,19 +185,7 @@ struct GPUStart : ::testing::Test {
         LateContextPage::events.clear();
         gpustart::StartApp::on_speed = 0.5;
     }
-    void TearDown() override {
-        entry = nullptr;
-        if (stage) stage->removeChildren();
-        stage = nullptr;
-        GPU::reset();
-        platform::GpuSlot::first().reset();
-        globals::V::app = nullptr;
-        helpers::Listen::default_button_over = nullptr;
-        helpers::Listen::default_button_out = nullptr;
-        E::reset();
-        platform::Runtime::instance().reset();
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { shelltest::endGpuApp(entry, stage, dir); }
     template <class Entry = application::air::MainAir>
     void startEntry(const std::string& appClass) {
         auto e = make<Entry>();

@@ -3,6 +3,8 @@
 // headless and in a window on a virtual X server, and the entry class found
 // among those the start-up registered.
 #include "platform/display/PixelBuffer.h"
+#include "support/RunProgram.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,48 +26,27 @@ using namespace platform;
 
 namespace {
 
-struct Result {
-    int code = -1;
-    std::string out, err;
-};
+using Result = testsupport::CommandResult;
+using testsupport::readPng;
+using testsupport::slurp;
 
 std::string temp(const std::string& name) {
     return testing::TempDir() + "program_" + testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
 }
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // Runs `prefix HALVORINE_PROGRAM args` through the shell; prefix sets the environment.
 Result run(const std::string& args, const std::string& prefix = "") {
-    std::string errPath = temp("stderr.txt");
     // The program loads the GL driver, whose worker threads the leak checker
     // can crash on at exit (see TestMain); address checks stay on.
-    std::string cmd = "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" " + prefix + " '" HALVORINE_PROGRAM "' " +
-                      args + " 2>'" + errPath + "'";
-    Result r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = slurp(errPath);
-    return r;
+    return testsupport::runCommand("ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" " + prefix + " '" HALVORINE_PROGRAM
+                                   "' " + args,
+                                   temp("stderr.txt"));
 }
 
 std::string script(const std::string& text) {
     std::string path = temp("script.txt");
     std::ofstream(path) << text;
     return path;
-}
-
-Ref<PixelBuffer> readPng(const std::string& path) {
-    std::string bytes = slurp(path);
-    return PixelBuffer::decodePNG(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 TEST(Program, BadScriptsAndOptionsExitWithTwoAndOneLine) {
@@ -176,15 +157,45 @@ TEST(Program, TheDefaultEntryStartsTheApplicationAndShowsItsLoadingRing) {
     auto png = readPng(shot);
     ASSERT_TRUE(png);
     // The portrait launch picture covers the stage in its dark blue field;
-    // the application's "LOADING" ring stands over it in the middle, above
-    // the band of the picture's word, where the picture is plain field.
+    // the application's pink ring spins over it in the middle of the screen,
+    // where the picture's word runs: only the ring is red without green.
     const uint32_t field = 0xFF1E2A44u;
     EXPECT_EQ(png->getPixel32(2, 2), field);
     EXPECT_EQ(png->getPixel32(2, 60), field);
     int ring = 0;
-    for (int y = 52; y < 86; ++y)
-        for (int x = 30; x < 78; ++x) ring += png->getPixel32(x, y) != field;
+    for (int y = 80; y < 112; ++y)
+        for (int x = 38; x < 70; ++x) {
+            uint32_t p = png->getPixel32(x, y);
+            ring += ((p >> 16) & 0xFF) > 0xC0 && ((p >> 8) & 0xFF) < 0x80;
+        }
     EXPECT_GT(ring, 20);
+}
+
+TEST(Program, TheAppReachesItsHomePageOpensTheInfoScreenAndClosesIt) {
+    // A store of its own, so earlier runs' arrivals do not bring the rating prompt.
+    std::filesystem::path store = testsupport::freshScratchFolder("program-home");
+    std::string home = temp("home.png"), info = temp("info.png"), closed = temp("closed.png"), log = temp("home_log.txt");
+    std::remove(log.c_str());
+    // The info button stands about design (200, 1740) and the info screen's
+    // close button about (890, 395); the window shows the design at half size.
+    Result r = run("--headless --log '" + log + "' --script '" +
+                       script("frames 120\nshot " + home + "\ntap 100 870\nframes 30\nshot " + info +
+                              "\ntap 445 197\nframes 30\nshot " + closed + "\nquit\n") +
+                       "'",
+                   "XDG_DATA_HOME='" + store.string() + "'");
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::string lines = slurp(log);
+    EXPECT_NE(lines.find("TIME TO CREATE HOME  PAGE = "), std::string::npos) << "the home page is in";
+    EXPECT_NE(lines.find("prepare sceen : com.trevalon.view.pages.home.screens::ScreenInfo"), std::string::npos);
+    EXPECT_EQ(lines.find("REQUEST PAGE: null"), std::string::npos);
+    auto before = readPng(home), shown = readPng(info), after = readPng(closed);
+    ASSERT_TRUE(before && shown && after);
+    // The screen's cover darkens the page's top corner while it is shown.
+    auto brightness = [](uint32_t p) { return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF); };
+    EXPECT_LT(brightness(shown->getPixel32(4, 4)) * 2, brightness(before->getPixel32(4, 4)));
+    EXPECT_EQ(after->getPixel32(4, 4), before->getPixel32(4, 4)) << "closed, the page shows as before";
+    EXPECT_EQ(after->getPixel32(270, 440), before->getPixel32(270, 440));
+    std::filesystem::remove_all(store);
 }
 
 TEST(Program, AWindowedSessionKeepsRealTimeAndSavesTheWindow) {
