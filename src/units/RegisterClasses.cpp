@@ -1,6 +1,7 @@
 #include "units/RegisterClasses.h"
 
 #include "units/UnitBase.h"
+#include "units/UnitImage.h"
 #include "units/UnitText.h"
 
 namespace units {
@@ -8,6 +9,7 @@ namespace units {
 void registerClasses() {
     UnitBase::addUnitClass<UnitBase>();
     UnitBase::addUnitClass<UnitText>();
+    UnitBase::addUnitClass<UnitImage>();
 }
 
 }  // namespace units
