@@ -10,6 +10,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/display/Bitmap.h"
+#include "platform/display/Graphics.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/TextField.h"
 #include "platform/loop/FrameLoop.h"
@@ -56,7 +57,44 @@ DisplayObject* square(UnitImage& unit) {
     return dynamic_cast<DisplayContainer*>(unit.bg())->getChildByName("bg_colour");
 }
 
+// A library clip for image units: a frame under a background.
+class FrameStyle : public platform::Sprite {
+    PLATFORM_CLASS(FrameStyle, platform::Sprite)
+public:
+    FrameStyle() {
+        auto frame = make<platform::Sprite>();
+        frame->setName("frame");
+        addChild(frame);
+        auto back = make<platform::Sprite>();
+        back->setName("myBG");
+        back->graphics()->beginFill(0x00FF00);
+        back->graphics()->drawRect(0, 0, 10, 10);
+        back->graphics()->endFill();
+        addChild(back);
+    }
+};
+PLATFORM_DEFINE_CLASS(FrameStyle, "com.trevalon.tests", )
+
 }  // namespace
+
+TEST(UnitImageStyle, ThePictureGoesAboveTheLowestChildOfTheStyleClip) {
+    platform::ClassRegistry::instance().add<FrameStyle>();
+    auto unit = imageUnit("<item/>", Bag::of({{"bitmapdata", Value(picture(40, 20))},
+                                              {"pStyle", "com.trevalon.tests::FrameStyle"},
+                                              {"pWidth", 30},
+                                              {"pHeight", 30}}));
+    auto* styled = dynamic_cast<FrameStyle*>(unit->clip.get());
+    ASSERT_NE(styled, nullptr);
+    EXPECT_EQ(styled->getChildIndex(unit->map_holder().get()), 1);
+    EXPECT_EQ(unit->bg()->name(), "myBG");
+    EXPECT_DOUBLE_EQ(unit->bg()->width(), 30);
+    EXPECT_DOUBLE_EQ(unit->bg()->height(), 20);
+
+    platform::LogCapture log;
+    auto plain = imageUnit("<item/>", Bag::of({{"bitmapdata", Value(picture(4, 4))}, {"pStyle", "no.such::Clip"}}));
+    EXPECT_TRUE(log.contains("UnitImage - unknown style class: no.such::Clip"));
+    EXPECT_EQ(plain->clip->name(), "Image Unit 0");
+}
 
 TEST(UnitImageLoad, APngFromTheServerWithItsPreloader) {
     LoopbackServer server;
