@@ -321,17 +321,20 @@ Ref<platform::Clip> UnitBase::createClipBase() {
     return mc;
 }
 
-UnitBase::DisplayRef UnitBase::updateBGColour(bool remake) {
+UnitBase::DisplayRef UnitBase::updateBGColour(bool remake) { return sizeBGColour(pWidth, pHeight, remake); }
+
+UnitBase::DisplayRef UnitBase::sizeBGColour(double width, double height, bool remake) {
     auto* back = clip ? dynamic_cast<DisplayContainer*>(bg()) : nullptr;
     DisplayRef square = back ? DisplayRef(back->getChildByName("bg_colour")) : nullptr;
-    if (remake || !square) {
+    // A square of no size cannot be stretched: it is rebuilt instead.
+    if (remake || !square || square->width() == 0 || square->height() == 0) {
         if (square) Listen::destroy(Value(square));
-        square = Create::square(background_colour, pWidth, pHeight);
+        square = Create::square(background_colour, width, height);
         square->setName("bg_colour");
         if (back) back->addChildAt(square, 0);
     } else {
-        square->setWidth(pWidth);
-        square->setHeight(pHeight);
+        square->setWidth(width);
+        square->setHeight(height);
     }
     if (DisplayObject* b = clip ? bg() : nullptr) {
         b->setScaleX(1);

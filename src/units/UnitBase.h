@@ -258,6 +258,8 @@ protected:
     virtual void doCommenced();
     virtual void doComplete();
     virtual void createPreloader();
+    // The colour square at that size (rebuilt when asked or when it has none).
+    DisplayRef sizeBGColour(double width, double height, bool remake = false);
     virtual void initBorder(double width = NaN, double height = NaN);
     // Teardown of the content scrolling, first step of destroy.
     virtual void destroyScrolling();

@@ -2,6 +2,13 @@
 
 namespace unitstest {
 
-PLATFORM_DEFINE_CLASS(ProbeUnit, "com.trevalon.unitstest", b.field<&ProbeUnit::label>("label");)
+// clang-format off
+PLATFORM_DEFINE_CLASS(ProbeUnit, "com.trevalon.unitstest",
+    b.field<&ProbeUnit::label>("label");
+    b.field<&ProbeUnit::late>("late");
+)
+
+PLATFORM_DEFINE_CLASS(OtherProbe, "com.trevalon.unitstest", )
+// clang-format on
 
 }  // namespace unitstest

@@ -14,11 +14,14 @@
 
 namespace unitstest {
 
-// Builds the code-made clip at its size and is loaded when construction ends.
+// Builds the code-made clip at its size and is loaded when construction ends,
+// unless `late` is set: then it loads when the test says so, as a picture
+// would.
 class ProbeUnit : public units::UnitBase {
     PLATFORM_CLASS(ProbeUnit, units::UnitBase)
 public:
     std::string label;
+    bool late = false;
     using units::UnitBase::createPreloader;
     using units::UnitBase::doDisplayed;
     using units::UnitBase::doLoaded;
@@ -31,8 +34,15 @@ protected:
         Super::afterBase();
         clip = createClipBase();
         addInteraction();
-        doLoaded();
+        if (!late) doLoaded();
     }
+};
+
+// A second class that data may name.
+class OtherProbe : public ProbeUnit {
+    PLATFORM_CLASS(OtherProbe, ProbeUnit)
+protected:
+    using ProbeUnit::ProbeUnit;
 };
 
 // Every life-cycle notice of the unit, by name, in order (listened the usual
