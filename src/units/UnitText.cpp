@@ -9,6 +9,7 @@
 #include "helpers/Listen.h"
 
 #include "platform/core/Convert.h"
+#include "platform/text/Escape.h"
 #include "platform/core/Log.h"
 #include "platform/text/Utf16.h"
 
