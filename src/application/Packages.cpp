@@ -10,6 +10,7 @@
 #include "integrations/RegisterClasses.h"
 #include "mp3/RegisterClasses.h"
 #include "platform/runtime/PlatformClasses.h"
+#include "styles/RegisterClasses.h"
 #include "tool/RegisterClasses.h"
 #include "ui/RegisterClasses.h"
 #include "units/RegisterClasses.h"
@@ -26,6 +27,7 @@ const std::vector<Package>& packages() {
         {"view", &view::registerClasses},         {"ui", &ui::registerClasses},
         {"base", &base::registerClasses},         {"globals", &globals::registerClasses},
         {"integrations", &integrations::registerClasses}, {"units", &units::registerClasses},
+        {"styles", &styles::registerClasses},
     };
     return list;
 }
