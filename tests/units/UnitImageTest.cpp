@@ -427,6 +427,22 @@ TEST(UnitImageLifeCycle, LoadedOneFrameLaterAndDisplayedWhenTheFadeEnds) {
     }
 }
 
+TEST(UnitImageLifeCycle, PointerCallbacksAreHookedWhenLoadedOrWhenDisplayed) {
+    for (bool onLoaded : {true, false}) {
+        auto unit = imageUnit("<item/>", Bag::of({{"bitmapdata", Value(picture(8, 8))},
+                                                  {"interaction_on_loaded", onLoaded},
+                                                  {"fade_length", 0.5},
+                                                  {"pClickFunc", Value(platform::Function::of([] {}))}}));
+        EXPECT_FALSE(unit->clip->hasEventListener("click")) << "nothing before the picture is in";
+        frames(1);
+        ASSERT_TRUE(unit->loaded());
+        EXPECT_EQ(unit->clip->hasEventListener("click"), onLoaded);
+        frames(31);
+        ASSERT_TRUE(unit->displayed());
+        EXPECT_TRUE(unit->clip->hasEventListener("click")) << "on loaded " << onLoaded;
+    }
+}
+
 TEST(UnitImageLifeCycle, TheScrollbarFadesInWithThePicture) {
     auto unit = imageUnit("<item/>", Bag::of({{"bitmapdata", Value(picture(300, 60))},
                                               {"pWidth", 100},
