@@ -1,10 +1,15 @@
-// Cost of building a grid of labelled units from XML and laying it out as a
+// Cost of building a grid of text units from XML and laying it out as a
 // one-column list (the dialog's list form), against the same display tree
-// built and placed by hand from the parsed document.
+// built and placed by hand from the parsed document. The grid hands every
+// item the request for a bitmap copy, so both sides draw each label once.
+#include "units/RegisterClasses.h"
 #include "units/UnitBase.h"
 #include "units/UnitGrid.h"
+#include "units/UnitText.h"
 
+#include "platform/display/Bitmap.h"
 #include "platform/display/Graphics.h"
+#include "platform/display/PixelBuffer.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
 #include "platform/display/TextFormat.h"
@@ -13,51 +18,25 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
-
-namespace benchunits {
-
-// A unit with the shared clip and a label field, loaded at once, as a text
-// unit is at the end of its construction.
-class LabelUnit : public units::UnitBase {
-    PLATFORM_CLASS(LabelUnit, units::UnitBase)
-protected:
-    LabelUnit(XMLRef data = nullptr, BagRef props = nullptr, std::string type = "text")
-        : UnitBase(std::move(data), std::move(props), std::move(type)) {}
-    void initDataProps() override { registerDataProp("text", "attribute"); }
-    void afterBase() override {
-        Super::afterBase();
-        auto mc = createClipBase();
-        auto field = platform::make<platform::TextField>();
-        field->setName("myText");
-        field->setDefaultTextFormat(platform::make<platform::TextFormat>(Value("font_2"), Value(18)));
-        field->setAutoSize("left");
-        field->setText(platform::toText(getData("text")));
-        mc->addChild(field);
-        clip = mc;
-        doLoaded();
-    }
-};
-
-PLATFORM_DEFINE_CLASS(LabelUnit, "com.trevalon.benchunits", )
-
-}  // namespace benchunits
 
 namespace {
 
 std::string listMarkup(int count) {
     std::string m = "<list>";
-    for (int i = 0; i < count; ++i)
-        m += "<item text=\"Option number " + std::to_string(i) + "\" height=\"24\" width=\"300\"/>";
+    for (int i = 0; i < count; ++i) m += "<item width=\"300\">Option number " + std::to_string(i) + "</item>";
     return m + "</list>";
 }
 
 void BuildGridOfUnits(benchmark::State& state) {
-    units::UnitBase::addUnitClass<benchunits::LabelUnit>();
+    units::registerClasses();
     const std::string markup = listMarkup(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         auto grid = units::UnitBase::create<units::UnitGrid>(
-            platform::XML::parse(markup), platform::Bag::of({{"item_class", "com.trevalon.benchunits::LabelUnit"},
+            platform::XML::parse(markup), platform::Bag::of({{"item_class", units::UnitText::staticQualifiedName()},
+                                                             {"item_props", platform::Bag::of({{"fade", false}})},
                                                              {"column_count", 1},
                                                              {"item_placement", "left"},
                                                              {"unit_width", 0},
@@ -65,6 +44,7 @@ void BuildGridOfUnits(benchmark::State& state) {
                                                              {"margin_y", 0},
                                                              {"gutter_y", 10}}));
         benchmark::DoNotOptimize(grid->getContentHeight());
+        if (grid->item_count() != state.range(0) || !grid->loaded()) state.SkipWithError("the grid did not load");
         // Teardown is not part of the build; the raw side has none.
         state.PauseTiming();
         grid->destroy();
@@ -85,27 +65,34 @@ void BuildGridOfUnitsRaw(benchmark::State& state) {
         holder->addChild(content);
         double y = 0;
         for (pugi::xml_node item : doc.child("list").children("item")) {
-            const double w = item.attribute("width").as_double(), h = item.attribute("height").as_double();
+            const double w = item.attribute("width").as_double();
             auto mc = platform::make<platform::Clip>();
             auto back = platform::make<platform::Sprite>();
             auto square = platform::make<platform::Sprite>();
             square->graphics()->beginFill(0xFFFFFF);
+            auto field = platform::make<platform::TextField>();
+            field->setDefaultTextFormat(
+                platform::make<platform::TextFormat>(platform::Value("font_2"), platform::Value(18)));
+            field->setAutoSize("left");
+            field->setText(item.text().as_string());
+            const double h = std::ceil(field->height());
             square->graphics()->drawRect(0, 0, w, h);
             square->graphics()->endFill();
             back->addChild(square);
             back->setAlpha(0);
             back->setCacheAsBitmap(true);
             mc->addChild(back);
-            auto field = platform::make<platform::TextField>();
-            field->setDefaultTextFormat(
-                platform::make<platform::TextFormat>(platform::Value("font_2"), platform::Value(18)));
-            field->setAutoSize("left");
-            field->setText(item.attribute("text").as_string());
             mc->addChild(field);
-            mc->setX(10);
-            mc->setY(y);
+            // The grid asks its items for bitmap copies: the label is drawn once
+            // and shown as a picture.
+            auto pixels = platform::make<platform::PixelBuffer>(
+                static_cast<int>(std::ceil(std::max(w, field->width()))), static_cast<int>(h), true, 0);
+            pixels->draw(mc);
+            auto copy = platform::make<platform::Bitmap>(pixels);
+            copy->setX(10);
+            copy->setY(y);
             y += h + 10;
-            content->addChild(mc);
+            content->addChild(copy);
         }
         benchmark::DoNotOptimize(content->height());
     }

@@ -302,3 +302,30 @@ TEST(UnitGrid, DestroyTakesItemsAndListenersAway) {
     first->dispatch(UnitBase::LOAD_ERROR);
     EXPECT_TRUE(g.log.empty());
 }
+
+TEST(UnitGrid, TextItemsStackInAListByTheirMeasuredHeights) {
+    std::string markup = "<list>";
+    for (int i = 0; i < 20; ++i)
+        markup += "<item unit=\"com.trevalon.units::UnitText\"" + std::string(i % 3 == 0 ? " font_size=\"30\"" : "") +
+                  ">Option " + std::to_string(i) + "</item>";
+    markup += "</list>";
+    auto bag = Bag::of({{"column_count", 1},
+                        {"item_placement", "left"},
+                        {"unit_width", 0},
+                        {"unit_height", 0},
+                        {"margin_y", 0},
+                        {"gutter_y", 10},
+                        {"item_props", Bag::of({{"fade", false}})}});
+    Grid g(markup, bag);
+    ASSERT_EQ(g.grid->item_count(), 20);
+    EXPECT_TRUE(g.grid->loaded());
+    double top = 0;
+    for (int i = 0; i < 20; ++i) {
+        UnitBase* unit = g.grid->item(i).get();
+        ASSERT_EQ(unit->classInfo().qualifiedName, "com.trevalon.units::UnitText");
+        EXPECT_GT(unit->pHeight, 0) << i;
+        EXPECT_EQ(g.at(i), (std::pair<double, double>{10, top})) << i;
+        top += unit->pHeight + 10;
+    }
+    EXPECT_GT(g.grid->item(0)->pHeight, g.grid->item(1)->pHeight) << "a larger size stands taller";
+}
