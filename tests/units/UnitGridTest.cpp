@@ -329,3 +329,20 @@ TEST(UnitGrid, TextItemsStackInAListByTheirMeasuredHeights) {
     }
     EXPECT_GT(g.grid->item(0)->pHeight, g.grid->item(1)->pHeight) << "a larger size stands taller";
 }
+
+TEST(UnitGrid, AWindowShowsPartOfTheContentThatMeasuresWhole) {
+    Grid g(itemsMarkup(20), Bag::of({{"width", 200}, {"height", 100}}));
+    auto window = g.grid->content()->scrollRect();
+    ASSERT_NE(window, nullptr) << "a grid of both sizes looks at its content through a window";
+    EXPECT_DOUBLE_EQ(window->width, 200);
+    EXPECT_DOUBLE_EQ(window->height, 100);
+    EXPECT_EQ(g.grid->pScrollObject.get(), g.grid->content()) << "the content goes to the unit's scrolling";
+    EXPECT_DOUBLE_EQ(g.grid->getContentHeight(), 330 + 50) << "the items' whole extent, not the window";
+    EXPECT_DOUBLE_EQ(g.grid->getContentWidth(), 160) << "from the first item's left to the third's right";
+    EXPECT_DOUBLE_EQ(g.square()->height(), 100) << "a set height stays";
+
+    g.grid->scale_y = 0.5;
+    EXPECT_DOUBLE_EQ(g.grid->getContentHeight(), 190);
+    Grid open(itemsMarkup(20), Bag::of({{"width", 200}, {"use_new_scroll", true}, {"height", 100}}));
+    EXPECT_EQ(open.grid->content()->scrollRect(), nullptr) << "the newer scroller makes its own window";
+}
