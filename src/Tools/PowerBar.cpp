@@ -7,6 +7,7 @@
 #include "helpers/Listen.h"
 #include "helpers/Numbers.h"
 #include "helpers/Objects.h"
+#include "units/UnitTextSimple.h"
 
 #include "platform/core/Convert.h"
 
@@ -77,11 +78,6 @@ PLATFORM_DEFINE_CLASS(PowerBar, "com.trevalon.Tools",
 )
 // clang-format on
 
-PowerBar::LabelMaker& PowerBar::nameLabelMaker() {
-    static LabelMaker maker = nullptr;
-    return maker;
-}
-
 Ref<PowerBar> PowerBar::create(const std::string& name, double max, double percent, double width, double height,
                                const BagRef& props) {
     Ref<PowerBar> bar = platform::make<PowerBar>(name, max, percent, width, height, props);
@@ -140,8 +136,10 @@ void PowerBar::initClip() {
 
     setPercent(percent_);
 
+    // A rebuild makes a new label; the old one went with the old clip tree.
+    if (name_field_) name_field_->destroy();
     name_field_ = nullptr;
-    if (show_name && nameLabelMaker()) {
+    if (show_name) {
         auto props = Bag::of({{"font", font},
                               {"pTextEmbed", text_embed},
                               {"text_colour", font_colour},
@@ -150,9 +148,8 @@ void PowerBar::initClip() {
                               {"background_alpha", 0},
                               {"cache", name_cache},
                               {"cache_as_bitmap", name_cache_as_bitmap}});
-        name_field_ = nameLabelMaker()(name_, props);
-        auto* label = name_field_ ? platform::getMember(*name_field_, "clip").as<DisplayObject>() : nullptr;
-        if (label) {
+        name_field_ = units::UnitTextSimple::create(name_, props);
+        if (DisplayObject* label = name_field_->clip.get()) {
             clip_->addChild(Ref<DisplayObject>(label));
             Clip::centre(label, bg_.get(), "y");
             label->setX(b + title_x_offset);
@@ -328,9 +325,7 @@ DisplayObject* PowerBar::getMarkerAt(int32_t index) const {
 }
 
 void PowerBar::updateName(const std::string& text) {
-    if (!name_field_) return;
-    const Value args[] = {Value(text)};
-    platform::callMember(*name_field_, "updateText", args);
+    if (name_field_) name_field_->updateText(text);
 }
 
 void PowerBar::rebuildClip(bool replace) {
@@ -348,7 +343,7 @@ void PowerBar::destroy() {
     markers_->destroy();
     marker_positions_.clear();
     if (clip_) Listen::destroy(Value(clip_));
-    if (name_field_) Listen::callDestroy(Value(name_field_));
+    if (name_field_) name_field_->destroy();
     name_field_ = nullptr;
     Listen::removeAll(this);
 }

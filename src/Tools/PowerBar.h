@@ -10,21 +10,18 @@
 // Construction is two-phase so that the overridable steps (init, initClip and
 // the rest) reach a subclass: make the bar through create().
 //
-// The label is a simple text unit. The bar does not build one itself: it asks
-// the maker in nameLabelMaker(), which the text units' package sets when it
-// registers its classes. The maker gets the name and the label's bag and
-// returns the unit; the bar places the unit's "clip" member and updateName
-// calls its "updateText" method, both by name. With no maker set the bar has
-// no label, as with show_name off.
+// The label is a simple text unit showing the bar's name; updateName gives it
+// a new text, also when the label is a bitmap copy of its text (name_cache).
 
 #include "Tools/PowerMarker.h"
 #include "tool/NamedArrayFast.h"
+#include "units/UnitTextSimple.h"
 
 #include "platform/core/Containers.h"
 #include "platform/core/Notifier.h"
+#include "platform/display/DisplayContainer.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Sprite.h"
-#include "platform/display/DisplayContainer.h"
 
 #include <string>
 #include <vector>
@@ -40,8 +37,6 @@ public:
     using Fn = platform::Ref<platform::Function>;
     using BagRef = platform::Ref<platform::Bag>;
     using ObjectRef = platform::Ref<platform::DisplayObject>;
-    using LabelMaker = platform::Ref<platform::Object> (*)(const std::string& text, const BagRef& props);
-    static LabelMaker& nameLabelMaker();
 
     // Builds the bar at once; the caller adds `clip` to the display tree.
     static platform::Ref<PowerBar> create(const std::string& name, double max = 100, double percent = 1,
@@ -92,7 +87,7 @@ public:
     platform::DisplayObject* power() const { return power_.get(); }
     void setPower(const ObjectRef& power) { power_ = power; }
     platform::DisplayObject* power_mask() const { return power_mask_.get(); }
-    platform::Object* name_field() const { return name_field_.get(); }
+    units::UnitTextSimple* name_field() const { return name_field_.get(); }
     platform::DisplayContainer* clip() const { return clip_.get(); }
     void setClip(const platform::Ref<platform::DisplayContainer>& clip) { clip_ = clip; }
     double value_and_display() const { return value(); }
@@ -155,7 +150,7 @@ private:
     ObjectRef power_mask_;
     ObjectRef marker_mask_;
     platform::Ref<platform::Sprite> marker_holder_;
-    platform::Ref<platform::Object> name_field_;
+    platform::Ref<units::UnitTextSimple> name_field_;
     platform::Ref<tool::NamedArrayFast> markers_;
     std::vector<double> marker_positions_;
     int32_t last_marker_index_ = -1;

@@ -2,6 +2,7 @@
 
 #include "units/UnitBase.h"
 #include "units/UnitGrid.h"
+#include "units/UnitImage.h"
 #include "units/UnitSelector.h"
 #include "units/UnitText.h"
 
@@ -12,6 +13,7 @@ void registerClasses() {
     UnitBase::addUnitClass<UnitSelector>();
     UnitBase::addUnitClass<UnitGrid>();
     UnitBase::addUnitClass<UnitText>();
+    UnitBase::addUnitClass<UnitImage>();
 }
 
 }  // namespace units

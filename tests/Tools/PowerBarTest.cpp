@@ -27,45 +27,8 @@ using Tools::PowerBar;
 
 namespace {
 
-// Stands in for the simple text unit: a reflected object with a clip and updateText.
-class FakeLabel : public platform::Object {
-    PLATFORM_CLASS(FakeLabel, platform::Object)
-public:
-    Ref<platform::Sprite> clip;
-    std::vector<std::string> texts;
-    void updateText(const std::string& text) { texts.push_back(text); }
-};
-
-// clang-format off
-PLATFORM_DEFINE_CLASS(FakeLabel, "com.trevalon.tests",
-    b.field<&FakeLabel::clip>("clip");
-    b.method<&FakeLabel::updateText>("updateText");
-)
-// clang-format on
-
-Ref<FakeLabel> last_label;
-Ref<Bag> last_label_props;
-std::string last_label_text;
-
-Ref<platform::Object> makeFakeLabel(const std::string& text, const Ref<Bag>& props) {
-    last_label = make<FakeLabel>();
-    last_label->clip = make<platform::Sprite>();
-    auto& g = *last_label->clip->graphics();
-    g.beginFill(0x0000FF);
-    g.drawRect(0, 0, 50, 10);
-    g.endFill();
-    last_label_text = text;
-    last_label_props = props;
-    return last_label;
-}
-
 struct PowerBarTest : ::testing::Test {
-    void TearDown() override {
-        platform::Tweener::removeAllTweens();
-        PowerBar::nameLabelMaker() = nullptr;
-        last_label = nullptr;
-        last_label_props = nullptr;
-    }
+    void TearDown() override { platform::Tweener::removeAllTweens(); }
     static void frames(int n) { platform::FrameLoop::instance().runFrames(n); }
     static Ref<PowerBar> bar(double percent = 1, const Ref<Bag>& props = nullptr) {
         return PowerBar::create("test", 100, percent, 280, 30, props);
@@ -84,8 +47,8 @@ TEST_F(PowerBarTest, DefaultBarHasItsLayersInOrderWithTheirSizesAndPlaces) {
     EXPECT_EQ(clip->name(), "power_bar_test");
     std::vector<std::string> names;
     for (int i = 0; i < clip->numChildren(); ++i) names.push_back(clip->getChildAt(i)->name());
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"power_bar_bg", "power_bar_marker_mask", "power_bar_mask", "power_bar_power"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"power_bar_bg", "power_bar_marker_mask", "power_bar_mask",
+                                               "power_bar_power", "mc_clip"}));
 
     struct Row {
         const char* name;
@@ -114,7 +77,8 @@ TEST_F(PowerBarTest, DefaultBarHasItsLayersInOrderWithTheirSizesAndPlaces) {
         ASSERT_EQ(holder->numChildren(), 1);
         EXPECT_NE(dynamic_cast<platform::Bitmap*>(holder->getChildAt(0)), nullptr);
     }
-    EXPECT_EQ(b->name_field(), nullptr);  // no label maker yet
+    ASSERT_NE(b->name_field(), nullptr);  // the name, as a bitmap copy of its text
+    EXPECT_EQ(b->name_field()->text_field(), nullptr);
 }
 
 TEST_F(PowerBarTest, RadiusSetsBothCornersAndZeroSquaresThem) {
@@ -345,32 +309,55 @@ TEST_F(PowerBarTest, AlphaBytesSetTheFillsOpacity) {
     EXPECT_EQ(pixel(*marked, 20, 15), 0xFFFF0000u);  // drawn in the first colour
 }
 
-TEST_F(PowerBarTest, LabelComesFromTheMakerAndIsPlaced) {
-    PowerBar::nameLabelMaker() = &makeFakeLabel;
+TEST_F(PowerBarTest, LabelIsASimpleTextUnitPlacedOnTheBar) {
     auto b = bar(1, Bag::of({{"border_width", 3},
                              {"title_x_offset", 5},
                              {"title_y_offset", 2},
                              {"font_size", 14},
+                             {"font_colour", 0x00FF00},
                              {"name_cache", false}}));
-    ASSERT_NE(b->name_field(), nullptr);
-    EXPECT_EQ(last_label_text, "test");
-    EXPECT_EQ(last_label_props->get("font").asString(), "Arial");
-    EXPECT_EQ(last_label_props->get("font_size").asNumber(), 14);
-    EXPECT_EQ(last_label_props->get("cache").asBool(), false);
-    EXPECT_EQ(last_label_props->get("fade").asBool(), false);
-    auto* label = last_label->clip.get();
+    units::UnitTextSimple* unit = b->name_field();
+    ASSERT_NE(unit, nullptr);
+    ASSERT_NE(unit->text_field(), nullptr);
+    EXPECT_EQ(unit->text(), "test");
+    EXPECT_EQ(unit->font(), "Arial");
+    EXPECT_DOUBLE_EQ(unit->font_size(), 14);
+    EXPECT_EQ(unit->text_field()->textColor(), 0x00FF00u);
+    EXPECT_FALSE(unit->fade());
+    EXPECT_DOUBLE_EQ(unit->background_alpha, 0);
+    EXPECT_TRUE(unit->displayed());
+    DisplayObject* label = unit->clip.get();
     EXPECT_EQ(b->clip()->getChildIndex(label), b->clip()->numChildren() - 1);
     EXPECT_DOUBLE_EQ(label->x(), 8);
     // Centred by size on the background's copy, whose outline reaches 2 past
-    // each edge: (34 - 10) / 2, then moved down.
-    EXPECT_DOUBLE_EQ(label->y(), 14);
+    // each edge (34 high), then moved down.
+    EXPECT_GT(label->height(), 10);
+    EXPECT_DOUBLE_EQ(label->y(), (34 - label->height()) / 2 + 2);
 
     b->updateName("other");
-    EXPECT_EQ(last_label->texts, (std::vector<std::string>{"other"}));
+    EXPECT_EQ(unit->text(), "other");
 
     auto none = bar(0, Bag::of({{"show_name", false}}));
     EXPECT_EQ(none->name_field(), nullptr);
     none->updateName("ignored");
+}
+
+TEST_F(PowerBarTest, ACachedLabelTakesANewName) {
+    // The default label is a bitmap copy of its text; a new name shows a new copy in its place.
+    auto b = bar(1, Bag::of({{"font_colour", 0xFFFFFF}}));
+    units::UnitTextSimple* unit = b->name_field();
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->text_field(), nullptr);
+    DisplayObject* before = unit->clip.get();
+    const double x = before->x(), y = before->y(), w = before->width();
+    const int index = b->clip()->getChildIndex(before);
+    b->updateName("a much longer name");
+    DisplayObject* after = unit->clip.get();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(b->clip()->getChildIndex(after), index);
+    EXPECT_DOUBLE_EQ(after->x(), x);
+    EXPECT_DOUBLE_EQ(after->y(), y);
+    EXPECT_GT(after->width(), w);
 }
 
 TEST_F(PowerBarTest, RebuildKeepsThePlaceAndDestroyTearsDown) {

@@ -52,6 +52,32 @@ Measured measure(const std::string& text, bool wrap = false, double width = 0) {
     return {f->textWidth(), f->textHeight()};
 }
 
+// A library clip for text units: its own field, in its own format, over its own background.
+class LabelStyle : public platform::Sprite {
+    PLATFORM_CLASS(LabelStyle, platform::Sprite)
+public:
+    LabelStyle() {
+        auto back = make<platform::Sprite>();
+        back->setName("myBG");
+        addChild(back);
+        auto field = make<TextField>();
+        field->setName("myText");
+        auto format = make<platform::TextFormat>();
+        format->setSize(Value(28));
+        field->setDefaultTextFormat(format);
+        addChild(field);
+    }
+};
+PLATFORM_DEFINE_CLASS(LabelStyle, "com.trevalon.tests", )
+
+// A library clip without the field a text unit needs.
+class EmptyStyle : public platform::Sprite {
+    PLATFORM_CLASS(EmptyStyle, platform::Sprite)
+public:
+    EmptyStyle() = default;
+};
+PLATFORM_DEFINE_CLASS(EmptyStyle, "com.trevalon.tests", )
+
 }  // namespace
 
 TEST(UnitTextLayout, MarginsSurroundTheMeasuredField) {
@@ -280,6 +306,24 @@ TEST(UnitTextStyle, AnUnknownStyleClassFallsBackToTheBuiltClip) {
     auto notClip = textUnit("<t>x</t>", bag({{"pStyle", "com.trevalon.units::UnitText"}}));
     EXPECT_TRUE(log.containsPart("unknown style class"));
     EXPECT_NE(notClip->text_field(), nullptr);
+}
+
+TEST(UnitTextStyle, AStyleClipBringsItsFieldAndFormat) {
+    platform::ClassRegistry::instance().add<LabelStyle>();
+    platform::ClassRegistry::instance().add<EmptyStyle>();
+    auto unit = textUnit("<t>Styled</t>", bag({{"pStyle", "com.trevalon.tests::LabelStyle"}, {"font_size", 9}}));
+    ASSERT_NE(dynamic_cast<LabelStyle*>(unit->clip.get()), nullptr);
+    ASSERT_NE(unit->text_field(), nullptr);
+    EXPECT_EQ(unit->text(), "Styled");
+    // The class's format stands: the bag's size goes only into a code-built field.
+    EXPECT_GT(unit->getContentHeight(), 1.5 * measure("Styled").height);
+    EXPECT_EQ(unit->bg()->name(), "myBG");
+    EXPECT_EQ(unit->underline(), nullptr);
+
+    platform::LogCapture log;
+    auto fallback = textUnit("<t>x</t>", bag({{"pStyle", "com.trevalon.tests::EmptyStyle"}}));
+    EXPECT_TRUE(log.contains("UnitText - style class has no myText: com.trevalon.tests::EmptyStyle"));
+    EXPECT_EQ(fallback->clip->name(), "mc_clip");
 }
 
 TEST(UnitTextData, TheBagCanRedirectTheText) {
