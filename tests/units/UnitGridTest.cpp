@@ -6,6 +6,7 @@
 #include "units/UnitGrid.h"
 
 #include "helpers/Listen.h"
+#include "support/FramePump.h"
 
 #include "platform/core/Convert.h"
 #include "platform/core/Log.h"
@@ -345,4 +346,14 @@ TEST(UnitGrid, AWindowShowsPartOfTheContentThatMeasuresWhole) {
     EXPECT_DOUBLE_EQ(g.grid->getContentHeight(), 190);
     Grid open(itemsMarkup(20), Bag::of({{"width", 200}, {"use_new_scroll", true}, {"height", 100}}));
     EXPECT_EQ(open.grid->content()->scrollRect(), nullptr) << "the newer scroller makes its own window";
+}
+
+TEST(UnitGrid, PictureItemsThatFailStillTakeTheirPlaces) {
+    // The default item is the image unit; a path the loader refuses fails its load.
+    auto bag = Bag::of({{"item_class", UnitGrid::DEFAULT_ITEM_CLASS}, {"item_props", Bag::of({{"fade", false}})}});
+    Grid g(itemsMarkup(3, [](int i) { return "thumb_src=\"pictures/missing" + std::to_string(i) + ".png\""; }), bag);
+    ASSERT_TRUE(testsupport::pumpFramesUntil([&] { return g.grid->loaded(); }, 10000));
+    ASSERT_EQ(g.grid->item_count(), 3);
+    EXPECT_EQ(g.grid->item(0)->classInfo().qualifiedName, UnitGrid::DEFAULT_ITEM_CLASS);
+    EXPECT_EQ(g.all(), (std::vector<std::pair<double, double>>{{10, 10}, {65, 10}, {120, 10}}));
 }
