@@ -34,7 +34,12 @@ Timer::Timer(double delayMs, int repeatCount) : delay_(std::max(1.0, delayMs)), 
 
 Timer::~Timer() = default;
 
-void Timer::setDelay(double ms) { delay_ = std::max(1.0, ms); }
+// A running timer starts its count again from now at the new delay, so a
+// change made inside a tick sets the time to the next one.
+void Timer::setDelay(double ms) {
+    delay_ = std::max(1.0, ms);
+    if (running_) due_ = FrameLoop::instance().millisecondsSinceStart() + delay_;
+}
 
 void Timer::start() {
     if (running_) return;

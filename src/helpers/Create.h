@@ -165,6 +165,70 @@ public:
     // stroke_colour, active_stroke_colour, alpha, active_alpha.
     static ClipRef dotIndicator(double radius = 20, const Bag* props = nullptr);
 
+    // --- Check boxes, ticks and sliders ---
+
+    // "mc_background", "mc_check_background" and "mc_check" (alpha 0: a form
+    // raises it to show the box checked), the inner squares centred in the
+    // outer one; a title field follows the box. A check stroke colour that is
+    // not a number draws no stroke on the inner squares.
+    static ClipRef check(const std::string& title = "", double backgroundColour = 0xCCCCCC,
+                         double uncheckedColour = 0xBBBBBB, double checkedColour = 0x25EE25, double backgroundSize = 20,
+                         double checkSize = 14, double backgroundStrokeColour = 0x999999,
+                         double checkStrokeColour = NaN, double backgroundStrokeWidth = 1, double checkedAlpha = 1);
+    // check without a title: a 1-wide outer stroke, inner squares half a stroke further in.
+    static ClipRef checkOld(double backgroundColour = 0xCCCCCC, double uncheckedColour = 0xBBBBBB,
+                            double checkedColour = 0x25EE25, double backgroundSize = 20, double checkSize = 14,
+                            double backgroundStrokeColour = 0x999999, double checkStrokeColour = NaN);
+    // An L of arms width (short) and height (long), thickness thick, turned
+    // 45 degrees so that it stands as a tick; the arm ends rounded by the radius.
+    static ClipRef tick(double colour = 0xFFFFFF, double width = 100, double height = 100, double thickness = 10,
+                        double alpha = 1, double strokeColour = -1, double strokeThickness = 1, double strokeAlpha = 1,
+                        double cornerRadius = 0);
+    // "mc_path" (100 long, centred on y = 0) and "mc_handle" holding "txt_value",
+    // the value rounded to two decimals; props are not read.
+    static ClipRef slider(double value, const Bag* props = nullptr);
+
+    // --- Scrollbar parts ---
+
+    // "mc_scrollbar" with the parts "myTrack" (thickness by 100), "myDragBar"
+    // (thickness by 25), "myArrowUp" and "myArrowDown" (thickness by arrow
+    // size), each a named child and a member; the scrollbar widget stretches
+    // and moves them. Colours, thickness and arrow size that are not numbers
+    // take their defaults (0xCCCCCC, 0x333333, 16, 16).
+    static ClipRef scrollbar(double handleColour = NaN, double trackColour = NaN, double thickness = NaN,
+                             double arrowSize = NaN, double cornerRadius = 0, double outlineColour = -1,
+                             double outlineThickness = 0, double outlineAlpha = 0);
+    // From scroll settings (scroll_handle_colour, scroll_track_colour,
+    // scroll_thickness, scroll_arrow_size, scroll_corner_radius, outline_*,
+    // scroll_handle_alpha, scroll_track_alpha); missing numbers are not numbers.
+    static ClipRef scrollbarFromProps(const Bag* props);
+    static ClipRef scrollbarIos();
+    // The thin touch-style settings; a new bag on every read.
+    static platform::Ref<Bag> scroll_ios_props();
+
+    // --- Widgets drawn from style bags ---
+
+    // A square from a container style merged over the container preset.
+    static ClipRef squareStyle(const Bag* style = nullptr);
+    // A text field from a style; the bag reaches the field as its props.
+    static FieldRef fieldObjectStyle(const Bag* style = nullptr, const Bag* formatProps = nullptr);
+    static FieldRef inputStyle(const std::string& text, const Bag* style = nullptr, const Bag* formatProps = nullptr);
+    // "mc_box" and "txt_text": the box sized from its container style and the
+    // measured text, the text placed in the container's padding.
+    static ClipRef textBoxStyle(const std::string& text, const Bag* style = nullptr);
+    static ClipRef textBoxStyleORig(const std::string& text, const Bag* style = nullptr);
+    // textBoxStyle over the button preset.
+    static ClipRef buttonStyle(const std::string& text, const Bag* style = nullptr);
+    static ClipRef buttonStyleORig(const std::string& text, const Bag* style = nullptr);
+    // "mc_background", "mc_check_background" and the mark "mc_check" (alpha 0):
+    // a tick when the style's use_tick holds, otherwise a square.
+    static ClipRef checkStyle(const std::string& title = "", const Bag* style = nullptr);
+    static ClipRef checkStyleOrig(const std::string& title = "", const Bag* style = nullptr);
+    static ClipRef tickStyle(const Bag* style);
+    // "mc_box", "mc_path" and "mc_handle" holding "txt_value", the value
+    // written unrounded.
+    static ClipRef sliderStyle(double value, const Bag* style = nullptr);
+
     Create() = delete;
 };
 

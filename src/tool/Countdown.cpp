@@ -71,11 +71,7 @@ void Countdown::afterBase() {
 
 // The button-styled text box: a box "mc_box" and its field "txt_text".
 void Countdown::buildTextBox() {
-    platform::Ref<platform::Clip> box = helpers::Create::textBox(getDisplayText(seconds_), 0, style.get());
-    if (box->numChildren() >= 2) {
-        box->getChildAt(0)->setName("mc_box");
-        box->getChildAt(1)->setName("txt_text");
-    }
+    platform::Ref<platform::Clip> box = helpers::Create::buttonStyle(getDisplayText(seconds_), style.get());
     clip->addChild(box);
     field_ = Ref<platform::TextField>(dynamic_cast<platform::TextField*>(box->getChildByName("txt_text")));
 }

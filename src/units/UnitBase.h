@@ -26,7 +26,10 @@
 // The content scrolling members (scroll behaviour, scrolled object, drag
 // mileages) live in UnitBaseScroll.cpp.
 
+#include "Tools/Scrollbar.h"
 #include "tool/MultiEvent.h"
+#include "tool/NamedArrayFast.h"
+#include "ui/Scroll.h"
 
 #include "platform/core/Containers.h"
 #include "platform/display/Clip.h"
@@ -35,6 +38,7 @@
 #include "platform/geom/Geom.h"
 #include "platform/xml/XML.h"
 
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -121,6 +125,24 @@ public:
     std::string pScrollBehaviour = "none";
     DisplayRef pScrollObject;
     bool use_new_scroll = false;
+    static constexpr int SCROLL_RECORD_LENGTH = 10;
+    // A registered clip class for the bar; "" builds the framework's bar.
+    std::string pScrollStyle;
+    platform::Ref<Tools::Scrollbar> pScrollbar;
+    bool pInside = false;
+    bool pPanActive = false;
+    bool manual_pan = false;
+    double scroll_handle_alpha = 1;
+    double scroll_track_alpha = 1;
+    double scroll_corner_radius = 0;
+    double scrollbar_x_offset = 0;
+    double scrollbar_y_offset = 0;
+    double pScrollSpeed = 10;
+    double pCurrentScroll = 0;
+    double pCurrentSpeed = 0;
+    bool pAutoScroll = false;
+    Value pScroll;
+    bool lock_scroll_if_opposite_movement = false;
 
     // Accessors.
     bool loaded() const { return pLoaded; }
@@ -170,6 +192,46 @@ public:
     void setComplete(bool v) { complete_ = v; }
     const std::string& scroll_orientation() const { return scroll_orientation_; }
     void setScrollOrientation(const std::string& o) { scroll_orientation_ = o; }
+    double scrollbar_alpha() const { return scrollbar_alpha_; }
+    void setScrollbarAlpha(double v) { scrollbar_alpha_ = v; }
+    double scroll_percent_min() const { return scroll_percent_min_; }
+    void setScrollPercentMin(double v) { scroll_percent_min_ = v; }
+    double scroll_percent_max() const { return scroll_percent_max_; }
+    void setScrollPercentMax(double v) { scroll_percent_max_ = v; }
+    double scroll_point_min() const { return scroll_point_min_; }
+    void setScrollPointMin(double v) { scroll_point_min_ = v; }
+    double scroll_point_max() const { return scroll_point_max_; }
+    void setScrollPointMax(double v) { scroll_point_max_ = v; }
+    bool scroll_force() const { return scroll_force_; }
+    void setScrollForce(bool v) { scroll_force_ = v; }
+    bool scroll_dynamic() const { return scroll_dynamic_; }
+    void setScrollDynamic(bool v) { scroll_dynamic_ = v; }
+    double scroll_handle_colour() const { return scroll_handle_colour_; }
+    void setScrollHandleColour(double v) { scroll_handle_colour_ = v; }
+    double scroll_track_colour() const { return scroll_track_colour_; }
+    void setScrollTrackColour(double v) { scroll_track_colour_ = v; }
+    double scroll_thickness() const { return scroll_thickness_; }
+    void setScrollThickness(double v) { scroll_thickness_ = v; }
+    double scroll_arrow_size() const { return scroll_arrow_size_; }
+    void setScrollArrowSize(double v) { scroll_arrow_size_ = v; }
+    platform::Stage* stage() const { return stage_.get(); }
+    void setStage(platform::Stage* s) { stage_ = s; }
+    bool scroll_active() const { return scroll_active_; }
+    void setScrollActive(bool v) { scroll_active_ = v; }
+    // The newer scroller, when the unit handed its scrolling over.
+    ui::Scroll* scroller() const { return scroll_.get(); }
+    double scroll_ease() const { return scroll_ease_; }
+    // Axis accessors: along and across the unit's scrolling axis.
+    bool vertical() const { return scroll_orientation_ == "vertical"; }
+    double unit_size() const { return vertical() ? pHeight : pWidth; }
+    double unit_size_opp() const { return vertical() ? pWidth : pHeight; }
+    std::string axis() const { return vertical() ? "y" : "x"; }
+    std::string pan_dimension() const { return axis(); }
+    std::string axis_opp() const { return vertical() ? "x" : "y"; }
+    std::string pan_size() const { return vertical() ? "height" : "width"; }
+    double content_size() const { return vertical() ? getContentHeight() : getContentWidth(); }
+    double mouse_pos() const;
+    double mouse_pos_opp() const;
     double cumulative_scroll_mileage() const { return cumulative_scroll_mileage_; }
     double cumulative_scroll_mileage_opp() const { return cumulative_scroll_mileage_opp_; }
     double content_height() const { return getContentHeight(); }
@@ -213,9 +275,19 @@ public:
     virtual DisplayRef updateBGColour(bool remake = false);
     virtual void sizeItem(double width = -1, double height = -1);
 
-    // --- Content scrolling hooks ---
+    // --- Content scrolling ---
     virtual void addScrollBehaviour(const DisplayRef& object);
     virtual void updateScrollRectDimensions(double width = -1, double height = -1);
+    void updateScrollRange();
+    void setInside() { pInside = true; }
+    void setOutside() { pInside = false; }
+    void mousePan();
+    // The bar's callback: a ratio of the scrollable range.
+    void doScroll(double ratio);
+    void applyScrollSpeed(double speed = NaN);
+    void applyScroll(double position);
+    void addNoScrollItem(const std::string& name, const DisplayRef& object);
+    bool noScrollItem() const;
 
     void destroy() override;
 
@@ -247,6 +319,32 @@ protected:
     std::string scroll_orientation_ = "horizontal";
     double cumulative_scroll_mileage_ = 0;
     double cumulative_scroll_mileage_opp_ = 0;
+    double scrollbar_alpha_ = 1;
+    double scroll_percent_min_ = 0.45;
+    double scroll_percent_max_ = 0.55;
+    double scroll_point_min_ = NaN;
+    double scroll_point_max_ = NaN;
+    bool scroll_force_ = false;
+    bool scroll_dynamic_ = true;
+    double scroll_handle_colour_ = 0x999999;
+    double scroll_track_colour_ = 0xCCCCCC;
+    double scroll_thickness_ = 20;
+    double scroll_arrow_size_ = 20;
+    double scroll_start_mouse_pos_ = 0;
+    double scroll_start_ = 0;
+    double scroll_ease_ = 0;
+    double last_mouse_pos_ = 0;
+    double last_mouse_pos_opp_ = 0;
+    platform::Weak<platform::Stage> stage_;
+    bool scroll_active_ = true;
+    platform::Ref<ui::Scroll> scroll_;
+    platform::Ref<tool::NamedArrayFast> no_scroll_items_;
+    std::deque<double> scroll_records_;
+    // The stage whose release ends the touch drag in progress.
+    platform::Weak<platform::Stage> touch_stage_;
+
+    // Builds the bar (replacing an earlier one).
+    virtual void initScrollBars();
 
     UnitBase(XMLRef data = nullptr, BagRef props = nullptr, std::string type = "unit_base");
 
@@ -267,6 +365,16 @@ protected:
 
 private:
     static std::map<std::string, Maker>& unitMakers();
+    void startTouchScroll();
+    void monitorTouchScroll();
+    void doScrollComplete(platform::Notice* notice, bool ease = true);
+    void doTouchRelease(platform::Notice* notice) { doScrollComplete(notice, true); }
+    void doScrollEase();
+    // Ends the touch drag: release listener and drag monitor off.
+    void endTouchDrag();
+    double scrollPosition() const;
+    void setScrollPosition(double position);
+    platform::Ref<platform::DisplayObject> makeScrollbarClip();
     DisplayRef makePreloaderWidget();
 
     std::map<std::string, DataProp> pDataPropMap_;

@@ -71,6 +71,21 @@ TEST(FrameLoop, RepeatCountEndsWithTimerComplete) {
     EXPECT_FALSE(timer->running());
 }
 
+// A delay changed inside a tick sets the time to the next tick: 500 ms to the
+// first, then every 100 ms, counted in frames of the virtual clock.
+TEST(FrameLoop, ATimerGivenANewDelayWhileRunningCountsItFromNow) {
+    auto timer = make<Timer>(500);
+    std::vector<uint64_t> ticks;
+    timer->addEventListener("timer", Function::of([&] {
+                                ticks.push_back(loop().frameCount());
+                                timer->setDelay(100);
+                            }));
+    timer->start();
+    loop().runFrames(57);
+    EXPECT_EQ(ticks, (std::vector<uint64_t>{30, 36, 42, 48, 54}));
+    timer->stop();
+}
+
 TEST(FrameLoop, EnterFrameReachesObjectsOffTheTreeAndStopsWhenRemoved) {
     auto a = make<platform::DisplayObject>();
     auto b = make<platform::DisplayContainer>();

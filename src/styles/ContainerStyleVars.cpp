@@ -1,0 +1,7 @@
+#include "styles/ContainerStyleVars.h"
+
+namespace styles {
+
+PLATFORM_DEFINE_CLASS(ContainerStyleVars, "com.trevalon.styles", )
+
+}  // namespace styles
