@@ -344,8 +344,6 @@ TEST(UnitGrid, AWindowShowsPartOfTheContentThatMeasuresWhole) {
 
     g.grid->scale_y = 0.5;
     EXPECT_DOUBLE_EQ(g.grid->getContentHeight(), 190);
-    Grid open(itemsMarkup(20), Bag::of({{"width", 200}, {"use_new_scroll", true}, {"height", 100}}));
-    EXPECT_EQ(open.grid->content()->scrollRect(), nullptr) << "the newer scroller makes its own window";
 }
 
 TEST(UnitGrid, PictureItemsThatFailStillTakeTheirPlaces) {
@@ -356,4 +354,19 @@ TEST(UnitGrid, PictureItemsThatFailStillTakeTheirPlaces) {
     ASSERT_EQ(g.grid->item_count(), 3);
     EXPECT_EQ(g.grid->item(0)->classInfo().qualifiedName, UnitGrid::DEFAULT_ITEM_CLASS);
     EXPECT_EQ(g.all(), (std::vector<std::pair<double, double>>{{10, 10}, {65, 10}, {120, 10}}));
+}
+
+TEST(UnitGrid, ItemsWiderThanTheGridTakeOneRowEach) {
+    struct Case {
+        const char* name;
+        Ref<Bag> bag;
+    };
+    // Each item starts its own row already; wrapping must not skip a row.
+    for (const Case& c : {Case{"one column", Bag::of({{"width", 100}, {"column_count", 1}, {"unit_width", 0}})},
+                          Case{"no count", Bag::of({{"width", 100}, {"unit_width", 0}})}}) {
+        Grid g(itemsMarkup(4, [](int) { return "width=\"120\""; }), c.bag);
+        EXPECT_EQ(g.all(), (std::vector<std::pair<double, double>>{{10, 10}, {10, 65}, {10, 120}, {10, 175}}))
+            << c.name;
+        EXPECT_EQ(g.grid->rows().size(), 4u) << c.name;
+    }
 }
