@@ -204,9 +204,7 @@ void UnitImage::displayImage(platform::Notice* notice) {
                                  {"transition", "linear"},
                                  {"onComplete", Value(Function::bind(this, &UnitImage::doDisplayed))}});
         platform::Tweener::addTween(map_holder_.get(), settings.get());
-        const Value bar = platform::getMember(*this, "pScrollbar");
-        if (auto* barClip =
-                bar.isObject() ? platform::getMember(*bar.asObject(), "clip").as<DisplayObject>() : nullptr) {
+        if (DisplayObject* barClip = pScrollbar ? pScrollbar->clip() : nullptr) {
             barClip->setAlpha(0);
             auto barFade = Bag::of({{"alpha", 1}, {"time", fade_length_}, {"transition", "linear"}});
             platform::Tweener::addTween(barClip, barFade.get());

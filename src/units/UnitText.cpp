@@ -10,6 +10,7 @@
 
 #include "platform/core/Convert.h"
 #include "platform/core/Log.h"
+#include "platform/text/Escape.h"
 #include "platform/text/Utf16.h"
 
 #include <cmath>
@@ -292,11 +293,8 @@ void UnitText::replaceByCopy() {
 
 void UnitText::updateText(const std::string& text) {
     Ref<UnitText> keep(this);
-    const Value bar = platform::getMember(*this, "pScrollbar");
-    if (bar.isObject()) {
-        Listen::callDestroy(bar);
-        platform::setMember(*this, "pScrollbar", Value::null());
-    }
+    if (pScrollbar) pScrollbar->destroy();
+    pScrollbar = nullptr;
 
     // A unit shown as a bitmap copy lays the text out in the clip behind the
     // copy and shows a fresh copy in the old one's place.

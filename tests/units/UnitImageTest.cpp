@@ -255,6 +255,7 @@ struct SizingCase {
     double mapW, mapH;
     std::optional<Window> window;
     double boxW, boxH;
+    bool scrolled = false;  // the unit's scrolling owns the window
 };
 void PrintTo(const SizingCase& c, std::ostream* os) { *os << c.label; }
 
@@ -269,8 +270,10 @@ TEST_P(UnitImageSizing, FitsThePictureToTheBox) {
     EXPECT_DOUBLE_EQ(unit->map()->width(), c.mapW);
     EXPECT_DOUBLE_EQ(unit->map()->height(), c.mapH);
     const Ref<platform::Rectangle> window = unit->map_holder()->scrollRect();
-    ASSERT_EQ(window != nullptr, c.window.has_value());
-    if (window) {
+    if (!c.scrolled) {
+        ASSERT_EQ(window != nullptr, c.window.has_value());
+    }
+    if (window && c.window) {
         EXPECT_DOUBLE_EQ(window->x, c.window->x);
         EXPECT_DOUBLE_EQ(window->y, c.window->y);
         EXPECT_DOUBLE_EQ(window->width, c.window->width);
@@ -340,7 +343,8 @@ INSTANTIATE_TEST_SUITE_P(
                    0,
                    {},
                    0,
-                   0},
+                   0,
+                   true},
         SizingCase{"empty_box_scale_min", 200, 100, {{"pSizing", "scale_min"}}, 0, 0, {}, 0, 0},
         SizingCase{"empty_box_natural", 200, 100, {}, 200, 100, {}, 200, 100},
         SizingCase{
@@ -421,6 +425,21 @@ TEST(UnitImageLifeCycle, LoadedOneFrameLaterAndDisplayedWhenTheFadeEnds) {
         EXPECT_EQ(events, (std::vector<std::string>{"loaded", "displayed", "ready", "commenced", "complete"}));
         EXPECT_DOUBLE_EQ(unit->map_holder()->alpha(), 1);
     }
+}
+
+TEST(UnitImageLifeCycle, TheScrollbarFadesInWithThePicture) {
+    auto unit = imageUnit("<item/>", Bag::of({{"bitmapdata", Value(picture(300, 60))},
+                                              {"pWidth", 100},
+                                              {"pHeight", 60},
+                                              {"pScrollBehaviour", "scroll"},
+                                              {"fade_length", 0.5}}));
+    ASSERT_NE(unit->pScrollbar, nullptr);
+    DisplayObject* bar = unit->pScrollbar->clip();
+    EXPECT_EQ(unit->pScrollObject, unit->map_holder());
+    EXPECT_DOUBLE_EQ(bar->alpha(), 0);
+    frames(31);
+    EXPECT_DOUBLE_EQ(bar->alpha(), 1);
+    EXPECT_DOUBLE_EQ(unit->map_holder()->alpha(), 1);
 }
 
 TEST(UnitImageLifeCycle, WithoutDelayEverythingPassesInTheConstructor) {

@@ -326,6 +326,20 @@ TEST(UnitTextStyle, AStyleClipBringsItsFieldAndFormat) {
     EXPECT_EQ(fallback->clip->name(), "mc_clip");
 }
 
+TEST(UnitTextScrolling, ALongTextGetsABarThatANewTextTakesAway) {
+    auto unit = textUnit("<t><![CDATA[one<br>two<br>three<br>four<br>five]]></t>",
+                         bag({{"pHeight", 20}, {"pScrollBehaviour", "scroll"}}));
+    EXPECT_DOUBLE_EQ(unit->pHeight, 20);
+    ASSERT_NE(unit->pScrollbar, nullptr);
+    const Ref<platform::DisplayObject> bar(unit->pScrollbar->clip());
+    EXPECT_EQ(bar->parent(), unit->clip.get());
+    EXPECT_EQ(unit->pScrollObject.get(), unit->text_field());
+
+    unit->updateText("short");
+    EXPECT_EQ(unit->pScrollbar, nullptr) << "the text fits: no new bar";
+    EXPECT_EQ(bar->parent(), nullptr);
+}
+
 TEST(UnitTextData, TheBagCanRedirectTheText) {
     auto types = Bag::of({{"text", Value(Bag::of({{"name", "label"}, {"type", "attribute"}}))}});
     auto unit = textUnit("<t label=\"From label\">From text</t>", bag({{"pDataTypes", Value(types)}}));

@@ -1,4 +1,4 @@
-#include "platform/core/Convert.h"
+#include "platform/text/Escape.h"
 
 #include <gtest/gtest.h>
 
