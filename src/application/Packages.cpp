@@ -10,6 +10,7 @@
 #include "integrations/RegisterClasses.h"
 #include "mp3/RegisterClasses.h"
 #include "platform/runtime/PlatformClasses.h"
+#include "styles/RegisterClasses.h"
 #include "tool/RegisterClasses.h"
 #include "ui/RegisterClasses.h"
 #include "units/RegisterClasses.h"
@@ -25,7 +26,9 @@ const std::vector<Package>& packages() {
         {"game", &game::registerClasses},         {"application", &application::registerClasses},
         {"view", &view::registerClasses},         {"ui", &ui::registerClasses},
         {"base", &base::registerClasses},         {"globals", &globals::registerClasses},
-        {"integrations", &integrations::registerClasses}, {"units", &units::registerClasses},
+        {"integrations", &integrations::registerClasses},
+        {"styles", &styles::registerClasses},
+        {"units", &units::registerClasses},
     };
     return list;
 }

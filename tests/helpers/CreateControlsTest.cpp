@@ -3,6 +3,7 @@
 #include "helpers/Clip.h"
 #include "helpers/Create.h"
 
+#include "platform/display/Graphics.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/PixelTestSupport.h"
 #include "platform/display/TextField.h"
@@ -131,6 +132,34 @@ TEST(CreateTick, RadiusRoundsTheArmEnds) {
     auto pr = drawn(round.get(), 100, 100, ox, oy);
     EXPECT_TRUE(pixelNear(ps->getPixel32(ox + 69, oy - 71), 0xFFFFFFFF, 2));
     EXPECT_EQ(0u, pr->getPixel32(ox + 69, oy - 71) >> 24);
+}
+
+TEST(CreateTick, StrokeJointsFollowTheRadius) {
+    struct Case {
+        const char* what;
+        double strokeColour, strokeThickness, radius;
+        std::optional<uint8_t> joints;  // 0 round, 1 miter; none: no stroke
+    };
+    const Case cases[] = {
+        {"sharp", 0xFF0000, 2, 0, 1},
+        {"rounded", 0xFF0000, 2, 3, 0},
+        {"no stroke colour", -1, 2, 3, std::nullopt},
+        {"no thickness", 0xFF0000, 0, 3, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        auto t = Create::tick(0xFFFFFF, 100, 100, 10, 1, c.strokeColour, c.strokeThickness, 0.5, c.radius);
+        std::optional<platform::Graphics::LineStyle> style;
+        for (const auto& e : t->graphics()->elements())
+            for (const auto& st : e.strokes)
+                if (st.style.on() && !style) style = st.style;
+        ASSERT_EQ(c.joints.has_value(), style.has_value()) << c.what;
+        if (!style) continue;
+        EXPECT_EQ(*c.joints, style->joints) << c.what;
+        EXPECT_EQ(0xFF0000u, style->color) << c.what;
+        EXPECT_EQ(0.5, style->alpha) << c.what;
+        EXPECT_TRUE(style->pixelHinting) << c.what;
+        EXPECT_EQ(1, style->scaleMode) << c.what << ": fixed width";
+    }
 }
 
 TEST(CreateSlider, ShowsTheValueRoundedOnAHandleAtThePathsLeftEnd) {

@@ -3,6 +3,7 @@
 #include "helpers/Clip.h"
 #include "helpers/Create.h"
 
+#include "platform/core/Log.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/PixelTestSupport.h"
 #include "platform/display/TextField.h"
@@ -141,7 +142,9 @@ TEST(TextBoxStyle, SizesTheBoxFromItsContainerAndTheText) {
 }
 
 TEST(ButtonStyle, ThePresetAloneGivesTheCountdownsBox) {
+    platform::LogCapture log;
     auto b = Create::buttonStyle("10");
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
     ASSERT_EQ(2, b->numChildren());
     EXPECT_EQ("mc_box", b->getChildAt(0)->name());
     EXPECT_EQ("txt_text", b->getChildAt(1)->name());
@@ -306,4 +309,14 @@ TEST(SliderStyle, HandleSizeFollowsTheFontAndPaddings) {
         EXPECT_EQ(c.handle.w, hs.w);
         EXPECT_EQ(c.handle.h, hs.h);
     }
+}
+
+TEST(TextBoxStyle, OlderFormTakesTheStylesTextSettings) {
+    auto box = Create::textBoxStyleORig("Hi", Bag::of({{"font_colour", 0xFF0000}, {"font_size", "20"}}).get());
+    ASSERT_EQ(2, box->numChildren());
+    auto* f = dynamic_cast<platform::TextField*>(box->getChildAt(1));
+    ASSERT_TRUE(f);
+    EXPECT_EQ("Hi", f->text());
+    EXPECT_EQ(0xFF0000u, f->textColor());
+    EXPECT_EQ(20, platform::toNumber(f->defaultTextFormat()->size())) << "a text size read as its number";
 }

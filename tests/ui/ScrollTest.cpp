@@ -156,22 +156,34 @@ TEST_F(ScrollTest, ATapSendsNoScrollAndLetsTheReleaseTravelOn) {
     both->destroy();
 }
 
-TEST_F(ScrollTest, ASidewaysPullAcrossAVerticalScrollerBandsWithThePointer) {
+TEST_F(ScrollTest, APullAcrossTheOrientationBandsWithThePointerEitherWay) {
     struct Case {
-        double pull, shift;
+        const char* orientation;
+        double dx, dy, shift;  // the pull, and the window's shift across
     };
-    for (Case c : {Case{100, -15.64}, Case{-100, 15.64}}) {
+    const Case cases[] = {
+        {"vertical", 100, 0, -15.64},
+        {"vertical", -100, 0, 15.64},
+        {"horizontal", 0, 100, -15.64},
+        {"horizontal", 0, -100, 15.64},
+    };
+    for (const Case& c : cases) {
         notices.clear();
         holder->removeChildren();
-        auto scroll = build(Bag::of({{"scroll_orientation", "vertical"}}));
+        const bool vertical = std::string(c.orientation) == "vertical";
+        auto scroll =
+            build(Bag::of({{"scroll_orientation", c.orientation}}), vertical ? 400 : 1000, vertical ? 1000 : 400);
         stage->pointerDown(200, 200);
-        dragBy(200, 200, c.pull, 0, 4);
-        EXPECT_NEAR(windowX(), c.shift, 0.01) << c.pull;
-        EXPECT_EQ(windowY(), 0);
-        EXPECT_EQ(std::count(notices.begin(), notices.end(), "opp_scroll"), 1) << c.pull;
-        stage->pointerUp(200 + c.pull, 200);
+        dragBy(200, 200, c.dx, c.dy, 4);
+        const double across = vertical ? windowX() : windowY();
+        const double along = vertical ? windowY() : windowX();
+        EXPECT_NEAR(across, c.shift, 0.01) << c.orientation << c.dx << c.dy;
+        EXPECT_EQ(along, 0);
+        // The travel across passes its 50 pixels first, and says so once.
+        EXPECT_EQ(std::count(notices.begin(), notices.end(), "opp_scroll"), 1) << c.orientation;
+        stage->pointerUp(200 + c.dx, 200 + c.dy);
         frames(40);
-        EXPECT_EQ(windowX(), 0) << c.pull;
+        EXPECT_EQ(vertical ? windowX() : windowY(), 0) << c.orientation;
         scroll->destroy();
     }
 }
@@ -252,10 +264,23 @@ TEST_F(ScrollTest, BarInputScrollsTheContent) {
     EXPECT_DOUBLE_EQ(windowY(), 240);
     EXPECT_EQ(windowX(), 0);
 
+    // Dragging the shown bar's handle with the pointer scrolls too.
+    auto* bar = scroll->scrollbar_object_vertical.get();
+    scroll->applyScroll(Scroll::NaN, 0);  // a display update shows the bar
+    ASSERT_TRUE(bar->clip()->visible());
+    const double grip = bar->clip()->x() + 2;
+    stage->pointerDown(grip, 20);
+    ASSERT_TRUE(bar->dragging());
+    stage->pointerMove(grip, 20 + bar->range() / 2);
+    EXPECT_NEAR(windowY(), 300, 1e-9);
+    stage->pointerUp(grip, 20 + bar->range() / 2);
+    EXPECT_FALSE(scroll->dragging());  // the press went to the bar, not the content
+    scroll->applyScroll(Scroll::NaN, 0.4);
+
     // A drag after bar input starts where the bar left the content.
     stage->pointerDown(200, 300);
     dragBy(200, 300, 0, -100, 5);
-    EXPECT_NEAR(windowY(), 340, 1e-9);
+    EXPECT_NEAR(windowY(), 340, 1e-9);  // 240 + 100
 }
 
 TEST_F(ScrollTest, APressOverANoScrollItemStartsNoDrag) {
