@@ -270,10 +270,13 @@ void UnitGrid::placeItem(UnitBase* unit, bool rebuild) {
     if (item_init_func) item_init_func->call({Value(this), Value(unit)});
 
     GridPos pos = load_gridpos();
+    // An item that already starts a row (or column) does not wrap again: that
+    // would leave an empty row, and the rows after it would lose their records.
     if (wrap && c) {
         if (orientation != "vertical") {
-            if (pWidth != 0 && c->x() + c->width() + margin_x > pWidth) pos = GridPos{0, pos.row + 1};
-        } else if (pHeight != 0 && c->y() + h + margin_y > pHeight) {
+            if (pos.column != 0 && pWidth != 0 && c->x() + c->width() + margin_x > pWidth)
+                pos = GridPos{0, pos.row + 1};
+        } else if (pos.row != 0 && pHeight != 0 && c->y() + h + margin_y > pHeight) {
             pos = GridPos{pos.column + 1, 0};
         }
     }

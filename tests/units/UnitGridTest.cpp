@@ -6,6 +6,7 @@
 #include "units/UnitGrid.h"
 
 #include "helpers/Listen.h"
+#include "support/FramePump.h"
 
 #include "platform/core/Convert.h"
 #include "platform/core/Log.h"
@@ -301,4 +302,71 @@ TEST(UnitGrid, DestroyTakesItemsAndListenersAway) {
     EXPECT_EQ(g.grid->item_count(), 0);
     first->dispatch(UnitBase::LOAD_ERROR);
     EXPECT_TRUE(g.log.empty());
+}
+
+TEST(UnitGrid, TextItemsStackInAListByTheirMeasuredHeights) {
+    std::string markup = "<list>";
+    for (int i = 0; i < 20; ++i)
+        markup += "<item unit=\"com.trevalon.units::UnitText\"" + std::string(i % 3 == 0 ? " font_size=\"30\"" : "") +
+                  ">Option " + std::to_string(i) + "</item>";
+    markup += "</list>";
+    auto bag = Bag::of({{"column_count", 1},
+                        {"item_placement", "left"},
+                        {"unit_width", 0},
+                        {"unit_height", 0},
+                        {"margin_y", 0},
+                        {"gutter_y", 10},
+                        {"item_props", Bag::of({{"fade", false}})}});
+    Grid g(markup, bag);
+    ASSERT_EQ(g.grid->item_count(), 20);
+    EXPECT_TRUE(g.grid->loaded());
+    double top = 0;
+    for (int i = 0; i < 20; ++i) {
+        UnitBase* unit = g.grid->item(i).get();
+        ASSERT_EQ(unit->classInfo().qualifiedName, "com.trevalon.units::UnitText");
+        EXPECT_GT(unit->pHeight, 0) << i;
+        EXPECT_EQ(g.at(i), (std::pair<double, double>{10, top})) << i;
+        top += unit->pHeight + 10;
+    }
+    EXPECT_GT(g.grid->item(0)->pHeight, g.grid->item(1)->pHeight) << "a larger size stands taller";
+}
+
+TEST(UnitGrid, AWindowShowsPartOfTheContentThatMeasuresWhole) {
+    Grid g(itemsMarkup(20), Bag::of({{"width", 200}, {"height", 100}}));
+    auto window = g.grid->content()->scrollRect();
+    ASSERT_NE(window, nullptr) << "a grid of both sizes looks at its content through a window";
+    EXPECT_DOUBLE_EQ(window->width, 200);
+    EXPECT_DOUBLE_EQ(window->height, 100);
+    EXPECT_EQ(g.grid->pScrollObject.get(), g.grid->content()) << "the content goes to the unit's scrolling";
+    EXPECT_DOUBLE_EQ(g.grid->getContentHeight(), 330 + 50) << "the items' whole extent, not the window";
+    EXPECT_DOUBLE_EQ(g.grid->getContentWidth(), 160) << "from the first item's left to the third's right";
+    EXPECT_DOUBLE_EQ(g.square()->height(), 100) << "a set height stays";
+
+    g.grid->scale_y = 0.5;
+    EXPECT_DOUBLE_EQ(g.grid->getContentHeight(), 190);
+}
+
+TEST(UnitGrid, PictureItemsThatFailStillTakeTheirPlaces) {
+    // The default item is the image unit; a path the loader refuses fails its load.
+    auto bag = Bag::of({{"item_class", UnitGrid::DEFAULT_ITEM_CLASS}, {"item_props", Bag::of({{"fade", false}})}});
+    Grid g(itemsMarkup(3, [](int i) { return "thumb_src=\"pictures/missing" + std::to_string(i) + ".png\""; }), bag);
+    ASSERT_TRUE(testsupport::pumpFramesUntil([&] { return g.grid->loaded(); }, 10000));
+    ASSERT_EQ(g.grid->item_count(), 3);
+    EXPECT_EQ(g.grid->item(0)->classInfo().qualifiedName, UnitGrid::DEFAULT_ITEM_CLASS);
+    EXPECT_EQ(g.all(), (std::vector<std::pair<double, double>>{{10, 10}, {65, 10}, {120, 10}}));
+}
+
+TEST(UnitGrid, ItemsWiderThanTheGridTakeOneRowEach) {
+    struct Case {
+        const char* name;
+        Ref<Bag> bag;
+    };
+    // Each item starts its own row already; wrapping must not skip a row.
+    for (const Case& c : {Case{"one column", Bag::of({{"width", 100}, {"column_count", 1}, {"unit_width", 0}})},
+                          Case{"no count", Bag::of({{"width", 100}, {"unit_width", 0}})}}) {
+        Grid g(itemsMarkup(4, [](int) { return "width=\"120\""; }), c.bag);
+        EXPECT_EQ(g.all(), (std::vector<std::pair<double, double>>{{10, 10}, {10, 65}, {10, 120}, {10, 175}}))
+            << c.name;
+        EXPECT_EQ(g.grid->rows().size(), 4u) << c.name;
+    }
 }
