@@ -819,6 +819,8 @@ void EntityManager::destroy(bool thisDestroyTextureManager) {
     interaction_props = nullptr;
     destroyEntityPool();
     props_ = platform::make<Bag>();
+    // The pooled clips belong to their pipeline, which tears them down.
+    clip_pool = platform::make<Bag>();
     custom_depths.clear();
     entity_by_id_.clear();
     proximity = nullptr;

@@ -96,6 +96,8 @@ public:
     std::vector<int32_t> destroy_if_zero_alpha;
     // Entities removed with destroy, by atlas name, waiting for teardown.
     std::map<std::string, std::vector<EntityRef>> entity_pool;
+    // Capture instances by class name, kept for the capture pipeline.
+    BagRef clip_pool = platform::make<platform::Bag>();
     BagRef default_display_props;
     BagRef default_physics_props;
     BagRef default_entity_props;
