@@ -12,7 +12,7 @@
 using application::global::E;
 using globals::V;
 
-// In a package of its own until it replaces the shell's stand-in of this name.
+// Start-up finds it by its bare name (view::registerClasses adds it).
 PLATFORM_DEFINE_CLASS(ApplicationCustom, "com.trevalon.app", b.field<&ApplicationCustom::loader_>("_loader");)
 
 ApplicationCustom::ApplicationCustom() {

@@ -1,6 +1,6 @@
 #include "MainCustom.h"
 
-// In a package of its own until it replaces the shell's stand-in of this name.
+// Start-up finds it by its bare name (view::registerClasses adds it).
 PLATFORM_DEFINE_CLASS(MainCustom, "com.trevalon.app", )
 
 void MainCustom::setVariables() {

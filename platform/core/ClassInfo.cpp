@@ -130,6 +130,13 @@ const ClassInfo* ClassRegistry::find(std::string_view name) const {
     return nullptr;
 }
 
+const ClassInfo* ClassRegistry::findByName(std::string_view name) const {
+    if (const ClassInfo* c = find(name)) return c;
+    for (const ClassInfo* c : classes_)
+        if (c->name == name) return c;
+    return nullptr;
+}
+
 Ref<Object> ClassRegistry::create(std::string_view name) const {
     const ClassInfo* c = find(name);
     if (!c || !c->create) return nullptr;

@@ -105,6 +105,10 @@ public:
     }
     // By qualified name, or by bare name for a class outside any package.
     const ClassInfo* find(std::string_view name) const;
+    // As `find`, and failing that the first class registered under that bare
+    // name in any package: how start-up names its entry, its application and
+    // its first page ("MainCustom", "ApplicationCustom", "PageHome").
+    const ClassInfo* findByName(std::string_view name) const;
     Ref<Object> create(std::string_view name) const;
     std::vector<std::string> names() const;
 

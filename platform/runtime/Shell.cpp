@@ -32,6 +32,9 @@ namespace platform {
 
 namespace {
 
+// The session's window while one is open.
+SDL_Window* openWindow = nullptr;
+
 void say(const std::string& text) { std::fprintf(stderr, "halvorine: %s\n", text.c_str()); }
 
 // Keys whose character is their own code: Enter, Backspace, Tab and Escape.
@@ -83,18 +86,6 @@ bool envSet(const char* name) {
     return v && *v;
 }
 
-// A class registered under a name, with or without its package.
-const ClassInfo* findEntryClass(const std::string& name) {
-    auto& reg = ClassRegistry::instance();
-    if (const ClassInfo* c = reg.find(name)) return c;
-    for (const auto& qualified : reg.names()) {
-        size_t sep = qualified.rfind("::");
-        if (sep != std::string::npos && qualified.compare(sep + 2, std::string::npos, name) == 0)
-            return reg.find(qualified);
-    }
-    return nullptr;
-}
-
 class Session {
 public:
     explicit Session(const RuntimeOptions& o) : options_(o) {}
@@ -121,7 +112,9 @@ public:
         // SDL holds the screen saver off from the start; the idle mode decides.
         Runtime::instance().setIdleMode(Runtime::instance().idleMode());
         glhost::setAttributes();
-        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        // Not resizable: the engine freezes the screen size at its first use,
+        // so a window of another size would misdraw and misplace hits.
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
         flags |= options_.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
         window_ = SDL_CreateWindow("Halvorine", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
                                    options_.height, flags);
@@ -130,6 +123,7 @@ public:
             return 1;
         }
         glhost::setWindow(window_);
+        openWindow = window_;
         std::string why;
         if (!glhost::ensure(why)) {
             say("no OpenGL ES context: " + why);
@@ -147,7 +141,7 @@ public:
         renderHandler_ = loop.addHandler(FramePhase::Render, [this] { render(); });
         startServices();
 
-        const ClassInfo* entry = findEntryClass(options_.mainClass);
+        const ClassInfo* entry = ClassRegistry::instance().findByName(options_.mainClass);
         if (!entry || !entry->create) {
             say("no application is built in (no class \"" + options_.mainClass +
                 "\" is registered); running an empty stage");
@@ -190,6 +184,7 @@ public:
         glhost::setWindow(nullptr);
         glhost::shutdown();
         if (window_) SDL_DestroyWindow(window_);
+        if (openWindow == window_) openWindow = nullptr;
         window_ = nullptr;
     }
 
@@ -514,6 +509,14 @@ private:
 };
 
 }  // namespace
+
+bool Shell::windowSize(int& width, int& height) {
+    if (!openWindow) return false;
+    SDL_GetWindowSize(openWindow, &width, &height);
+    return true;
+}
+
+bool Shell::windowResizable() { return openWindow && (SDL_GetWindowFlags(openWindow) & SDL_WINDOW_RESIZABLE) != 0; }
 
 std::string Shell::noDisplayReason() {
     // A video driver chosen in the environment is taken at its word.

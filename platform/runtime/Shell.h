@@ -19,6 +19,12 @@ public:
     // Why a windowed run cannot open a window here, or "" when it can. For a
     // plain run without a display.
     static std::string noDisplayReason();
+
+    // The session's window: false when none is open, else its size in
+    // window units. The window keeps the size it opened with, since the
+    // engine above freezes the screen size at its first use.
+    static bool windowSize(int& width, int& height);
+    static bool windowResizable();
 };
 
 }  // namespace platform

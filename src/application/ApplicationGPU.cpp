@@ -1,6 +1,8 @@
 #include "application/ApplicationGPU.h"
 
+#include "application/Chrome.h"
 #include "application/PageContext.h"
+#include "ui/PageGPU.h"
 
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Log.h"
@@ -10,10 +12,12 @@ namespace application {
 PLATFORM_DEFINE_CLASS(ApplicationGPU, "com.trevalon.application",
                       b.field<&ApplicationGPU::page_after_gpu>("page_after_gpu");)
 
-ApplicationGPU::ApplicationGPU() { start_location_ = &PageContext::staticClass(); }
+ApplicationGPU::ApplicationGPU() : page_after_gpu(ui::PageGPU::staticQualifiedName()) {
+    start_location_ = &PageContext::staticClass();
+}
 
 const platform::ClassInfo* ApplicationGPU::pageAfterGpuClass() const {
-    return page_after_gpu.empty() ? nullptr : platform::ClassRegistry::instance().find(page_after_gpu);
+    return page_after_gpu.empty() ? nullptr : platform::ClassRegistry::instance().findByName(page_after_gpu);
 }
 
 void ApplicationGPU::prepareTransOn() {
@@ -33,8 +37,10 @@ void ApplicationGPU::prepareTransOn() {
 }
 
 void ApplicationGPU::elementCaptured() {
-    // GPU pages report their capture share through their pipeline; until
-    // they exist no page sends this notice, and the load bar is not shown.
+    // The load bar follows the share of its list that the page's pipeline has captured.
+    auto* page = dynamic_cast<ui::PageGPU*>(page_.get());
+    if (!page || !page->graphics || !chrome()) return;
+    chrome()->updateLoadPercent(page->graphics->percent_entity_manager_captured());
 }
 
 }  // namespace application

@@ -167,7 +167,7 @@ void Main::loadingComplete() {
 
 void Main::initApplication() {
     E::setQuality(E::play_quality);
-    const platform::ClassInfo* type = platform::ClassRegistry::instance().find(_app_class_name);
+    const platform::ClassInfo* type = platform::ClassRegistry::instance().findByName(_app_class_name);
     Ref<platform::Object> made = type && type->create ? type->create() : nullptr;
     app_ = platform::cast<Application>(made);
     if (!app_) {

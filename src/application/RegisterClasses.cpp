@@ -1,18 +1,13 @@
 #include "application/RegisterClasses.h"
 
-#include "application/ApplicationCustom.h"
 #include "application/air/MainAir.h"
 
 #include "platform/core/ClassInfo.h"
 
 namespace application {
 
-// The entry classes and the application class, made by name at start-up.
-void registerClasses() {
-    auto& registry = platform::ClassRegistry::instance();
-    registry.add<air::MainAir>();
-    registry.add<MainCustom>();
-    registry.add<ApplicationCustom>();
-}
+// The shell's own entry class, which --main can pick in place of the app's.
+// The app's entry and application classes are the app's package's.
+void registerClasses() { platform::ClassRegistry::instance().add<air::MainAir>(); }
 
 }  // namespace application

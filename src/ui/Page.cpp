@@ -2,6 +2,7 @@
 
 #include "application/Application.h"
 #include "application/Chrome.h"
+#include "application/DialogManager.h"
 #include "application/global/E.h"
 #include "helpers/Animate.h"
 #include "helpers/Clip.h"
@@ -93,10 +94,8 @@ void Page::transitionOff(bool sendComplete) {
 
 void Page::transitionOnComplete() {
     if (!hide_dialog_after_transition_on || !application_) return;
-    // The dialog manager is reached by its member name: the chrome holds it as
-    // an event object.
     if (application::Chrome* c = chrome())
-        if (tool::MultiEvent* dialogs = c->dialogs()) platform::callMember(*dialogs, "hide");
+        if (application::DialogManager* dialogs = c->dialogs()) dialogs->hide();
     if (!resizeFn_) resizeFn_ = Function::bind(this, &Page::doResize);
     application_->addEventListener(application::Application::EVENT_RESIZE, resizeFn_);
 }

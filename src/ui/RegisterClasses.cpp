@@ -1,8 +1,13 @@
 #include "ui/RegisterClasses.h"
 
+#include "ui/PageGPU.h"
+
+#include "platform/core/ClassInfo.h"
+
 namespace ui {
 
-// None of this package's classes is named by data or the shell yet.
-void registerClasses() {}
+// The GPU page is the GPU application's page after the context page unless
+// the app names its own.
+void registerClasses() { platform::ClassRegistry::instance().add<PageGPU>(); }
 
 }  // namespace ui

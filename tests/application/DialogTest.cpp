@@ -50,6 +50,7 @@ struct Dialogs : ::testing::Test {
         dir = shelltest::freshShell("dialogs", stage);
         entry = make<application::air::MainAir>();
         entry->setTotalFrames(1);
+        entry->_app_class_name = shelltest::plainApplication();
         entry->initDefault();
         stage->addChildAt(entry, 0);
         frame();

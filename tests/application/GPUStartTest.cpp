@@ -32,6 +32,7 @@
 #include "ui/Dialog.h"
 
 #include "FreshShell.h"
+#include "support/LibraryClips.h"
 
 #include <gtest/gtest.h>
 
@@ -119,7 +120,37 @@ protected:
     }
 };
 
+// A GPU page of the app's template with a clip of its own to capture.
+class GpuHomeStandIn : public view::templates::page::PageCustom {
+    PLATFORM_CLASS(GpuHomeStandIn, view::templates::page::PageCustom)
+protected:
+    GpuHomeStandIn() { clip_class_ = platform::ClassRegistry::instance().find("gpustart_home_clip"); }
+    template <class T, class... A>
+    friend Ref<T> platform::make(A&&... args);
+};
+
+// A GPU page of three classes that reports each capture to the application.
+class ProgressStandIn : public view::templates::page::PageCustom {
+    PLATFORM_CLASS(ProgressStandIn, view::templates::page::PageCustom)
+public:
+    static inline std::vector<double> bar;
+
+protected:
+    ProgressStandIn() = default;
+    template <class T, class... A>
+    friend Ref<T> platform::make(A&&... args);
+    Ref<platform::Array> capture_ids() const override {
+        return platform::Array::of({"gpustart_part_a", "gpustart_part_b", "gpustart_part_c"});
+    }
+    void createEntitiesBeforeClip() override {
+        send("event_element_captured");
+        bar.push_back(chrome()->load_bar->percent());
+    }
+};
+
 PLATFORM_DEFINE_CLASS(HomeStandIn, "tests.gpustart", )
+PLATFORM_DEFINE_CLASS(ProgressStandIn, "tests.gpustart", )
+PLATFORM_DEFINE_CLASS(GpuHomeStandIn, "tests.gpustart", )
 PLATFORM_DEFINE_CLASS(LateContextPage, "tests.gpustart", )
 PLATFORM_DEFINE_CLASS(StartApp, "tests.gpustart", )
 
@@ -145,6 +176,8 @@ struct GPUStart : ::testing::Test {
         auto& registry = platform::ClassRegistry::instance();
         registry.add<gpustart::StartApp>();
         registry.add<HomeStandIn>();
+        registry.add<gpustart::GpuHomeStandIn>();
+        registry.add<gpustart::ProgressStandIn>();
         registry.add<ApplicationCustom>();
         HomeStandIn::made = 0;
         LateContextPage::delay = 0;
@@ -152,19 +185,7 @@ struct GPUStart : ::testing::Test {
         LateContextPage::events.clear();
         gpustart::StartApp::on_speed = 0.5;
     }
-    void TearDown() override {
-        entry = nullptr;
-        if (stage) stage->removeChildren();
-        stage = nullptr;
-        GPU::reset();
-        platform::GpuSlot::first().reset();
-        globals::V::app = nullptr;
-        helpers::Listen::default_button_over = nullptr;
-        helpers::Listen::default_button_out = nullptr;
-        E::reset();
-        platform::Runtime::instance().reset();
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { shelltest::endGpuApp(entry, stage, dir); }
     template <class Entry = application::air::MainAir>
     void startEntry(const std::string& appClass) {
         auto e = make<Entry>();
@@ -394,6 +415,45 @@ TEST_F(GPUStart, TheAppShowsTheRingUntilEachPageIsInAndEndsInTheAdjustedZoom) {
     stage->addChild(make<platform::Shape>());
     app->transitionTo(&HomeStandIn::staticClass());
     EXPECT_EQ(stage->getChildAt(stage->numChildren() - 1), ring);
+}
+
+TEST_F(GPUStart, TheRingStaysWhileTheNextGpuPageCapturesAndGoesWhenItDraws) {
+    testsupport::registerClip("gpustart_home_clip",
+                              "<g id=\"mc_button\" transform=\"translate(500,900)\">" + testsupport::rect(80, 80) + "</g>");
+    startEntry<MainCustom>(ApplicationCustom::staticQualifiedName());
+    auto* app = dynamic_cast<ApplicationCustom*>(this->app());
+    ASSERT_TRUE(app);
+    app->page_after_gpu = gpustart::GpuHomeStandIn::staticQualifiedName();
+    platform::Clip* ring = app->loader();
+    auto home = [&] { return dynamic_cast<gpustart::GpuHomeStandIn*>(app->page()); };
+    int capturingFrames = 0;
+    bool ringWhileCapturing = true;
+    for (int i = 0; i < 600 && !(home() && home()->ready); ++i) {
+        frame();
+        if (home() && !home()->ready) {
+            ++capturingFrames;
+            ringWhileCapturing = ringWhileCapturing && ring->parent() == stage.get();
+        }
+    }
+    ASSERT_TRUE(home() && home()->ready);
+    EXPECT_GT(capturingFrames, 1) << "the capture takes frames";
+    EXPECT_TRUE(ringWhileCapturing) << "the ring shows while the page captures";
+    ASSERT_NE(home()->getQuick("mc_button"), nullptr);
+    for (int i = 0; i < 200 && GPU::auto_refresh; ++i) frame();
+    EXPECT_FALSE(GPU::auto_refresh) << "the page draws by itself";
+    EXPECT_EQ(ring->parent(), nullptr) << "the ring is gone once the page draws";
+}
+
+TEST_F(GPUStart, ACapturedElementMovesTheLoadBarToTheCapturedShare) {
+    for (const char* part : {"gpustart_part_a", "gpustart_part_b", "gpustart_part_c"})
+        testsupport::registerClip(part, testsupport::rect(40, 40));
+    gpustart::ProgressStandIn::bar.clear();
+    startEntry<MainCustom>(ApplicationCustom::staticQualifiedName());
+    auto* app = dynamic_cast<ApplicationCustom*>(this->app());
+    ASSERT_TRUE(app);
+    app->page_after_gpu = gpustart::ProgressStandIn::staticQualifiedName();
+    for (int i = 0; i < 600 && gpustart::ProgressStandIn::bar.size() < 3; ++i) frame();
+    EXPECT_EQ(gpustart::ProgressStandIn::bar, (std::vector<double>{0, 1.0 / 3, 2.0 / 3}));
 }
 
 TEST_F(GPUStart, TheAppsChromeCoversAt90PercentAndTintsHoveredButtonsWhite) {

@@ -1,8 +1,8 @@
 // Start-up through the entry object to the running application, the
 // application's store and sound start, and the chrome's stacking, cover and
 // loading bar, on a stage of the recorder's 1080 x 1920 and the virtual clock.
-#include "application/ApplicationCustom.h"
 #include "application/Chrome.h"
+#include "application/air/MainAir.h"
 #include "application/RegisterClasses.h"
 #include "application/global/A.h"
 #include "application/global/E.h"
@@ -133,6 +133,7 @@ struct Shell : ::testing::Test {
     Ref<Entry> start(int frames = 1) {
         auto e = make<Entry>();
         e->setTotalFrames(frames);
+        e->_app_class_name = shelltest::plainApplication();
         e->initDefault();
         stage->addChildAt(e, 0);
         entries.push_back(e);
@@ -178,7 +179,7 @@ TEST_F(Shell, ARootOfOneFrameCreatesTheApplicationInItsFirstFrame) {
     EXPECT_EQ(e->app(), nullptr);
     frame();
     ASSERT_TRUE(e->app());
-    EXPECT_TRUE(dynamic_cast<application::ApplicationCustom*>(e->app()));
+    EXPECT_EQ(&e->app()->classInfo(), &Application::staticClass()) << "the class named by the entry";
     EXPECT_EQ(e->_loadstage, 4);
     EXPECT_TRUE(e->figures.empty()) << "empty batches report no progress";
     EXPECT_EQ(e->_preloader, nullptr);

@@ -123,6 +123,7 @@ struct StatsOnStage : ::testing::Test {
         entry = make<application::air::MainAir>();
         entry->_create_stats = withStats;
         entry->setTotalFrames(1);
+        entry->_app_class_name = shelltest::plainApplication();
         entry->initDefault();
         stage->addChildAt(entry, 0);
     }

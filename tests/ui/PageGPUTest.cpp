@@ -8,7 +8,7 @@
 #include "game/display/BackBuffer.h"
 #include "game/display/GPU.h"
 #include "game/display/GpuStage.h"
-#include "game/scene/LibraryClips.h"
+#include "support/LibraryClips.h"
 #include "ui/ScreenGPU.h"
 
 #include "platform/core/Function.h"
@@ -80,13 +80,17 @@ protected:
         GpuStageTest::TearDown();
     }
 
-    // A started page, run until it reports its capture complete.
-    void startPage(const platform::ClassInfo* clipClass) {
+    // A started page that counts its completion notices.
+    void makePage(const platform::ClassInfo* clipClass) {
         page = platform::cast<TestPage>(TestPage::staticClass().create());
         ASSERT_NE(page, nullptr);
         page->addEventListener(PageGPU::EVENT_ASYNCHRONOUS_COMPLETE,
                                platform::Function::of([this](platform::Notice*) { ++page->asynchronous_complete; }));
         page->start(nullptr, clipClass);
+    }
+    // A started page, run until it reports its capture complete.
+    void startPage(const platform::ClassInfo* clipClass) {
+        makePage(clipClass);
         for (int i = 0; i < 600 && !page->ready; ++i) frames(1);
         ASSERT_TRUE(page->ready);
     }
@@ -121,6 +125,17 @@ TEST_F(PageGPUTest, CapturesItsClipRebuildsItsGroupAndDrawsIt) {
     EXPECT_EQ(drawnPixel(120, 70), 0xFF0000u);
     EXPECT_EQ(drawnPixel(320, 220), 0x00FF00u);
     EXPECT_EQ(drawnPixel(200, 130), 0x000000u) << "the clear colour between the buttons";
+}
+
+TEST_F(PageGPUTest, APageLeftDuringItsCaptureReportsNothingMore) {
+    makePage(classNamed("pg_test_clip"));
+    frames(2);  // the capture has begun
+    page->destroy();
+    frames(60);
+    EXPECT_FALSE(page->ready);
+    EXPECT_EQ(page->asynchronous_complete, 0);
+    EXPECT_EQ(page->graphics, nullptr);
+    page = nullptr;
 }
 
 TEST_F(PageGPUTest, APageWithoutAClipClassIsReadyWithoutAGroup) {
@@ -169,6 +184,46 @@ TEST_F(PageGPUTest, ARevealedScreenIsDrawnOverThePageAndTakesThePointer) {
     EXPECT_FALSE(s->interactions()->active());
     EXPECT_TRUE(page->interactions()->active());
     EXPECT_EQ(drawnPixel(120, 70), 0xFF0000u);
+}
+
+// One frame of a drawing page: the scenes are stepped (a removal takes
+// effect) before the page and then the screen are drawn, and the presented
+// frame holds all of it.
+TEST_F(PageGPUTest, AFrameStepsTheScenesThenDrawsPageAndScreensAndPresents) {
+    startPage(classNamed("pg_test_clip"));
+    TestScreen* s = page->screen_tst;
+    for (int i = 0; i < 600 && !s->ready; ++i) frames(1);
+    page->transitionOnComplete();
+    reveal(s);
+    frames(20);
+    page->getQuick("mc_button_red")->mark_for_destroy = true;
+    GPU::grab_freeze_frame_on_present();
+    const uint64_t presented = GPU::context->presentCount();
+    frames(1);
+    EXPECT_EQ(GPU::context->presentCount(), presented + 1);
+    ASSERT_NE(GPU::freeze_frame, nullptr);
+    auto channel = [](uint32_t argb, int shift) { return static_cast<int>((argb >> shift) & 0xFF); };
+    const uint32_t removed = GPU::freeze_frame->getPixel32(120, 70);
+    EXPECT_NEAR(channel(removed, 16), 0.8 * 0x22, 2) << "the removed button is not drawn; the cover is";
+    const uint32_t green = GPU::freeze_frame->getPixel32(320, 220);
+    EXPECT_NEAR(channel(green, 8), 0.8 * 0x22 + 0.2 * 0xFF, 2) << "the screen's cover is drawn over the page";
+    EXPECT_EQ(page->getQuick("mc_button_red"), nullptr);
+    page->transitionOff(false);
+}
+
+TEST_F(PageGPUTest, ExcludedChildrenStayDisplayObjectsInTheScreensClip) {
+    startPage(classNamed("pg_test_clip"));
+    auto exclusions = platform::Array::of({platform::Value("mc_close")});
+    Ref<TestScreen> s = tool::MultiEvent::create<TestScreen>(
+        nullptr, platform::Bag::of({{"entity_exclusions", platform::Value(exclusions)}}), page.get());
+    for (int i = 0; i < 600 && !s->ready; ++i) frames(1);
+    ASSERT_TRUE(s->ready);
+    EXPECT_EQ(exclusions->length(), 1) << "the pipeline was handed a list of its own";
+    ASSERT_NE(s->clip(), nullptr);
+    EXPECT_NE(s->clip()->getChildByName("mc_close"), nullptr);
+    ASSERT_NE(s->screen_group(), nullptr);
+    EXPECT_EQ(s->get(s->screen_group()->name() + "_mc_close"), nullptr) << "not captured";
+    s->destroy();
 }
 
 TEST_F(PageGPUTest, AScreenPreparedAgainDuringItsFadeOutStaysActive) {

@@ -15,6 +15,8 @@ using platform::Ref;
 
 std::string RatingPrompt::storeLink() { return STORE_LINK + globals::C::APP_ID(); }
 
+std::string RatingPrompt::screenStoreLink() { return std::string(STORE_LINK) + "air." + globals::C::APP_ID(); }
+
 Ref<ui::Dialog> RatingPrompt::countRecordPress(application::DialogManager& dialogs) {
     E::addCountSO(Indexes::RECORD_COUNT);
     return globals::Q::should_pester() ? show(dialogs, RECORD_MESSAGE) : nullptr;

@@ -29,6 +29,8 @@ public:
 
     // The app's page in the store: the id follows "id=" directly.
     static std::string storeLink();
+    // The same page as the info and rate screens open it: "air." before the id.
+    static std::string screenStoreLink();
 
     // A record press: raises "record_count" and, when the prompt is due,
     // shows it and returns it; the press then records nothing. Null when

@@ -5,7 +5,7 @@
 
 #include "game/display/GPU.h"
 #include "game/display/GpuStage.h"
-#include "game/scene/LibraryClips.h"
+#include "support/LibraryClips.h"
 
 #include "platform/core/Function.h"
 #include "platform/loop/FrameLoop.h"

@@ -328,4 +328,23 @@ TEST(ClassRegistryTest, CreatesByQualifiedDottedAndBareName) {
     EXPECT_FALSE(reg.create("nothing::Here"));
 }
 
+TEST(ClassRegistryTest, FindByNameFallsBackToTheBareNameOfARegisteredClass) {
+    auto& reg = ClassRegistry::instance();
+    reg.add<Gadget>();
+    reg.add<Loose>();
+    struct Case {
+        const char* name;
+        const platform::ClassInfo* found;
+    } cases[] = {
+        {"tests.core.reflect::Gadget", &Gadget::staticClass()},
+        {"tests.core.reflect.Gadget", &Gadget::staticClass()},
+        {"Gadget", &Gadget::staticClass()},
+        {"Loose", &Loose::staticClass()},
+        {"SubGadget", nullptr},  // never registered, whatever its table says
+        {"reflect::Gadget", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) EXPECT_EQ(reg.findByName(c.name), c.found) << c.name;
+}
+
 }  // namespace

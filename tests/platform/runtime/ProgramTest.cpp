@@ -4,6 +4,7 @@
 // among those the start-up registered.
 #include "platform/display/PixelBuffer.h"
 #include "support/RunProgram.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -156,15 +157,45 @@ TEST(Program, TheDefaultEntryStartsTheApplicationAndShowsItsLoadingRing) {
     auto png = readPng(shot);
     ASSERT_TRUE(png);
     // The portrait launch picture covers the stage in its dark blue field;
-    // the application's "LOADING" ring stands over it in the middle, above
-    // the band of the picture's word, where the picture is plain field.
+    // the application's pink ring spins over it in the middle of the screen,
+    // where the picture's word runs: only the ring is red without green.
     const uint32_t field = 0xFF1E2A44u;
     EXPECT_EQ(png->getPixel32(2, 2), field);
     EXPECT_EQ(png->getPixel32(2, 60), field);
     int ring = 0;
-    for (int y = 52; y < 86; ++y)
-        for (int x = 30; x < 78; ++x) ring += png->getPixel32(x, y) != field;
+    for (int y = 80; y < 112; ++y)
+        for (int x = 38; x < 70; ++x) {
+            uint32_t p = png->getPixel32(x, y);
+            ring += ((p >> 16) & 0xFF) > 0xC0 && ((p >> 8) & 0xFF) < 0x80;
+        }
     EXPECT_GT(ring, 20);
+}
+
+TEST(Program, TheAppReachesItsHomePageOpensTheInfoScreenAndClosesIt) {
+    // A store of its own, so earlier runs' arrivals do not bring the rating prompt.
+    std::filesystem::path store = testsupport::freshScratchFolder("program-home");
+    std::string home = temp("home.png"), info = temp("info.png"), closed = temp("closed.png"), log = temp("home_log.txt");
+    std::remove(log.c_str());
+    // The info button stands at design (200, 1700) and the info screen's
+    // close button at (900, 400); the window shows the design at half size.
+    Result r = run("--headless --log '" + log + "' --script '" +
+                       script("frames 120\nshot " + home + "\ntap 100 850\nframes 30\nshot " + info +
+                              "\ntap 450 200\nframes 30\nshot " + closed + "\nquit\n") +
+                       "'",
+                   "XDG_DATA_HOME='" + store.string() + "'");
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::string lines = slurp(log);
+    EXPECT_NE(lines.find("TIME TO CREATE HOME  PAGE = "), std::string::npos) << "the home page is in";
+    EXPECT_NE(lines.find("prepare sceen : com.trevalon.view.pages.home.screens::ScreenInfo"), std::string::npos);
+    EXPECT_EQ(lines.find("REQUEST PAGE: null"), std::string::npos);
+    auto before = readPng(home), shown = readPng(info), after = readPng(closed);
+    ASSERT_TRUE(before && shown && after);
+    // The screen's cover darkens the page's top corner while it is shown.
+    auto brightness = [](uint32_t p) { return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF); };
+    EXPECT_LT(brightness(shown->getPixel32(4, 4)) * 2, brightness(before->getPixel32(4, 4)));
+    EXPECT_EQ(after->getPixel32(4, 4), before->getPixel32(4, 4)) << "closed, the page shows as before";
+    EXPECT_EQ(after->getPixel32(270, 440), before->getPixel32(270, 440));
+    std::filesystem::remove_all(store);
 }
 
 TEST(Program, AWindowedSessionKeepsRealTimeAndSavesTheWindow) {

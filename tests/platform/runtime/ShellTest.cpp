@@ -233,6 +233,22 @@ TEST_F(ShellTest, TheScreenshotShowsTheDisplayTreeOverTheGpuOutput) {
     EXPECT_EQ(seen.stageSizes, (std::vector<std::string>{"200x300"}));
 }
 
+TEST_F(ShellTest, TheWindowKeepsTheSizeItOpenedWith) {
+    bool open = false, resizable = true;
+    int w = 0, h = 0;
+    FrameLoop::instance().addHandler(FramePhase::Render, [&] {
+        open = Shell::windowSize(w, h);
+        resizable = Shell::windowResizable();
+    });
+    ASSERT_EQ(run("frames 1\n"), 0);
+    ASSERT_TRUE(open);
+    EXPECT_EQ(w, 200);
+    EXPECT_EQ(h, 300);
+    EXPECT_FALSE(resizable) << "the engine freezes the screen size at its first use";
+    int ignored = 0;
+    EXPECT_FALSE(Shell::windowSize(ignored, ignored)) << "no window once the session ended";
+}
+
 TEST_F(ShellTest, BeforeTheGpuAnswersTheStageColourShows) {
     // The context is answered in the first frame; before any frame only the
     // stage and the display tree are there.

@@ -37,6 +37,7 @@ struct CustomDialogs : testsupport::StandInBrowser {
         globals::C::reset();
         entry = platform::make<application::air::MainAir>();
         entry->setTotalFrames(1);
+        entry->_app_class_name = shelltest::plainApplication();
         entry->initDefault();
         stage->addChildAt(entry, 0);
         frame();

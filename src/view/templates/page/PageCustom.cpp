@@ -3,6 +3,9 @@
 #include "ApplicationCustom.h"
 #include "application/Chrome.h"
 #include "application/global/E.h"
+#include "helpers/S.h"
+
+#include "platform/audio/EmbeddedSounds.h"
 
 namespace view::templates::page {
 
@@ -21,7 +24,15 @@ void PageCustom::setVariables() {
     Super::setVariables();
     screen_transition_on_speed = SCREEN_SPEED;
     cover_transition_on_speed = COVER_SPEED;
+    pre_scale = false;
 }
+
+void PageCustom::entitiesReady() {
+    if (application::Chrome* c = chrome()) c->hideLoader();
+    Super::entitiesReady();
+}
+
+void PageCustom::playRevealSound() { helpers::S::addAndPlay(platform::sounds::s_escape::staticClass()); }
 
 void PageCustom::showScreen() {
     platform::DisplayObject* shown = screen_cache_ ? static_cast<platform::DisplayObject*>(screen_cache_.get())

@@ -1,12 +1,9 @@
 #pragma once
-// The template of the app's pages: screens appear in place at once, and a
-// press on the cover never closes one.
-//
-// Its base becomes the GPU page once that stands; until then it is the
-// shell's page, and the GPU page's own settings (capture at the design
-// size, the load bar taken off once the entities are ready) come with it.
+// The template of the app's pages: GPU pages captured at the design size,
+// the load bar taken off once the entities are ready, screens that appear in
+// place at once, and a press on the cover that never closes one.
 
-#include "ui/Page.h"
+#include "ui/PageGPU.h"
 
 class ApplicationCustom;
 
@@ -16,8 +13,8 @@ class DialogManager;
 
 namespace view::templates::page {
 
-class PageCustom : public ui::Page {
-    PLATFORM_CLASS(PageCustom, ui::Page)
+class PageCustom : public ui::PageGPU {
+    PLATFORM_CLASS(PageCustom, ui::PageGPU)
 public:
     static constexpr double SCREEN_SPEED = 0.01;
     static constexpr double COVER_SPEED = 0.1;
@@ -25,6 +22,8 @@ public:
     // The dialog look's own manager once it stands.
     application::DialogManager* dialogs() const;
     ApplicationCustom* app() const;
+    // The reveal sound; nothing in the app plays it.
+    void playRevealSound();
 
 protected:
     PageCustom() = default;
@@ -32,6 +31,7 @@ protected:
     friend platform::Ref<T> platform::make(A&&... args);
 
     void setVariables() override;
+    void entitiesReady() override;
     void showScreen() override;
     void screenCoverClick() override {}
 };

@@ -1,0 +1,53 @@
+#include "view/pages/home/screens/ScreenControls.h"
+
+#include "V.h"
+#include "application/global/E.h"
+#include "globals/C.h"
+#include "helpers/Clip.h"
+
+#include "platform/core/Log.h"
+#include "platform/display/DisplayContainer.h"
+#include "platform/display/TextField.h"
+
+namespace view::pages::home::screens {
+
+using application::global::E;
+
+std::string ScreenControls::versionLine() { return VERSION_PREFIX + globals::C::VERSION(); }
+
+void ScreenControls::writeVersion(ui::ScreenGPU& thisScreen) {
+    game::scene::GraphicsLayerMediator* mediator = thisScreen.graphics.get();
+    game::scene::GraphicsLayer* layer = mediator ? mediator->graphics.get() : nullptr;
+    if (!layer) return;
+    auto* instance = dynamic_cast<platform::DisplayContainer*>(layer->capture_instance.get());
+    platform::TextField* field = instance ? helpers::Clip::field(instance, VERSION_FIELD) : nullptr;
+    if (!field) return;
+    field->setText(versionLine());
+    platform::logLine("we got a live one");
+}
+
+void ScreenControls::takeOverGroup(ui::ScreenGPU& thisScreen) {
+    game::entity::AnimatedGroup* group = thisScreen.screen_group();
+    if (!group) return;
+    group->update(true);
+    group->control_entities = false;
+}
+
+void ScreenControls::wire(ui::ScreenGPU& thisScreen, const std::string& thisName, const std::string& thisEvent,
+                          const platform::Ref<platform::Function>& thisAction) {
+    application::InteractionMonitor* monitor = thisScreen.interactions();
+    game::entity::Entity* control = thisScreen.get(thisName);
+    if (!monitor || !control) return;
+    monitor->listenTo(control, thisEvent, thisAction);
+    control->monitor_proximity = true;
+}
+
+void ScreenControls::placeScene(ui::ScreenGPU& thisScreen) {
+    game::scene::EntityManager* scene = thisScreen.entities();
+    platform::DisplayContainer* clip = thisScreen.clip();
+    if (!thisScreen.gpu_active || !thisScreen.screen_group() || !clip || !scene) return;
+    scene->x = clip->x() + (E::native_width - E::width()) / 2;
+    scene->y = clip->y() - globals::V::offset_y() + (E::native_height - E::height()) / 2;
+}
+
+}  // namespace view::pages::home::screens
