@@ -83,7 +83,14 @@ struct PlainQuads {
         capacity = quads;
         c->configureBackBuffer(w, h, 0, false);
         for (const SheetPixels& sheet : pixels) {
-            sheets.push_back(c->createTexture(sheet.width, sheet.height));
+            // A sheet cut to a size that is not a square power of two is a rectangle texture, as the engine's are.
+            const bool square = sheet.width == sheet.height && (sheet.width & (sheet.width - 1)) == 0;
+            sheets.push_back(square ? c->createTexture(sheet.width, sheet.height)
+                                    : c->createRectangleTexture(sheet.width, sheet.height));
+            if (!sheets.back()) {
+                state.SkipWithError("the context made no texture");
+                return false;
+            }
             sheets.back()->uploadFromBytes(sheet.bytes);
         }
         program = c->createProgram();

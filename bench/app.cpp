@@ -136,6 +136,8 @@ struct Phase {
 struct Session {
     double startWall = 0;
     double readyWall = -1;  // seconds from the start to the home page ready for input
+    int readyFrames = 0;    // frames run by then, 1/60 s each on the virtual clock
+    int frames = 0;
     Phase home, recording, playing;
     std::string failure;
     bool done = false;
@@ -194,6 +196,7 @@ struct Session {
 
     void frameEnded() {
         glhost::finish();
+        ++frames;
         double cpu = clockSeconds(CLOCK_THREAD_CPUTIME_ID);
         if (timing) {
             timing->cpu += cpu - lastCpu;
@@ -210,6 +213,7 @@ struct Session {
             case 0:  // start-up until the home page takes input
                 if (settledOn("PageHome")) {
                     readyWall = clockSeconds(CLOCK_MONOTONIC) - startWall;
+                    readyFrames = frames;
                     next();
                 } else {
                     late("home page");
@@ -309,7 +313,7 @@ const Session& session() {
     setenv("XDG_DATA_HOME", dir.c_str(), 1);  // a fresh store: no rating prompt in the way
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("LP_NUM_THREADS", "2", 0);
-    writeVoice(voice, 20);
+    writeVoice(voice, 60);
     std::ofstream(script) << "permission granted\nframes " << 60 * 120 << "\n";
     RuntimeOptions o;
     o.headless = true;
@@ -344,6 +348,7 @@ void BM_AppStartToHomeReady(benchmark::State& state) {
         state.SetIterationTime(s.readyWall);
     }
     state.counters["goal_ms"] = 400;
+    state.counters["frames"] = s.readyFrames;
 }
 
 void reportPhase(benchmark::State& state, const Phase& phase) {
@@ -381,6 +386,7 @@ void rawFrames(benchmark::State& state, const Phase& phase) {
         sheets.push_back({sheet.width, sheet.height, std::move(bytes)});
         most = std::max(most, sheet.quads());
     }
+    GpuSlot::first().reset();  // the session's context went with its shell
     benchquads::PlainQuads plain;
     if (!plain.open(state, kW, kH, most, sheets)) return;
     auto once = [&] {
