@@ -19,6 +19,7 @@
 #include "platform/gpu/Gpu.h"
 #include "platform/loop/FrameLoop.h"
 
+#include "PlainQuads.h"
 #include "Ratio.h"
 
 #include <GLES2/gl2.h>
@@ -227,31 +228,6 @@ using game::display::TextureManager;
 constexpr int kEngineSheet = 1024;
 constexpr float kCell = static_cast<float>(kSide) / kEngineSheet;  // one 64-pixel cell of the sheet
 
-// The plain side's program does what the engine's does on the profile this
-// driver grants ("standard"): alpha above 1 brightens, otherwise it fades.
-const char* kPlainVertex = R"(#version 300 es
-in vec3 va0;
-in vec3 va1;
-uniform vec4 vc[4];
-out vec3 carried;
-void main() {
-    vec4 p = vec4(va0, 1.0);
-    gl_Position = vec4(dot(vc[0], p), dot(vc[1], p), dot(vc[2], p), dot(vc[3], p));
-    carried = va1;
-}
-)";
-const char* kPlainFragment = R"(#version 300 es
-precision mediump float;
-uniform sampler2D fs0;
-in vec3 carried;
-out vec4 colour;
-void main() {
-    vec4 c = texture(fs0, carried.xy);
-    if (carried.z > 1.0) c.rgb *= carried.z; else c.a *= carried.z;
-    colour = c;
-}
-)";
-
 struct Scene : game::scene::ITexturedLayout {
     void cycle(double, bool) override {}
 };
@@ -333,65 +309,17 @@ struct Engine {
     }
 };
 
-// The plain side: the platform context with a program, a sheet and buffers
-// of its own, and quads written by straight arithmetic.
-struct Plain {
-    GpuContext* c = nullptr;
-    Ref<GpuTexture> sheet;
-    Ref<GpuProgram> program;
-    Ref<GpuVertexBuffer> vertices;
-    Ref<GpuIndexBuffer> indexes;
-    std::vector<float> memory = std::vector<float>(static_cast<size_t>(kQuads) * 24);
-
+// The plain side: the shared raw drawing with one sheet of the engine's pixels.
+struct Plain : benchquads::PlainQuads {
     bool start(benchmark::State& state) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        GpuSlot& slot = GpuSlot::first();
-        slot.reset();
-        slot.requestContext({"baseline", "baselineExtended", "standard", "standardExtended"});
-        FrameLoop::instance().runFrame();
-        c = slot.context();
-        if (!c) {
-            state.SkipWithError("no GPU context");
-            return false;
-        }
-        c->configureBackBuffer(kW, kH, 0, false);
-        sheet = c->createTexture(kEngineSheet, kEngineSheet);
-        sheet->uploadFromBytes(sheetPixels());
-        program = c->createProgram();
-        if (!program->upload(kPlainVertex, kPlainFragment)) {
-            state.SkipWithError(program->error().c_str());
-            return false;
-        }
-        vertices = c->createVertexBuffer(kQuads * 4, 6, "dynamicDraw");
-        indexes = c->createIndexBuffer(kQuads * 6);
-        std::vector<uint16_t> idx;
-        for (int i = 0; i < kQuads; ++i)
-            for (int k : {0, 1, 2, 2, 3, 0}) idx.push_back(static_cast<uint16_t>(4 * i + k));
-        indexes->uploadFromVector(idx, 0, kQuads * 6);
-        c->setProgram(program.get());
-        c->setProgramConstantsFromMatrix(GpuProgramType::Vertex, 0, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
-                                         true);
-        c->setBlendFactors("sourceAlpha", "oneMinusSourceAlpha");
-        c->setDepthTest(false, "always");
-        c->setTextureAt(0, sheet.get());
-        c->setVertexBufferAt(0, vertices.get(), 0, GpuVertexFormat::Float3);
-        c->setVertexBufferAt(1, vertices.get(), 3, GpuVertexFormat::Float3);
-        return true;
+        GpuSlot::first().reset();
+        return open(state, kW, kH, kQuads, {{kEngineSheet, kEngineSheet, sheetPixels()}});
     }
     void write(const std::vector<std::pair<int, int>>& at, float w, float h, float u, float v) {
-        for (size_t q = 0; q < at.size(); ++q) {
-            float px = static_cast<float>(at[q].first), py = static_cast<float>(at[q].second);
-            float x0 = 2 * px / kW - 1, x1 = 2 * (px + w) / kW - 1;
-            float y0 = 1 - 2 * (py + h) / kH, y1 = 1 - 2 * py / kH;
-            const float quad[24] = {x0, y0, 0, 0, v, 1, x0, y1, 0, 0, 0, 1, x1, y1, 0, u, 0, 1, x1, y0, 0, u, v, 1};
-            std::copy(quad, quad + 24, memory.begin() + static_cast<std::ptrdiff_t>(q * 24));
-        }
+        for (size_t q = 0; q < at.size(); ++q)
+            PlainQuads::write(static_cast<int>(q), static_cast<float>(at[q].first), static_cast<float>(at[q].second),
+                              w, h, 0, 0, u, v);
     }
-    void draw(int quads) {
-        vertices->uploadFromVector(memory, 0, kQuads * 4);
-        c->drawTriangles(indexes.get(), 0, quads * 2);
-    }
-    ~Plain() { GpuSlot::first().reset(); }
 };
 
 // (a) 1,000 entities of 64 by 64 from one sheet: a whole frame (clear,

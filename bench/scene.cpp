@@ -8,6 +8,7 @@
 // The 500 entities stand in ten animated groups of 50, each replaying a
 // four-frame timeline, so every step also hides and places every member
 // from its group's current frame; the plain loops do the same placement.
+#include "PlainQuads.h"
 #include "Ratio.h"
 #include "SpriteAtlas.h"
 
@@ -205,62 +206,17 @@ void SceneStepRaw(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kEntities);
 }
 
-// One context, sheet, program and buffer set for both draw benchmarks.
-struct Drawing {
-    platform::GpuContext* context = nullptr;
-    Ref<platform::GpuTexture> sheet;
-    Ref<platform::GpuProgram> program;
-    Ref<platform::GpuVertexBuffer> vertices;
-    Ref<platform::GpuIndexBuffer> indexes;
-
+// The shared raw drawing with one grey sheet: a whole frame is a clear, one
+// upload and draw of every sprite, and a present, finished on the GPU.
+struct Drawing : benchquads::PlainQuads {
     bool open(benchmark::State& state) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        platform::GpuSlot& slot = platform::GpuSlot::first();
-        if (!slot.context()) {
-            slot.requestContext({"baseline", "baselineExtended", "standard", "standardExtended"});
-            platform::FrameLoop::instance().runFrame();
-        }
-        context = slot.context();
-        if (!context) {
-            state.SkipWithError("no GPU context");
-            return false;
-        }
-        context->configureBackBuffer(kW, kH, 0, false);
-        sheet = context->createTexture(kSheet, kSheet);
-        sheet->uploadFromBytes(std::vector<uint8_t>(static_cast<size_t>(kSheet) * kSheet * 4, 0x80));
-        program = context->createProgram();
-        if (!program->upload(R"(
-attribute vec3 va0;
-attribute vec3 va1;
-varying vec3 carried;
-void main() { gl_Position = vec4(va0, 1.0); carried = va1; })",
-                             R"(
-precision mediump float;
-varying vec3 carried;
-uniform sampler2D fs0;
-void main() { vec4 c = texture2D(fs0, carried.xy); c.a *= carried.z; gl_FragColor = c; })")) {
-            state.SkipWithError(program->error().c_str());
-            return false;
-        }
-        vertices = context->createVertexBuffer(kEntities * 4, 6, "dynamicDraw");
-        indexes = context->createIndexBuffer(kEntities * 6);
-        std::vector<uint16_t> idx;
-        for (int i = 0; i < kEntities; ++i)
-            for (int k : {0, 1, 2, 2, 3, 0}) idx.push_back(static_cast<uint16_t>(4 * i + k));
-        indexes->uploadFromVector(idx, 0, kEntities * 6);
-        context->setProgram(program.get());
-        context->setBlendFactors("sourceAlpha", "oneMinusSourceAlpha");
-        context->setDepthTest(false, "always");
-        context->setTextureAt(0, sheet.get());
-        context->setVertexBufferAt(0, vertices.get(), 0, platform::GpuVertexFormat::Float3);
-        context->setVertexBufferAt(1, vertices.get(), 3, platform::GpuVertexFormat::Float3);
-        return true;
+        return PlainQuads::open(state, kW, kH, kEntities,
+                                {{kSheet, kSheet, std::vector<uint8_t>(static_cast<size_t>(kSheet) * kSheet * 4, 0x80)}});
     }
-    void draw(const std::vector<float>& memory) {
-        vertices->uploadFromVector(memory, 0, kEntities * 4);
-        context->clear(0.2, 0.2, 0.2, 0);
-        context->drawTriangles(indexes.get(), 0, kEntities * 2);
-        context->present();
+    void frame() {
+        c->clear(0.2, 0.2, 0.2, 0);
+        draw(kEntities);
+        c->present();
         platform::glhost::finish();
     }
 };
@@ -318,11 +274,10 @@ void SceneStepAndRenderRaw(benchmark::State& state) {
                                                              rawOver(-32, -32, 32, 32), rawOver(-32, -32, 32, 32)};
     auto sprites = plainSprites();
     std::vector<PlainSprite*> removals;
-    std::vector<float> floats(static_cast<size_t>(kEntities) * 24);
     for (auto _ : state) {
         stepPlain(sprites, removals);
-        writePlain(sprites, frames, floats);
-        drawing.draw(floats);
+        writePlain(sprites, frames, drawing.memory);
+        drawing.frame();
     }
     state.SetItemsProcessed(state.iterations() * kEntities);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// A 540 by 960 stage with a GPU context granted, for tests that draw through
+// A stage (540 by 960 unless a test's constructor sets another size) with a
+// GPU context granted, for tests that draw through
 // the renderer, torn down so the next test starts with no context.
 
 #include "application/global/E.h"
@@ -22,7 +23,7 @@ protected:
         GPU::reset();
         application::global::E::reset();
         helpers::Pool::clear();
-        stage->setSize(540, 960);
+        stage->setSize(stage_width, stage_height);
         application::global::E::stage = stage;
         GPU::application_offset_x = GPU::application_offset_y = 0;
         GPU::getContext();
@@ -37,6 +38,7 @@ protected:
         application::global::E::reset();
     }
 
+    int stage_width = 540, stage_height = 960;
     platform::Ref<platform::Stage> stage = platform::make<platform::Stage>();
 };
 

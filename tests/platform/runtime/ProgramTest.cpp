@@ -3,6 +3,7 @@
 // headless and in a window on a virtual X server, and the entry class found
 // among those the start-up registered.
 #include "platform/display/PixelBuffer.h"
+#include "support/RunProgram.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -25,48 +26,27 @@ using namespace platform;
 
 namespace {
 
-struct Result {
-    int code = -1;
-    std::string out, err;
-};
+using Result = testsupport::CommandResult;
+using testsupport::readPng;
+using testsupport::slurp;
 
 std::string temp(const std::string& name) {
     return testing::TempDir() + "program_" + testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
 }
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // Runs `prefix HALVORINE_PROGRAM args` through the shell; prefix sets the environment.
 Result run(const std::string& args, const std::string& prefix = "") {
-    std::string errPath = temp("stderr.txt");
     // The program loads the GL driver, whose worker threads the leak checker
     // can crash on at exit (see TestMain); address checks stay on.
-    std::string cmd = "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" " + prefix + " '" HALVORINE_PROGRAM "' " +
-                      args + " 2>'" + errPath + "'";
-    Result r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = slurp(errPath);
-    return r;
+    return testsupport::runCommand("ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" " + prefix + " '" HALVORINE_PROGRAM
+                                   "' " + args,
+                                   temp("stderr.txt"));
 }
 
 std::string script(const std::string& text) {
     std::string path = temp("script.txt");
     std::ofstream(path) << text;
     return path;
-}
-
-Ref<PixelBuffer> readPng(const std::string& path) {
-    std::string bytes = slurp(path);
-    return PixelBuffer::decodePNG(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 TEST(Program, BadScriptsAndOptionsExitWithTwoAndOneLine) {
