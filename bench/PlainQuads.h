@@ -48,6 +48,12 @@ void main() {
 
 constexpr int kFloatsPerQuad = 24;
 
+// A sheet's size and its RGBA bytes, width * height * 4 of them.
+struct SheetPixels {
+    int width = 0, height = 0;
+    std::vector<uint8_t> bytes;
+};
+
 struct PlainQuads {
     platform::GpuContext* c = nullptr;
     std::vector<platform::Ref<platform::GpuTexture>> sheets;
@@ -58,10 +64,9 @@ struct PlainQuads {
     int width = 0, height = 0, capacity = 0;
 
     // A context with a back buffer of w by h, room for `quads` quads a draw,
-    // and one square sheet of `side` pixels for each entry of `pixels` (RGBA
-    // bytes); false, with the benchmark skipped, without a context.
-    bool open(benchmark::State& state, int w, int h, int quads, int side,
-              const std::vector<std::vector<uint8_t>>& pixels) {
+    // and a texture for each sheet given; false, with the benchmark skipped,
+    // without a context.
+    bool open(benchmark::State& state, int w, int h, int quads, const std::vector<SheetPixels>& pixels) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         platform::GpuSlot& slot = platform::GpuSlot::first();
         if (!slot.context()) {
@@ -77,9 +82,16 @@ struct PlainQuads {
         height = h;
         capacity = quads;
         c->configureBackBuffer(w, h, 0, false);
-        for (const auto& bytes : pixels) {
-            sheets.push_back(c->createTexture(side, side));
-            sheets.back()->uploadFromBytes(bytes);
+        for (const SheetPixels& sheet : pixels) {
+            // A sheet cut to a size that is not a square power of two is a rectangle texture, as the engine's are.
+            const bool square = sheet.width == sheet.height && (sheet.width & (sheet.width - 1)) == 0;
+            sheets.push_back(square ? c->createTexture(sheet.width, sheet.height)
+                                    : c->createRectangleTexture(sheet.width, sheet.height));
+            if (!sheets.back()) {
+                state.SkipWithError("the context made no texture");
+                return false;
+            }
+            sheets.back()->uploadFromBytes(sheet.bytes);
         }
         program = c->createProgram();
         if (!program->upload(vertexShader(), fragmentShader())) {

@@ -313,7 +313,7 @@ struct Engine {
 struct Plain : benchquads::PlainQuads {
     bool start(benchmark::State& state) {
         GpuSlot::first().reset();
-        return open(state, kW, kH, kQuads, kEngineSheet, {sheetPixels()});
+        return open(state, kW, kH, kQuads, {{kEngineSheet, kEngineSheet, sheetPixels()}});
     }
     void write(const std::vector<std::pair<int, int>>& at, float w, float h, float u, float v) {
         for (size_t q = 0; q < at.size(); ++q)

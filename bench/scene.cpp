@@ -210,8 +210,8 @@ void SceneStepRaw(benchmark::State& state) {
 // upload and draw of every sprite, and a present, finished on the GPU.
 struct Drawing : benchquads::PlainQuads {
     bool open(benchmark::State& state) {
-        return PlainQuads::open(state, kW, kH, kEntities, kSheet,
-                                {std::vector<uint8_t>(static_cast<size_t>(kSheet) * kSheet * 4, 0x80)});
+        return PlainQuads::open(state, kW, kH, kEntities,
+                                {{kSheet, kSheet, std::vector<uint8_t>(static_cast<size_t>(kSheet) * kSheet * 4, 0x80)}});
     }
     void frame() {
         c->clear(0.2, 0.2, 0.2, 0);
