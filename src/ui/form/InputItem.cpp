@@ -130,7 +130,11 @@ void InputItem::doSoftKeyboardActivate(Notice* notice) {
 
 void InputItem::doSoftKeyboardDectivate(Notice*) { send(Form::EVENT_SOFTKEYBOARD_DEACTIVATE); }
 
-void InputItem::doFieldLoseFocus(Notice*) { fieldLoseFocus(); }
+void InputItem::doFieldLoseFocus(Notice*) {
+    // A key pressed here may be released in the next field.
+    keyHeld_ = false;
+    fieldLoseFocus();
+}
 
 void InputItem::fieldLoseFocus() {
     TextField* field = item_field();
@@ -153,6 +157,7 @@ void InputItem::doFieldFocus(Notice*) {
     TextField* field = item_field();
     Ref<Form> f = form.lock();
     if (!field || !f) return;
+    keyHeld_ = false;
     bool isDefault = atDefault();
     bool highlights = highlight_on_focus && (isDefault || !only_highlight_default);
     Ref<InputItem> keep(this);

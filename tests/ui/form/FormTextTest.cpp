@@ -53,6 +53,15 @@ TEST_F(FormText, AScriptedSessionFillsInTheForm) {
     EXPECT_EQ(std::count(heard.names.begin(), heard.names.end(), "event_lose_focus"), 3);
     play("type B\n");
     EXPECT_EQ(name->text(), "B") << "a typed character replaces the default text";
+
+    // A Tab pressed in one field is released in the next; text typed later
+    // without keys in the first still counts as a key release there.
+    name->setText("");
+    play("key tab\n");
+    stage->setFocus(name);
+    EXPECT_EQ(name->text(), "");
+    play("type C\n");
+    EXPECT_EQ(name->textColor(), 0x333333u);
 }
 
 TEST_F(FormText, APasswordMasksFromTheFocusOnAndShowsItsDefaultUnmasked) {
