@@ -113,6 +113,35 @@ TEST_F(FormText, ColoursFollowTheItemTheFormOrBlack) {
     }
 }
 
+TEST_F(FormText, FocusOnATypedTextSelectsItOnlyAsTheSettingsSay) {
+    struct Case {
+        bool onlyDefault;
+        bool highlight;
+        bool edit;
+        bool selectsAll;
+    };
+    const Case cases[] = {
+        {true, true, true, false}, {false, true, true, true}, {false, false, true, false}, {false, true, false, false}};
+    for (const Case& c : cases) {
+        stage->removeChildren();
+        makeForm(platform::Bag::of({{"only_highlight_default", c.onlyDefault}, {"highlight_on_focus", c.highlight}}));
+        auto f = placed("f", 10, "Hint");
+        int cleared = 0;
+        auto error = platform::Function::of([&cleared](InputItem*, std::string, bool) { ++cleared; });
+        form->addField(f.get(), nullptr, "usecurrent", error);
+        f->setText("Ada");
+        f->setSelection(3, 3);
+        form->setEdit(c.edit);
+        f->setType("input");
+        stage->setFocus(f);
+        EXPECT_EQ(f->text(), "Ada");
+        EXPECT_EQ(f->selectionBeginIndex(), c.selectsAll ? 0 : 3) << c.onlyDefault << c.highlight << c.edit;
+        EXPECT_EQ(f->selectionEndIndex(), 3);
+        EXPECT_EQ(cleared, c.selectsAll ? 1 : 0) << "only a highlighting focus clears the error display";
+        form->destroy();
+    }
+}
+
 TEST_F(FormText, TabIndexesCountOnlyTabableRegistrations) {
     makeForm();
     auto a = placed("a", 10), b = placed("b", 40), c = placed("c", 70), d = placed("d", 100);
