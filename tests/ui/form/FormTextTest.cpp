@@ -296,3 +296,39 @@ TEST_F(FormText, TeardownDetachesTheFields) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FormText, AnItemsBagOverridesItsArgumentsAndTheFormsSettings) {
+    makeForm();
+    auto f = placed("f", 10, "Hint");
+    auto given = platform::Function::of([](InputItem*) { return std::string("given"); });
+    auto fromBag = platform::Function::of([](InputItem*) { return std::string("from the bag"); });
+    auto item = form->add(f.get(), given, nullptr, true,
+                          platform::Bag::of({{"validation", fromBag}, {"highlight_on_focus", false}, {"group", 7}}));
+    EXPECT_EQ(item->validation, fromBag);
+    EXPECT_FALSE(item->highlight_on_focus);
+    EXPECT_TRUE(item->only_highlight_default) << "the form's setting where the bag has none";
+    EXPECT_EQ(item->type, "type_field");
+    EXPECT_EQ(item->id_string(), "input_" + std::to_string(item->id));
+    EXPECT_EQ(item->item_cast(), f.get());
+    EXPECT_EQ(item->item_clip(), nullptr);
+    auto failures = form->validate();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].message, "from the bag");
+}
+
+TEST_F(FormText, WithoutAShiftClipSoftKeyboardNoticesAreOnlyRelayed) {
+    makeForm();
+    auto low = placed("low", 900);
+    form->addField(low.get());
+    Heard heard;
+    heard.on(*form, {"event_soft_keyboard_activate", "event_soft_keyboard_deactivate", "eventRequestKeyboardHeight"});
+    stage->setFocus(low);
+    stage->setFocus(nullptr);
+    EXPECT_EQ(heard.names,
+              (std::vector<std::string>{"event_soft_keyboard_activate", "event_soft_keyboard_deactivate"}));
+    EXPECT_EQ(low->y(), 900);
+}
+
+}  // namespace
