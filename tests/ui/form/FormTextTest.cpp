@@ -55,13 +55,16 @@ TEST_F(FormText, AScriptedSessionFillsInTheForm) {
     EXPECT_EQ(name->text(), "B") << "a typed character replaces the default text";
 
     // A Tab pressed in one field is released in the next; text typed later
-    // without keys in the first still counts as a key release there.
+    // without keys in the first still counts as a key release there, relayed
+    // as the loss of focus that every key release reports.
     name->setText("");
     play("key tab\n");
     stage->setFocus(name);
     EXPECT_EQ(name->text(), "");
+    heard.names.clear();
     play("type C\n");
-    EXPECT_EQ(name->textColor(), 0x333333u);
+    EXPECT_EQ(name->text(), "C");
+    EXPECT_EQ(heard.names, std::vector<std::string>{"event_lose_focus"});
 }
 
 TEST_F(FormText, APasswordMasksFromTheFocusOnAndShowsItsDefaultUnmasked) {
