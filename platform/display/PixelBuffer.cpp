@@ -53,6 +53,36 @@ Span clipTo(Span s, int w, int h) {
     int x1 = std::min(w, s.x + s.w), y1 = std::min(h, s.y + s.h);
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
+
+Span intersect(Span a, Span b) {
+    int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// Where drawing the subtree under `toDevice` can change pixels: each
+// object's extents grown by the renderer's two pixels of antialiasing and by
+// its filters' reach. False when it can reach further: the "alpha" mode
+// composes with an operator that also clears what lies outside the source.
+bool reachOf(const DisplayObject& o, const Affine& toDevice, Box& out) {
+    if (o.blendMode() == "alpha") return false;
+    Box r = o.scrollBox() ? o.scrollBox()->transformed(toDevice) : o.contentBounds(true).transformed(toDevice);
+    if (!o.scrollBox())
+        for (int i = 0, n = o.drawnChildCount(); i < n; ++i)
+            if (const DisplayObject* c = o.drawnChild(i))
+                if (!reachOf(*c, c->toParent().then(toDevice), r)) return false;
+    r.inflate(2, 2);
+    for (const auto& f : o.filterList()) {
+        if (r.empty()) break;
+        BitmapFilter::Margins m = f->margins();
+        r.x0 -= m.left;
+        r.y0 -= m.top;
+        r.x1 += m.right;
+        r.y1 += m.bottom;
+    }
+    out.add(r);
+    return true;
+}
 }  // namespace
 
 // The cached premultiplied surface of a buffer.
@@ -94,7 +124,11 @@ PixelBuffer::PixelBuffer(int width, int height, bool transparent, uint32_t fillC
     if (!validSize(width, height)) return;
     width_ = width;
     height_ = height;
-    pixels_.assign(static_cast<size_t>(width) * height, transparent ? fillColor : (fillColor | 0xFF000000u));
+    const uint32_t fill = transparent ? fillColor : (fillColor | 0xFF000000u);
+    if (fill == 0)
+        pixels_.resize(static_cast<size_t>(width) * height);
+    else
+        pixels_.assign(static_cast<size_t>(width) * height, fill);
 }
 
 PixelBuffer::~PixelBuffer() { PixelBufferSurface::drop(*this); }
@@ -271,27 +305,61 @@ void PixelBuffer::draw(const Ref<Object>& source, const Ref<Matrix>& matrix, con
     std::string q = quality;
     if (q.empty()) q = Stage::current() ? Stage::current()->quality() : "high";
 
+    static std::vector<uint32_t> shared;
+    static bool sharedInUse = false;
+    Affine m = matrix ? Affine::of(*matrix) : Affine{};
+    Ref<DisplayObject> drawn = object ? Ref<DisplayObject>(object)
+                                      : make<Bitmap>(Ref<PixelBuffer>(buffer), "never", smoothing);
+    // Only the part of the buffer the drawing can reach is converted and
+    // composed: a small source drawn into a large buffer costs what it covers.
+    Span reach{0, 0, width_, height_};
+    Box box;
+    if (blendMode != "alpha" && reachOf(*drawn, m, box)) {
+        reach = box.empty() ? Span{}
+                            : clipTo(spanOf(*Rectangle::of(box.x0, box.y0, box.width() + 1, box.height() + 1)),
+                                     width_, height_);
+    }
+    if (clipRect) {
+        // Partly covered pixels at the clip's edges count.
+        Span c = spanOf(*clipRect);
+        reach = intersect(reach, Span{c.x, c.y, c.w + 1, c.h + 1});
+    }
+    if (reach.w <= 0 || reach.h <= 0) return;
+    const bool whole = reach.x == 0 && reach.y == 0 && reach.w == width_ && reach.h == height_;
+    auto eachRow = [&](auto&& fn) {
+        for (int y = reach.y; y < reach.y + reach.h; ++y) {
+            const size_t from = static_cast<size_t>(y) * width_ + reach.x;
+            fn(from, from + reach.w);
+        }
+    };
+
     // An opaque buffer is its own premultiplied surface; a transparent one is
     // drawn on a premultiplied copy, and pixels the drawing left as they were
     // keep their straight values.
     // The copy is kept between draws (one for the program: draws run on the
     // main thread); a draw made while another is under way gets its own.
-    static std::vector<uint32_t> shared;
-    static bool sharedInUse = false;
     std::vector<uint32_t> own;
     bool useShared = transparent_ && !sharedInUse;
     std::vector<uint32_t>& work = useShared ? shared : own;
     uint32_t* target = pixels_.data();
     if (transparent_) {
         if (useShared) sharedInUse = true;
-        work.resize(pixels_.size());
+        if (work.size() < pixels_.size()) work.resize(pixels_.size());
         RunConversion<premultiply> toWork;
-        for (size_t i = 0; i < pixels_.size(); ++i) work[i] = toWork(pixels_[i]);
+        eachRow([&](size_t a, size_t b) {
+            for (size_t i = a; i < b; ++i) work[i] = toWork(pixels_[i]);
+        });
         target = work.data();
     }
     cairo_surface_t* surf = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(target),
                                                                 CAIRO_FORMAT_ARGB32, width_, height_, width_ * 4);
     cairo_t* cr = cairo_create(surf);
+    // Outside the reach the copy holds nothing of this buffer, so nothing
+    // may be drawn there.
+    if (!whole) {
+        cairo_rectangle(cr, reach.x, reach.y, reach.w, reach.h);
+        cairo_clip(cr);
+    }
     if (clipRect) {
         cairo_rectangle(cr, clipRect->x, clipRect->y, clipRect->width, clipRect->height);
         cairo_clip(cr);
@@ -300,27 +368,25 @@ void PixelBuffer::draw(const Ref<Object>& source, const Ref<Matrix>& matrix, con
     ctx.cr = cr;
     ctx.antialias = q == "low" ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_DEFAULT;
     ctx.forceSmoothing = smoothing;
-    Affine m = matrix ? Affine::of(*matrix) : Affine{};
     DrawOptions opts;
     opts.colour = ct.get();
     opts.blendMode = blendMode;
-    if (object) {
-        renderTree(ctx, *object, m, &opts);
-    } else {
-        auto bm = make<Bitmap>(Ref<PixelBuffer>(buffer), "never", smoothing);
-        renderTree(ctx, *bm, m, &opts);
-    }
+    renderTree(ctx, *drawn, m, &opts);
     cairo_destroy(cr);
     cairo_surface_flush(surf);
     cairo_surface_destroy(surf);
     if (transparent_) {
         RunConversion<premultiply> before;
         RunConversion<unpremultiply> back;
-        for (size_t i = 0; i < pixels_.size(); ++i)
-            if (work[i] != before(pixels_[i])) pixels_[i] = back(work[i]);
+        eachRow([&](size_t a, size_t b) {
+            for (size_t i = a; i < b; ++i)
+                if (work[i] != before(pixels_[i])) pixels_[i] = back(work[i]);
+        });
         if (useShared) sharedInUse = false;
     } else {
-        for (auto& p : pixels_) p |= 0xFF000000u;
+        eachRow([&](size_t a, size_t b) {
+            for (size_t i = a; i < b; ++i) pixels_[i] |= 0xFF000000u;
+        });
     }
     changed();
 }

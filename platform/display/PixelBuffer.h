@@ -15,6 +15,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -88,10 +91,34 @@ public:
     std::string toText() const override;
 
 private:
+    // Memory that comes zeroed from the system and is not written when it is
+    // made: a large clear buffer (a 4096 sheet is 64 MB) costs no pass and no
+    // page until it is drawn on.
+    template <class T>
+    struct ZeroedAllocator {
+        using value_type = T;
+        ZeroedAllocator() = default;
+        template <class U>
+        ZeroedAllocator(const ZeroedAllocator<U>&) {}
+        T* allocate(size_t n) {
+            if (void* p = std::calloc(n, sizeof(T))) return static_cast<T*>(p);
+            throw std::bad_alloc();
+        }
+        void deallocate(T* p, size_t) { std::free(p); }
+        // Made without a value, an element keeps the zero it came with.
+        template <class U>
+        void construct(U*) {}
+        template <class U, class... A>
+        void construct(U* p, A&&... args) {
+            ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
+        }
+        bool operator==(const ZeroedAllocator&) const { return true; }
+    };
+
     bool clipCopy(int& sx, int& sy, int& w, int& h, int& dx, int& dy, const PixelBuffer& src) const;
     int width_ = 0, height_ = 0;
     bool transparent_ = true;
-    std::vector<uint32_t> pixels_;
+    std::vector<uint32_t, ZeroedAllocator<uint32_t>> pixels_;
     uint64_t version_ = 0;
     // The drawing layer's premultiplied copy (a cairo surface) and its version.
     friend struct PixelBufferSurface;

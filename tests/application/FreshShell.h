@@ -3,10 +3,10 @@
 // application's classes registered, a desktop runtime with a 1080 by 1920
 // screen, a fresh environment record and scheduler, and a stage of that size.
 // Entries that start an application name `plainApplication()`.
+#include "V.h"
 #include "application/Application.h"
 #include "application/Main.h"
 #include "application/RegisterClasses.h"
-#include "V.h"
 #include "application/global/E.h"
 #include "game/display/GPU.h"
 #include "helpers/Cycle.h"
@@ -18,10 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace shelltest {
 
@@ -31,9 +31,9 @@ inline std::string plainApplication() { return application::Application::staticQ
 
 // Returns the test's store folder; the stage comes back through `stage`.
 inline std::string freshShell(const std::string& prefix, platform::Ref<platform::Stage>& stage) {
-    std::string dir = std::filesystem::temp_directory_path() /
-                      ("halvorine-" + prefix + "-" + std::to_string(::getpid()) + "-" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string dir =
+        std::filesystem::temp_directory_path() / ("halvorine-" + prefix + "-" + std::to_string(::getpid()) + "-" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
     application::registerClasses();

@@ -12,6 +12,7 @@
 #include "ui/ScreenGPU.h"
 
 #include "platform/core/Function.h"
+#include "platform/gpu/Gpu.h"
 #include "platform/loop/FrameLoop.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +137,16 @@ TEST_F(PageGPUTest, APageLeftDuringItsCaptureReportsNothingMore) {
     EXPECT_EQ(page->asynchronous_complete, 0);
     EXPECT_EQ(page->graphics, nullptr);
     page = nullptr;
+}
+
+TEST_F(PageGPUTest, AfterAContextLossThePageDrawsItsButtonsAgain) {
+    startPage(classNamed("pg_test_clip"));
+    ASSERT_EQ(drawnPixel(120, 70), 0xFF0000u);
+    platform::GpuSlot::first().loseContext();
+    frames(2);
+    ASSERT_TRUE(GPU::context && GPU::context->alive());
+    EXPECT_EQ(drawnPixel(120, 70), 0xFF0000u);
+    EXPECT_EQ(drawnPixel(320, 220), 0x00FF00u);
 }
 
 TEST_F(PageGPUTest, APageWithoutAClipClassIsReadyWithoutAGroup) {

@@ -4,6 +4,7 @@
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/PixelTestSupport.h"
 #include "platform/display/Shape.h"
+#include "platform/display/Sprite.h"
 
 #include <gtest/gtest.h>
 
@@ -194,6 +195,41 @@ TEST(PixelBuffer, DrawingOverRunsAndAlternationsMatchesEachPixelDrawnAlone) {
         alone->draw(cover(1, 1));
         uint32_t expected = x < drawn ? alone->getPixel32(0, 0) : row[x];
         for (int y = 0; y < h; ++y) EXPECT_EQ(dst->getPixel32(x, y), expected) << x << "," << y;
+    }
+}
+
+// A draw changes only what its source reaches (its extents, antialiasing
+// and its filters' spread) and leaves every other pixel exactly as stored;
+// the "alpha" mode reaches the whole buffer.
+TEST(PixelBuffer, ADrawChangesWhatItsSourceReachesAndNothingElse) {
+    constexpr uint32_t kBackground = 0x40FF8041;  // straight, not kept by a premultiplied round trip
+    struct Case {
+        const char* what;
+        bool glow;
+        const char* blend;
+        int x, y;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"inside the square", false, "normal", 22, 22, true},
+        {"just outside it", false, "normal", 27, 22, false},
+        {"far away", false, "normal", 2, 2, false},
+        {"in the glow beside it", true, "normal", 30, 22, true},
+        {"beyond the glow", true, "normal", 50, 50, false},
+        {"anywhere, in the alpha mode", false, "alpha", 2, 2, true},
+    };
+    for (const Case& c : cases) {
+        auto dst = make<PixelBuffer>(64, 64, true, kBackground);
+        auto square = make<Shape>();
+        square->graphics()->beginFill(0x0000FF, 1);
+        square->graphics()->drawRect(0, 0, 4, 4);
+        if (c.glow) square->setFilters(Array::of({Value(make<GlowFilter>(0xFF0000, 1, 16, 16, 8))}));
+        auto holder = make<Sprite>();
+        holder->addChild(square);
+        auto m = make<Matrix>();
+        m->translate(20, 20);
+        dst->draw(holder, m, nullptr, c.blend);
+        EXPECT_EQ(dst->getPixel32(c.x, c.y) != kBackground, c.changed) << c.what;
     }
 }
 

@@ -176,11 +176,11 @@ TEST(Program, TheAppReachesItsHomePageOpensTheInfoScreenAndClosesIt) {
     std::filesystem::path store = testsupport::freshScratchFolder("program-home");
     std::string home = temp("home.png"), info = temp("info.png"), closed = temp("closed.png"), log = temp("home_log.txt");
     std::remove(log.c_str());
-    // The info button stands at design (200, 1700) and the info screen's
-    // close button at (900, 400); the window shows the design at half size.
+    // The info button stands about design (200, 1740) and the info screen's
+    // close button about (890, 395); the window shows the design at half size.
     Result r = run("--headless --log '" + log + "' --script '" +
-                       script("frames 120\nshot " + home + "\ntap 100 850\nframes 30\nshot " + info +
-                              "\ntap 450 200\nframes 30\nshot " + closed + "\nquit\n") +
+                       script("frames 120\nshot " + home + "\ntap 100 870\nframes 30\nshot " + info +
+                              "\ntap 445 197\nframes 30\nshot " + closed + "\nquit\n") +
                        "'",
                    "XDG_DATA_HOME='" + store.string() + "'");
     EXPECT_EQ(r.code, 0) << r.err;

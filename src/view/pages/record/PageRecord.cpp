@@ -10,6 +10,7 @@
 #include "helpers/Net.h"
 #include "helpers/S.h"
 #include "view/dialogs/RatingPrompt.h"
+#include "view/templates/ButtonFlash.h"
 
 #include "platform/audio/EmbeddedSounds.h"
 #include "platform/core/Log.h"
@@ -118,15 +119,15 @@ void PageRecord::transitionOnComplete() {
 }
 
 void PageRecord::introComplete() {
-    helpers::Cycle::next(Function::bind(this, &PageRecord::enableButtons));
-    // The rest at once; the trace follows on the next frame.
+    helpers::Cycle::next(Function::bind(this, &PageRecord::buildTrace));
+    // The buttons at once; the trace follows on the next frame.
     for (Entity* e : {button_play(), button_reverse(), button_save(), button_share(), coming_soon(),
                       button_quillfenify(), button_record(), button_back(), ad()})
         if (e) e->monitor_proximity = true;
     Mic::init();
 }
 
-void PageRecord::enableButtons() {
+void PageRecord::buildTrace() {
     if (screen_record) screen_record->initVisualiser();
 }
 
@@ -149,7 +150,7 @@ void PageRecord::doRecord(int32_t) {
     if (Entity* b = banner()) b->alpha = 0;
     if (Entity* record = button_record()) {
         record->play("on");
-        flash(record);
+        view::templates::ButtonFlash::flash(record);
         Animate::tween(
             record,
             Bag::of({{"scaleX", 5.25}, {"scaleY", 5.25}, {"alpha", 1}, {"y", E::native_height / 2}, {"delay", 0.3}}),
@@ -212,7 +213,7 @@ void PageRecord::doRecorderEvent(platform::Notice*) {
         doButtonOff(button_play());
         doButtonOff(button_reverse());
     } else if (what == Recorder::EVENT_NOT_ALLOWED) {
-        if (application_) application_->transitionTo(platform::ClassRegistry::instance().find(HOME_PAGE));
+        goHome();
     }
 }
 
@@ -324,18 +325,12 @@ void PageRecord::doToggleQuillfen(int32_t) {
     S::addAndPlay(sounds::s_bubble_low::staticClass());
     if (Entity* q = button_quillfenify()) {
         q->play(quillfenify_ ? "on" : "off");
-        flash(q);
+        view::templates::ButtonFlash::flash(q);
     }
     if (recorder_->is_forwards())
         recorder_->forward(speed_multiplier());
     else if (recorder_->is_reversing())
         recorder_->reverse(speed_multiplier());
-}
-
-void PageRecord::flash(Entity* button) {
-    button->alpha = 1.5;
-    button->scale(1.1, 1.1);
-    Animate::tween(button, Bag::of({{"alpha", 1}, {"scaleX", 1}, {"scaleY", 1}}), 0.3, "easeInOutCubic");
 }
 
 double PageRecord::mic_level() const { return recorder_ ? recorder_->mic_level : __builtin_nan(""); }
@@ -345,7 +340,11 @@ double PageRecord::mic_level() const { return recorder_ ? recorder_->mic_level :
 void PageRecord::doBack(int32_t) {
     S::addAndPlay(sounds::s_button_press_1::staticClass());
     cancelWait(auto_reverse_wait_);
-    if (application_) application_->transitionTo(platform::ClassRegistry::instance().find(HOME_PAGE));
+    goHome();
+}
+
+void PageRecord::goHome() {
+    if (application_) application_->transitionTo(platform::ClassRegistry::instance().findByName(HOME_PAGE));
 }
 
 void PageRecord::doAd(int32_t) { helpers::Net::link(servicesLink(), "_blank"); }

@@ -102,18 +102,18 @@ protected:
 
 private:
     void introComplete();
-    void enableButtons();
+    void buildTrace();
     void requestRecordScreen();
     void recordScreenReady();
     void doRecorderEvent(platform::Notice* notice);
     void permissionAnswered();
     void completeRecording();
     void autoReverse();
+    void goHome();
     // Plays the take forwards (+1) or backwards (-1), or stops it when it already plays that way.
     void playTake(int direction);
     void createPlayAnimation(int direction);
     void destroyPlayAnimation();
-    void flash(game::entity::Entity* button);
     void cancelWait(platform::Ref<platform::Object>& handle);
 
     platform::Ref<tool::Pulse> leave_animation_;

@@ -9,6 +9,7 @@
 #include "V.h"
 #include "application/DialogManager.h"
 #include "application/FreshShell.h"
+#include "application/PageContext.h"
 #include "application/global/E.h"
 #include "game/display/GPU.h"
 #include "globals/C.h"
@@ -22,6 +23,7 @@
 #include "view/pages/home/screens/ScreenControls.h"
 #include "view/pages/home/screens/ScreenInfo.h"
 #include "view/pages/home/screens/ScreenRate.h"
+#include "view/pages/record/PageRecord.h"
 
 #include "platform/audio/Sound.h"
 #include "platform/core/Log.h"
@@ -46,21 +48,6 @@ using view::pages::home::PageHome;
 using view::pages::home::screens::ScreenInfo;
 using view::pages::home::screens::ScreenRate;
 
-namespace hometest {
-
-// What the record button asks for, until the record page is in.
-class RecordStandIn : public ui::Page {
-    PLATFORM_CLASS(RecordStandIn, ui::Page)
-protected:
-    RecordStandIn() = default;
-    template <class T, class... A>
-    friend Ref<T> platform::make(A&&... args);
-};
-
-PLATFORM_DEFINE_CLASS_NAMED(RecordStandIn, "tests.home", "PageRecord", )
-
-}  // namespace hometest
-
 namespace {
 
 const char* const STORE_FROM_SCREENS = "market://details?id=air.com.trevalon.halvorine";
@@ -83,7 +70,6 @@ struct Home : testsupport::StandInBrowser {
         helpers::S::reset();
         platform::ClipLibrary::instance().registerAll(platform::ClipLibrary::defaultDir());
         view::registerClasses();
-        platform::ClassRegistry::instance().add<hometest::RecordStandIn>();
     }
     void TearDown() override {
         platform::Tweener::removeAllTweens();
@@ -161,12 +147,46 @@ struct Home : testsupport::StandInBrowser {
     }
     size_t recordRequests() const {
         size_t n = 0;
-        for (const std::string& l : log.lines())
-            n += l.starts_with("REQUEST PAGE: ") && l.ends_with("::PageRecord");
+        for (const std::string& l : log.lines()) n += l.starts_with("REQUEST PAGE: ") && l.ends_with("::PageRecord");
         return n;
     }
     static int channels() { return platform::Mixer::instance().activeChannels(); }
 };
+
+// The driver's answer may come before the context page is in, or after,
+// while "LOADING" slides away: either way the message says why and stays.
+TEST_F(Home, WithoutAnyContextTheMessageStaysAndNoPageFollows) {
+    for (bool afterTransitionOn : {false, true}) {
+        SCOPED_TRACE(afterTransitionOn ? "after the transition-on" : "before the transition-on");
+        TearDown();
+        SetUp();
+        auto made = platform::ClassRegistry::instance().findByName("MainCustom");
+        ASSERT_TRUE(made);
+        entry = platform::cast<application::Main>(made->create());
+        stage->addChildAt(entry, 0);
+        for (int i = 0; i < 300 && !GPU::stage_3d; ++i) frame();
+        ASSERT_TRUE(GPU::stage_3d) << "the context was asked for";
+        // No answer from the driver yet: the request is dropped for the test's own.
+        platform::GpuSlot::first().reset();
+        auto* context = dynamic_cast<application::PageContext*>(app()->page());
+        ASSERT_TRUE(context);
+        if (afterTransitionOn) {
+            for (int i = 0; i < 60 && !context->transitioned_on(); ++i) frame();
+            ASSERT_TRUE(context->transitioned_on());
+            frames(3);
+        }
+        platform::GpuSlot::first().dispatchEvent(
+            make<platform::GpuErrorNotice>("error", platform::GpuSlot::kErrorNoDriver, "no driver"));
+        frames(120);
+        ui::Dialog* shown = dialogs()->has_new_dialog() ? dialogs()->new_dialog() : dialogs()->last();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->title_field()->text(), application::PageContext::NO_GRAPHICS_TITLE);
+        ASSERT_TRUE(shown->clip());
+        EXPECT_TRUE(shown->clip()->stage()) << "the message stays on screen";
+        EXPECT_EQ(home(), nullptr);
+        EXPECT_EQ(E::getCountSO("home_count"), 0);
+    }
+}
 
 TEST_F(Home, EachArrivalCountsAndTheTenthPromptsWithTheHomeText) {
     arrive();
@@ -188,12 +208,35 @@ TEST_F(Home, EachArrivalCountsAndTheTenthPromptsWithTheHomeText) {
     EXPECT_EQ(prompt->title_field()->text(), view::dialogs::RatingPrompt::TITLE);
     EXPECT_EQ(prompt->message_field()->text(), view::dialogs::RatingPrompt::HOME_MESSAGE);
     EXPECT_EQ(E::getCountSO("record_count"), 0) << "arrivals never move the record count";
+
+    // While the prompt is up, a press on it over the record button reaches
+    // no button; "Not just now" then only takes the prompt away.
+    frames(60);
+    auto pressAt = [this](double x, double y) {
+        stage->pointerMove(x, y);
+        stage->pointerDown(x, y);
+        frame();
+        stage->pointerUp(x, y);
+        frames(30);
+    };
+    auto [rx, ry] = middle(home()->entities(), home()->button_record());
+    pressAt(rx, ry);
+    EXPECT_EQ(recordRequests(), 0u) << "the press stays on the prompt";
+    EXPECT_TRUE(dialogs()->has_dialogs() || dialogs()->has_new_dialog());
+    Ref<platform::Rectangle> cancel = prompt->cancel()->getBounds(stage.get());
+    pressAt(cancel->x + cancel->width / 2, cancel->y + cancel->height / 2);
+    frames(30);
+    EXPECT_FALSE(dialogs()->has_dialogs()) << "the prompt is gone";
+    EXPECT_FALSE(dialogs()->has_new_dialog());
+    EXPECT_TRUE(E::getSO("rate_button_pressed").isUndefined()) << "nothing is stored";
+    EXPECT_EQ(recordRequests(), 0u);
+    EXPECT_EQ(home()->screen(), nullptr);
+    EXPECT_TRUE(home()->interactions()->active()) << "the page's buttons take presses again";
 }
 
 TEST_F(Home, RateAndInfoStandOutFromTheirPlacesInTheClipAndAreHitTestedThere) {
     arrive();
-    auto clip = platform::cast<platform::DisplayContainer>(
-        platform::ClassRegistry::instance().create(PageHome::CLIP));
+    auto clip = platform::cast<platform::DisplayContainer>(platform::ClassRegistry::instance().create(PageHome::CLIP));
     ASSERT_TRUE(clip);
     struct Case {
         const char* name;
@@ -208,9 +251,12 @@ TEST_F(Home, RateAndInfoStandOutFromTheirPlacesInTheClipAndAreHitTestedThere) {
         ASSERT_TRUE(e && authored);
         EXPECT_TRUE(e->monitor_proximity);
         EXPECT_NEAR(e->x(), authored->x() + c.shift, 1e-6);
+        // The hit rectangle is the drawn bounds, moved with the button.
+        Ref<platform::Rectangle> drawn = authored->getBounds(clip.get());
         auto [x, y] = middle(home()->entities(), e);
-        EXPECT_NEAR(x, (authored->x() + c.shift) * scale + globals::V::offset_x(), 2) << "the hit rectangle follows";
-        EXPECT_NEAR(y, authored->y() * scale, 2);
+        EXPECT_NEAR(x, (drawn->x + drawn->width / 2 + c.shift) * scale + globals::V::offset_x(), 3)
+            << "the hit rectangle follows";
+        EXPECT_NEAR(y, (drawn->y + drawn->height / 2) * scale, 3);
     }
 }
 

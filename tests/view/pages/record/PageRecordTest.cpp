@@ -93,19 +93,9 @@ protected:
     void TearDown() override {
         // The take lets go of the shared microphone, as leaving the page does.
         if (PageRecord* p = page()) p->destroy();
-        entry = nullptr;
-        if (stage) stage->removeChildren();
-        stage = nullptr;
-        GPU::reset();
-        platform::GpuSlot::first().reset();
-        globals::V::app = nullptr;
-        helpers::Listen::default_button_over = nullptr;
-        helpers::Listen::default_button_out = nullptr;
         Mic::reset();
         platform::setMicrophoneInput(platform::MicrophoneInput::Device);
-        E::reset();
-        platform::Runtime::instance().reset();
-        std::filesystem::remove_all(dir);
+        shelltest::endGpuApp(entry, stage, dir);
         std::filesystem::remove_all(scratch);
         StandInBrowser::TearDown();
     }
@@ -165,6 +155,20 @@ protected:
         if (!d) return nullptr;
         if (d->has_new_dialog()) return d->new_dialog();
         return d->last();
+    }
+    // A press and release on the middle of the entity's hit rectangle as the last draw left it.
+    void tap(game::scene::EntityManager* scene, Entity* e) {
+        ASSERT_TRUE(scene && e && scene->proximity);
+        auto it = scene->proximity->rects.find(e->id);
+        ASSERT_NE(it, scene->proximity->rects.end()) << e->name() << " is not hit-tested";
+        tapAt(it->second->x + it->second->width / 2, it->second->y + it->second->height / 2);
+    }
+    void tapAt(double x, double y) {
+        stage->pointerMove(x, y);
+        stage->pointerDown(x, y);
+        frames(1);
+        stage->pointerUp(x, y);
+        frames(1);
     }
     static std::string cycleOf(Entity* e) {
         return e && e->display_texture ? e->display_texture->current_sequence : "";
@@ -230,6 +234,41 @@ TEST_F(PageRecordTest, EveryTenthPressPromptsInsteadOfRecording) {
     }
 }
 
+TEST_F(PageRecordTest, PressesReachTheButtonsWhereTheyAreDrawnAndNotThroughThePrompt) {
+    start();
+    E::setSO("record_count", 8);
+    tap(page()->entities(), page()->button_record());
+    EXPECT_EQ(E::getCountSO("record_count"), 9);
+    ASSERT_TRUE(runUntil([this] { return screen()->recording_started; }, 120));
+    frames(50);
+    tap(screen()->entities(), screen()->button_stop());
+    EXPECT_EQ(page()->screen(), nullptr) << "stopped on the screen's button";
+    Recorder* take = page()->recorder();
+    ASSERT_TRUE(runUntil([take] { return take->is_reversing(); }, 60));
+    frames(30);  // the buttons have slid in
+    tap(page()->entities(), page()->button_reverse());
+    EXPECT_FALSE(take->is_reversing()) << "the same direction again stops";
+
+    // The tenth press: the prompt, and a press on it over the record button stays on it.
+    tap(page()->entities(), page()->button_record());
+    EXPECT_EQ(E::getCountSO("record_count"), 10);
+    frames(60);
+    ui::Dialog* prompt = shownDialog();
+    ASSERT_NE(prompt, nullptr);
+    tap(page()->entities(), page()->button_record());
+    frames(40);
+    EXPECT_EQ(E::getCountSO("record_count"), 10);
+    EXPECT_EQ(page()->screen(), nullptr);
+    Ref<platform::Rectangle> cancel = prompt->cancel()->getBounds(stage.get());
+    tapAt(cancel->x + cancel->width / 2, cancel->y + cancel->height / 2);
+    EXPECT_TRUE(runUntil([this] { return !page()->dialogs()->has_dialogs(); }, 120))
+        << "\"Not just now\" takes it away";
+    EXPECT_EQ(E::getCountSO("record_count"), 10) << "and reaches no button under it";
+    tap(page()->entities(), page()->button_record());
+    EXPECT_EQ(E::getCountSO("record_count"), 11);
+    EXPECT_TRUE(runUntil([this] { return page()->screen() == screen() && screen()->recording_started; }, 120));
+}
+
 TEST_F(PageRecordTest, APressWhileDeniedAsksAgainAndAGrantHandlesItAgainCountingTwice) {
     platform::setMicrophonePermissionAnswer("denied");
     start();
@@ -256,6 +295,18 @@ TEST_F(PageRecordTest, APressWhileDeniedAsksAgainAndAGrantHandlesItAgainCounting
 
 // The first take is stopped early: its limit is cancelled and never ends the
 // second, which is left running.
+TEST_F(PageRecordTest, AnAnswerAfterThePageWasLeftReachesNothing) {
+    platform::setMicrophonePermissionAnswer("denied");
+    start();
+    platform::setMicrophonePermissionAnswer("none");
+    page()->doRecord();
+    page()->doBack();
+    ASSERT_TRUE(runUntil([this] { return !page(); }, 120));
+    platform::setMicrophonePermissionAnswer("granted");
+    frames(30);
+    EXPECT_EQ(E::getCountSO("record_count"), 1) << "the press was not handled again";
+}
+
 TEST_F(PageRecordTest, ATakeLeftRunningEndsAtThirtySecondsAndPlaysBackwardsHalfASecondLater) {
     start();
     recordTake();
@@ -371,7 +422,9 @@ TEST_F(PageRecordTest, TheStopButtonIsHiddenAndCannotBePressedForHalfASecondAfte
         EXPECT_EQ(stop->alpha, 1);
         EXPECT_TRUE(stop->monitor_proximity);
         EXPECT_TRUE(page()->recorder()->recording) << "capture starts at the same moment";
+        EXPECT_FALSE(page()->interactions()->active()) << "the page's own buttons, back included, are out of reach";
         stopTake();
+        EXPECT_TRUE(page()->interactions()->active());
         frames(40);
     }
 }
@@ -417,6 +470,7 @@ TEST_F(PageRecordTest, LeavingJustAfterATakeStopsEverythingAndNothingReachesTheO
     page()->doBack();
     frames(120);
     EXPECT_EQ(page(), nullptr) << "the page was left";
+    EXPECT_EQ(entry->app()->page()->classInfo().name, "PageHome");
     EXPECT_FALSE(take->is_reversing()) << "the automatic playback never came";
     EXPECT_EQ(take->player(), nullptr) << "the take went with the page";
 }

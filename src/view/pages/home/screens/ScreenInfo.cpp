@@ -48,8 +48,10 @@ void ScreenInfo::doGraphicsEvent(platform::Notice* thisEvent) {
 void ScreenInfo::entitiesReady() {
     Super::entitiesReady();
     ScreenControls::takeOverGroup(*this);
-    ScreenControls::wire(*this, BUTTON_CLOSE, InteractionMonitor::EVENT_DOWN, Function::bind(this, &ScreenInfo::doClose));
-    ScreenControls::wire(*this, BUTTON_RATE, InteractionMonitor::EVENT_CLICK, Function::bind(this, &ScreenInfo::doRate));
+    ScreenControls::wire(*this, BUTTON_CLOSE, InteractionMonitor::EVENT_DOWN,
+                         Function::bind(this, &ScreenInfo::doClose));
+    ScreenControls::wire(*this, BUTTON_RATE, InteractionMonitor::EVENT_CLICK,
+                         Function::bind(this, &ScreenInfo::doRate));
     ScreenControls::wire(*this, BUTTON_VISIT, InteractionMonitor::EVENT_CLICK,
                          Function::bind(this, &ScreenInfo::doVisit));
     for (const std::string& name : hoverList()) {

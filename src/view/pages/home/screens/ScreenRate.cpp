@@ -31,8 +31,10 @@ void ScreenRate::doGraphicsEvent(platform::Notice* thisEvent) {
 void ScreenRate::entitiesReady() {
     Super::entitiesReady();
     ScreenControls::takeOverGroup(*this);
-    ScreenControls::wire(*this, BUTTON_CLOSE, InteractionMonitor::EVENT_DOWN, Function::bind(this, &ScreenRate::doClose));
-    ScreenControls::wire(*this, BUTTON_RATE, InteractionMonitor::EVENT_CLICK, Function::bind(this, &ScreenRate::doRate));
+    ScreenControls::wire(*this, BUTTON_CLOSE, InteractionMonitor::EVENT_DOWN,
+                         Function::bind(this, &ScreenRate::doClose));
+    ScreenControls::wire(*this, BUTTON_RATE, InteractionMonitor::EVENT_CLICK,
+                         Function::bind(this, &ScreenRate::doRate));
 }
 
 void ScreenRate::update(platform::Notice*) { ScreenControls::placeScene(*this); }
