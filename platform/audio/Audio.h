@@ -29,7 +29,8 @@ void setMicrophoneInput(MicrophoneInput input, const std::string& wavPath = "");
 
 // How the user answers permission requests from now on: "granted", "denied",
 // or "none" (never answered). The status reads "unknown" until the next
-// request is answered; requests still pending are answered at once (on the
+// request is answered, unless a request was already answered with this same
+// answer (then it stays); requests still pending are answered at once (on the
 // next frame). Returns false, changing nothing, for any other text. Without a
 // call, a capture source counts as granted from the start.
 bool setMicrophonePermissionAnswer(std::string_view answer);

@@ -261,7 +261,9 @@ bool applyPermissionAnswer(std::string_view answer) {
     MicHub& h = MicHub::get();
     h.ensure();
     h.answer = std::string(answer);
-    h.status = "unknown";
+    // The same answer again takes nothing back: a grant the app was given
+    // stays, and a capture running on it goes on.
+    if (h.status != h.answer) h.status = "unknown";
     h.updateCapture();
     if (h.answer != "none")
         for (int i = 0; i < h.pending; ++i) h.postAnswer();

@@ -255,6 +255,27 @@ TEST_F(MicrophoneTest, NoSampleBeforePermissionIsGranted) {
     EXPECT_EQ(blocks[0].samples[0], src[0]);  // nothing was used up while denied
 }
 
+// A script that says "granted" again mid-session must not take back the grant
+// a running take lives on.
+TEST_F(MicrophoneTest, TheSameAnswerAgainKeepsAGivenGrantAndItsCapture) {
+    auto src = distinctSamples(4 * 1024);
+    useFile(src);
+    setMicrophonePermissionAnswer("granted");
+    listen();
+    mic->requestPermission();
+    FrameLoop::instance().runFrames(3);
+    ASSERT_EQ(mic->permissionStatus(), "granted");
+    const size_t before = blocks.size();
+    ASSERT_GE(before, 1u);
+    setMicrophonePermissionAnswer("granted");
+    EXPECT_EQ(mic->permissionStatus(), "granted");
+    FrameLoop::instance().runFrames(20);
+    ASSERT_EQ(blocks.size(), 4u);
+    EXPECT_EQ(blocks[before].samples[0], src[before * 1024]);  // the file went on where it was
+    setMicrophonePermissionAnswer("denied");  // another answer still starts afresh
+    EXPECT_EQ(mic->permissionStatus(), "unknown");
+}
+
 TEST_F(MicrophoneTest, RemovingTheListenerStopsCaptureAndAddingItGoesOn) {
     auto src = distinctSamples(3 * 1024);
     useFile(src);
