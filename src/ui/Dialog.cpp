@@ -86,6 +86,7 @@ b.field<&Dialog::list_props>("list_props");
 b.field<&Dialog::list_item_props>("list_item_props");
 b.field<&Dialog::list_as_dropdown>("list_as_dropdown");
 b.field<&Dialog::list_dropdown_default>("list_dropdown_default");
+b.field<&Dialog::edit_class>("edit_class");
 b.field<&Dialog::select_function>("select_function");
 b.field<&Dialog::selection_made>("selection_made");
 )
@@ -217,7 +218,9 @@ void Dialog::buildClip() {
     cross->setVisible(false);
     h->addChild(cross);
     if (has_list()) {
-        auto e = Create::buttonClip("edit", 18, 0x000000, "Arial", 0xCCCCCC, false, 0, 0, 5);
+        Ref<platform::DisplayObject> e;
+        if (edit_class) e = Ref<platform::DisplayObject>(edit_class->call().as<platform::DisplayObject>());
+        if (!e) e = Create::buttonClip("edit", 18, 0x000000, "Arial", 0xCCCCCC, false, 0, 0, 5);
         e->setName("mc_button_edit");
         e->setVisible(false);
         e->setX(5);
@@ -378,6 +381,8 @@ void Dialog::destroy() {
     if (clip_) helpers::Listen::destroy(platform::Value(clip_));
     ok_function = nullptr;
     cancel_function = nullptr;
+    select_function = nullptr;
+    edit_class = nullptr;
     helpers::Listen::removeAll(this);
     Fn told = std::move(destroyed_handler_);
     destroyed_handler_ = nullptr;

@@ -118,6 +118,9 @@ public:
     BagRef list_item_props;
     bool list_as_dropdown = false;
     std::string list_dropdown_default = "Select";
+    // Makes the edit button, called without arguments; its label is its
+    // child text field "txt_title". Without one, the framework button.
+    Fn edit_class;
     Fn select_function;
     bool selection_made = false;
 

@@ -2,6 +2,7 @@
 // scrolling message, on the shell's stage.
 #include "helpers/Clip.h"
 #include "platform/display/PixelBuffer.h"
+#include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
 #include "platform/runtime/StageInput.h"
 #include "platform/xml/XML.h"
@@ -208,6 +209,19 @@ TEST_F(DialogLists, EditModeRenamesTheButtonDimsTheOthersAndIgnoresChoices) {
     d->list()->item(0)->doClick(nullptr);
     EXPECT_EQ(chosen, 1);
     EXPECT_EQ(heard, (std::vector<std::string>{"deletion", "selection"}));
+}
+
+TEST_F(DialogLists, AnEditClassMakesTheEditButton) {
+    auto made = make<platform::Sprite>();
+    auto label = make<platform::TextField>();
+    label->setName("txt_title");
+    label->setText("Change");
+    made->addChild(label);
+    Ref<Dialog> d = listDialog(items({"A"}), {{"edit_class", Value(Function::of([made] { return Value(made); }))}});
+    EXPECT_EQ(d->edit(), made.get());
+    EXPECT_TRUE(made->visible());
+    d->doEditToggle();
+    EXPECT_EQ(label->text(), "Done");
 }
 
 TEST_F(DialogLists, ADisabledButtonIsDrawnThirtyPercentDarker) {
