@@ -74,6 +74,21 @@ b.field<&Dialog::close_cross_size>("close_cross_size");
 b.field<&Dialog::close_cross_bg_stroke_colour>("close_cross_bg_stroke_colour");
 b.field<&Dialog::close_cross_stroke_width>("close_cross_stroke_width");
 b.field<&Dialog::close_cross_bg_stroke_width>("close_cross_bg_stroke_width");
+b.field<&Dialog::is_input>("is_input");
+b.field<&Dialog::input_type>("input_type");
+b.field<&Dialog::input_bg_colour>("input_bg_colour");
+b.field<&Dialog::input_border_colour>("input_border_colour");
+b.field<&Dialog::list_data>("list_data");
+b.field<&Dialog::list_height>("list_height");
+b.field<&Dialog::list_font_size>("list_font_size");
+b.field<&Dialog::list_edit>("list_edit");
+b.field<&Dialog::list_props>("list_props");
+b.field<&Dialog::list_item_props>("list_item_props");
+b.field<&Dialog::list_as_dropdown>("list_as_dropdown");
+b.field<&Dialog::list_dropdown_default>("list_dropdown_default");
+b.field<&Dialog::edit_class>("edit_class");
+b.field<&Dialog::select_function>("select_function");
+b.field<&Dialog::selection_made>("selection_made");
 )
 
 Ref<Dialog> Dialog::create(const std::string& title, const std::string& message, const BagRef& bag) {
@@ -124,6 +139,8 @@ platform::DisplayObject* Dialog::cancel() {
 }
 
 bool Dialog::has_message() const {
+    // An input field counts even when empty: the buttons go below it.
+    if (is_input) return true;
     platform::TextField* f = message_field();
     return f && f->text() != "";
 }
@@ -200,6 +217,16 @@ void Dialog::buildClip() {
     cross->setName("mc_close");
     cross->setVisible(false);
     h->addChild(cross);
+    if (has_list()) {
+        Ref<platform::DisplayObject> e;
+        if (edit_class) e = Ref<platform::DisplayObject>(edit_class->call().as<platform::DisplayObject>());
+        if (!e) e = Create::buttonClip("edit", 18, 0x000000, "Arial", 0xCCCCCC, false, 0, 0, 5);
+        e->setName("mc_button_edit");
+        e->setVisible(false);
+        e->setX(5);
+        e->setY(5);
+        h->addChild(e);
+    }
 }
 
 void Dialog::buildBG(double w, double h) {
@@ -230,8 +257,13 @@ void Dialog::init() {
         message->setWidth(title->width());
         message->setX(title->x());
     }
+    if (is_input) initInput(message);
+    if (max_message_height > 0) initMessageScroll(message);
     double messageBottom =
         message->y() + (max_message_height > 0 ? max_message_height : message->height());
+    // The buttons and the box's edge go below the list when there is one.
+    double contentBottom = has_list() ? placeList(messageBottom) : messageBottom;
+    bool hasContent = has_message() || has_list();
 
     platform::DisplayObject* okButton = ok();
     platform::DisplayObject* cancelButton = cancel();
@@ -240,7 +272,7 @@ void Dialog::init() {
     okButton->setVisible(ok_visible());
     cancelButton->setVisible(cancel_visible());
 
-    double buttonY = (has_message() ? messageBottom + message_space_below : Clip::bottom(title, h)) +
+    double buttonY = (hasContent ? contentBottom + message_space_below : Clip::bottom(title, h)) +
                      title_space_below;
     okButton->setY(buttonY);
     cancelButton->setY(buttonY);
@@ -250,8 +282,8 @@ void Dialog::init() {
         boxBottom = Clip::bottom(okButton, h);
     else if (cancel_visible())
         boxBottom = Clip::bottom(cancelButton, h);
-    else if (has_message())
-        boxBottom = messageBottom;
+    else if (hasContent)
+        boxBottom = contentBottom;
     else
         boxBottom = Clip::bottom(title, h);
     boxBottom += margin_vert;
@@ -334,14 +366,23 @@ void Dialog::destroy() {
     mouse_block = nullptr;
     if (clip_) {
         if (auto* h = holder()) {
-            for (const char* name : {"mc_button_ok", "mc_button_cancel"})
+            for (const char* name : {"mc_button_ok", "mc_button_cancel", "mc_button_edit"})
                 if (auto* b = Clip::child(h, name)) helpers::Listen::destroy(platform::Value(Ref<platform::DisplayObject>(b)));
         }
     }
+    if (list_) list_->destroy();
+    list_ = nullptr;
+    if (dropdown_) dropdown_->destroy();
+    dropdown_ = nullptr;
+    if (message_scroll_) message_scroll_->destroy();
+    message_scroll_ = nullptr;
+    input_item_ = nullptr;
     if (form_) form_->destroy();
     if (clip_) helpers::Listen::destroy(platform::Value(clip_));
     ok_function = nullptr;
     cancel_function = nullptr;
+    select_function = nullptr;
+    edit_class = nullptr;
     helpers::Listen::removeAll(this);
     Fn told = std::move(destroyed_handler_);
     destroyed_handler_ = nullptr;

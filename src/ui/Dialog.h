@@ -4,7 +4,12 @@
 // on its own origin. Each press is sent under its own event name; after one
 // press the dialog takes no more pointer input and waits to be removed.
 
+#include "ui/Scroll.h"
 #include "ui/form/Form.h"
+#include "units/UnitGrid.h"
+#include "units/UnitTextSimple.h"
+
+#include "platform/xml/XML.h"
 
 #include "platform/core/Containers.h"
 #include "platform/core/Notifier.h"
@@ -26,6 +31,9 @@ public:
     // The two names are crossed on purpose: listeners rely on them.
     static constexpr const char* EVENT_SELECTION = "list_selection";
     static constexpr const char* EVENT_LIST_SELECTION = "selection";
+    static constexpr const char* EVENT_DELETION = "deletion";
+    static constexpr const char* INPUT_TYPE_STRING = "string";
+    static constexpr const char* INPUT_TYPE_NUMBER = "number";
     static constexpr double NaN = __builtin_nan("");
 
     using Fn = platform::Ref<platform::Function>;
@@ -96,6 +104,25 @@ public:
     double close_cross_bg_stroke_colour = 0xCCCCCC;
     double close_cross_stroke_width = 2;
     double close_cross_bg_stroke_width = 1;
+    // Input field.
+    bool is_input = false;
+    std::string input_type = INPUT_TYPE_STRING;
+    double input_bg_colour = 0xEEEEEE;
+    double input_border_colour = 0xBBBBBB;
+    // List of choices.
+    platform::Ref<platform::XML> list_data;
+    double list_height = 300;
+    double list_font_size = 18;
+    bool list_edit = true;
+    BagRef list_props;
+    BagRef list_item_props;
+    bool list_as_dropdown = false;
+    std::string list_dropdown_default = "Select";
+    // Makes the edit button, called without arguments; its label is its
+    // child text field "txt_title". Without one, the framework button.
+    Fn edit_class;
+    Fn select_function;
+    bool selection_made = false;
 
     platform::Clip* clip() const { return clip_.get(); }
     platform::Sprite* holder() const;
@@ -109,7 +136,20 @@ public:
     bool ok_visible() const { return ok_text != ""; }
     bool cancel_visible() const { return cancel_text != ""; }
     double content_width() const { return content_width_; }
-    bool has_list() const { return false; }
+    bool has_list() const { return bool(list_data); }
+    bool editing() const;
+    int32_t selection_index() const;
+    platform::Ref<platform::XML> selection_data() const;
+    platform::Ref<units::UnitBase> delete_item() const;
+    int32_t kill_index() const;
+    // The entry as typed. A number entry reads "" until it holds one valid
+    // number (no stray letters, at most one point), so callers never take a
+    // malformed one; input_error says why it was refused.
+    std::string input_value() const;
+    std::string input_error() const;
+    units::UnitGrid* list() const { return list_.get(); }
+    units::UnitTextSimple* dropdown() const { return dropdown_.get(); }
+    ui::Scroll* message_scroll() const { return message_scroll_.get(); }
     bool has_message() const;
     const std::string& selection() const { return selection_; }
     bool is_ok() const { return selection_ == "ok"; }
@@ -125,6 +165,14 @@ public:
     virtual void doOK();
     virtual void doCancel();
     virtual void doClose();
+
+    virtual void initList();
+    virtual void doDropDownToggle();
+    virtual void doItemDeleted();
+    virtual void doEditToggle();
+    // Dims a button 30 % toward black and makes it ignore the pointer, or
+    // undoes both.
+    static void disableButton(platform::DisplayObject* button, bool enable = false);
 
     virtual void destroy();
 
@@ -148,11 +196,20 @@ protected:
     BagRef props_;
     platform::Ref<platform::Clip> clip_;
     platform::Ref<ui::form::Form> form_;
+    platform::Ref<units::UnitGrid> list_;
+    platform::Ref<units::UnitTextSimple> dropdown_;
+    platform::Ref<ui::Scroll> message_scroll_;
+    platform::Ref<ui::form::InputItem> input_item_;
     std::string selection_;
     double content_width_ = 0;
 
 private:
     void afterPress();
+    void initInput(platform::TextField* message);
+    void initMessageScroll(platform::TextField* message);
+    double placeList(double top);
+    void doChoice();
+    platform::Ref<platform::Bag> itemBag() const;
     bool destroyed_ = false;
     Fn destroyed_handler_;
 };

@@ -19,6 +19,7 @@
 #include "platform/xml/XML.h"
 #include "ui/Dialog.h"
 
+#include "DialogStage.h"
 #include "FreshShell.h"
 
 #include <gtest/gtest.h>
@@ -40,45 +41,7 @@ constexpr double NaN = __builtin_nan("");
 
 namespace {
 
-struct Dialogs : ::testing::Test {
-    std::string dir;
-    Ref<platform::Stage> stage;
-    Ref<application::air::MainAir> entry;
-    DialogManager* manager = nullptr;
-
-    void SetUp() override {
-        dir = shelltest::freshShell("dialogs", stage);
-        entry = make<application::air::MainAir>();
-        entry->setTotalFrames(1);
-        entry->_app_class_name = shelltest::plainApplication();
-        entry->initDefault();
-        stage->addChildAt(entry, 0);
-        frame();
-        ASSERT_TRUE(entry->app());
-        manager = entry->app()->chrome()->dialogs();
-        ASSERT_TRUE(manager);
-    }
-    void TearDown() override {
-        platform::Tweener::removeAllTweens();
-        entry = nullptr;
-        if (stage) stage->removeChildren();
-        stage = nullptr;
-        E::reset();
-        Runtime::instance().reset();
-        std::filesystem::remove_all(dir);
-    }
-    static void frame() { platform::FrameLoop::instance().runFrame(); }
-    static Ref<Function> count(int& n) {
-        return Function::of([&n] { ++n; });
-    }
-    // The dialog bag of the standard style with these keys laid over it.
-    Ref<Dialog> standard(const std::string& title, const std::string& message,
-                         std::initializer_list<Bag::Entry> keys = {}) {
-        auto bag = manager->dialog_props();
-        for (const auto& k : keys) bag->set(k.first, k.second);
-        return Dialog::create(title, message, bag);
-    }
-};
+using shelltest::Dialogs;
 
 // What the queue has done so far, read once per frame.
 struct Probe {
