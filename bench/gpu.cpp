@@ -407,6 +407,32 @@ void BM_WriteAndUploadThousandQuadsRaw(benchmark::State& state) {
 BENCHMARK(BM_WriteAndUploadThousandQuadsRaw)->Unit(benchmark::kMicrosecond);
 BENCH_RAW_EQUIVALENT(BM_WriteAndUploadThousandQuads, BM_WriteAndUploadThousandQuadsRaw);
 
+// (e) The goal's own figure: CPU time of the main thread for writing the
+// 1,000 quads and uploading them, with no draw call at all.
+void BM_WriteAndUploadThousandQuadsNoDraw(benchmark::State& state) {
+    Engine engine;
+    if (!engine.start(state)) return;
+    engine.add(positions(kQuads), kSide, kSide, kCell, kCell);
+    GPU::draw_batches = false;
+    for (auto _ : state) GPU::instance()->render(engine.scene, nullptr, false, false);
+    GPU::draw_batches = true;
+}
+BENCHMARK(BM_WriteAndUploadThousandQuadsNoDraw)->Unit(benchmark::kMicrosecond);
+
+// A plain loop writing the same 96-byte quads into one buffer, and one upload.
+void BM_WriteAndUploadThousandQuadsNoDrawRaw(benchmark::State& state) {
+    Plain plain;
+    if (!plain.start(state)) return;
+    auto at = positions(kQuads);
+    for (auto _ : state) {
+        plain.write(at, kSide, kSide, kCell, kCell);
+        plain.vertices->uploadFromVector(plain.memory, 0, kQuads * 4);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_WriteAndUploadThousandQuadsNoDrawRaw)->Unit(benchmark::kMicrosecond);
+BENCH_RAW_EQUIVALENT(BM_WriteAndUploadThousandQuadsNoDraw, BM_WriteAndUploadThousandQuadsNoDrawRaw);
+
 }  // namespace
 
 BENCH_RATIO_MAIN()

@@ -129,8 +129,12 @@ protected:
     GpuTexture(GpuContext* owner, int width, int height, bool rectangle);
 
 private:
+    // The storage is made by the first upload, which fills all of it; a
+    // texture drawn before any upload gets cleared storage then.
+    void ensureStorage();
     int width_, height_;
     bool rectangle_;
+    bool stored_ = false;
     friend class GpuContext;
 };
 

@@ -172,8 +172,7 @@ Ref<GpuTexture> GpuContext::makeTexture(int w, int h, bool rect) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    GLenum fmt = glhost::hasBgraUpload() ? GL_BGRA_EXT : GL_RGBA;
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(fmt), w, h, 0, fmt, GL_UNSIGNED_BYTE, nullptr);
+    // No storage yet: clearing it here would be wasted on the upload that follows.
     t->name_ = n;
     return t;
 }
@@ -404,7 +403,9 @@ void GpuContext::drawTriangles(GpuIndexBuffer* indexBuffer, int firstIndex, int 
     for (int i = 0; i < kSlots; ++i) {
         glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
         GpuTexture* t = s.textures[i].get();
-        glBindTexture(GL_TEXTURE_2D, t && t->alive() ? t->name_ : 0);
+        const bool bound = t && t->alive();
+        if (bound) t->ensureStorage();
+        glBindTexture(GL_TEXTURE_2D, bound ? t->name_ : 0);
     }
     glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer->name_);

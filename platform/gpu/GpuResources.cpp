@@ -152,6 +152,7 @@ void GpuTexture::uploadFromBytes(const uint8_t* bgra, size_t size) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    stored_ = true;
     if (glhost::hasBgraUpload()) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, width_, height_, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, bgra);
     } else {
@@ -160,6 +161,15 @@ void GpuTexture::uploadFromBytes(const uint8_t* bgra, size_t size) {
         for (size_t i = 0; i < need; i += 4) std::swap(rgba[i], rgba[i + 2]);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     }
+}
+
+void GpuTexture::ensureStorage() {
+    if (stored_) return;
+    stored_ = true;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, name_);
+    const GLenum fmt = glhost::hasBgraUpload() ? GL_BGRA_EXT : GL_RGBA;
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(fmt), width_, height_, 0, fmt, GL_UNSIGNED_BYTE, nullptr);
 }
 
 void GpuTexture::uploadFromPixelBuffer(const PixelBuffer& source) {

@@ -87,6 +87,7 @@ std::string GPU::smoothing = "none";
 double GPU::max_texture_size = 4096;
 bool GPU::do_debug = false;
 bool GPU::grab_frame = false, GPU::grab_frame_on_present = false;
+bool GPU::draw_batches = true;
 
 Ref<platform::GpuContext> GPU::context;
 platform::GpuSlot* GPU::stage_3d = nullptr;
@@ -318,7 +319,7 @@ void GPU::drawBatch(platform::GpuTexture* sheet, int32_t sheetIndex, int32_t man
     }
     context->setVertexBufferAt(0, _vertex_buffer.get(), 0, platform::GpuVertexFormat::Float3);
     context->setVertexBufferAt(1, _vertex_buffer.get(), 3, platform::GpuVertexFormat::Float3);
-    context->drawTriangles(_index_buffer.get(), 0, 2 * std::min(quads, int32_t{_max_object_count}));
+    if (draw_batches) context->drawTriangles(_index_buffer.get(), 0, 2 * std::min(quads, int32_t{_max_object_count}));
 }
 
 // The programs ------------------------------------------------------------
@@ -485,6 +486,7 @@ void GPU::reset() {
     smoothing = "none";
     max_texture_size = 4096;
     do_debug = grab_frame = grab_frame_on_present = false;
+    draw_batches = true;
     SHADER_VERSION = 3;
     view_matrix = kIdentity;
     _items_per_vertice = 3;

@@ -75,6 +75,9 @@ public:
     static double max_texture_size;
     static bool do_debug;
     static bool grab_frame, grab_frame_on_present;
+    // False: batches are written and uploaded but not drawn, so the main
+    // thread's own cost of a frame can be measured apart from the driver's.
+    static bool draw_batches;
 
     // State.
     static platform::Ref<platform::GpuContext> context;

@@ -11,9 +11,27 @@
 #include "helpers/Pool.h"
 #include "platform/core/Log.h"
 
+#include <typeinfo>
+
 namespace game::display {
 
 using platform::Ref;
+
+namespace {
+
+// Most items are plain entities: an exact type check spares the full cast
+// for each of them, every frame; groups and other kinds still take the cast.
+entity::Entity* entityOf(const platform::Value& item) {
+    platform::Object* o = item.asObject();
+    if (o) {
+        const std::type_info& type = typeid(*o);
+        if (type == typeid(platform::detail::Made<entity::Entity>) || type == typeid(entity::Entity))
+            return static_cast<entity::Entity*>(o);
+    }
+    return dynamic_cast<entity::Entity*>(o);
+}
+
+}  // namespace
 
 GPU::GPU() = default;
 GPU::~GPU() = default;
@@ -91,7 +109,7 @@ void GPU::render(scene::ITexturedLayout& scene, const std::vector<Ref<TextureMan
                 auto* ofType = typeItem->item.as<tool::NamedArrayFast>();
                 if (!ofType) continue;
                 for (const auto& entityItem : ofType->_items) {
-                    auto* entity = entityItem->item.as<Entity>();
+                    auto* entity = entityOf(entityItem->item);
                     DisplayTexture* d = entity ? entity->display_texture.get() : nullptr;
                     if (!d || !d->atlas || d->atlas->manager_id != M || !d->_frame || !d->_frame->hasPixels()) continue;
                     const double ex = entity->x(), ey = entity->y(), ez = entity->z();

@@ -282,6 +282,35 @@ TEST_F(GpuTest, PremultipliedBlendingOverAClearedBuffer) {
     EXPECT_TRUE(cap.contains("GPU context: setBlendFactors: unknown factor \"sideways\""));
 }
 
+// A texture is given its storage by its first upload; one drawn before any
+// upload still samples as cleared, transparent black.
+TEST_F(GpuTest, ATextureDrawnBeforeAnyUploadSamplesAsCleared) {
+    GpuContext* c = obtain();
+    ASSERT_NE(c, nullptr);
+    c->configureBackBuffer(32, 32, 0, false);
+    auto p = c->createProgram();
+    ASSERT_TRUE(p->upload(kVertex, kTextured));
+    for (bool rectangle : {false, true}) {
+        auto tex = rectangle ? c->createRectangleTexture(4, 4) : c->createTexture(4, 4);
+        c->clear(0.2, 0.2, 0.2, 1);
+        c->setBlendFactors("one", "zero");
+        drawQuad(*c, *p, tex.get());
+        Pixel got = at(*c, 16, 16);
+        EXPECT_EQ(got.r, 0) << rectangle;
+        EXPECT_EQ(got.g, 0) << rectangle;
+        EXPECT_EQ(got.b, 0) << rectangle;
+        EXPECT_EQ(got.a, 0) << rectangle;
+        // Its first upload still lands whole.
+        std::vector<uint8_t> red(4 * 4 * 4);
+        for (size_t i = 0; i < red.size(); i += 4) red[i + 2] = red[i + 3] = 255;
+        tex->uploadFromBytes(red);
+        drawQuad(*c, *p, tex.get());
+        got = at(*c, 16, 16);
+        EXPECT_EQ(got.r, 255) << rectangle;
+        EXPECT_EQ(got.a, 255) << rectangle;
+    }
+}
+
 TEST_F(GpuTest, ConstantsReachTheProgramAndClearUsesEveryChannel) {
     GpuContext* c = obtain();
     ASSERT_NE(c, nullptr);

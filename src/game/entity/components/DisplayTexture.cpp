@@ -123,13 +123,10 @@ void DisplayTexture::takeFromPools() {
         if (!corners_) corners_ = platform::make<platform::Array>();
     }
     while (corners_->size() < 4) corners_->push(Pool::point());
-    for (auto& d : displacements_)
-        if (!d) d = Pool::point();
     if (!_offset) _offset = Pool::point();
     if (!_offset_scale) _offset_scale = Pool::point();
     if (!pivot_) pivot_ = Pool::point();
     if (!_last_scale_offset) _last_scale_offset = Pool::point();
-    if (!last_frame_rect_) last_frame_rect_ = Pool::rectangle();
     if (!hitter_offset_bounds) hitter_offset_bounds = Pool::rectangle();
 }
 
@@ -196,15 +193,13 @@ void DisplayTexture::destroy() {
         Pool::poolCustom(Value(corners_), Pool::TYPE_VECTOR_POINT);
         corners_ = nullptr;
     }
-    for (auto& d : displacements_) {
-        Pool::setPoint(d);
-        d = nullptr;
-    }
+    displacements_ = {};
+    last_frame_rect_ = {};
     for (Ref<Point>* p : {&_offset, &_offset_scale, &pivot_, &_last_scale_offset, &_hitter_offset}) {
         Pool::setPoint(*p);
         *p = nullptr;
     }
-    for (Ref<Rectangle>* r : {&last_frame_rect_, &hitter_offset_bounds, &hitter_rect}) {
+    for (Ref<Rectangle>* r : {&hitter_offset_bounds, &hitter_rect}) {
         Pool::setRectangle(*r);
         *r = nullptr;
     }
@@ -485,15 +480,15 @@ void DisplayTexture::setScale(double thisScaleX, double thisScaleY, bool, bool t
 // --- Quad ---
 
 void DisplayTexture::cornerOf(int i, double& cx, double& cy) const {
-    const Rectangle& f = *last_frame_rect_;
-    cx = (i == 0 || i == 1) ? f.left() : f.right();
-    cy = (i == 0 || i == 3) ? f.top() : f.bottom();
+    const Box& f = last_frame_rect_;
+    cx = (i == 0 || i == 1) ? f.x : f.x + f.width;
+    cy = (i == 0 || i == 3) ? f.y : f.y + f.height;
 }
 
 void DisplayTexture::prepareQuad(double thisX, double thisY, double thisRotation, double turnBase, bool turnedMirror,
                                  double& ox, double& oy) {
     const Rectangle& f = *_frame->_frame_rect;
-    Rectangle& last = *last_frame_rect_;
+    Box& last = last_frame_rect_;
     const double sx = scale_x + _offset_scale->x;
     const double sy = scale_y + _offset_scale->y;
     const bool frameChanged = f.x != last.x || f.y != last.y || f.width != last.width || f.height != last.height;
@@ -527,8 +522,8 @@ void DisplayTexture::prepareQuad(double thisX, double thisY, double thisRotation
             double cx, cy;
             cornerOf(i, cx, cy);
             const Point* p = corners_->items[static_cast<size_t>(i)].as<Point>();
-            displacements_[static_cast<size_t>(i)]->x = (p->x - cx) * w2_;
-            displacements_[static_cast<size_t>(i)]->y = -(p->y - cy) * h2_;
+            displacements_[static_cast<size_t>(i)].x = (p->x - cx) * w2_;
+            displacements_[static_cast<size_t>(i)].y = -(p->y - cy) * h2_;
         }
     }
     ox = thisX * w2_;
@@ -556,7 +551,7 @@ void DisplayTexture::buildQuad(double thisX, double thisY, double thisZ, double 
     static constexpr int CORNER_OF_VERTEX[4] = {1, 0, 3, 2};
     static constexpr int RAW_OF_VERTEX[4] = {0, 4, 8, 12};
     for (int v = 0; v < 4; ++v) {
-        const Point& d = *displacements_[CORNER_OF_VERTEX[v]];
+        const Displacement& d = displacements_[CORNER_OF_VERTEX[v]];
         double* o = out + v * 6;
         o[0] = raw[RAW_OF_VERTEX[v]] + ox + d.x;
         o[1] = raw[RAW_OF_VERTEX[v] + 1] + oy + d.y;

@@ -172,12 +172,20 @@ private:
     void buildQuad(double thisX, double thisY, double thisZ, double thisRotation, double thisAlpha, double turnBase,
                    bool turnedMirror, double (&out)[24]);
 
-    platform::Ref<platform::Rectangle> last_frame_rect_;
+    // Kept inside the component, not behind references: the renderer reads
+    // them for every entity of every frame.
+    struct Box {
+        double x = 0, y = 0, width = 0, height = 0;
+    };
+    struct Displacement {
+        double x = 0, y = 0;
+    };
+    Box last_frame_rect_;
     int32_t sequence_length_ = 1;
     double step_clock_ = 0;
     double step_position_ = 0;
     platform::Ref<platform::Array> corners_;
-    std::array<platform::Ref<platform::Point>, 4> displacements_;
+    std::array<Displacement, 4> displacements_{};
     platform::Ref<platform::Point> pivot_;
     double w2_ = 0;
     double h2_ = 0;
