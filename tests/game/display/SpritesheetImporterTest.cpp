@@ -275,7 +275,8 @@ TEST_F(AtlasFiles, SheetsOutsideTheDataFolderAreNotLoaded) {
         } else {
             // Stand-in pictures keep the places of the refused ones.
             ASSERT_EQ(in->spritesheets()->length(), 2) << kind;
-            auto* bitmap = dynamic_cast<platform::Bitmap*>(in->next_spritesheet().asObject());
+            const Value sheet = in->next_spritesheet();
+            auto* bitmap = dynamic_cast<platform::Bitmap*>(sheet.asObject());
             ASSERT_TRUE(bitmap && bitmap->bitmapData()) << kind;
             EXPECT_NE(bitmap->bitmapData()->width(), in->texture_sizes[0]->width) << kind;
         }
