@@ -68,16 +68,7 @@ bool validRelative(const std::string& path) {
     }
 }
 
-// Whether the path, with every link that exists resolved, lies in the base.
-bool within(const fs::path& path, const fs::path& base) {
-    std::error_code ec;
-    fs::path real = fs::weakly_canonical(path, ec);
-    if (ec) return false;
-    fs::path realBase = fs::weakly_canonical(base, ec);
-    if (ec) return false;
-    auto [b, r] = std::mismatch(realBase.begin(), realBase.end(), real.begin(), real.end());
-    return b == realBase.end();
-}
+bool within(const fs::path& path, const fs::path& base) { return LocalStore::holds(base.string(), path.string()); }
 
 void call(const Ref<Function>& fn, const Ref<Notice>& notice) {
     if (fn) fn->call({Value(notice)});

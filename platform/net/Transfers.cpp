@@ -4,11 +4,14 @@
 #include "platform/core/Convert.h"
 #include "platform/core/Log.h"
 #include "platform/loop/FrameLoop.h"
+#include "platform/store/LocalStore.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace platform::net {
@@ -32,6 +35,7 @@ struct Transfer {
     double idleMs = 0;
     double lastActivity = 0;
     size_t reported = SIZE_MAX;
+    std::string localPath;  // set for a file of the data folder, read without curl
     ~Transfer() {
         curl_slist_free_all(headers);
         if (easy) curl_easy_cleanup(easy);
@@ -56,7 +60,7 @@ public:
         ensureRunning();
         t->id = nextId_++;
         t->lastActivity = steadyMs();
-        curl_multi_add_handle(multi_, t->easy);
+        if (t->easy) curl_multi_add_handle(multi_, t->easy);
         uint64_t id = t->id;
         transfers_.push_back(std::move(t));
         return id;
@@ -65,7 +69,7 @@ public:
     void cancel(uint64_t id) {
         auto it = std::find_if(transfers_.begin(), transfers_.end(), [&](auto& t) { return t->id == id; });
         if (it == transfers_.end()) return;
-        curl_multi_remove_handle(multi_, (*it)->easy);
+        if ((*it)->easy) curl_multi_remove_handle(multi_, (*it)->easy);
         transfers_.erase(it);
     }
 
@@ -73,6 +77,7 @@ public:
 
     void poll() {
         if (transfers_.empty()) return;
+        readLocalFiles();
         int still = 0;
         curl_multi_perform(multi_, &still);
         int left = 0;
@@ -99,13 +104,14 @@ public:
     static void report(Transfer& t) {
         if (t.received.size() == t.reported || t.received.empty() || !t.events.progress) return;
         t.reported = t.received.size();
-        curl_off_t total = -1;
-        curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+        curl_off_t total = t.easy ? -1 : static_cast<curl_off_t>(t.received.size());
+        if (t.easy) curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
         t.events.progress(static_cast<double>(t.received.size()), total > 0 ? static_cast<double>(total) : 0);
     }
 
     void dropAll() {
-        for (auto& t : transfers_) curl_multi_remove_handle(multi_, t->easy);
+        for (auto& t : transfers_)
+            if (t->easy) curl_multi_remove_handle(multi_, t->easy);
         transfers_.clear();
         handler_ = 0;
     }
@@ -135,8 +141,36 @@ private:
         if (it == transfers_.end()) return nullptr;
         std::unique_ptr<Transfer> t = std::move(*it);
         transfers_.erase(it);
-        curl_multi_remove_handle(multi_, t->easy);
+        if (t->easy) curl_multi_remove_handle(multi_, t->easy);
         return t;
+    }
+
+    // Local files are read whole in the first frame after their start. The
+    // folder is checked again here, as a link may have changed meanwhile.
+    void readLocalFiles() {
+        std::vector<uint64_t> ids;
+        for (auto& t : transfers_)
+            if (!t->localPath.empty()) ids.push_back(t->id);
+        for (uint64_t id : ids) {
+            auto t = take(id);
+            if (!t) continue;
+            Outcome out;
+            std::error_code ec;
+            const std::string& path = t->localPath;
+            if (!LocalStore::holds(LocalStore::defaultDirectory(), path)) {
+                out.error = "the file left the data folder";
+            } else if (!std::filesystem::is_regular_file(path, ec)) {
+                out.error = "no such file";
+            } else {
+                std::ifstream in(path, std::ios::binary);
+                if (in) t->received.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+                if (!in || in.bad()) out.error = "the file could not be read";
+            }
+            if (out.error.empty()) report(*t);
+            out.body = std::move(t->received);
+            out.ok = out.error.empty();
+            if (t->events.done) t->events.done(out);
+        }
     }
 
     void finish(CURL* easy, CURLcode code) {
@@ -190,8 +224,56 @@ std::string schemeOf(std::string_view url) {
     return std::isalpha(static_cast<unsigned char>(scheme[0])) ? scheme : "";
 }
 
+std::string localFileOf(std::string_view url) {
+    if (schemeOf(url) != "file") return "";
+    std::string_view rest = url.substr(5);
+    if (rest.substr(0, 2) != "//") return "";
+    rest.remove_prefix(2);
+    const size_t slash = rest.find('/');
+    if (slash == std::string_view::npos) return "";
+    std::string host(rest.substr(0, slash));
+    std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (!host.empty() && host != "localhost") return "";
+    rest.remove_prefix(slash);
+    rest = rest.substr(0, rest.find_first_of("?#"));
+    std::string path;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        char c = rest[i];
+        if (c == '%') {
+            int hi = i + 2 < rest.size() ? platform::hexDigit(rest[i + 1]) : -1;
+            int lo = hi >= 0 ? platform::hexDigit(rest[i + 2]) : -1;
+            if (lo < 0) return "";
+            c = static_cast<char>(hi * 16 + lo);
+            i += 2;
+        }
+        // A NUL or a line break has no place in a file name we wrote.
+        if (c == '\0' || c == '\r' || c == '\n') return "";
+        path += c;
+    }
+    const std::string folder = LocalStore::defaultDirectory();
+    const std::filesystem::path normal = std::filesystem::path(path).lexically_normal();
+    if (!LocalStore::holds(folder, normal.string())) return "";
+    std::error_code ec;
+    std::filesystem::path real = std::filesystem::weakly_canonical(normal, ec);
+    return ec ? "" : real.string();
+}
+
 uint64_t startTransfer(const URLRequest& request, TransferEvents events, std::string& refusal) {
     std::string scheme = schemeOf(request.url);
+    if (scheme == "file") {
+        std::string path = localFileOf(request.url);
+        std::string method = request.method;
+        std::transform(method.begin(), method.end(), method.begin(), [](unsigned char c) { return std::toupper(c); });
+        if (path.empty() || (!method.empty() && method != "GET")) {
+            refusal = "only http and https addresses are loaded: " + request.url;
+            return 0;
+        }
+        auto t = std::make_unique<Transfer>();
+        t->events = std::move(events);
+        t->localPath = std::move(path);
+        t->idleMs = request.idleTimeout > 0 ? request.idleTimeout : URLRequest::defaultIdleTimeout();
+        return Engine::instance().start(std::move(t));
+    }
     if (scheme != "http" && scheme != "https") {
         refusal = "only http and https addresses are loaded: " + request.url;
         return 0;

@@ -1,7 +1,9 @@
 #pragma once
 // Web transfers run by the main loop: every frame, in its platform stage,
 // they move on without blocking, and their events arrive on the main thread.
-// Only http and https addresses are fetched. Used by the loaders of this folder.
+// Http and https addresses are fetched; a file:// address is read only when
+// it lies in the app's data folder (links followed). Used by the loaders of
+// this folder.
 
 #include "platform/net/URLRequest.h"
 
@@ -26,6 +28,10 @@ struct TransferEvents {
 
 // The scheme of an address, lower-cased ("" when it has none).
 std::string schemeOf(std::string_view url);
+
+// The real path of a file:// address inside the data folder, after
+// percent-decoding, normalising and following links; "" for any other address.
+std::string localFileOf(std::string_view url);
 
 // Starts a transfer and returns its id; 0 (with the reason in `refusal`)
 // when the address is refused.

@@ -10,14 +10,14 @@ PLATFORM_DEFINE_CLASS(URLRequest, "platform.net", b.field<&URLRequest::url>("url
                       b.field<&URLRequest::contentType>("contentType");
                       b.field<&URLRequest::idleTimeout>("idleTimeout");)
 
-namespace {
-
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
+
+namespace {
 
 std::string formDecode(std::string_view s) {
     std::string out;

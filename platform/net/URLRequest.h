@@ -10,6 +10,9 @@
 
 namespace platform {
 
+// The value of a hexadecimal digit, -1 for any other character.
+int hexDigit(char c);
+
 // Form variables: ordered key and value pairs, sent form-encoded. Any key can
 // be set by name, as on a plain object.
 class URLVariables : public Object {

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -48,6 +49,18 @@ std::string LocalStore::defaultDirectory() {
     if (xdg && xdg[0] == '/') return (fs::path(xdg) / "halvorine").string();
     const char* home = std::getenv("HOME");
     return (fs::path(home && home[0] ? home : ".") / ".local" / "share" / "halvorine").string();
+}
+
+bool LocalStore::holds(const std::string& folder, const std::string& path) {
+    std::error_code ec;
+    fs::path real = fs::weakly_canonical(path, ec);
+    if (ec) return false;
+    fs::path realBase = fs::weakly_canonical(folder, ec);
+    if (ec) return false;
+    // weakly_canonical keeps a trailing empty component for "a/b/"; compare without it.
+    if (!realBase.empty() && !realBase.has_filename()) realBase = realBase.parent_path();
+    auto [b, r] = std::mismatch(realBase.begin(), realBase.end(), real.begin(), real.end());
+    return b == realBase.end();
 }
 
 std::string LocalStore::fileNameFor(std::string_view name) {

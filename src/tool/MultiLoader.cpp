@@ -104,12 +104,13 @@ void MultiLoader::loadNextItem() {
     Fn error = Function::bind(this, &MultiLoader::loadError);
     Fn progress = Function::bind(this, &MultiLoader::loadProgress);
     current_item_progress_ratio = 0;
+    // A refused address is a failed item too, so the series never stalls on one.
     if (kind == &SOUND_EXTENSIONS) {
         sound_ = helpers::Net::loadSound(path, done, error, progress);
     } else if (kind) {
         loader_ = helpers::Net::loadFromURL(path, done, error, progress);
+        Listen::listen(loader_->contentLoaderInfo().get(), "securityError", error);
     } else {
-        // A refused address is a failed item too, so the series never stalls on one.
         request_ = helpers::Net::loadBinary(path, done, error, progress, error);
     }
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -312,6 +313,38 @@ TEST_F(MultiImages, DestroyLeavesTheImagesAloneAndClosesTheRequest) {
     EXPECT_NE(bitmap->bitmapData(), nullptr);
     EXPECT_TRUE(heard.names.empty());
     EXPECT_EQ(server.seen().size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// Runs frames until the condition holds, at most `frames`.
+bool framesUntil(const std::function<bool()>& done, int frames = 200) {
+    for (int i = 0; i < frames && !done(); ++i) FrameLoop::instance().runFrame();
+    return done();
+}
+
+TEST(RefusedAddresses, NeitherSeriesStallsOnAPictureAddressTheLoaderRefuses) {
+    // Refused picture addresses: another scheme, and a local file outside the data folder.
+    bool completed = false;
+    LogCapture log;
+    auto series = MultiLoader::create(paths({"ftp://example.com/a.png", "file:///etc/b.png"}),
+                                      Function::of([&] { completed = true; }), "", nullptr, true);
+    ASSERT_TRUE(framesUntil([&] { return completed; }));
+    EXPECT_EQ(series->error_indexes, (std::vector<int32_t>{0, 1}));
+    EXPECT_TRUE(log.contains("MultiLoader - error loading: file:///etc/b.png"));
+    series->destroy();
+
+    auto images = MultiImageLoader::create("file:///etc/p", 2, "png", nullptr, nullptr, true);
+    Heard heard;
+    heard.watch(*images);
+    ASSERT_TRUE(framesUntil([&] { return heard.has("complete"); }));
+    ASSERT_EQ(images->length(), 2);
+    auto* placeholder = dynamic_cast<Bitmap*>(images->images()->at(0).asObject());
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->bitmapData()->height(), 400);
+    images->destroy();
 }
 
 }  // namespace

@@ -1,22 +1,27 @@
 // Saving a capture and reading it back: the atlas file and raw sheets a
-// manager writes, the importer rebuilding atlases and handing out sheets,
-// and atlas or sheet files that lie about their sizes refused.
+// manager writes, the importer rebuilding atlases and handing out sheets
+// through each loader kind, and atlas or sheet files that lie about their
+// sizes refused.
 #include "game/display/SpritesheetImporter.h"
 
 #include "game/display/TextureManager.h"
 #include "helpers/air/FilesAirWrapper.h"
 #include "platform/core/Log.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/PixelBuffer.h"
 #include "platform/display/Clip.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/gpu/Gpu.h"
 #include "platform/loop/FrameLoop.h"
-#include "support/ScratchFolder.h"
+#include "support/DataFolderHome.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,14 +52,16 @@ std::string text(const platform::Rectangle& r) {
 
 class AtlasFiles : public ::testing::Test {
 protected:
+    // The sheets load by file:// address only from the app's own data folder,
+    // so the test's folder stands in for it.
     void SetUp() override {
-        scratch = testsupport::freshScratchFolder("atlasfiles");
-        FilesAirWrapper::files_air_class = make<platform::Files>((scratch / "data").string());
-        atlases = scratch / "data" / "atlases";
+        home = std::make_unique<testsupport::DataFolderHome>("atlasfiles");
+        FilesAirWrapper::files_air_class = make<platform::Files>();
+        atlases = home->dataFolder() / "atlases";
     }
     void TearDown() override {
         FilesAirWrapper::files_air_class = nullptr;
-        fs::remove_all(scratch);
+        home.reset();
     }
     Ref<SpritesheetImporter> importer(const std::string& name, const Ref<platform::Bag>& props = nullptr) {
         return tool::MultiEvent::create<SpritesheetImporter>(nullptr, nullptr, FilesAirWrapper::getFolder("atlases"),
@@ -64,14 +71,24 @@ protected:
         fs::create_directories(atlases);
         std::ofstream(atlases / file, std::ios::binary) << content;
     }
-    fs::path scratch, atlases;
+    // Runs frames until the importer sends "event_complete", at most `frames`.
+    static bool completes(SpritesheetImporter& in, int frames = 200) {
+        bool done = false;
+        in.listenFor(SpritesheetImporter::EVENT_COMPLETE, platform::Function::of([&done] { done = true; }));
+        for (int i = 0; i < frames && !done; ++i) platform::FrameLoop::instance().runFrame();
+        return done;
+    }
+    std::unique_ptr<testsupport::DataFolderHome> home;
+    fs::path atlases;
 };
 
 // A manager named menu fills two sheets, saves each raw sheet as the capture
 // pipeline does and then its atlas file.
-Ref<TextureManager> exportMenu() {
+// With pictures, it also writes each sheet as a PNG.
+Ref<TextureManager> exportMenu(bool pictures = false) {
     auto m = tool::MultiEvent::create<TextureManager>(nullptr, nullptr, std::string("menu"));
     m->id = 3;
+    m->export_own_spritesheets = pictures;
     m->listenFor(TextureManager::EVENT_EXPORT_READY_BYTES, platform::Function::of([m = m.get()] {
         FilesAirWrapper::save(m->export_source_bytes, "texture_menu_" + std::to_string(m->packers.size()) + ".tex",
                               "atlases");
@@ -155,6 +172,116 @@ TEST_F(AtlasFiles, AManagersSheetsAndAtlasesComeBackThroughTheByteLoader) {
     EXPECT_NE(again->getAs<AnimationAtlas>("big"), rebuilt->getAs<AnimationAtlas>("big"));
     EXPECT_EQ(again->getAs<AnimationAtlas>("big")->manager_id, 3);
     in->destroy();
+}
+
+std::vector<uint8_t> fileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool holdsColour(const platform::PixelBuffer& pixels, uint32_t rgb) {
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x)
+            if (pixels.getPixel(x, y) == rgb) return true;
+    return false;
+}
+
+TEST_F(AtlasFiles, TheBinaryKindLoadsTheRawSheetsByAddress) {
+    auto m = exportMenu();
+    auto bag = make<platform::Bag>();
+    bag->set("load_type", Value(SpritesheetImporter::LOAD_TYPE_BINARY));
+    auto in = importer("menu", bag);
+    ASSERT_TRUE(in->atlases_found());
+    platform::LogCapture log;
+    in->loadAtlases();
+    ASSERT_TRUE(completes(*in));
+    EXPECT_TRUE(log.containsPart("SPRITESHEET LOADER - load time="));
+    EXPECT_FALSE(log.containsPart("MultiLoader - error loading"));
+    ASSERT_EQ(in->spritesheets()->length(), 2);
+
+    auto fresh = tool::MultiEvent::create<TextureManager>(nullptr, nullptr, std::string("menu"));
+    for (int i = 0; i < 2; ++i) {
+        auto bytes = in->next_spritesheet().ref<platform::ByteArray>();
+        ASSERT_TRUE(bytes) << i;
+        const auto file = fileBytes(atlases / ("texture_menu_" + std::to_string(i + 1) + ".tex"));
+        EXPECT_EQ(std::vector<uint8_t>(bytes->data(), bytes->data() + bytes->length()), file) << i;
+        fresh->uploadSpritesheet(Value(bytes), in->texture_sizes[i]->width, in->texture_sizes[i]->height);
+    }
+    EXPECT_EQ(fresh->length(), 2);
+    EXPECT_EQ(in->spritesheets()->length(), 0);
+    EXPECT_EQ(in->atlases()->length(), m->length() + 1);  // the virtual clip's atlas too
+    in->destroy();
+}
+
+TEST_F(AtlasFiles, TheImageKindLoadsTheExportedPictures) {
+    exportMenu(true);
+    ASSERT_TRUE(fs::exists(atlases / "texture_menu_2.png"));
+    struct Case {
+        const char* what;
+        bool pixels;
+    };
+    for (const Case c : {Case{"as pictures", false}, Case{"as their pixels", true}}) {
+        auto bag = make<platform::Bag>();
+        bag->set("load_type", Value(SpritesheetImporter::LOAD_TYPE_IMAGE));
+        auto loaderBag = make<platform::Bag>();
+        loaderBag->set("store_bitmapdata", Value(c.pixels));
+        auto in = tool::MultiEvent::create<SpritesheetImporter>(nullptr, nullptr, FilesAirWrapper::getFolder("atlases"),
+                                                                std::string("menu"), bag, loaderBag);
+        in->loadAtlases();
+        ASSERT_TRUE(completes(*in)) << c.what;
+        ASSERT_EQ(in->spritesheets()->length(), 2) << c.what;
+        auto fresh = tool::MultiEvent::create<TextureManager>(nullptr, nullptr, std::string("menu"));
+        for (int i = 0; i < 2; ++i) {
+            Value sheet = in->next_spritesheet();
+            auto* bitmap = dynamic_cast<platform::Bitmap*>(sheet.asObject());
+            Ref<platform::PixelBuffer> pixels = c.pixels ? sheet.ref<platform::PixelBuffer>()
+                                                         : Ref<platform::PixelBuffer>(bitmap ? bitmap->bitmapData() : nullptr);
+            ASSERT_TRUE(pixels) << c.what << " " << i;
+            EXPECT_EQ(pixels->width(), in->texture_sizes[i]->width) << c.what << " " << i;
+            EXPECT_EQ(pixels->height(), in->texture_sizes[i]->height) << c.what << " " << i;
+            // The boxes' colour came back, not the stand-in picture of a failed load.
+            EXPECT_TRUE(holdsColour(*pixels, 0x336699)) << c.what << " " << i;
+            if (c.pixels) fresh->uploadSpritesheet(sheet, pixels->width(), pixels->height());
+        }
+        if (c.pixels) {
+            EXPECT_EQ(fresh->length(), 2);
+        }
+        EXPECT_EQ(in->spritesheets()->length(), 0) << c.what;
+        in->destroy();
+    }
+}
+
+TEST_F(AtlasFiles, SheetsOutsideTheDataFolderAreNotLoaded) {
+    // The sheets in the export folder are links to copies outside the data
+    // folder: neither kind follows them, and each goes on past the refusals.
+    exportMenu(true);
+    const fs::path copy = home->scratch() / "copy";
+    fs::copy(atlases, copy);
+    for (const char* name : {"texture_menu_1.tex", "texture_menu_2.tex", "texture_menu_1.png", "texture_menu_2.png"}) {
+        fs::remove(atlases / name);
+        fs::create_symlink(copy / name, atlases / name);
+    }
+    for (const std::string kind : {SpritesheetImporter::LOAD_TYPE_BINARY, SpritesheetImporter::LOAD_TYPE_IMAGE}) {
+        auto bag = make<platform::Bag>();
+        bag->set("load_type", Value(kind));
+        auto in = importer("menu", bag);
+        ASSERT_TRUE(in->atlases_found()) << kind;
+        platform::LogCapture log;
+        in->loadAtlases();
+        ASSERT_TRUE(completes(*in)) << kind;
+        if (kind == SpritesheetImporter::LOAD_TYPE_BINARY) {
+            EXPECT_TRUE(log.containsPart("MultiLoader - error loading")) << kind;
+            EXPECT_EQ(in->spritesheets()->length(), 0) << kind;
+        } else {
+            // Stand-in pictures keep the places of the refused ones.
+            ASSERT_EQ(in->spritesheets()->length(), 2) << kind;
+            const Value sheet = in->next_spritesheet();
+            auto* bitmap = dynamic_cast<platform::Bitmap*>(sheet.asObject());
+            ASSERT_TRUE(bitmap && bitmap->bitmapData()) << kind;
+            EXPECT_NE(bitmap->bitmapData()->width(), in->texture_sizes[0]->width) << kind;
+        }
+        in->destroy();
+    }
 }
 
 TEST_F(AtlasFiles, WithoutANameTheIdNamesTheFileAndAMissingFileIsNotFound) {
