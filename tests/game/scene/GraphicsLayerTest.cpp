@@ -1,11 +1,16 @@
 // The capture pipeline: classes captured largest first, one every 0.05 s on
 // the frame clock, widths made even, the end of the capture, and a layer
-// destroyed while its capture is still running.
+// destroyed while its capture is still running, and a layer that comes back
+// from the files an earlier one exported.
 #include "game/scene/GraphicsLayer.h"
 
 #include "game/display/GPU.h"
 #include "game/display/GpuStage.h"
+#include "helpers/air/FilesAirWrapper.h"
+#include "support/DataFolderHome.h"
 #include "support/LibraryClips.h"
+
+#include "platform/files/Files.h"
 
 #include "platform/core/Function.h"
 #include "platform/loop/FrameLoop.h"
@@ -184,6 +189,38 @@ TEST_F(GraphicsLayerTest, ADestroyedLayerDoesNothingMore) {
         EXPECT_LT(run.ready_ms, 0);
         EXPECT_EQ(run.layer->entity_manager(), nullptr);
     }
+}
+
+// The cached path: what one layer exported (sheets, atlases, group
+// structures) a second layer of the same name reads back instead of
+// capturing, its group structure included.
+TEST_F(GraphicsLayerTest, AnExportedLayerComesBackFromItsFilesWithItsGroupStructures) {
+    testsupport::DataFolderHome home("layercache");
+    helpers::air::FilesAirWrapper::files_air_class = platform::make<platform::Files>();
+    registerClip("cached_grp", "<g id=\"mc_a\">" + rect(10, 10) + "</g><g id=\"mc_b\" transform=\"translate(20,0)\">" +
+                                   rect(10, 10, "#00ff00") + "</g>");
+    auto settings = [](bool cached) {
+        return Bag::of({{"items_to_capture", Value(names({"cached_grp"}))},
+                        {"group_items", Value(names({"cached_grp"}))},
+                        {"export_all", true},
+                        {"use_cached", cached},
+                        {"texture_props", Value(Bag::of({{"export_own_spritesheets", true}}))}});
+    };
+    {
+        LayerRun first(settings(false));
+        ASSERT_TRUE(first.runUntilReady());
+        EXPECT_EQ(first.captured, std::vector<std::string>{"cached_grp"});
+        first.layer->destroy();
+    }
+    LayerRun second(settings(true));
+    ASSERT_TRUE(second.layer->cache_exists) << "the exported atlas file is found";
+    ASSERT_TRUE(second.runUntilReady());
+    EXPECT_TRUE(second.captured.empty()) << "nothing is captured again";
+    Ref<platform::XML> structure = second.layer->group_builder()->getGroupStructureFromAtlas("cached_grp");
+    ASSERT_NE(structure, nullptr) << "the group file is read back into the structure store";
+    EXPECT_EQ(structure->localName(), "EntityGroup");
+    second.layer->destroy();
+    helpers::air::FilesAirWrapper::files_air_class = nullptr;
 }
 
 }  // namespace
