@@ -64,7 +64,7 @@ Bag::Bag(std::initializer_list<Entry> init) {
 }
 
 const Bag::Entry* Bag::find(std::string_view key) const {
-    for (auto& e : entries)
+    for (auto& e : entries.list_)
         if (e.first == key) return &e;
     return nullptr;
 }
@@ -77,17 +77,35 @@ Value Bag::get(std::string_view key) const {
 }
 
 void Bag::set(std::string_view key, Value v) {
+    ++changes_;
     if (auto* e = const_cast<Entry*>(find(key))) {
         e->second = std::move(v);
         return;
     }
-    entries.emplace_back(std::string(key), std::move(v));
+    entries.list_.emplace_back(std::string(key), std::move(v));
+}
+
+void Bag::setAt(size_t i, Value v) {
+    ++changes_;
+    entries.list_.at(i).second = std::move(v);
+}
+
+void Bag::assign(std::vector<Entry> list) {
+    ++changes_;
+    entries.list_ = std::move(list);
+}
+
+void Bag::clear() {
+    ++changes_;
+    entries.list_.clear();
 }
 
 bool Bag::remove(std::string_view key) {
-    for (auto it = entries.begin(); it != entries.end(); ++it) {
+    auto& list = entries.list_;
+    for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->first == key) {
-            entries.erase(it);
+            ++changes_;
+            list.erase(it);
             return true;
         }
     }

@@ -6,6 +6,7 @@
 #include "platform/core/Value.h"
 
 #include <concepts>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -55,12 +56,39 @@ public:
 
 // An ordered property bag: keys keep their insertion order, so applying a bag
 // calls setters in a defined order.
+//
+// Every write goes through the bag and counts as a change (see changes()),
+// so a reader that keeps places in the entries (the tween engine) checks one
+// number instead of finding its keys again. The entries can be read freely
+// but written only through the bag's own calls.
 class Bag : public Object {
     PLATFORM_CLASS(Bag, Object)
 public:
     ObjectKind objectKind() const override { return ObjectKind::Bag; }
 
     using Entry = std::pair<std::string, Value>;
+
+    // The entries in order, read-only.
+    class Entries {
+    public:
+        Entries() = default;
+        // Not assignable: a bag's entries are replaced through Bag::assign.
+        Entries(const Entries&) = delete;
+        Entries& operator=(const Entries&) = delete;
+        using const_iterator = std::vector<Entry>::const_iterator;
+        const_iterator begin() const { return list_.begin(); }
+        const_iterator end() const { return list_.end(); }
+        size_t size() const { return list_.size(); }
+        bool empty() const { return list_.empty(); }
+        const Entry& operator[](size_t i) const { return list_[i]; }
+        const Entry* data() const { return list_.data(); }
+        operator const std::vector<Entry>&() const { return list_; }
+
+    private:
+        friend class Bag;
+        std::vector<Entry> list_;
+    };
+
     Bag() = default;
     Bag(std::initializer_list<Entry> entries);
     static Ref<Bag> of(std::initializer_list<Entry> entries) { return make<Bag>(entries); }
@@ -69,11 +97,24 @@ public:
     // Undefined for a missing key.
     Value get(std::string_view key) const;
     void set(std::string_view key, Value v);
+    // Replaces the value of the i-th entry, keeping its key and place.
+    void setAt(size_t i, Value v);
+    // Replaces every entry at once.
+    void assign(std::vector<Entry> entries);
     bool remove(std::string_view key);
     size_t size() const { return entries.size(); }
     bool empty() const { return entries.empty(); }
     std::vector<std::string> keys() const;
-    void clear() { entries.clear(); }
+    void clear();
+
+    // Counts every write: two equal counts mean the entries were not touched
+    // in between, so places in them and the kinds of their values still hold.
+    // Overwriting a number with a number through numberAt is the one write
+    // not counted, since it changes neither.
+    uint64_t changes() const { return changes_; }
+    // The value of the i-th entry, which must hold a number, for a writer that
+    // puts numbers there frame after frame. Valid while changes() stands.
+    Value* numberAt(size_t i) { return &entries.list_[i].second; }
 
     bool isDynamic() const override { return true; }
     bool hasDynamic(std::string_view key) const override { return has(key); }
@@ -84,10 +125,11 @@ public:
     }
     std::vector<std::string> dynamicKeys() const override { return keys(); }
 
-    std::vector<Entry> entries;
+    Entries entries;
 
 private:
     const Entry* find(std::string_view key) const;
+    uint64_t changes_ = 0;
 };
 
 }  // namespace platform

@@ -48,30 +48,11 @@ struct Callbacks {
     Value onStartParams, onUpdateParams, onCompleteParams;
 };
 
-// A short name (1 to 8 bytes) as one number: its first and last four bytes,
-// or for two or three its first, middle and last. Two names of one length
-// have the same number only when they are the same.
-inline uint64_t shortName(const char* s, size_t n) {
-    // One letter (x, y: the usual keys) is itself.
-    if (n == 1) return static_cast<uint8_t>(s[0]);
-    if (n >= 4) {
-        uint32_t head, tail;
-        std::memcpy(&head, s, 4);
-        std::memcpy(&tail, s + n - 4, 4);
-        return head | uint64_t{tail} << 32;
-    }
-    return uint64_t{static_cast<uint8_t>(s[0])} | uint64_t{static_cast<uint8_t>(s[n / 2])} << 8 |
-           uint64_t{static_cast<uint8_t>(s[n - 1])} << 16;
-}
-constexpr size_t kShortName = 8;
-
-// A key of a plain bag as the in-place frame sets it: where its entry was
-// last found, its name to check that entry by, and the two ends. Kept in the
-// tween itself, so that frame reads no block of the tween's own.
+// A key of a plain bag as the in-place frame sets it: its value in the
+// bag's entries, valid while the bag's change count stands, and the two ends.
+// Kept in the tween itself, so that frame reads no block of the tween's own.
 struct PackedKey {
-    uint32_t slot = 0;
-    uint32_t length = 0;
-    uint64_t name = 0;  // shortName of the key
+    Value* value = nullptr;
     double start = 0;
     double end = 0;
 };
@@ -93,20 +74,20 @@ struct Tween {
     // step. Only a running, unpaused tween of a plain bag's keys holding every
     // member is packed, and anything that changes that unpacks it.
     uint8_t packed = 0;
-    // The target and its entries as they stood when the keys were packed:
-    // read only once the target is known to live and the entries to be
-    // still where they were.
+    // The target and its change count when the keys were packed: the bag is
+    // read only once the target is known to live, and the keys' values only
+    // while the count stands.
     Bag* bag = nullptr;
-    Bag::Entry* entriesAt = nullptr;
+    uint64_t bagChanges = 0;
     PackedKey keys[kPacked];
 
     std::vector<Property> properties;
     size_t held = 0;                       // members not removed
     std::unique_ptr<Callbacks> callbacks;  // null: none given
     bool hadProperties = false;
-    bool plainBag = false;  // the target is a Bag itself: its entries are set directly
+    bool plainBag = false;     // the target is a Bag itself: its entries are set directly
     bool bagKeysOnly = false;  // a plain bag, no callbacks, every member one of its keys
-    bool running = false;  // past its delay: holds its members against later tweens
+    bool running = false;      // past its delay: holds its members against later tweens
     bool valuesRead = false;
     bool paused = false;
     bool dead = false;
@@ -344,9 +325,11 @@ inline bool sameName(const std::string& a, const std::string& b) {
     return a[0] == b[0] && (n == 1 || std::memcmp(a.data() + 1, b.data() + 1, n - 1) == 0);
 }
 
-// As Bag::set does, with the entry found again at its last place when it is still there.
+// As Bag::set does, with the entry found again at its last place when it is
+// still there. A number over a number is not counted as a change of the bag,
+// so tweens of other keys of the same bag keep their places.
 void setBagEntry(Bag& bag, Property& p, double v) {
-    auto& entries = bag.entries;
+    const auto& entries = bag.entries;
     if (p.slot >= entries.size() || !sameName(entries[p.slot].first, p.name)) {
         p.slot = SIZE_MAX;
         for (size_t i = 0; i < entries.size() && p.slot == SIZE_MAX; ++i)
@@ -356,7 +339,10 @@ void setBagEntry(Bag& bag, Property& p, double v) {
             return;
         }
     }
-    entries[p.slot].second = Value(v);
+    if (entries[p.slot].second.kind() == Kind::Number)
+        *bag.numberAt(p.slot) = Value(v);
+    else
+        bag.setAt(p.slot, Value(v));
 }
 
 // The member as setMember would reach it, without finding it again by name.
@@ -422,48 +408,40 @@ void Engine::pack(Tween& t, Object& target) {
     if (!t.bagKeysOnly || t.dead || t.paused || !t.valuesRead || t.held != t.properties.size() ||
         t.properties.size() > Tween::kPacked)
         return;
+    Bag& bag = static_cast<Bag&>(target);
+    const auto& entries = bag.entries;
     for (size_t i = 0; i < t.properties.size(); ++i) {
         const Property& p = t.properties[i];
-        if (p.slot > UINT32_MAX || p.name.empty() || p.name.size() > kShortName) return;
-        PackedKey& k = t.keys[i];
-        k.slot = static_cast<uint32_t>(p.slot);
-        k.length = static_cast<uint32_t>(p.name.size());
-        k.name = shortName(p.name.data(), p.name.size());
-        k.start = p.start;
-        k.end = p.end;
+        // Each key where the frame just set it, holding the number it set.
+        if (p.slot >= entries.size() || entries[p.slot].first != p.name ||
+            entries[p.slot].second.kind() != Kind::Number)
+            return;
+        t.keys[i] = {bag.numberAt(p.slot), p.start, p.end};
     }
-    t.bag = static_cast<Bag*>(&target);
-    t.entriesAt = t.bag->entries.data();
+    t.bag = &bag;
+    t.bagChanges = bag.changes();
     t.packed = static_cast<uint8_t>(t.properties.size());
 }
 
 // The usual frame of a tween of a bag's numbers, with nothing called out:
 // each key's number overwritten where it is. Anything else (a first or last
-// frame, a pause, a key gone or holding something else) is left untouched for
-// the full step, which answers false.
+// frame, a pause, a bag written since the keys were packed) is left untouched
+// for the full step, which answers false.
 bool Engine::stepInPlace(Tween& t) {
     const size_t n = t.packed;
     if (!n || t.target.expired()) return false;
     const double now = t.useFrames ? frames : heldMs;
     if (now + kTimeSlack < t.startTime || now + kTimeSlack >= t.endTime) return false;
-    // The keys are reached from where the entries stood, not through the bag:
-    // the processor need not wait for one to find the other.
-    Bag::Entry* const at = t.entriesAt;
-    const auto& entries = t.bag->entries;
-    if (entries.data() != at) return false;
-    const size_t size = entries.size();
+    // Any write to the bag since (a key added, removed or replaced, the
+    // entries moved) sends the tween to the full step, which sets every key
+    // again to the same values and packs the keys where it found them.
+    if (t.bag->changes() != t.bagChanges) return false;
     const double k = progress(t, now);
-    // A key found otherwise sends the tween to the full step, which sets every
-    // key again to the same values and packs the keys where it found them.
     for (size_t i = 0; i < n; ++i) {
         const PackedKey& p = t.keys[i];
-        if (p.slot >= size) return false;
-        auto& [key, value] = at[p.slot];
-        if (key.size() != p.length || value.kind() != Kind::Number || shortName(key.data(), p.length) != p.name)
-            return false;
         // Ending a number's life by building another in its place is sound: a
         // number owns nothing its destructor would free.
-        std::construct_at(&value, p.start + (p.end - p.start) * k);
+        std::construct_at(p.value, p.start + (p.end - p.start) * k);
     }
     return true;
 }

@@ -262,7 +262,7 @@ Ref<Bag> Objects::stringToObject(const std::string& text) {
 
 Ref<Bag> Objects::duplicateObject(const Bag* object) {
     auto bag = platform::make<Bag>();
-    if (object) bag->entries = object->entries;
+    if (object) bag->assign(object->entries);
     return bag;
 }
 

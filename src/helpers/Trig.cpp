@@ -655,7 +655,7 @@ double Trig::rectangleRadialLength(double width, double height, double angle) {
 
 Trig::BagRef Trig::duplicateObject(const Bag& bag) {
     BagRef copy = platform::make<Bag>();
-    copy->entries = bag.entries;
+    copy->assign(bag.entries);
     return copy;
 }
 
@@ -678,20 +678,25 @@ double Trig::getVectorMagnitude(const Bag& vector) {
 Trig::BagRef Trig::normaliseVector(const Bag& vector) {
     const double magnitude = getVectorMagnitude(vector);
     BagRef out = duplicateObject(vector);
-    for (auto& entry : out->entries) entry.second = platform::toNumber(entry.second) / magnitude;
+    for (size_t i = 0; i < out->size(); ++i) out->setAt(i, platform::toNumber(out->entries[i].second) / magnitude);
     return out;
 }
 
 Trig::BagRef Trig::addVector(const Bag& vector, const Bag& addition) {
     BagRef out = duplicateObject(vector);
-    for (auto& [key, value] : out->entries) value = platform::toNumber(value) + platform::toNumber(addition.get(key));
+    for (size_t i = 0; i < out->size(); ++i) {
+        const auto& [key, value] = out->entries[i];
+        out->setAt(i, platform::toNumber(value) + platform::toNumber(addition.get(key)));
+    }
     return out;
 }
 
 Trig::BagRef Trig::subtractVector(const Bag& vector, const Bag& subtraction) {
     BagRef out = duplicateObject(vector);
-    for (auto& [key, value] : out->entries)
-        value = platform::toNumber(value) - platform::toNumber(subtraction.get(key));
+    for (size_t i = 0; i < out->size(); ++i) {
+        const auto& [key, value] = out->entries[i];
+        out->setAt(i, platform::toNumber(value) - platform::toNumber(subtraction.get(key)));
+    }
     return out;
 }
 

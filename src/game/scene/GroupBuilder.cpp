@@ -455,7 +455,7 @@ GroupBuilder::GroupRef GroupBuilder::createGroupFromObject(Bag& thisStructure, c
     copyGiven(thisStructure, build.get());
     thisStructure.set("name", Value(groupName));
     BagRef bag = platform::make<Bag>();
-    bag->entries = thisStructure.entries;
+    bag->assign(thisStructure.entries);
     return assembleGroupFromComponents(groupName, platform::toText(thisStructure.get("atlas_name")),
                                        std::move(timeline), names, animated, bag);
 }

@@ -128,7 +128,7 @@ Ref<Bag> withType(const Ref<Bag>& bag, const char* type) {
 // The confirmation field's own bag: the caller's entries without the pair link.
 Ref<Bag> copyOf(const Ref<Bag>& bag) {
     Ref<Bag> b = platform::make<Bag>();
-    if (bag) b->entries = bag->entries;
+    if (bag) b->assign(bag->entries);
     return b;
 }
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using platform::Array;
 using platform::Bag;
 using platform::make;
@@ -73,6 +75,40 @@ TEST(BagEntries, DuplicateKeysInTheInitialiserCollapseToTheLast) {
     auto b = Bag::of({{"k", 1}, {"k", 2}});
     EXPECT_EQ(b->size(), 1u);
     EXPECT_EQ(platform::toInt32(b->get("k")), 2);
+}
+
+// Readers that keep places in a bag's entries rely on every write being
+// counted; the one write left out is a number put over a number.
+TEST(BagEntries, EveryWriteCountsAsAChange) {
+    struct Case {
+        const char* name;
+        std::function<void(Bag&)> write;
+        bool counts;
+    };
+    const Case cases[] = {
+        {"set of a present key", [](Bag& b) { b.set("x", 5); }, true},
+        {"set of a new key", [](Bag& b) { b.set("n", 5); }, true},
+        {"setAt", [](Bag& b) { b.setAt(1, "text"); }, true},
+        {"assign",
+         [](Bag& b) {
+             b.assign({{"y", 1}, {"x", 2}});
+         },
+         true},
+        {"remove of a present key", [](Bag& b) { b.remove("x"); }, true},
+        {"clear", [](Bag& b) { b.clear(); }, true},
+        {"remove of a missing key", [](Bag& b) { b.remove("missing"); }, false},
+        {"number over a number", [](Bag& b) { *b.numberAt(0) = Value(9); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto b = Bag::of({{"x", 0}, {"y", 0}});
+        const uint64_t before = b->changes();
+        c.write(*b);
+        EXPECT_EQ(b->changes() != before, c.counts);
+    }
+    auto b = Bag::of({{"x", 0}});
+    *b->numberAt(0) = Value(9);
+    EXPECT_EQ(platform::toInt32(b->get("x")), 9);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -532,6 +533,54 @@ TEST(Tweener, AKeyInTheOldPlaceIsCheckedByItsWholeName) {
         loop().runFrames(2);
         EXPECT_NEAR(num(target, c.key), 5, 1e-9);
         EXPECT_EQ(num(target, c.lookalike), 100.5);
+        Tweener::removeAllTweens();
+    }
+}
+
+// The usual frame writes each key where it last found it for as long as the
+// bag tells of no write since; each way of rewriting the entries must send the
+// tween back to finding its keys by name. A missed one writes into another
+// key, into entries already gone, or over a text without freeing it (the
+// address checker shows the last two). Each case writes through one way only.
+TEST(Tweener, EveryWayOfRewritingABagsEntriesIsNoticed) {
+    struct Case {
+        const char* name;
+        std::function<void(Bag&)> rewrite;
+        bool zStays;
+    };
+    const Case cases[] = {
+        // The whole list replaced, as copying helpers do.
+        {"assign in another order",
+         [](Bag& b) {
+             b.assign({{"z", 7}, {"y", 0}, {"x", 0}});
+         },
+         true},
+        // y and z move up into the room x left.
+        {"remove", [](Bag& b) { b.remove("x"); }, true},
+        {"clear", [](Bag& b) { b.clear(); }, false},
+        // Values rewritten one by one, as the vector helpers do.
+        {"setAt with text",
+         [](Bag& b) {
+             b.setAt(0, "a text long enough to live on the heap, not in place");
+             b.setAt(1, "another text long enough to live on the heap too");
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto target = Bag::of({{"x", 0}, {"y", 0}, {"z", 7}});
+        Tweener::addTween(target, Bag::of({{"x", 60}, {"y", 120}, {"time", 1}, {"transition", "linear"}}));
+        loop().runFrames(2);
+        ASSERT_NEAR(num(target, "x"), 2, 1e-9);
+        c.rewrite(*target);
+        loop().runFrames(2);
+        EXPECT_NEAR(num(target, "x"), 4, 1e-9);
+        EXPECT_NEAR(num(target, "y"), 8, 1e-9);
+        EXPECT_EQ(target->has("z"), c.zStays);
+        if (c.zStays) {
+            EXPECT_EQ(num(target, "z"), 7);
+        }
+        EXPECT_EQ(target->size(), c.zStays ? 3u : 2u);
         Tweener::removeAllTweens();
     }
 }
