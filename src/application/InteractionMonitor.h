@@ -70,6 +70,11 @@ public:
     // The scene owns the monitor and outlives it; the bag sets public fields.
     static platform::Ref<InteractionMonitor> create(platform::Stage* stage, Scene* scene,
                                                     const platform::Ref<platform::Bag>& props = nullptr);
+    // The monitor a scene holds (the scene keeps it as a plain object, being
+    // below this layer); null without a scene or a monitor.
+    static InteractionMonitor* of(const Scene* scene) {
+        return scene ? dynamic_cast<InteractionMonitor*>(scene->interaction.get()) : nullptr;
+    }
 
     double scale = 1;
     double offset_x = 0;

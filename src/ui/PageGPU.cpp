@@ -103,8 +103,7 @@ void PageGPU::entitiesReady() {
 EntityManager* PageGPU::entities() const { return graphics ? graphics->entity_manager() : nullptr; }
 
 application::InteractionMonitor* PageGPU::interactions() const {
-    EntityManager* scene = entities();
-    return scene ? dynamic_cast<application::InteractionMonitor*>(scene->interaction.get()) : nullptr;
+    return application::InteractionMonitor::of(entities());
 }
 
 Ref<Array> PageGPU::screens_to_render() const {

@@ -58,8 +58,7 @@ void GraphicsLayerMediator::doGraphicsEvent(platform::Notice*) {
 EntityManager* GraphicsLayerMediator::entities() const { return graphics ? graphics->entity_manager() : nullptr; }
 
 application::InteractionMonitor* GraphicsLayerMediator::interactions() const {
-    EntityManager* scene = entities();
-    return scene ? dynamic_cast<application::InteractionMonitor*>(scene->interaction.get()) : nullptr;
+    return application::InteractionMonitor::of(entities());
 }
 
 void GraphicsLayerMediator::destroy() {
