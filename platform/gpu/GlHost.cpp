@@ -1,5 +1,6 @@
 #include "platform/gpu/GlHost.h"
 
+#include <EGL/egl.h>
 #include <GLES2/gl2.h>
 #include <SDL.h>
 
@@ -15,6 +16,7 @@ uint64_t gen = 0;
 int major = 0;
 bool bgra = false;
 bool driverHeld = false;
+bool keepsFrame = false;
 
 SDL_Window* target() { return window ? window : ownWindow; }
 
@@ -44,6 +46,20 @@ bool startVideo(std::string& error) {
     }
     return true;
 }
+
+bool keepsPixels() {
+    // The offscreen driver draws into a one-buffer surface that a swap leaves alone.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "offscreen") == 0) return true;
+    // A window keeps them only where the driver agrees to; where the context
+    // is not made through EGL there is no surface to ask.
+    EGLDisplay display = eglGetCurrentDisplay();
+    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE) return false;
+    if (!eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED)) return false;
+    EGLint behaviour = 0;
+    return eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) && behaviour == EGL_BUFFER_PRESERVED;
+}
 }  // namespace
 
 void setWindow(void* sdlWindow) {
@@ -52,6 +68,7 @@ void setWindow(void* sdlWindow) {
     window = w;
     // A context that cannot draw into the new window counts as lost.
     if (context && (!target() || SDL_GL_MakeCurrent(target(), context) != 0)) lose();
+    if (context) keepsFrame = keepsPixels();
 }
 
 bool driverLoaded() { return driverHeld; }
@@ -98,6 +115,7 @@ bool ensure(std::string& error) {
     if (version && std::strncmp(version, "OpenGL ES ", 10) == 0 && version[10] >= '3' && version[10] <= '9') major = 3;
     const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     bgra = ext && std::strstr(ext, "GL_EXT_texture_format_BGRA8888") != nullptr;
+    keepsFrame = keepsPixels();
     return true;
 }
 
@@ -127,6 +145,8 @@ void drawableSize(int& width, int& height) {
     width = height = 0;
     if (target()) SDL_GL_GetDrawableSize(target(), &width, &height);
 }
+
+bool keepsFrameAfterSwap() { return context && keepsFrame; }
 
 void swap() {
     if (context && target()) SDL_GL_SwapWindow(target());

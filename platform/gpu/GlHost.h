@@ -28,6 +28,9 @@ std::string driverInfo();
 // Size of the window's drawable area in pixels.
 void drawableSize(int& width, int& height);
 void swap();
+// Whether the window's framebuffer still holds its pixels after a swap: an
+// offscreen surface has one buffer, and a window is asked to keep them.
+bool keepsFrameAfterSwap();
 // Waits until the driver has done every drawing asked so far (for measurements).
 void finish();
 // Hands every drawing asked so far to the driver without waiting for it.

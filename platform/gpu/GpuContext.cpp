@@ -5,6 +5,8 @@
 #include "platform/gpu/GpuGl.h"
 #include "platform/gpu/GpuInternal.h"
 
+#include <GLES3/gl3.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -59,6 +61,7 @@ void GpuContext::releaseAll() {
         impl_->freeBackBuffers();
     else
         impl_->hasFront = false;
+    impl_->toWindow = false;
 }
 
 void GpuContext::configureBackBuffer(int width, int height, int antiAlias, bool enableDepthAndStencil) {
@@ -71,6 +74,7 @@ void GpuContext::configureBackBuffer(int width, int height, int antiAlias, bool 
     // Multisampling is not offered; a request for it draws without.
     (void)antiAlias;
     impl_->freeBackBuffers();
+    impl_->toWindow = false;
     for (int i = 0; i < 2; ++i) {
         glGenTextures(1, &impl_->color[i]);
         glBindTexture(GL_TEXTURE_2D, impl_->color[i]);
@@ -283,6 +287,8 @@ void GpuContext::setBlendFactors(std::string_view source, std::string_view desti
     }
     impl_->blendSrc = s;
     impl_->blendDst = d;
+    for (GLenum f : {s, d})
+        if (f == GL_DST_ALPHA || f == GL_ONE_MINUS_DST_ALPHA) impl_->readsTargetAlpha = true;
 }
 
 void GpuContext::setDepthTest(bool depthMask, std::string_view passCompareMode) {
@@ -308,7 +314,8 @@ void GpuContext::setCulling(std::string_view triangleFaceToCull) {
 
 void GpuContext::applyState() {
     Impl& s = *impl_;
-    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo[s.back]);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.toWindow ? 0 : s.fbo[s.back]);
+    s.windowTouched = s.toWindow;
     glViewport(0, 0, bbWidth_, bbHeight_);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -422,8 +429,14 @@ void GpuContext::present() {
         gpuLog("present before configureBackBuffer");
         return;
     }
-    impl_->back = 1 - impl_->back;
-    impl_->hasFront = true;
+    if (impl_->toWindow) {
+        // The window holds the frame; the back buffers hold nothing newer.
+        impl_->hasFront = false;
+        impl_->windowTouched = false;
+    } else {
+        impl_->back = 1 - impl_->back;
+        impl_->hasFront = true;
+    }
     ++presents_;
 }
 
@@ -431,7 +444,7 @@ bool GpuContext::drawToRgba(std::vector<uint8_t>& rgba, int& width, int& height)
     if (!ready("drawToBitmapData") || !bbWidth_) return false;
     width = bbWidth_;
     height = bbHeight_;
-    glBindFramebuffer(GL_FRAMEBUFFER, impl_->fbo[impl_->back]);
+    glBindFramebuffer(GL_FRAMEBUFFER, impl_->toWindow ? 0 : impl_->fbo[impl_->back]);
     glhost::readPixelsTopFirst(width, height, rgba);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return true;
@@ -482,6 +495,44 @@ void GpuContext::dispose(bool recreate) {
     } else {
         slot.context_ = nullptr;
     }
+}
+
+bool GpuFrameAccess::drawsToWindow(const GpuContext& c) { return c.alive() && c.impl_ && c.impl_->toWindow; }
+
+bool GpuFrameAccess::windowHoldsPresentedFrame(const GpuContext& c) {
+    return drawsToWindow(c) && !c.impl_->windowTouched;
+}
+
+bool GpuFrameAccess::canDrawToWindow(const GpuContext& c, int width, int height) {
+    // The window has neither depth nor alpha, and a blit brings its pixels
+    // back into a texture only from ES 3 on.
+    return c.alive() && c.impl_ && c.bbWidth_ == width && c.bbHeight_ == height && !c.bbDepth_ &&
+           !c.impl_->readsTargetAlpha && glhost::esMajor() >= 3 && glhost::keepsFrameAfterSwap();
+}
+
+void GpuFrameAccess::drawToWindow(GpuContext& c) {
+    if (!c.alive() || !c.impl_) return;
+    c.impl_->toWindow = true;
+    c.impl_->windowTouched = false;
+}
+
+bool GpuFrameAccess::takeFrameFromWindow(GpuContext& c) {
+    if (!drawsToWindow(c)) return false;
+    GpuContext::Impl& s = *c.impl_;
+    s.toWindow = false;
+    if (s.windowTouched) {
+        // Drawn over since its present: that frame is gone.
+        s.windowTouched = false;
+        s.hasFront = false;
+        return false;
+    }
+    const int front = 1 - s.back;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.fbo[front]);
+    glBlitFramebuffer(0, 0, c.bbWidth_, c.bbHeight_, 0, 0, c.bbWidth_, c.bbHeight_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    s.hasFront = true;
+    return true;
 }
 
 bool GpuFrameAccess::presentedFrame(const GpuContext& c, uint32_t& texture, int& width, int& height) {

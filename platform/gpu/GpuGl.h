@@ -108,6 +108,13 @@ struct GpuContext::Impl {
     GLuint depth[2] = {0, 0};
     int back = 0;
     bool hasFront = false;
+    // Drawing goes straight into the window's framebuffer in place of the
+    // back buffer (the stage compositor decides, see StageCompositor.h).
+    bool toWindow = false;
+    // Something was drawn into the window since the last present.
+    bool windowTouched = false;
+    // Blending has read the target's alpha, which the window does not keep.
+    bool readsTargetAlpha = false;
     std::array<float, kVertexRegisters * 4> vc{};
     std::array<float, kFragmentRegisters * 4> fc{};
     uint64_t constSerial = 1;

@@ -10,6 +10,22 @@ struct GpuFrameAccess {
     // The texture (driver name) holding the last presented frame and its
     // size; false when the context is gone or has presented nothing.
     static bool presentedFrame(const GpuContext& context, uint32_t& texture, int& width, int& height);
+
+    // Drawing straight into the window, for frames with nothing over the
+    // context's picture: the window then holds the presented frame itself
+    // and no copy of it is drawn.
+    static bool drawsToWindow(const GpuContext& context);
+    // Whether the window still holds the last presented frame, undrawn over.
+    static bool windowHoldsPresentedFrame(const GpuContext& context);
+    // Whether the context can draw into a window of that size: a back buffer
+    // of the window's size without depth, blending that does not read the
+    // target's alpha, and a window that keeps its pixels across a swap.
+    static bool canDrawToWindow(const GpuContext& context, int width, int height);
+    static void drawToWindow(GpuContext& context);
+    // Back to the back buffers, with the window's frame copied in as the
+    // presented one; false, with no presented frame, when the window was
+    // drawn over since that present.
+    static bool takeFrameFromWindow(GpuContext& context);
 };
 
 }  // namespace platform

@@ -50,7 +50,36 @@ GLuint compile(GLenum type, const char* src) {
 }
 }  // namespace
 
+namespace {
+bool sameLayer(const StageLayer& a, const StageLayer& b) {
+    const Affine &p = a.place, &q = b.place;
+    return a.id == b.id && a.version == b.version && a.width == b.width && a.height == b.height && p.a == q.a &&
+           p.b == q.b && p.c == q.c && p.d == q.d && p.tx == q.tx && p.ty == q.ty && a.red == b.red &&
+           a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
+}
+}  // namespace
+
 struct StageCompositor::Impl {
+    // What the window shows, as put together last.
+    struct Shown {
+        bool valid = false;
+        int width = 0, height = 0;
+        uint32_t colour = 0;
+        const GpuContext* gpu = nullptr;
+        uint64_t presents = 0;
+        std::vector<StageLayer> layers;
+    } shown;
+
+    bool unchanged(int width, int height, uint32_t colour, const GpuContext* gpu, uint64_t presents,
+                   const std::vector<StageLayer>& layers) const {
+        if (!shown.valid || shown.width != width || shown.height != height || shown.colour != colour ||
+            shown.gpu != gpu || shown.presents != presents || shown.layers.size() != layers.size())
+            return false;
+        for (size_t i = 0; i < layers.size(); ++i)
+            if (!sameLayer(shown.layers[i], layers[i])) return false;
+        return true;
+    }
+
     uint64_t generation = 0;
     GLuint program = 0, vbo = 0;
     GLint opaque = -1, tex = -1, mult = -1;
@@ -179,7 +208,7 @@ StageCompositor::~StageCompositor() {
     delete impl_;
 }
 
-void StageCompositor::compose(int width, int height, uint32_t stageColour, const GpuContext* gpu,
+bool StageCompositor::compose(int width, int height, uint32_t stageColour, const GpuContext* gpu,
                               const StagePicture* picture) {
     std::vector<StageLayer> layers;
     if (picture && picture->bgra && picture->width > 0 && picture->height > 0) {
@@ -191,15 +220,36 @@ void StageCompositor::compose(int width, int height, uint32_t stageColour, const
         l.id = ~uint64_t{0};
         layers.push_back(l);
     }
-    compose(width, height, stageColour, gpu, layers);
+    return compose(width, height, stageColour, gpu, layers);
 }
 
-void StageCompositor::compose(int width, int height, uint32_t stageColour, const GpuContext* gpu,
+void StageCompositor::invalidate() { impl_->shown.valid = false; }
+
+bool StageCompositor::compose(int width, int height, uint32_t stageColour, const GpuContext* gpu,
                               const std::vector<StageLayer>& layers) {
     Impl& s = *impl_;
-    if (width <= 0 || height <= 0 || !s.ready()) return;
+    if (width <= 0 || height <= 0) return false;
+    if (s.generation != glhost::generation()) s.shown.valid = false;
+    if (!s.ready()) return false;
+    if (gpu && !gpu->alive()) gpu = nullptr;
+    const uint64_t presents = gpu ? gpu->presentCount() : 0;
+    // The window already shows this: nothing is drawn and nothing need be swapped.
+    if (s.unchanged(width, height, stageColour, gpu, presents, layers)) return false;
     width_ = width;
     height_ = height;
+
+    auto* context = const_cast<GpuContext*>(gpu);
+    if (gpu && GpuFrameAccess::drawsToWindow(*gpu)) {
+        const bool fresh = s.shown.valid && s.shown.gpu == gpu && s.shown.presents != presents;
+        if (layers.empty() && fresh && GpuFrameAccess::windowHoldsPresentedFrame(*gpu)) {
+            // The context drew and presented its frame in the window itself.
+            s.shown = {true, width, height, stageColour, gpu, presents, {}};
+            return true;
+        }
+        // Layers go over the frame, or the window must be drawn again without
+        // a new frame: the frame moves back into the context's textures first.
+        GpuFrameAccess::takeFrameFromWindow(*context);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -224,6 +274,7 @@ void StageCompositor::compose(int width, int height, uint32_t stageColour, const
         s.drawRect(width, height, 0, 0, static_cast<float>(fw), static_cast<float>(fh), 0, 1, 1, 0);
     }
 
+    const bool frameCoversWindow = fw >= width && fh >= height;
     for (auto& t : s.textures) t.used = false;
     if (!layers.empty()) {
         glEnable(GL_BLEND);
@@ -258,6 +309,12 @@ void StageCompositor::compose(int width, int height, uint32_t stageColour, const
     s.textures.erase(std::remove_if(s.textures.begin(), s.textures.end(), [](const auto& t) { return !t.used; }),
                      s.textures.end());
     glBindTexture(GL_TEXTURE_2D, 0);
+    s.shown = {true, width, height, stageColour, gpu, presents, layers};
+    // With nothing over the context's frame, its next frames are drawn into
+    // the window directly, saving the copy of every frame.
+    if (context && layers.empty() && frameCoversWindow && GpuFrameAccess::canDrawToWindow(*gpu, width, height))
+        GpuFrameAccess::drawToWindow(*context);
+    return true;
 }
 
 bool StageCompositor::readScreen(std::vector<uint8_t>& rgba, int& width, int& height) {

@@ -5,6 +5,14 @@
 // (premultiplied alpha), each placed and tinted as the layer says. A layer's
 // pixels are uploaded only when they changed; with no layers nothing is drawn
 // over the GPU frame.
+//
+// A frame like the last is not drawn again. While nothing lies over the GPU
+// frame and the frame fills the window, the context draws its next frames
+// into the window itself (where the window keeps its pixels across a swap):
+// the window then already shows each presented frame. When layers come back,
+// or the window must be drawn again with no new frame, the last frame is
+// copied back into the context first; a frame drawn over in the window but
+// not presented is lost, and the stage colour shows until the next present.
 
 #include "platform/display/StageLayer.h"
 
@@ -31,11 +39,15 @@ public:
     StageCompositor(const StageCompositor&) = delete;
     StageCompositor& operator=(const StageCompositor&) = delete;
 
-    // Draws into the window's framebuffer of width by height pixels.
-    void compose(int width, int height, uint32_t stageColour, const GpuContext* gpu,
+    // Draws into the window's framebuffer of width by height pixels. False
+    // when nothing was drawn: the window already shows all of it (nothing
+    // need be swapped), or there is no driver.
+    bool compose(int width, int height, uint32_t stageColour, const GpuContext* gpu,
                  const std::vector<StageLayer>& layers);
     // The same with one picture at the top-left.
-    void compose(int width, int height, uint32_t stageColour, const GpuContext* gpu, const StagePicture* picture);
+    bool compose(int width, int height, uint32_t stageColour, const GpuContext* gpu, const StagePicture* picture);
+    // The next compose draws everything again (the window lost its pixels).
+    void invalidate();
     // The framebuffer as last composed, RGBA, rows top first.
     bool readScreen(std::vector<uint8_t>& rgba, int& width, int& height);
     // How often layer pixels were uploaded (skipped while unchanged).

@@ -308,6 +308,8 @@ private:
     }
 
     bool shot(const std::string& path, std::string& error) {
+        // Drawn afresh: after a swap a window need not keep what it showed.
+        compositor_->invalidate();
         composeStage();
         std::vector<uint8_t> rgba;
         int w = 0, h = 0;
@@ -335,17 +337,18 @@ private:
         return true;
     }
 
-    void composeStage() {
+    // False when the window already shows the stage as it is.
+    bool composeStage() {
         int w = 0, h = 0;
         glhost::drawableSize(w, h);
         static const std::vector<StageLayer> none;
         const std::vector<StageLayer>* layers = painter_.paint(*stage_);
-        compositor_->compose(w, h, stage_->color(), GpuSlot::first().context(), layers ? *layers : none);
+        return compositor_->compose(w, h, stage_->color(), GpuSlot::first().context(), layers ? *layers : none);
     }
 
     void render() {
         if (!stage_) return;
-        composeStage();
+        if (!composeStage()) return;
         glhost::swap();
         // Offscreen, the swap of a single-buffered surface hands nothing to the
         // software rasteriser: each frame's commands would pile up in the
@@ -462,7 +465,12 @@ private:
 
     void windowEvent(const SDL_WindowEvent& w) {
         switch (w.event) {
+            case SDL_WINDOWEVENT_EXPOSED:
+                // The window system may have dropped what the window showed.
+                compositor_->invalidate();
+                break;
             case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                compositor_->invalidate();
                 int dw = 0, dh = 0;
                 glhost::drawableSize(dw, dh);
                 Weak<Stage> stage(stage_.get());
@@ -484,6 +492,7 @@ private:
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_SHOWN:
                 minimised_ = false;
+                compositor_->invalidate();
                 break;
             case SDL_WINDOWEVENT_CLOSE:
                 quit_ = true;

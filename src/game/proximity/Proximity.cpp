@@ -49,7 +49,12 @@ int32_t Proximity::length() {
 
 std::vector<Ref<ProximityZone>> Proximity::new_zones() {
     std::vector<Ref<ProximityZone>> list(static_cast<size_t>(std::max(0, length())));
-    for (auto& zone : list) zone = platform::make<ProximityZone>();
+    // Each cell with its list's first room, made in index order: a render
+    // then walks the cells of a row through memory in order.
+    for (auto& zone : list) {
+        zone = platform::make<ProximityZone>();
+        zone->entity_ids.reserve(4);
+    }
     return list;
 }
 
@@ -80,6 +85,18 @@ void Proximity::eachCell(const platform::Rectangle& rect, bool useOffset, Visit&
         }
 }
 
+template <class Visit>
+void Proximity::eachCellByRow(const platform::Rectangle& rect, Visit&& visit) {
+    Cell first = cellOf(rect.x, rect.y, true);
+    Cell last = cellOf(rect.x + rect.width, rect.y + rect.height, true);
+    const int64_t n = length(), c = cols();
+    for (int32_t row = first.row; row <= last.row; ++row)
+        for (int32_t col = first.col; col <= last.col; ++col) {
+            int64_t index = int64_t{row} * c + col;
+            if (index >= 0 && index < n) visit(static_cast<int32_t>(index));
+        }
+}
+
 Ref<platform::Array> Proximity::getZoneList(const platform::Rectangle& rect, bool useOffset) {
     Ref<platform::Array> list = helpers::Pool::array();
     eachCell(rect, useOffset, [&](int32_t index) { list->push(index); });
@@ -88,10 +105,16 @@ Ref<platform::Array> Proximity::getZoneList(const platform::Rectangle& rect, boo
 
 Ref<platform::Array> Proximity::addToZones(int32_t entityId, const platform::Rectangle& rect, bool wantCells) {
     Ref<platform::Array> list = wantCells ? helpers::Pool::array() : nullptr;
-    eachCell(rect, false, [&](int32_t index) {
-        addEntityToZone(index, entityId);
-        if (list) list->push(index);
-    });
+    if (list) {
+        eachCell(rect, false, [&](int32_t index) {
+            addEntityToZone(index, entityId);
+            list->push(index);
+        });
+    } else {
+        // Each cell gets the id once for each time the walk lists it, whatever
+        // the walk's order; row by row is the order of the cells in memory.
+        eachCellByRow(rect, [&](int32_t index) { addEntityToZone(index, entityId); });
+    }
     Ref<platform::Rectangle>& kept = rects[entityId];
     if (!kept) kept = helpers::Pool::rectangle();
     kept->x = rect.x;

@@ -87,6 +87,9 @@ private:
     // outer and rows inner, both ends included.
     template <class Visit>
     void eachCell(const platform::Rectangle& rect, bool useOffset, Visit&& visit);
+    // The same cells as eachCell without the offset flag, rows outer.
+    template <class Visit>
+    void eachCellByRow(const platform::Rectangle& rect, Visit&& visit);
     bool current(const ProximityZone* zone) const { return zone && zone->timestamp == timestamp; }
 
     int32_t cols_ = -1, rows_ = -1, length_ = -1;
