@@ -6,10 +6,14 @@
 #include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
 #include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuInternal.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/runtime/StagePainter.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 using namespace platform;
 
@@ -96,6 +100,118 @@ TEST_F(CompositorTest, ALostDriverContextIsMadeAgainWithThePicture) {
     EXPECT_EQ(composeAndRead(c, 0xFFFFFF, GpuSlot::first().context(), &pic, 0, 0), 0xFF0000FFu);
     EXPECT_EQ(composeAndRead(c, 0xFFFFFF, GpuSlot::first().context(), &pic, 1, 0), 0xFFFFFFFFu);
     EXPECT_EQ(c.pictureUploads(), 2u);
+}
+
+TEST_F(CompositorTest, AStageLikeTheLastIsNotDrawnAgain) {
+    GpuContext* gpu = context();
+    ASSERT_NE(gpu, nullptr);
+    gpu->configureBackBuffer(32, 32, 0, false);
+    gpu->clear(1, 0, 0, 1);
+    gpu->present();
+    std::vector<uint8_t> bgra(64 * 48 * 4, 0);
+    StagePicture pic{bgra.data(), 64, 48, 1};
+    uint32_t colour = 0x112233;
+    int width = 64;
+    StageCompositor c;
+    ASSERT_TRUE(c.compose(width, 48, colour, gpu, &pic));
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        bool drawn;
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"the stage colour", [&] { colour = 0x445566; }, true},
+        {"the picture's version", [&] { pic.version = 2; }, true},
+        {"nothing again", [] {}, false},
+        {"a new frame from the context",
+         [&] {
+             gpu->clear(1, 0, 0, 1);
+             gpu->present();
+         },
+         true},
+        {"drawing not yet presented", [&] { gpu->clear(0, 0, 1, 1); }, false},
+        {"the window's pixels dropped", [&] { c.invalidate(); }, true},
+        {"the size", [&] { width = 60; }, true},
+    };
+    for (const Case& k : cases) {
+        k.make();
+        EXPECT_EQ(c.compose(width, 48, colour, gpu, &pic), k.drawn) << k.change;
+    }
+    // Drawn or skipped, the window shows the last stage.
+    EXPECT_FALSE(c.compose(width, 48, colour, gpu, &pic));
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(c.readScreen(rgba, w, h));
+    EXPECT_EQ(pixel(rgba, w, 1, 1), 0xFFFF0000u);
+    EXPECT_EQ(pixel(rgba, w, 40, 40), 0xFF445566u);
+}
+
+TEST_F(CompositorTest, WithNothingOverItsFrameTheContextDrawsIntoTheWindowItself) {
+    GpuContext* gpu = context();
+    ASSERT_NE(gpu, nullptr);
+    gpu->configureBackBuffer(64, 48, 0, false);
+    StageCompositor c;
+    gpu->clear(1, 0, 0, 1);
+    gpu->present();
+    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, nullptr, 5, 5), 0xFFFF0000u);
+    ASSERT_TRUE(GpuFrameAccess::drawsToWindow(*gpu)) << "the frame fills the window and nothing lies over it";
+
+    // Drawn in the window: seen after present; read back before it as the back buffer.
+    gpu->clear(0, 1, 0, 1);
+    std::vector<uint8_t> back;
+    int bw = 0, bh = 0;
+    ASSERT_TRUE(gpu->drawToRgba(back, bw, bh));
+    EXPECT_EQ(pixel(back, bw, 5, 5), 0xFF00FF00u);
+    gpu->present();
+    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, nullptr, 5, 5), 0xFF00FF00u);
+    EXPECT_TRUE(GpuFrameAccess::drawsToWindow(*gpu));
+
+    // A picture over it, with no new frame: the frame comes back from the
+    // window under the picture, and the context draws into its back buffers again.
+    std::vector<uint8_t> bgra(64 * 48 * 4, 0);
+    bgra[0] = 255, bgra[3] = 255;  // top-left blue
+    StagePicture pic{bgra.data(), 64, 48, 1};
+    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, &pic, 0, 0), 0xFF0000FFu);
+    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, &pic, 5, 5), 0xFF00FF00u);
+    EXPECT_FALSE(GpuFrameAccess::drawsToWindow(*gpu));
+    // The picture gone, still no new frame.
+    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, nullptr, 0, 0), 0xFF00FF00u);
+    ASSERT_TRUE(GpuFrameAccess::drawsToWindow(*gpu));
+
+    // Drawn over in the window but never presented: that frame is lost, and
+    // the stage colour shows under the picture until the next present.
+    gpu->clear(0, 0, 1, 1);
+    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, &pic, 5, 5), 0xFF336699u);
+    gpu->clear(1, 1, 0, 1);
+    gpu->present();
+    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, &pic, 5, 5), 0xFFFFFF00u);
+}
+
+TEST_F(CompositorTest, AContextTheWindowCannotStandInForKeepsItsBackBuffers) {
+    struct Case {
+        const char* why;
+        int width, height;
+        bool depth;
+        const char* destination;
+    } cases[] = {
+        {"smaller than the window", 32, 32, false, "oneMinusSourceAlpha"},
+        {"with depth and stencil", 64, 48, true, "oneMinusSourceAlpha"},
+        {"blending that reads the target's alpha", 64, 48, false, "oneMinusDestinationAlpha"},
+    };
+    for (const Case& k : cases) {
+        GpuSlot::first().reset();
+        GpuContext* gpu = context();
+        ASSERT_NE(gpu, nullptr);
+        gpu->configureBackBuffer(k.width, k.height, 0, k.depth);
+        gpu->setBlendFactors("sourceAlpha", k.destination);
+        StageCompositor c;
+        for (int frame = 0; frame < 2; ++frame) {
+            gpu->clear(0, frame, 1, 1);
+            gpu->present();
+            EXPECT_EQ(composeAndRead(c, 0x336699, gpu, nullptr, 5, 5), frame ? 0xFF00FFFFu : 0xFF0000FFu) << k.why;
+            EXPECT_FALSE(GpuFrameAccess::drawsToWindow(*gpu)) << k.why;
+        }
+    }
 }
 
 TEST(StagePainter, PaintsTheTreeOverNothingAndOnlyAfterAChange) {
