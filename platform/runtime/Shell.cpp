@@ -19,10 +19,10 @@
 
 #include <SDL.h>
 
-#include <signal.h>
 #include <cerrno>
-#include <cmath>
 #include <csignal>
+#include <signal.h>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,8 +69,7 @@ public:
     StopSignals& operator=(const StopSignals&) = delete;
 
 private:
-    struct sigaction oldTerm_ {
-    }, oldInt_{};
+    struct sigaction oldTerm_ {}, oldInt_ {};
 };
 
 // Whether the run can write its sound output there; "" when it can. Asked at
