@@ -90,9 +90,12 @@ void Proximity::eachCellByRow(const platform::Rectangle& rect, Visit&& visit) {
     Cell first = cellOf(rect.x, rect.y, true);
     Cell last = cellOf(rect.x + rect.width, rect.y + rect.height, true);
     const int64_t n = length(), c = cols();
+    constexpr int64_t kAhead = 8;  // cells fetched ahead of the one filled
     for (int32_t row = first.row; row <= last.row; ++row)
         for (int32_t col = first.col; col <= last.col; ++col) {
             int64_t index = int64_t{row} * c + col;
+            if (index + kAhead >= 0 && index + kAhead < n)
+                __builtin_prefetch(zones[static_cast<size_t>(index + kAhead)].get(), 1);
             if (index >= 0 && index < n) visit(static_cast<int32_t>(index));
         }
 }
