@@ -6,6 +6,7 @@
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
+#include <GLES3/gl3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -57,6 +58,7 @@ bool sameLayer(const StageLayer& a, const StageLayer& b) {
            p.b == q.b && p.c == q.c && p.d == q.d && p.tx == q.tx && p.ty == q.ty && a.red == b.red &&
            a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
 }
+
 }  // namespace
 
 struct StageCompositor::Impl {
@@ -100,6 +102,9 @@ struct StageCompositor::Impl {
         // A new driver context: everything of the old one is gone.
         generation = glhost::generation();
         textures.clear();
+        underTexture = underFbo = 0;
+        underWidth = underHeight = 0;
+        saved.clear();
         GLuint vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, kFragment);
         program = glCreateProgram();
         glAttachShader(program, vs);
@@ -190,6 +195,164 @@ struct StageCompositor::Impl {
         glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
     }
 
+    // The window pixels (whole, clipped to the window) that the layer's
+    // placed pixels touch; false when none.
+    struct Box {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // top-left origin, ends excluded
+    };
+    bool placedBounds(const StageLayer& l, int width, int height, Box* box = nullptr) const {
+        if (!l.bgra || l.width <= 0 || l.height <= 0) return false;
+        double left = 0, top = 0, right = 0, bottom = 0;
+        const double cu[4] = {0, double(l.width), double(l.width), 0},
+                     cv[4] = {0, 0, double(l.height), double(l.height)};
+        for (int i = 0; i < 4; ++i) {
+            double x = cu[i], y = cv[i];
+            l.place.apply(x, y);
+            if (i == 0 || x < left) left = x;
+            if (i == 0 || x > right) right = x;
+            if (i == 0 || y < top) top = y;
+            if (i == 0 || y > bottom) bottom = y;
+        }
+        if (!(right > 0 && bottom > 0 && left < width && top < height)) return false;
+        if (box) {
+            // A pixel more each way for what filtering spreads.
+            box->x0 = std::max(0, static_cast<int>(std::floor(left)) - 1);
+            box->y0 = std::max(0, static_cast<int>(std::floor(top)) - 1);
+            box->x1 = std::min(width, static_cast<int>(std::ceil(right)) + 1);
+            box->y1 = std::min(height, static_cast<int>(std::ceil(bottom)) + 1);
+        }
+        return true;
+    }
+
+    // The window's framebuffer bound whole, with the program.
+    void begin(int width, int height) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glUseProgram(program);
+        glUniform1i(tex, 0);
+        glActiveTexture(GL_TEXTURE0);
+    }
+
+    void drawLayers(int width, int height, const std::vector<StageLayer>& layers, uint64_t& uploads) {
+        for (auto& t : textures) t.used = false;
+        if (layers.empty()) return;
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUniform1f(opaque, 0.0f);
+        for (const StageLayer& l : layers) {
+            if (!l.bgra || l.width <= 0 || l.height <= 0) continue;
+            textureFor(l, uploads);
+            const Affine& p = l.place;
+            // One texel to one pixel samples exactly; anything else is filtered.
+            bool exact =
+                p.a == 1 && p.b == 0 && p.c == 0 && p.d == 1 && p.tx == std::floor(p.tx) && p.ty == std::floor(p.ty);
+            GLint filter = exact ? GL_NEAREST : GL_LINEAR;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+            glUniform4f(mult, l.red, l.green, l.blue, l.alpha);
+            float x[4], y[4];
+            const double cu[4] = {0, double(l.width), double(l.width), 0},
+                         cv[4] = {0, 0, double(l.height), double(l.height)};
+            for (int i = 0; i < 4; ++i) {
+                double px = cu[i], py = cv[i];
+                p.apply(px, py);
+                x[i] = static_cast<float>(px);
+                y[i] = static_cast<float>(py);
+            }
+            drawQuad(width, height, x, y, {0, 1, 1, 0}, {0, 0, 1, 1});
+        }
+    }
+
+    // Drops the textures of layers that are gone; layers outside the window
+    // keep theirs for when they come back in.
+    void keepTextures(const std::vector<StageLayer>& all, bool someOffWindow) {
+        if (someOffWindow)
+            for (auto& t : textures)
+                for (const StageLayer& l : all)
+                    if (t.id == l.id) t.used = true;
+        for (auto& t : textures)
+            if (!t.used) glDeleteTextures(1, &t.name);
+        textures.erase(std::remove_if(textures.begin(), textures.end(), [](const auto& t) { return !t.used; }),
+                       textures.end());
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+
+    // While the context draws into the window, the window's pixels under the
+    // layers drawn over its frame are kept here, so that a frame can be
+    // shown again, with other layers or none, without a new present.
+    GLuint underTexture = 0, underFbo = 0;
+    int underWidth = 0, underHeight = 0;
+    std::vector<Box> saved;
+
+    // Blits a box (top-left origin) of a window of that height from one
+    // framebuffer to the other.
+    static void blitBox(const Box& b, int height, GLuint from, GLuint to) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+        glBlitFramebuffer(b.x0, height - b.y1, b.x1, height - b.y0, b.x0, height - b.y1, b.x1, height - b.y0,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    bool saveUnder(const std::vector<StageLayer>& layers, int width, int height) {
+        if (underWidth != width || underHeight != height || !underTexture) {
+            if (underFbo) glDeleteFramebuffers(1, &underFbo);
+            if (underTexture) glDeleteTextures(1, &underTexture);
+            glGenTextures(1, &underTexture);
+            glBindTexture(GL_TEXTURE_2D, underTexture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            glGenFramebuffers(1, &underFbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, underFbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, underTexture, 0);
+            const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            if (!complete) {
+                glDeleteFramebuffers(1, &underFbo);
+                glDeleteTextures(1, &underTexture);
+                underFbo = underTexture = 0;
+                return false;
+            }
+            underWidth = width;
+            underHeight = height;
+        }
+        for (const StageLayer& l : layers) {
+            Box b;
+            if (!placedBounds(l, width, height, &b)) continue;
+            blitBox(b, height, 0, underFbo);
+            saved.push_back(b);
+        }
+        return true;
+    }
+
+    // Puts back what the last layers covered: the window shows the frame alone.
+    void restoreUnder(int width, int height) {
+        if (underFbo && underWidth == width && underHeight == height)
+            for (const Box& b : saved) blitBox(b, height, underFbo, 0);
+        saved.clear();
+    }
+
+    // The frame is in the window: put the layers over it, keeping what they
+    // cover. False when the window cannot serve.
+    bool composeInWindow(GpuContext& gpu, int width, int height, uint64_t presents,
+                         const std::vector<StageLayer>& layers, uint64_t& uploads) {
+        if (!GpuFrameAccess::canDrawToWindow(gpu, width, height) || !GpuFrameAccess::windowHoldsPresentedFrame(gpu))
+            return false;
+        const bool fresh = shown.gpu == &gpu && shown.presents != presents;
+        if (fresh)
+            saved.clear();  // a new frame under everything
+        else
+            restoreUnder(width, height);
+        if (!saveUnder(layers, width, height)) return false;
+        begin(width, height);
+        drawLayers(width, height, layers, uploads);
+        return true;
+    }
+
     // A rectangle in framebuffer pixels with texture coordinates for its
     // top-left and bottom-right corners.
     void drawRect(int fbW, int fbH, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1) {
@@ -203,6 +366,8 @@ StageCompositor::~StageCompositor() {
     if (impl_->program && glhost::exists() && impl_->generation == glhost::generation()) {
         glDeleteProgram(impl_->program);
         glDeleteBuffers(1, &impl_->vbo);
+        if (impl_->underFbo) glDeleteFramebuffers(1, &impl_->underFbo);
+        if (impl_->underTexture) glDeleteTextures(1, &impl_->underTexture);
         impl_->freeTextures();
     }
     delete impl_;
@@ -226,9 +391,18 @@ bool StageCompositor::compose(int width, int height, uint32_t stageColour, const
 void StageCompositor::invalidate() { impl_->shown.valid = false; }
 
 bool StageCompositor::compose(int width, int height, uint32_t stageColour, const GpuContext* gpu,
-                              const std::vector<StageLayer>& layers) {
+                              const std::vector<StageLayer>& allLayers) {
     Impl& s = *impl_;
     if (width <= 0 || height <= 0) return false;
+    // Layers that lie wholly outside the window add nothing to it.
+    bool offWindow = false;
+    for (const StageLayer& l : allLayers)
+        if (!s.placedBounds(l, width, height)) offWindow = true;
+    std::vector<StageLayer> onlyOn;
+    if (offWindow)
+        for (const StageLayer& l : allLayers)
+            if (s.placedBounds(l, width, height)) onlyOn.push_back(l);
+    const std::vector<StageLayer>& layers = offWindow ? onlyOn : allLayers;
     if (s.generation != glhost::generation()) s.shown.valid = false;
     if (!s.ready()) return false;
     if (gpu && !gpu->alive()) gpu = nullptr;
@@ -237,78 +411,43 @@ bool StageCompositor::compose(int width, int height, uint32_t stageColour, const
     if (s.unchanged(width, height, stageColour, gpu, presents, layers)) return false;
     width_ = width;
     height_ = height;
+    s.begin(width, height);
 
     auto* context = const_cast<GpuContext*>(gpu);
-    if (gpu && GpuFrameAccess::drawsToWindow(*gpu)) {
-        const bool fresh = s.shown.valid && s.shown.gpu == gpu && s.shown.presents != presents;
-        if (layers.empty() && fresh && GpuFrameAccess::windowHoldsPresentedFrame(*gpu)) {
-            // The context drew and presented its frame in the window itself.
-            s.shown = {true, width, height, stageColour, gpu, presents, {}};
+    if (context && GpuFrameAccess::drawsToWindow(*context)) {
+        if (s.composeInWindow(*context, width, height, presents, layers, uploads_)) {
+            s.keepTextures(allLayers, offWindow);
+            s.shown = {true, width, height, stageColour, gpu, presents, layers};
             return true;
         }
-        // Layers go over the frame, or the window must be drawn again without
-        // a new frame: the frame moves back into the context's textures first.
+        // The window can no longer stand in for the back buffer, or its frame
+        // was drawn over unpresented: the frame (what is left of it) moves back
+        // into the context's textures.
+        s.restoreUnder(width, height);
         GpuFrameAccess::takeFrameFromWindow(*context);
+        s.begin(width, height);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(static_cast<float>((stageColour >> 16) & 0xFF) / 255.0f,
-                 static_cast<float>((stageColour >> 8) & 0xFF) / 255.0f,
-                 static_cast<float>(stageColour & 0xFF) / 255.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glUseProgram(s.program);
-    glUniform1i(s.tex, 0);
-    glActiveTexture(GL_TEXTURE0);
+    s.saved.clear();
 
     uint32_t frame = 0;
     int fw = 0, fh = 0;
-    if (gpu && GpuFrameAccess::presentedFrame(*gpu, frame, fw, fh)) {
+    const bool hasFrame = gpu && GpuFrameAccess::presentedFrame(*gpu, frame, fw, fh);
+    const bool frameCoversWindow = hasFrame && fw >= width && fh >= height;
+    if (!frameCoversWindow) {
+        glClearColor(static_cast<float>((stageColour >> 16) & 0xFF) / 255.0f,
+                     static_cast<float>((stageColour >> 8) & 0xFF) / 255.0f,
+                     static_cast<float>(stageColour & 0xFF) / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (hasFrame) {
         // The frame's first row is its bottom one.
         glDisable(GL_BLEND);
         glUniform1f(s.opaque, 1.0f);
         glBindTexture(GL_TEXTURE_2D, frame);
         s.drawRect(width, height, 0, 0, static_cast<float>(fw), static_cast<float>(fh), 0, 1, 1, 0);
     }
-
-    const bool frameCoversWindow = fw >= width && fh >= height;
-    for (auto& t : s.textures) t.used = false;
-    if (!layers.empty()) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glUniform1f(s.opaque, 0.0f);
-    }
-    for (const StageLayer& l : layers) {
-        if (!l.bgra || l.width <= 0 || l.height <= 0) continue;
-        s.textureFor(l, uploads_);
-        const Affine& p = l.place;
-        // One texel to one pixel samples exactly; anything else is filtered.
-        bool exact =
-            p.a == 1 && p.b == 0 && p.c == 0 && p.d == 1 && p.tx == std::floor(p.tx) && p.ty == std::floor(p.ty);
-        GLint filter = exact ? GL_NEAREST : GL_LINEAR;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-        glUniform4f(s.mult, l.red, l.green, l.blue, l.alpha);
-        float x[4], y[4];
-        const double cu[4] = {0, double(l.width), double(l.width), 0},
-                     cv[4] = {0, 0, double(l.height), double(l.height)};
-        for (int i = 0; i < 4; ++i) {
-            double px = cu[i], py = cv[i];
-            p.apply(px, py);
-            x[i] = static_cast<float>(px);
-            y[i] = static_cast<float>(py);
-        }
-        s.drawQuad(width, height, x, y, {0, 1, 1, 0}, {0, 0, 1, 1});
-    }
-    // Textures of layers that are gone.
-    for (auto& t : s.textures)
-        if (!t.used) glDeleteTextures(1, &t.name);
-    s.textures.erase(std::remove_if(s.textures.begin(), s.textures.end(), [](const auto& t) { return !t.used; }),
-                     s.textures.end());
-    glBindTexture(GL_TEXTURE_2D, 0);
+    s.drawLayers(width, height, layers, uploads_);
+    s.keepTextures(allLayers, offWindow);
     s.shown = {true, width, height, stageColour, gpu, presents, layers};
     // With nothing over the context's frame, its next frames are drawn into
     // the window directly, saving the copy of every frame.

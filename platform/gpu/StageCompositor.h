@@ -6,13 +6,14 @@
 // pixels are uploaded only when they changed; with no layers nothing is drawn
 // over the GPU frame.
 //
-// A frame like the last is not drawn again. While nothing lies over the GPU
-// frame and the frame fills the window, the context draws its next frames
-// into the window itself (where the window keeps its pixels across a swap):
-// the window then already shows each presented frame. When layers come back,
-// or the window must be drawn again with no new frame, the last frame is
-// copied back into the context first; a frame drawn over in the window but
-// not presented is lost, and the stage colour shows until the next present.
+// A stage like the last is not drawn again, and layers wholly outside the
+// window are left out. Once the GPU frame fills the window with nothing over
+// it, the context draws its next frames into the window itself (where the
+// window keeps its pixels across a swap), so no copy of each frame is drawn;
+// layers are then drawn over the frame in the window, and what they cover is
+// kept, so that the frame can be shown again under other layers without a new
+// present. A frame drawn over in the window but never presented is lost: the
+// stage colour shows until the next present.
 
 #include "platform/display/StageLayer.h"
 

@@ -146,7 +146,7 @@ TEST_F(CompositorTest, AStageLikeTheLastIsNotDrawnAgain) {
     EXPECT_EQ(pixel(rgba, w, 40, 40), 0xFF445566u);
 }
 
-TEST_F(CompositorTest, WithNothingOverItsFrameTheContextDrawsIntoTheWindowItself) {
+TEST_F(CompositorTest, OnceItsFrameFillsTheWindowTheContextDrawsIntoTheWindowAndLayersGoOverIt) {
     GpuContext* gpu = context();
     ASSERT_NE(gpu, nullptr);
     gpu->configureBackBuffer(64, 48, 0, false);
@@ -166,17 +166,38 @@ TEST_F(CompositorTest, WithNothingOverItsFrameTheContextDrawsIntoTheWindowItself
     EXPECT_EQ(composeAndRead(c, 0x336699, gpu, nullptr, 5, 5), 0xFF00FF00u);
     EXPECT_TRUE(GpuFrameAccess::drawsToWindow(*gpu));
 
-    // A picture over it, with no new frame: the frame comes back from the
-    // window under the picture, and the context draws into its back buffers again.
+    // A picture over it, with no new frame: drawn over the frame in the window.
     std::vector<uint8_t> bgra(64 * 48 * 4, 0);
     bgra[0] = 255, bgra[3] = 255;  // top-left blue
     StagePicture pic{bgra.data(), 64, 48, 1};
     EXPECT_EQ(composeAndRead(c, 0x336699, gpu, &pic, 0, 0), 0xFF0000FFu);
     EXPECT_EQ(composeAndRead(c, 0x336699, gpu, &pic, 5, 5), 0xFF00FF00u);
-    EXPECT_FALSE(GpuFrameAccess::drawsToWindow(*gpu));
-    // The picture gone, still no new frame.
+    EXPECT_TRUE(GpuFrameAccess::drawsToWindow(*gpu));
+    // The picture gone, still no new frame: what it covered comes back.
     EXPECT_EQ(composeAndRead(c, 0x336699, gpu, nullptr, 0, 0), 0xFF00FF00u);
+    // Over a new frame, and then over the same frame once more when it changes.
+    gpu->clear(1, 0, 1, 1);
+    gpu->present();
+    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, &pic, 0, 0), 0xFF0000FFu);
+    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, &pic, 1, 0), 0xFFFF00FFu);
+    bgra[0] = 0, bgra[3] = 0, bgra[4] = 255, bgra[7] = 255;  // the blue pixel one to the right
+    pic.version = 2;
+    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, &pic, 0, 0), 0xFFFF00FFu);
+    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, &pic, 1, 0), 0xFF0000FFu);
     ASSERT_TRUE(GpuFrameAccess::drawsToWindow(*gpu));
+    // Leaving the window for the back buffers keeps the frame, without the picture.
+    gpu->setBlendFactors("sourceAlpha", "oneMinusDestinationAlpha");
+    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, nullptr, 1, 0), 0xFFFF00FFu);
+    EXPECT_FALSE(GpuFrameAccess::drawsToWindow(*gpu));
+    gpu->setBlendFactors("sourceAlpha", "oneMinusSourceAlpha");
+    GpuSlot::first().reset();
+    gpu = context();
+    ASSERT_NE(gpu, nullptr);
+    gpu->configureBackBuffer(64, 48, 0, false);
+    gpu->clear(0, 1, 0, 1);
+    gpu->present();
+    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, nullptr, 5, 5), 0xFF00FF00u);
+    ASSERT_TRUE(GpuFrameAccess::drawsToWindow(*gpu)) << "a new context";
 
     // Drawn over in the window but never presented: that frame is lost, and
     // the stage colour shows under the picture until the next present.
