@@ -90,12 +90,16 @@ void Proximity::eachCellByRow(const platform::Rectangle& rect, Visit&& visit) {
     Cell first = cellOf(rect.x, rect.y, true);
     Cell last = cellOf(rect.x + rect.width, rect.y + rect.height, true);
     const int64_t n = length(), c = cols();
-    constexpr int64_t kAhead = 8;  // cells fetched ahead of the one filled
+    // Cells are fetched ahead of the one filled: a cell far ahead, and the
+    // list of one nearer, whose cell has arrived by then.
+    constexpr int64_t kCellAhead = 16, kListAhead = 8;
     for (int32_t row = first.row; row <= last.row; ++row)
         for (int32_t col = first.col; col <= last.col; ++col) {
             int64_t index = int64_t{row} * c + col;
-            if (index + kAhead >= 0 && index + kAhead < n)
-                __builtin_prefetch(zones[static_cast<size_t>(index + kAhead)].get(), 1);
+            if (index + kCellAhead >= 0 && index + kCellAhead < n)
+                __builtin_prefetch(zones[static_cast<size_t>(index + kCellAhead)].get(), 1);
+            if (index + kListAhead >= 0 && index + kListAhead < n)
+                __builtin_prefetch(zones[static_cast<size_t>(index + kListAhead)]->entity_ids.data(), 1);
             if (index >= 0 && index < n) visit(static_cast<int32_t>(index));
         }
 }
