@@ -152,14 +152,16 @@ struct MicHub {
         return *hub;
     }
 
-    // A fresh main loop (a new run or test) starts from a fresh permission.
+    // A fresh main loop (a new run or test, or a start after shutdownAudio)
+    // starts from a fresh permission and a fresh microphone: the last run's
+    // settings and listeners, whose owners may be gone, stay with its object.
     void ensure() {
         if (frame.attached()) return;
         stopCapture();
         status.clear();
         answer = "granted";
         pending = 0;
-        if (mic) mic->activity_ = -1;
+        mic = nullptr;
         frame.attach(FramePhase::Platform, [this] { onFrame(); });
     }
 

@@ -157,12 +157,12 @@ public:
     // name were registered by the program's start-up.
     void startServices() {
         connectSoundDownloads();
-        if (!options_.micInputPath.empty()) setMicrophoneInput(MicrophoneInput::File, options_.micInputPath);
-        // The output is chosen now, so a run without a usable device says so at once, in one line.
-        if (!options_.audioOutputPath.empty())
-            setAudioOutputFile(options_.audioOutputPath);
-        else
-            Mixer::instance().reconfigure();
+        // Both are set every start, so a second run in the process never
+        // inherits the first one's files. The output is chosen now, so a run
+        // without a usable device says so at once, in one line.
+        setMicrophoneInput(options_.micInputPath.empty() ? MicrophoneInput::Device : MicrophoneInput::File,
+                           options_.micInputPath);
+        setAudioOutputFile(options_.audioOutputPath);
         setScriptedPermissionHandler([](const std::string& answer) { setMicrophonePermissionAnswer(answer); });
         if (!scriptedPermission().empty()) setMicrophonePermissionAnswer(scriptedPermission());
         servicesStarted_ = true;

@@ -62,6 +62,8 @@ void expectStream(const std::vector<float>& out, uint64_t total) {
 }  // namespace
 
 TEST_F(AudioTest, DynamicSoundPlaysItsLastPartialRequestThenCompletes) {
+    // The mixer counts underruns for the whole process: earlier tests' count stays.
+    const uint64_t underrunBefore = Mixer::instance().underrunFrames();
     Supplier s;
     s.answers = {3072, 3072, 3072, 1000};  // 10,216 frames: done within the 14th frame
     s.attach();
@@ -80,7 +82,7 @@ TEST_F(AudioTest, DynamicSoundPlaysItsLastPartialRequestThenCompletes) {
     expectStream(out, 10216);
     EXPECT_NEAR(ch->position(), 10216 * 1000.0 / 44100, 1e-9);
     EXPECT_EQ(s.requests, 4);
-    EXPECT_EQ(Mixer::instance().underrunFrames(), 0u);
+    EXPECT_EQ(Mixer::instance().underrunFrames(), underrunBefore);
 }
 
 TEST_F(AudioTest, DynamicSoundEndsOnAShortAnswerOrWhenItsSupplierIsGone) {

@@ -23,6 +23,8 @@ protected:
     void SetUp() override { dir = audiotest::scratchDir(); }
     void TearDown() override {
         if (mic && listener) mic->removeEventListener(Microphone::SAMPLE_DATA, listener);
+        if (mic && permissionListener)
+            mic->removeEventListener(PermissionNotice::PERMISSION_STATUS, permissionListener);
         setMicrophoneInput(MicrophoneInput::Device);
         std::filesystem::remove_all(dir);
     }
@@ -59,16 +61,17 @@ protected:
         return n;
     }
     void watchPermission() {
-        mic->addEventListener(PermissionNotice::PERMISSION_STATUS, Function::of([this](Notice* n) {
-                                  statuses.push_back(static_cast<PermissionNotice*>(n)->status);
-                                  // The status has taken the answer before the notice goes out.
-                                  EXPECT_EQ(mic->permissionStatus(), statuses.back());
-                              }));
+        permissionListener = Function::of([this](Notice* n) {
+            statuses.push_back(static_cast<PermissionNotice*>(n)->status);
+            // The status has taken the answer before the notice goes out.
+            EXPECT_EQ(mic->permissionStatus(), statuses.back());
+        });
+        mic->addEventListener(PermissionNotice::PERMISSION_STATUS, permissionListener);
     }
 
     std::filesystem::path dir;
     Ref<Microphone> mic;
-    Ref<Function> listener;
+    Ref<Function> listener, permissionListener;
     std::vector<Block> blocks;
     std::vector<std::string> statuses;
 };
@@ -311,4 +314,46 @@ TEST_F(MicrophoneTest, AClockStartedAgainKeepsTheFileFlowing) {
     FrameLoop::instance().runFrames(5);
     ASSERT_EQ(blocks.size(), 4u);
     EXPECT_EQ(blocks[2].samples[0], src[2048]);
+}
+
+// The microphone is one per run: the next run must not inherit the settings
+// or the listeners (whose owners may be gone) of the one before.
+TEST_F(MicrophoneTest, ANewRunGetsAFreshMicrophone) {
+    struct Case {
+        const char* end;
+        void (*endRun)();
+    } cases[] = {
+        {"a fresh main loop", [] { FrameLoop::instance().reset(); }},
+        {"a start after the audio shut down", [] { shutdownAudio(); }},
+    };
+    const std::vector<float> src(1024, 0.2f);
+    for (const auto& c : cases) {
+        useFile(src);
+        mic->setGain(100);
+        mic->setLoopBack(true);
+        ASSERT_TRUE(Microphone::getEnhancedMicrophone());
+        Ref<Microphone> old = mic;
+        int oldRunHeard = 0;
+        auto oldListener = Function::of([&oldRunHeard](Notice*) { ++oldRunHeard; });
+        old->addEventListener(Microphone::SAMPLE_DATA, oldListener);
+        old->addEventListener(PermissionNotice::PERMISSION_STATUS, oldListener);
+
+        c.endRun();
+        useFile(src);  // the next run sets its input up again, as the shell does
+        EXPECT_NE(mic.get(), old.get()) << c.end;
+        EXPECT_EQ(mic->gain(), 50) << c.end;
+        EXPECT_FALSE(mic->loopBack()) << c.end;
+        EXPECT_FALSE(mic->enhanced()) << c.end;
+        blocks.clear();
+        listen();
+        mic->requestPermission();
+        FrameLoop::instance().runFrames(3);
+        ASSERT_EQ(blocks.size(), 1u) << c.end;
+        EXPECT_NEAR(blocks[0].samples[0], 0.2f, 1e-6) << c.end;  // at unity gain
+        EXPECT_EQ(oldRunHeard, 0) << c.end;
+
+        mic->removeEventListener(Microphone::SAMPLE_DATA, listener);
+        old->removeEventListener(Microphone::SAMPLE_DATA, oldListener);
+        old->removeEventListener(PermissionNotice::PERMISSION_STATUS, oldListener);
+    }
 }

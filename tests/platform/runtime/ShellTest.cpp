@@ -329,6 +329,31 @@ TEST_F(ShellTest, WithoutTheEntryClassAnEmptyStageRuns) {
     EXPECT_EQ(png->getPixel32(100, 100), 0xFFFFFFFFu);
 }
 
+// A second start in the process takes its files from its own options only.
+TEST_F(ShellTest, ASecondRunWithoutAnAudioOutputLeavesTheFirstRunsFileAlone) {
+    auto bytesOf = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    RuntimeOptions o;
+    o.headless = true;
+    o.mainClass = "NoSuchMain";
+    o.scriptPath = write("first.txt", "frames 3\n");
+    o.audioOutputPath = tempPath("first.wav");
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(Shell::run(o), 0);
+    auto first = bytesOf(o.audioOutputPath);
+    ASSERT_GT(first.size(), 44u) << "three frames of output after the header";
+
+    FrameLoop::instance().reset();
+    RuntimeOptions second = o;
+    second.audioOutputPath.clear();
+    second.scriptPath = write("second.txt", "frames 30\n");
+    ASSERT_EQ(Shell::run(second), 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(bytesOf(o.audioOutputPath), first);
+}
+
 TEST_F(ShellTest, AShotThatCannotBeWrittenStopsTheSessionWithItsLine) {
     testing::internal::CaptureStderr();
     int code = run("frames 1\nshot /nonexistent/dir/x.png\nframes 5\n");
