@@ -62,6 +62,10 @@ bool sameLayer(const StageLayer& a, const StageLayer& b) {
 }  // namespace
 
 struct StageCompositor::Impl {
+    // A rectangle of window pixels.
+    struct Box {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // top-left origin, ends excluded
+    };
     // What the window shows, as put together last.
     struct Shown {
         bool valid = false;
@@ -80,6 +84,38 @@ struct StageCompositor::Impl {
         for (size_t i = 0; i < layers.size(); ++i)
             if (!sameLayer(shown.layers[i], layers[i])) return false;
         return true;
+    }
+
+    // The window pixels that differ between the stage shown and this one when
+    // only layers changed (the same layers in the same order, each moved,
+    // tinted or drawn anew) and the window kept its pixels; false otherwise.
+    bool damage(int width, int height, uint32_t colour, const GpuContext* gpu, uint64_t presents,
+                const std::vector<StageLayer>& layers, Box& out) const {
+        if (!shown.valid || shown.width != width || shown.height != height || shown.colour != colour ||
+            shown.gpu != gpu || shown.presents != presents || shown.layers.size() != layers.size() ||
+            !glhost::keepsFrameAfterSwap())
+            return false;
+        bool any = false;
+        auto add = [&](const StageLayer& l) {
+            Box b;
+            if (!placedBounds(l, width, height, &b)) return;
+            if (!any) {
+                out = b;
+                any = true;
+                return;
+            }
+            out.x0 = std::min(out.x0, b.x0);
+            out.y0 = std::min(out.y0, b.y0);
+            out.x1 = std::max(out.x1, b.x1);
+            out.y1 = std::max(out.y1, b.y1);
+        };
+        for (size_t i = 0; i < layers.size(); ++i) {
+            if (shown.layers[i].id != layers[i].id) return false;
+            if (sameLayer(shown.layers[i], layers[i])) continue;
+            add(shown.layers[i]);
+            add(layers[i]);
+        }
+        return any;
     }
 
     uint64_t generation = 0;
@@ -197,9 +233,6 @@ struct StageCompositor::Impl {
 
     // The window pixels (whole, clipped to the window) that the layer's
     // placed pixels touch; false when none.
-    struct Box {
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // top-left origin, ends excluded
-    };
     bool placedBounds(const StageLayer& l, int width, int height, Box* box = nullptr) const {
         if (!l.bgra || l.width <= 0 || l.height <= 0) return false;
         double left = 0, top = 0, right = 0, bottom = 0;
@@ -414,7 +447,9 @@ bool StageCompositor::compose(int width, int height, uint32_t stageColour, const
     s.begin(width, height);
 
     auto* context = const_cast<GpuContext*>(gpu);
+    bool leftWindow = false;
     if (context && GpuFrameAccess::drawsToWindow(*context)) {
+        leftWindow = true;
         if (s.composeInWindow(*context, width, height, presents, layers, uploads_)) {
             s.keepTextures(allLayers, offWindow);
             s.shown = {true, width, height, stageColour, gpu, presents, layers};
@@ -429,6 +464,15 @@ bool StageCompositor::compose(int width, int height, uint32_t stageColour, const
     }
     s.saved.clear();
 
+    // Only the layers changed, and the window kept the rest: what they
+    // covered and cover now is drawn again, nothing else.
+    Impl::Box damage;
+    const bool partial = !leftWindow && s.damage(width, height, stageColour, gpu, presents, layers, damage);
+    if (partial) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(damage.x0, height - damage.y1, damage.x1 - damage.x0, damage.y1 - damage.y0);
+        ++partialComposes_;
+    }
     uint32_t frame = 0;
     int fw = 0, fh = 0;
     const bool hasFrame = gpu && GpuFrameAccess::presentedFrame(*gpu, frame, fw, fh);
@@ -447,6 +491,7 @@ bool StageCompositor::compose(int width, int height, uint32_t stageColour, const
         s.drawRect(width, height, 0, 0, static_cast<float>(fw), static_cast<float>(fh), 0, 1, 1, 0);
     }
     s.drawLayers(width, height, layers, uploads_);
+    if (partial) glDisable(GL_SCISSOR_TEST);
     s.keepTextures(allLayers, offWindow);
     s.shown = {true, width, height, stageColour, gpu, presents, layers};
     // With nothing over the context's frame, its next frames are drawn into

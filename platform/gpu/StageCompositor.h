@@ -6,8 +6,9 @@
 // pixels are uploaded only when they changed; with no layers nothing is drawn
 // over the GPU frame.
 //
-// A stage like the last is not drawn again, and layers wholly outside the
-// window are left out. Once the GPU frame fills the window with nothing over
+// A stage like the last is not drawn again, layers wholly outside the window
+// are left out, and where only layers changed and the window kept its pixels,
+// only the part of the window they covered and cover is drawn again. Once the GPU frame fills the window with nothing over
 // it, the context draws its next frames into the window itself (where the
 // window keeps its pixels across a swap), so no copy of each frame is drawn;
 // layers are then drawn over the frame in the window, and what they cover is
@@ -53,11 +54,14 @@ public:
     bool readScreen(std::vector<uint8_t>& rgba, int& width, int& height);
     // How often layer pixels were uploaded (skipped while unchanged).
     uint64_t pictureUploads() const { return uploads_; }
+    // How often only the part of the window that layers changed was drawn.
+    uint64_t partialComposes() const { return partialComposes_; }
 
 private:
     struct Impl;
     Impl* impl_;
     uint64_t uploads_ = 0;
+    uint64_t partialComposes_ = 0;
     int width_ = 0, height_ = 0;
 };
 

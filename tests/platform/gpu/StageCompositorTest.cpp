@@ -235,6 +235,74 @@ TEST_F(CompositorTest, AContextTheWindowCannotStandInForKeepsItsBackBuffers) {
     }
 }
 
+TEST_F(CompositorTest, WhenOnlyLayersChangeOnlyWhatTheyCoverIsDrawnAgain) {
+    // Two 4 by 4 layers, red and green, over a blue stage.
+    std::vector<uint8_t> red(4 * 4 * 4), green(4 * 4 * 4);
+    for (size_t i = 0; i < red.size(); i += 4) {
+        red[i + 2] = red[i + 3] = 255;
+        green[i + 1] = green[i + 3] = 255;
+    }
+    auto layer = [](uint64_t id, const std::vector<uint8_t>& px, double x, double y) {
+        StageLayer l;
+        l.bgra = px.data();
+        l.width = l.height = 4;
+        l.version = 1;
+        l.id = id;
+        l.place.tx = x;
+        l.place.ty = y;
+        return l;
+    };
+    std::vector<StageLayer> layers = {layer(1, red, 10, 10), layer(2, green, 30, 10)};
+    StageCompositor c;
+    uint32_t colour = 0x0000FF;
+    auto read = [&](int x, int y) {
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        EXPECT_TRUE(c.readScreen(rgba, w, h));
+        return pixel(rgba, w, x, y);
+    };
+    ASSERT_TRUE(c.compose(64, 48, colour, nullptr, layers));
+    EXPECT_EQ(c.partialComposes(), 0u) << "the first stage is drawn whole";
+
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        bool partial;
+        std::function<void()> check = [] {};
+    } cases[] = {
+        {"the red layer moved", [&] { layers[0].place.tx = 12; }, true,
+         [&] {
+             EXPECT_EQ(read(10, 10), 0xFF0000FFu) << "where it was, the stage again";
+             EXPECT_EQ(read(12, 10), 0xFFFF0000u);
+             EXPECT_EQ(read(15, 13), 0xFFFF0000u);
+             EXPECT_EQ(read(30, 10), 0xFF00FF00u) << "the other layer kept";
+         }},
+        {"the red layer faded", [&] { layers[0].alpha = 0.5f; }, true},
+        {"the green layer drawn anew", [&] { layers[1].version = 2; }, true,
+         [&] {
+             // Drawn in part, the window shows what drawing it whole shows.
+             std::vector<uint8_t> inPart, whole;
+             int w = 0, h = 0;
+             ASSERT_TRUE(c.readScreen(inPart, w, h));
+             c.invalidate();
+             ASSERT_TRUE(c.compose(64, 48, colour, nullptr, layers));
+             ASSERT_TRUE(c.readScreen(whole, w, h));
+             EXPECT_EQ(inPart, whole);
+         }},
+        {"the stage colour", [&] { colour = 0x000080; }, false},
+        {"the window's pixels dropped", [&] { c.invalidate(); }, false},
+        {"a layer more", [&] { layers.push_back(layer(3, green, 50, 30)); }, false},
+        {"the layers in another order", [&] { std::swap(layers[0], layers[1]); }, false},
+    };
+    for (const Case& k : cases) {
+        const uint64_t before = c.partialComposes();
+        k.make();
+        ASSERT_TRUE(c.compose(64, 48, colour, nullptr, layers)) << k.change;
+        EXPECT_EQ(c.partialComposes() - before, k.partial ? 1u : 0u) << k.change;
+        k.check();
+    }
+}
+
 TEST(StagePainter, PaintsTheTreeOverNothingAndOnlyAfterAChange) {
     auto stage = make<Stage>();
     stage->setSize(40, 30);
