@@ -260,6 +260,25 @@ bool LocalStore::clear() {
 
 bool LocalStore::flush() { return db_ != nullptr; }
 
+LocalStore::Batch::Batch(LocalStore& store) : store_(&store) { store_->beginBatch(); }
+LocalStore::Batch::~Batch() { store_->endBatch(); }
+
+void LocalStore::beginBatch() {
+    if (batchDepth_++ > 0 || !db_ || sqlite3_db_readonly(db_->handle, "main") != 0) return;
+    // Immediate: the write lock is taken now (within the busy wait), so the
+    // commit cannot meet another writer.
+    inTransaction_ = sqlite3_exec(db_->handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void LocalStore::endBatch() {
+    if (--batchDepth_ > 0 || !inTransaction_) return;
+    inTransaction_ = false;
+    if (!db_) return;
+    if (sqlite3_exec(db_->handle, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return;
+    logLine("LocalStore - write failed: " + db_->error());
+    sqlite3_exec(db_->handle, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 std::vector<std::string> LocalStore::keys() const {
     std::vector<std::string> out;
     for (auto& [k, v] : values_) out.push_back(k);

@@ -319,6 +319,59 @@ TEST_F(LocalStoreTest, AnUnreadableFolderLeavesAStoreForThisRunOnly) {
     EXPECT_FALSE(so->flush());
 }
 
+TEST_F(LocalStoreTest, ABatchReachesTheDiskWholeWhenTheOutermostEnds) {
+    auto so = open();
+    so->set("kept", 1);
+    {
+        LocalStore::Batch outer(*so);
+        {
+            LocalStore::Batch inner(*so);
+            EXPECT_TRUE(so->set("a", 1));
+            EXPECT_TRUE(so->remove("kept"));
+        }
+        EXPECT_TRUE(so->set("b", "two"));
+        EXPECT_EQ(so->get("a").asNumber(), 1) << "this run reads its values at once";
+        EXPECT_FALSE(so->has("kept"));
+        EXPECT_EQ(rawValue(so->path(), "a"), "<none>") << "the inner batch's end commits nothing";
+        EXPECT_EQ(rawValue(so->path(), "kept"), "1");
+    }
+    EXPECT_EQ(rawValue(so->path(), "a"), "1");
+    EXPECT_EQ(rawValue(so->path(), "b"), "\"two\"");
+    EXPECT_EQ(rawValue(so->path(), "kept"), "<none>");
+    so->set("c", 3);
+    EXPECT_EQ(rawValue(so->path(), "c"), "3") << "after the batch each write is committed by itself";
+}
+
+// A writer killed inside a batch leaves the store as it was before the batch.
+TEST_F(LocalStoreTest, AWriterKilledInsideABatchLeavesNoneOfIt) {
+    fs::create_directories(dir);
+    int pipeFd[2];
+    ASSERT_EQ(pipe(pipeFd), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeFd[0]);
+        auto so = make<LocalStore>("killed", dir);
+        so->set("before", 1);
+        LocalStore::Batch batch(*so);
+        so->set("before", 2);
+        so->set("inside", 3);
+        char done = 1;
+        if (write(pipeFd[1], &done, 1) != 1) _exit(4);
+        for (;;) pause();
+    }
+    close(pipeFd[1]);
+    char done = 0;
+    ASSERT_EQ(read(pipeFd[0], &done, 1), 1);
+    close(pipeFd[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    auto so = make<LocalStore>("killed", dir);
+    EXPECT_EQ(so->get("before").asNumber(), 1);
+    EXPECT_FALSE(so->has("inside"));
+}
+
 TEST_F(LocalStoreTest, NothingReportedWrittenIsLostWhenTheWriterIsKilled) {
     fs::create_directories(dir);
     int pipeFd[2];
