@@ -85,6 +85,35 @@ TEST_F(LocalStoreTest, ValuesKeepTheirKindAcrossARestart) {
     EXPECT_EQ(rawValue(so->path(), "loads"), "4");
 }
 
+// A new file, or an empty one a crash left while it was being made, becomes a
+// store in WAL mode with its table, and keeps what is set in it.
+TEST_F(LocalStoreTest, ANewOrEmptyFileBecomesAWholeStore) {
+    for (bool emptyFileFirst : {false, true}) {
+        SCOPED_TRACE(emptyFileFirst ? "empty file left" : "no file");
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        if (emptyFileFirst) std::ofstream(dir + "/trevalon_app.sqlite3").close();
+        std::string path;
+        {
+            LogCapture cap;
+            auto so = open();
+            path = so->path();
+            EXPECT_TRUE(cap.lines().empty());
+            EXPECT_TRUE(so->set("loads", 1));
+        }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal");
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        EXPECT_EQ(rawValue(path, "loads"), "1");
+        EXPECT_EQ(open()->get("loads").asNumber(), 1);
+    }
+}
+
 TEST_F(LocalStoreTest, RemoveAndClearReachTheDisk) {
     {
         auto so = open();
