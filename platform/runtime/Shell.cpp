@@ -4,6 +4,7 @@
 #include "platform/audio/Sound.h"
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Log.h"
+#include "platform/display/Font.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/Stage.h"
 #include "platform/gpu/GlHost.h"
@@ -27,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <thread>
 
 namespace platform {
 
@@ -93,6 +95,9 @@ public:
 
     // 0 when running; otherwise the exit code.
     int start() {
+        // Finding the fonts (reading the font configuration) needs no window:
+        // it is done on a thread of its own while this one loads the GL driver.
+        fontFinder_ = std::thread([] { resolveFont(kDefaultFontFamily, false, false); });
         if (options_.headless) {
             SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
         } else {
@@ -169,6 +174,7 @@ public:
     }
 
     void stop() {
+        if (fontFinder_.joinable()) fontFinder_.join();
         if (servicesStarted_) {
             setScriptedPermissionHandler(nullptr);
             shutdownAudio();
@@ -515,6 +521,7 @@ private:
     SDL_FingerID primaryFinger_ = -1;
     StagePainter painter_;
     int nextTouch_ = 0;
+    std::thread fontFinder_;
 };
 
 }  // namespace

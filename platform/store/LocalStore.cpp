@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <system_error>
 
 namespace platform {
@@ -128,6 +130,18 @@ std::string immutableUri(const std::string& path) {
     return uri + "?immutable=1";
 }
 
+// Waits until each file or folder is on the disk; false when one cannot be.
+bool syncToDisk(std::initializer_list<std::string> paths) {
+    for (const std::string& path : paths) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        bool ok = ::fsync(fd) == 0;
+        ::close(fd);
+        if (!ok) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 LocalStore::Failure LocalStore::open(bool readOnly) {
@@ -159,9 +173,19 @@ LocalStore::Failure LocalStore::openFile(bool readOnly, bool immutable) {
     sqlite3_busy_timeout(h, kBusyTimeoutMs);
     auto run = [&](const char* sql) { return sqlite3_exec(h, sql, nullptr, nullptr, nullptr); };
     if (!readOnly) {
-        if ((rc = run("PRAGMA journal_mode=WAL")) != SQLITE_OK || (rc = run("PRAGMA synchronous=FULL")) != SQLITE_OK ||
+        // A new file is made whole before it holds a value: its mode and table
+        // are written without a wait for the disk at each step, then its files
+        // and folder are synced once. A crash before that leaves a file that
+        // held nothing, read next time as fresh or moved aside as damaged.
+        std::error_code ec;
+        const bool fresh = fs::file_size(path_, ec) == 0 && !ec && !fs::exists(path_ + "-wal", ec);
+        if ((fresh && (rc = run("PRAGMA synchronous=OFF")) != SQLITE_OK) ||
+            (rc = run("PRAGMA journal_mode=WAL")) != SQLITE_OK ||
             (rc = run("CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY, value TEXT NOT NULL)")) != SQLITE_OK)
             return fail(rc);
+        if (fresh && !syncToDisk({path_, path_ + "-wal", fs::path(path_).parent_path().string()}))
+            return Failure{SQLITE_IOERR, "cannot sync the new store: " + std::string(std::strerror(errno))};
+        if ((rc = run("PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc);
     }
     sqlite3_stmt* st = nullptr;
     if ((rc = sqlite3_prepare_v2(h, "PRAGMA quick_check", -1, &st, nullptr)) != SQLITE_OK) return fail(rc);
@@ -259,6 +283,25 @@ bool LocalStore::clear() {
 }
 
 bool LocalStore::flush() { return db_ != nullptr; }
+
+LocalStore::Batch::Batch(LocalStore& store) : store_(&store) { store_->beginBatch(); }
+LocalStore::Batch::~Batch() { store_->endBatch(); }
+
+void LocalStore::beginBatch() {
+    if (batchDepth_++ > 0 || !db_ || sqlite3_db_readonly(db_->handle, "main") != 0) return;
+    // Immediate: the write lock is taken now (within the busy wait), so the
+    // commit cannot meet another writer.
+    inTransaction_ = sqlite3_exec(db_->handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void LocalStore::endBatch() {
+    if (--batchDepth_ > 0 || !inTransaction_) return;
+    inTransaction_ = false;
+    if (!db_) return;
+    if (sqlite3_exec(db_->handle, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return;
+    logLine("LocalStore - write failed: " + db_->error());
+    sqlite3_exec(db_->handle, "ROLLBACK", nullptr, nullptr, nullptr);
+}
 
 std::vector<std::string> LocalStore::keys() const {
     std::vector<std::string> out;

@@ -6,7 +6,8 @@
 //
 // Values keep their kind: numbers, Booleans, texts (and null). Every write is
 // one committed transaction with synchronous=FULL, so a value set is on disk
-// when set() returns; flush() has nothing left to write. Reads come from an
+// when set() returns; flush() has nothing left to write. Writes made while a
+// Batch lives are one transaction instead, on disk when the batch ends. Reads come from an
 // in-memory copy, which keeps a value set during the run even when the disk
 // refused it. Each of these says one log line and keeps the file as it is:
 // a store that another program holds locked past a 2 s wait (values then
@@ -57,6 +58,21 @@ public:
     bool flush();
     std::vector<std::string> keys() const;
 
+    // While one lives (the outermost, when nested), the store's writes gather
+    // in one transaction, committed when it ends: one wait for the disk for
+    // them all. A store another program holds past the busy wait, or one that
+    // may only be read, writes each value as without it.
+    class Batch {
+    public:
+        explicit Batch(LocalStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Ref<LocalStore> store_;
+    };
+
 private:
     struct Db;
     struct Failure {
@@ -69,11 +85,15 @@ private:
     // False, with a log line, when the file cannot be moved.
     bool moveAside(const std::string& why);
     bool write(std::string_view key, const std::string* json);
+    void beginBatch();
+    void endBatch();
 
     std::string name_;
     std::string path_;
     std::unique_ptr<Db> db_;
     std::map<std::string, Value, std::less<>> values_;
+    int batchDepth_ = 0;
+    bool inTransaction_ = false;
 };
 
 }  // namespace platform

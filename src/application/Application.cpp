@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/display/Stage.h"
+#include "platform/store/LocalStore.h"
 #include "ui/Page.h"
 
 namespace application {
@@ -76,6 +77,8 @@ void Application::showStats() {
 }
 
 void Application::initSharedObject() {
+    // The start-up's writes wait for the disk once, not once a value.
+    platform::LocalStore::Batch batch(E::so());
     double r = platform::random01();
     setSO(SO_RANDOM_WRITE_TEST, Value(r));
     Value back = getSO(SO_RANDOM_WRITE_TEST);

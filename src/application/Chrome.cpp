@@ -120,7 +120,8 @@ void Chrome::addToStage(platform::DisplayObject* object, bool overrideOverlay, b
 
 platform::DisplayContainer* Chrome::cover() {
     if (!cover_) {
-        auto rect = helpers::Create::square(cover_colour, E::width(), E::height());
+        // In the colour it had when the chrome was placed, if it was placed.
+        auto rect = helpers::Create::square(placed_cover_colour_.value_or(cover_colour), E::width(), E::height());
         cover_ = Clip::cachedCopy(rect.get(), false, Clip::PLAIN_CONTAINER, 0);
         if (cover_) cover_->setName("chrome_cover");
     }
@@ -198,9 +199,12 @@ void Chrome::scaleAndPosition(bool force) {
         clip_->setX(app->offset_x);
         clip_->setY(app->offset_y);
     }
-    if (platform::DisplayContainer* c = cover()) {
-        c->setWidth(E::width());
-        c->setHeight(E::height());
+    // A cover not made yet is made at the stage's size when first asked for:
+    // a full-stage picture is not drawn for an app that never shows it.
+    if (!cover_ && !placed_cover_colour_) placed_cover_colour_ = cover_colour;
+    if (cover_) {
+        cover_->setWidth(E::width());
+        cover_->setHeight(E::height());
     }
 }
 

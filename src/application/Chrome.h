@@ -15,6 +15,8 @@
 #include "platform/display/DisplayContainer.h"
 #include "platform/display/TextField.h"
 
+#include <optional>
+
 namespace application {
 
 class Application;
@@ -121,6 +123,8 @@ private:
     void showFeedbackField();
     platform::Weak<Application> pendingApp_;
     platform::Ref<platform::Bag> pendingBag_;
+    // The cover colour when the chrome was first placed: the cover, made later, keeps it.
+    std::optional<double> placed_cover_colour_;
     Fn coverClick_;
     Fn coverDoneFn_;
     Fn killFreezeFn_;

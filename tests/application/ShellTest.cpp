@@ -445,6 +445,24 @@ TEST_F(Shell, TheCoverFadesInAndOutAndSaysItIsGoneOnce) {
     EXPECT_EQ(chrome->cover(), next.get());
 }
 
+// The cover is drawn when first asked for, not when the chrome is placed; it
+// still has the colour the chrome was placed with and the stage's size then.
+TEST_F(Shell, ACoverMadeLateHasThePlacedColourAndTheStageSize) {
+    auto e = startPreset();
+    frame();
+    Chrome* chrome = e->app()->chrome();
+    const auto placed = static_cast<uint32_t>(chrome->cover_colour);
+    chrome->cover_colour = 0x00FF00;
+    stage->setSize(1000, 1900);
+    platform::DisplayContainer* cover = chrome->cover();
+    ASSERT_TRUE(cover);
+    EXPECT_NEAR(cover->width(), 1000, 1e-6);
+    EXPECT_NEAR(cover->height(), 1900, 1e-6);
+    auto* picture = dynamic_cast<platform::Bitmap*>(cover->getChildAt(0));
+    ASSERT_TRUE(picture && picture->bitmapData());
+    EXPECT_EQ(picture->bitmapData()->getPixel(10, 10), placed);
+}
+
 TEST_F(Shell, APresetChromeClassIsUsedAndItsHookWinsOverItsBag) {
     auto e = startPreset();
     frame();

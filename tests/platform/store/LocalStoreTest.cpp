@@ -49,7 +49,31 @@ protected:
         sqlite3_close(db);
         return out;
     }
+    // A writer in a child process, which reports through a pipe; `write`
+    // never returns. The reading end of the pipe, or -1 when none was made.
+    int forkWriter(const std::function<void(int reportFd)>& write) {
+        fs::create_directories(dir);
+        int fds[2];
+        if (pipe(fds) != 0) return -1;
+        child = fork();
+        if (child < 0) return -1;
+        if (child == 0) {
+            close(fds[0]);
+            write(fds[1]);
+            _exit(5);
+        }
+        close(fds[1]);
+        return fds[0];
+    }
+    // Kills the writer as a crash would; its wait status.
+    int killWriter() {
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        return status;
+    }
     std::string dir;
+    pid_t child = -1;
 };
 
 TEST_F(LocalStoreTest, ValuesKeepTheirKindAcrossARestart) {
@@ -83,6 +107,35 @@ TEST_F(LocalStoreTest, ValuesKeepTheirKindAcrossARestart) {
     EXPECT_EQ(rawValue(so->path(), "label"), "\"five \\\"5\\\" ünïcode\"");
     EXPECT_EQ(rawValue(so->path(), "first_run_complete"), "true");
     EXPECT_EQ(rawValue(so->path(), "loads"), "4");
+}
+
+// A new file, or an empty one a crash left while it was being made, becomes a
+// store in WAL mode with its table, and keeps what is set in it.
+TEST_F(LocalStoreTest, ANewOrEmptyFileBecomesAWholeStore) {
+    for (bool emptyFileFirst : {false, true}) {
+        SCOPED_TRACE(emptyFileFirst ? "empty file left" : "no file");
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        if (emptyFileFirst) std::ofstream(dir + "/trevalon_app.sqlite3").close();
+        std::string path;
+        {
+            LogCapture cap;
+            auto so = open();
+            path = so->path();
+            EXPECT_TRUE(cap.lines().empty());
+            EXPECT_TRUE(so->set("loads", 1));
+        }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal");
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        EXPECT_EQ(rawValue(path, "loads"), "1");
+        EXPECT_EQ(open()->get("loads").asNumber(), 1);
+    }
 }
 
 TEST_F(LocalStoreTest, RemoveAndClearReachTheDisk) {
@@ -319,30 +372,68 @@ TEST_F(LocalStoreTest, AnUnreadableFolderLeavesAStoreForThisRunOnly) {
     EXPECT_FALSE(so->flush());
 }
 
+TEST_F(LocalStoreTest, ABatchReachesTheDiskWholeWhenTheOutermostEnds) {
+    auto so = open();
+    so->set("kept", 1);
+    {
+        LocalStore::Batch outer(*so);
+        {
+            LocalStore::Batch inner(*so);
+            EXPECT_TRUE(so->set("a", 1));
+            EXPECT_TRUE(so->remove("kept"));
+        }
+        EXPECT_TRUE(so->set("b", "two"));
+        EXPECT_EQ(so->get("a").asNumber(), 1) << "this run reads its values at once";
+        EXPECT_FALSE(so->has("kept"));
+        EXPECT_EQ(rawValue(so->path(), "a"), "<none>") << "the inner batch's end commits nothing";
+        EXPECT_EQ(rawValue(so->path(), "kept"), "1");
+    }
+    EXPECT_EQ(rawValue(so->path(), "a"), "1");
+    EXPECT_EQ(rawValue(so->path(), "b"), "\"two\"");
+    EXPECT_EQ(rawValue(so->path(), "kept"), "<none>");
+    so->set("c", 3);
+    EXPECT_EQ(rawValue(so->path(), "c"), "3") << "after the batch each write is committed by itself";
+}
+
+// A writer killed inside a batch leaves the store as it was before the batch.
+TEST_F(LocalStoreTest, AWriterKilledInsideABatchLeavesNoneOfIt) {
+    int reports = forkWriter([this](int reportFd) {
+        auto so = make<LocalStore>("killed", dir);
+        so->set("before", 1);
+        LocalStore::Batch batch(*so);
+        so->set("before", 2);
+        so->set("inside", 3);
+        char done = 1;
+        if (write(reportFd, &done, 1) != 1) _exit(4);
+        for (;;) pause();
+    });
+    ASSERT_GE(reports, 0);
+    char done = 0;
+    ASSERT_EQ(read(reports, &done, 1), 1);
+    close(reports);
+    ASSERT_TRUE(WIFSIGNALED(killWriter()));
+    auto so = make<LocalStore>("killed", dir);
+    EXPECT_EQ(so->get("before").asNumber(), 1);
+    EXPECT_FALSE(so->has("inside"));
+}
+
 TEST_F(LocalStoreTest, NothingReportedWrittenIsLostWhenTheWriterIsKilled) {
-    fs::create_directories(dir);
-    int pipeFd[2];
-    ASSERT_EQ(pipe(pipeFd), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(pipeFd[0]);
+    int reports = forkWriter([this](int reportFd) {
         auto so = make<LocalStore>("killed", dir);
         for (int i = 0;; ++i) {
             if (!so->set("key" + std::to_string(i), i * 0.5)) _exit(3);
-            if (write(pipeFd[1], &i, sizeof i) != sizeof i) _exit(4);
+            if (write(reportFd, &i, sizeof i) != sizeof i) _exit(4);
         }
-    }
-    close(pipeFd[1]);
+    });
+    ASSERT_GE(reports, 0);
     int last = -1, got = 0;
-    while (got < 150 && read(pipeFd[0], &last, sizeof last) == sizeof last) ++got;
+    while (got < 150 && read(reports, &last, sizeof last) == sizeof last) ++got;
     kill(child, SIGKILL);
     // Reports already in the pipe were committed too.
     int more;
-    while (read(pipeFd[0], &more, sizeof more) == sizeof more) last = more;
-    close(pipeFd[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    while (read(reports, &more, sizeof more) == sizeof more) last = more;
+    close(reports);
+    int status = killWriter();
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
     ASSERT_GE(last, 149);
     auto so = make<LocalStore>("killed", dir);
