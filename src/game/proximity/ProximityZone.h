@@ -4,6 +4,7 @@
 
 #include "platform/core/ClassInfo.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +20,11 @@ public:
 
     // Empties the list and gives its memory back.
     void destroy() { std::vector<int32_t>().swap(entity_ids); }
+
+    // A grid makes its cells by the thousand and walks them in order at every
+    // render: made side by side from one pool, they stream through the cache.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
 };
 
 }  // namespace game::proximity
