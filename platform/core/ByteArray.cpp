@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 namespace platform {
 
@@ -122,6 +123,18 @@ std::string ByteArray::readUTFBytes(uint32_t length) {
     // The text ends at a zero byte, as the language reads it.
     if (auto z = s.find('\0'); z != std::string::npos) s.resize(z);
     return s;
+}
+
+void ByteArray::adopt(std::vector<uint8_t> bytes) {
+    bytes_ = std::move(bytes);
+    position_ = 0;
+}
+
+std::vector<uint8_t> ByteArray::release() {
+    std::vector<uint8_t> out;
+    out.swap(bytes_);
+    position_ = 0;
+    return out;
 }
 
 void ByteArray::clear() {

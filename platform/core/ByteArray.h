@@ -51,6 +51,10 @@ public:
     const uint8_t* data() const { return bytes_.data(); }
     uint8_t* data() { return bytes_.data(); }
     void writeRaw(const void* src, size_t n);
+    // Bytes handed over without a copy: adopt makes them the content, at
+    // position 0; release hands the content back, leaving the buffer as clear() does.
+    void adopt(std::vector<uint8_t> bytes);
+    std::vector<uint8_t> release();
     // Floats written in one go at the position, in the buffer's byte order.
     void writeFloats(const float* values, size_t count);
     // Reads up to `count` floats from the position; returns how many were read.

@@ -15,6 +15,7 @@ SDL_GLContext context = nullptr;
 uint64_t gen = 0;
 int major = 0;
 bool bgra = false;
+bool rowLength = false;
 bool driverHeld = false;
 bool keepsFrame = false;
 
@@ -115,6 +116,7 @@ bool ensure(std::string& error) {
     if (version && std::strncmp(version, "OpenGL ES ", 10) == 0 && version[10] >= '3' && version[10] <= '9') major = 3;
     const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     bgra = ext && std::strstr(ext, "GL_EXT_texture_format_BGRA8888") != nullptr;
+    rowLength = major >= 3 || (ext && std::strstr(ext, "GL_EXT_unpack_subimage") != nullptr);
     keepsFrame = keepsPixels();
     return true;
 }
@@ -131,6 +133,7 @@ void lose() {
 
 int esMajor() { return major; }
 bool hasBgraUpload() { return bgra; }
+bool hasRowLengthUpload() { return rowLength; }
 
 std::string driverInfo() {
     if (!context) return "";

@@ -24,6 +24,8 @@ void lose();
 // OpenGL ES major version of the context, and whether BGRA uploads are native.
 int esMajor();
 bool hasBgraUpload();
+// Whether an upload can read rows spaced wider than the texture (GL_UNPACK_ROW_LENGTH).
+bool hasRowLengthUpload();
 std::string driverInfo();
 // Size of the window's drawable area in pixels.
 void drawableSize(int& width, int& height);

@@ -122,6 +122,10 @@ public:
     // from byteOffset. Mip level 0 only (the textures have no mipmaps).
     void uploadFromBytes(const std::vector<uint8_t>& bgra, size_t byteOffset = 0);
     void uploadFromBytes(const uint8_t* bgra, size_t size);
+    // The same from rows that stand rowBytes apart (a multiple of 4, at least
+    // width * 4): the top-left area of a wider picture, read where it is.
+    // size counts from the first byte to the end of what may be read.
+    void uploadFromRows(const uint8_t* bgra, size_t rowBytes, size_t size);
     // A pixel buffer of the texture's size.
     void uploadFromPixelBuffer(const PixelBuffer& source);
 

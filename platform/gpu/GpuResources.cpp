@@ -142,23 +142,44 @@ void GpuTexture::uploadFromBytes(const std::vector<uint8_t>& bgra, size_t byteOf
 }
 
 void GpuTexture::uploadFromBytes(const uint8_t* bgra, size_t size) {
+    uploadFromRows(bgra, static_cast<size_t>(width_) * 4, size);
+}
+
+void GpuTexture::uploadFromRows(const uint8_t* bgra, size_t rowBytes, size_t size) {
     if (!usable("texture upload")) return;
-    size_t need = static_cast<size_t>(width_) * height_ * 4;
-    if (size < need) {
-        gpuLog("texture upload: " + std::to_string(size) + " bytes for a " + std::to_string(width_) + " by " +
-               std::to_string(height_) + " texture");
+    const size_t row = static_cast<size_t>(width_) * 4;
+    const size_t need = height_ > 0 ? (static_cast<size_t>(height_) - 1) * rowBytes + row : 0;
+    if (rowBytes < row || rowBytes % 4 != 0 || size < need) {
+        gpuLog("texture upload: " + std::to_string(size) + " bytes in rows of " + std::to_string(rowBytes) + " for a " +
+               std::to_string(width_) + " by " + std::to_string(height_) + " texture");
         return;
+    }
+    // Spaced rows are packed only for a driver that cannot read them in place.
+    std::vector<uint8_t> packed;
+    const bool bgraUpload = glhost::hasBgraUpload();
+    if (rowBytes != row && (!bgraUpload || !glhost::hasRowLengthUpload())) {
+        packed.resize(row * static_cast<size_t>(height_));
+        for (size_t y = 0; y < static_cast<size_t>(height_); ++y)
+            std::memcpy(packed.data() + y * row, bgra + y * rowBytes, row);
+        bgra = packed.data();
+        rowBytes = row;
     }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     stored_ = true;
-    if (glhost::hasBgraUpload()) {
+    if (bgraUpload) {
+        if (rowBytes != row) glPixelStorei(GL_UNPACK_ROW_LENGTH_EXT, static_cast<GLint>(rowBytes / 4));
         glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, width_, height_, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, bgra);
+        if (rowBytes != row) glPixelStorei(GL_UNPACK_ROW_LENGTH_EXT, 0);
     } else {
         // Drivers without BGRA uploads get the bytes in RGBA order.
-        std::vector<uint8_t> rgba(bgra, bgra + need);
-        for (size_t i = 0; i < need; i += 4) std::swap(rgba[i], rgba[i + 2]);
+        std::vector<uint8_t> rgba;
+        if (packed.empty())
+            rgba.assign(bgra, bgra + need);
+        else
+            rgba = std::move(packed);
+        for (size_t i = 0; i < rgba.size(); i += 4) std::swap(rgba[i], rgba[i + 2]);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     }
 }

@@ -587,7 +587,10 @@ void TextureManager::addAtlases(const Ref<tool::NamedArrayFast>& atlases) { _atl
 Ref<platform::GpuTexture> TextureManager::getTexture(int32_t index, bool remove) {
     if (index < 0 || index >= length()) return nullptr;
     Ref<platform::GpuTexture> texture = sheets_[static_cast<size_t>(index)].texture;
-    if (remove) sheets_.erase(sheets_.begin() + index);
+    if (remove) {
+        releaseSheet(sheets_[static_cast<size_t>(index)]);
+        sheets_.erase(sheets_.begin() + index);
+    }
     return texture;
 }
 
@@ -667,19 +670,26 @@ std::vector<uint8_t> TextureManager::bgraBytes(const platform::PixelBuffer& pixe
 
 TextureManager::RectRef TextureManager::uploadTexture(const BufferRef& pixels, bool crop, bool dispose) {
     if (!pixels || pixels->disposed() || pixels->width() == 0 || pixels->height() == 0) return nullptr;
+    const CropSize size = cropSize(pixels->width(), pixels->height(), right_, bottom_, crop);
+    // The cropped pixels are made only for those who look at them, the bytes
+    // only for those who listen for them.
+    const bool shown = export_own_spritesheets || willTrigger(EVENT) || willTrigger(EVENT_EXPORT_READY_BITMAPDATA);
+    const bool heard = convert_buffer_to_bytes && (willTrigger(EVENT) || willTrigger(EVENT_EXPORT_READY_BYTES));
+    // An open sheet that nobody else holds, sees or hears of is kept as the
+    // texture's pixels: its top-left area is uploaded where it stands, and
+    // no sheet-sized bytes are made.
+    const bool keep = dispose && pixels == sheet_ && sheet_->refCount() == 1 && !shown && !heard &&
+                      !export_source_bytes && size.width <= sheet_->width() && size.height <= sheet_->height();
     BufferRef given = pixels;
-    const CropSize size = cropSize(given->width(), given->height(), right_, bottom_, crop);
     // The texture's bytes come straight from the top-left area of the pixels.
-    std::vector<uint8_t> bytes = bgraBytes(*given, size.width, size.height);
+    std::vector<uint8_t> bytes;
+    if (!keep) bytes = bgraBytes(*given, size.width, size.height);
     BufferRef texture = given;
     if (size.cropped) {
         for (const auto& frame : sheetFrames_)
             if (frame->_raw_vertex)
                 rescaleUv(*frame->_raw_vertex, given->width(), given->height(), size.width, size.height);
-        // The cropped pixels are made only for those who look at them.
-        const bool shown = export_own_spritesheets || willTrigger(EVENT) || willTrigger(EVENT_EXPORT_READY_BITMAPDATA);
         texture = shown ? pixelsOf(bytes, size.width, size.height) : nullptr;
-        if (given != sheet_) given->dispose();  // the open sheet is closed below
     }
 
     if (export_own_spritesheets) exportPicture(*texture);
@@ -689,20 +699,34 @@ TextureManager::RectRef TextureManager::uploadTexture(const BufferRef& pixels, b
     export_source_bitmap = nullptr;
 
     if (convert_buffer_to_bytes) {
-        if (willTrigger(EVENT) || willTrigger(EVENT_EXPORT_READY_BYTES)) {
+        // Lent to the listeners without a copy, and taken back as they left them.
+        if (heard) {
             export_source_bytes = platform::make<platform::ByteArray>();
             export_source_bytes->setEndian(platform::ByteArray::kLittleEndian);
-            export_source_bytes->writeRaw(bytes.data(), bytes.size());
-            export_source_bytes->setPosition(0);
+            export_source_bytes->adopt(std::move(bytes));
         }
         send(EVENT_EXPORT_READY_BYTES);
+        const size_t need = static_cast<size_t>(size.width) * static_cast<size_t>(size.height) * 4;
+        std::vector<uint8_t> heardBytes;
         if (export_source_bytes) {
-            // The texture takes the bytes as the listeners left them.
-            const platform::ByteArray& heard = *export_source_bytes;
-            if (heard.length() >= bytes.size()) std::copy(heard.data(), heard.data() + bytes.size(), bytes.begin());
-            export_source_bytes->clear();
+            heardBytes = export_source_bytes->release();
             export_source_bytes = nullptr;
         }
+        if (heardBytes.size() >= need) {
+            heardBytes.resize(need);
+            bytes = std::move(heardBytes);
+        } else if (heard) {
+            // Too few came back: the texture takes the pixels' own bytes.
+            bytes = bgraBytes(*given, size.width, size.height);
+        }
+    }
+    // The cropped pixels stand in for other pixels, which are done with.
+    if (size.cropped && given != sheet_) given->dispose();
+
+    const RectRef uploaded = Rectangle::of(0, 0, size.width, size.height);
+    if (keep) {
+        keepSheet(size.width, size.height);
+        return uploaded;
     }
     // From bytes or from pixels, the texture is filled with the same bytes.
     uploadBytes(std::move(bytes), size.width, size.height);
@@ -713,7 +737,7 @@ TextureManager::RectRef TextureManager::uploadTexture(const BufferRef& pixels, b
         texture = nullptr;
         closeSheet(!size.cropped);
     }
-    return Rectangle::of(0, 0, size.width, size.height);
+    return uploaded;
 }
 
 void TextureManager::exportPicture(const platform::PixelBuffer& pixels) const {
@@ -750,17 +774,28 @@ TextureManager::BufferRef TextureManager::pixelsOf(const std::vector<uint8_t>& b
 
 void TextureManager::closeSheet(bool shownWhole) {
     if (sheet_) {
-        if (!shownWhole && sheet_->refCount() == 1 && !sheet_->disposed() && sheet_->width() == defaultWidth_ &&
-            sheet_->height() == defaultHeight_) {
-            // Frames are written only inside the used area.
-            sheet_->fillRect(Rectangle::of(0, 0, right_, bottom_), 0);
-            spareSheet() = sheet_;
-        } else {
+        if (shownWhole)
             sheet_->dispose();
-        }
+        else
+            spareOrDispose(std::move(sheet_), right_, bottom_);
     }
     right_ = bottom_ = 0;
     sheet_ = nullptr;
+}
+
+void TextureManager::spareOrDispose(BufferRef sheet, int right, int bottom) const {
+    if (sheet->refCount() == 1 && !sheet->disposed() && sheet->width() == defaultWidth_ &&
+        sheet->height() == defaultHeight_) {
+        // Frames are written only inside the used area.
+        sheet->fillRect(Rectangle::of(0, 0, right, bottom), 0);
+        spareSheet() = std::move(sheet);
+    } else {
+        sheet->dispose();
+    }
+}
+
+void TextureManager::releaseSheet(Sheet& sheet) const {
+    if (sheet.pixels) spareOrDispose(std::move(sheet.pixels), sheet.right, sheet.bottom);
 }
 
 void TextureManager::uploadSpritesheet(const platform::Value& sheet, double width, double height) {
@@ -787,6 +822,19 @@ void TextureManager::uploadBitmapDataToTexture(const platform::PixelBuffer& pixe
     uploadBytes(bgraBytes(pixels), pixels.width(), pixels.height());
 }
 
+void TextureManager::keepSheet(int width, int height) {
+    Sheet sheet;
+    sheet.pixels = std::move(sheet_);
+    sheet.width = width;
+    sheet.height = height;
+    sheet.right = right_;
+    sheet.bottom = bottom_;
+    makeTexture(sheet);
+    sheets_.push_back(std::move(sheet));
+    right_ = bottom_ = 0;
+    sheet_ = nullptr;
+}
+
 void TextureManager::uploadBytes(std::vector<uint8_t> bgra, int width, int height) {
     Sheet sheet;
     sheet.bgra = std::move(bgra);
@@ -811,12 +859,19 @@ void TextureManager::makeTexture(Sheet& sheet) {
     sheet.texture = isSquarePowerOfTwo(sheet.width, sheet.height)
                         ? context->createTexture(sheet.width, sheet.height, "bgra")
                         : context->createRectangleTexture(sheet.width, sheet.height, "bgra");
-    if (sheet.texture) sheet.texture->uploadFromBytes(sheet.bgra);
+    if (!sheet.texture) return;
+    if (const platform::PixelBuffer* pixels = sheet.pixels.get()) {
+        const size_t rowBytes = static_cast<size_t>(pixels->width()) * 4;
+        sheet.texture->uploadFromRows(reinterpret_cast<const uint8_t*>(pixels->data()), rowBytes,
+                                      rowBytes * static_cast<size_t>(pixels->height()));
+    } else {
+        sheet.texture->uploadFromBytes(sheet.bgra);
+    }
 }
 
 void TextureManager::restoreTextures() {
     for (Sheet& sheet : sheets_)
-        if (!sheet.bgra.empty() && (!sheet.texture || !sheet.texture->alive())) makeTexture(sheet);
+        if ((sheet.pixels || !sheet.bgra.empty()) && (!sheet.texture || !sheet.texture->alive())) makeTexture(sheet);
 }
 
 bool TextureManager::isSquarePowerOfTwo(double width, double height) {
@@ -844,8 +899,10 @@ void TextureManager::createBlankDataForBitmap(const platform::PixelBuffer& pixel
 // --- Teardown ---
 
 void TextureManager::clear() {
-    for (Sheet& sheet : sheets_)
+    for (Sheet& sheet : sheets_) {
         if (sheet.texture) sheet.texture->dispose();
+        releaseSheet(sheet);
+    }
     sheets_.clear();
     if (_atlases) _atlases->clear();
 }
@@ -861,8 +918,10 @@ void TextureManager::destroyPackers() {
 }
 
 void TextureManager::destroyTextures(bool makeNew) {
-    for (auto it = sheets_.rbegin(); it != sheets_.rend(); ++it)
+    for (auto it = sheets_.rbegin(); it != sheets_.rend(); ++it) {
         if (it->texture) it->texture->dispose();
+        releaseSheet(*it);
+    }
     sheets_.clear();
     if (makeNew) sheets_.reserve(4);
 }

@@ -11,8 +11,9 @@
 //
 // Upload crops the sheet to the area its frames use, rescales their texture
 // coordinates, turns the pixels into straight-alpha BGRA bytes and makes a
-// square power-of-two or a rectangle texture. The bytes of every texture are
-// kept, so that when the GPU context is lost and made again every sheet is
+// square power-of-two or a rectangle texture. The pixels of every texture
+// are kept (the sheet itself when nobody else looks at it, else its bytes),
+// so that when the GPU context is lost and made again every sheet is
 // uploaded again and the manager's texture indexes stay valid.
 //
 // A frame that would not fit a 4096 sheet is drawn scaled down to fit (with
@@ -228,9 +229,13 @@ protected:
 private:
     struct Sheet {
         platform::Ref<platform::GpuTexture> texture;
-        // The bytes the texture was filled from; empty for a texture added from outside.
+        // What the texture is filled from: the top-left width x height area
+        // of the kept sheet, else the bytes; neither for a texture added from outside.
+        BufferRef pixels;
         std::vector<uint8_t> bgra;
         int width = 0, height = 0;
+        // The kept sheet's used area, cleared when it goes back as the spare.
+        int right = 0, bottom = 0;
     };
 
     RectRef frameRect(platform::Clip* clip, platform::DisplayContainer* holder, const platform::Rectangle& margins);
@@ -241,8 +246,14 @@ private:
     void exportPicture(const platform::PixelBuffer& pixels) const;
     static BufferRef pixelsOf(const std::vector<uint8_t>& bgra, int width, int height);
     void uploadBytes(std::vector<uint8_t> bgra, int width, int height);
+    // The open sheet becomes the pixels of its texture, and is closed.
+    void keepSheet(int width, int height);
     // shownWhole: the sheet itself went out to listeners, so it is not reused.
     void closeSheet(bool shownWhole);
+    // A sheet nobody else holds becomes the spare, cleared where frames were
+    // written (right x bottom); any other is disposed.
+    void spareOrDispose(BufferRef sheet, int right, int bottom) const;
+    void releaseSheet(Sheet& sheet) const;
     void onContextCreated(platform::Notice* notice);
     void stopListening();
 

@@ -143,7 +143,9 @@ void GraphicsLayer::updatePosition(double thisX, double thisY) {
 
 void GraphicsLayer::createCache() {
     if (destroyed_) return;
-    texture_manager->listen(managerEventFn_);
+    // Only the bytes notice is of use here: a listener of every notice would
+    // have the manager make a cropped copy of each sheet for nobody.
+    texture_manager->listenFor(display::TextureManager::EVENT_EXPORT_READY_BYTES, managerEventFn_);
     capture_queue_->start();
 }
 
@@ -441,7 +443,8 @@ void GraphicsLayer::destroy() {
         helpers::Cycle::onceRemove(*fn);
     if (wait_handle_) helpers::Animate::killWait(wait_handle_.get());
     wait_handle_ = nullptr;
-    if (texture_manager) texture_manager->noListen(managerEventFn_);
+    if (texture_manager)
+        texture_manager->noListenFor(display::TextureManager::EVENT_EXPORT_READY_BYTES, managerEventFn_);
     if (entity_manager_) entity_manager_->destroy();
     entity_manager_ = nullptr;
     group_builder_.reset();

@@ -617,6 +617,28 @@ TEST(TextureManagerUpload, DestroyReleasesEverythingAndMayRunTwice) {
     EXPECT_EQ(m->buildAtlas(labelledClip().get(), "b"), nullptr);
 }
 
+TEST(TextureManagerUpload, ASheetHandedBackHoldsNothingOfItsFramesForTheNextManager) {
+    // One manager's sheet, uploaded and released, may open another
+    // manager's sheet: that one shows only its own frame.
+    auto first = manager();
+    first->buildAtlas(clipOf({rect(0, 0, 900, 700, 0xFF0000)}).get(), "big");
+    first->uploadCurrentBufferToTexture();
+    first->destroy();
+    auto second = manager();
+    auto atlas = second->buildAtlas(clipOf({rect(0, 0, 10, 10, 0x00FF00)}).get(), "small");
+    const PixelBuffer* sheet = second->current_bitmap_data();
+    ASSERT_NE(sheet, nullptr);
+    const Rectangle& placed = *atlas->frames[0]->_source_rect;
+    // The frame's own pixels, and its faint halo one pixel around them.
+    auto drawn = sheet->getColorBoundsRect(0xFF000000, 0, false);
+    EXPECT_GE(drawn->x, placed.x);
+    EXPECT_GE(drawn->y, placed.y);
+    EXPECT_LE(drawn->right(), placed.right());
+    EXPECT_LE(drawn->bottom(), placed.bottom());
+    EXPECT_EQ(sheet->getPixel32(500, 400), 0u);
+    second->destroy();
+}
+
 // --- On a GPU context ---
 
 class TextureManagerGpu : public ::testing::Test {
@@ -712,6 +734,57 @@ TEST_F(TextureManagerGpu, AfterAContextLossEverySheetIsATextureAgain) {
         EXPECT_TRUE(t->alive()) << i;
         EXPECT_NE(t, lost);
         EXPECT_EQ(readBack(*t), sent[static_cast<size_t>(i)]) << i;
+    }
+}
+
+// The width x height top-left area of rows of `stride` bytes.
+std::vector<uint8_t> topLeft(const std::vector<uint8_t>& bytes, size_t stride, int width, int height) {
+    std::vector<uint8_t> out;
+    for (size_t y = 0; y < static_cast<size_t>(height); ++y)
+        out.insert(out.end(), bytes.begin() + static_cast<ptrdiff_t>(y * stride),
+                   bytes.begin() + static_cast<ptrdiff_t>(y * stride + static_cast<size_t>(width) * 4));
+    return out;
+}
+
+TEST_F(TextureManagerGpu, ATextureHoldsTheSheetOrTheBytesItsListenersLeftAlsoAfterAContextLoss) {
+    ASSERT_NE(platform::GpuSlot::first().context(), nullptr);
+    // Without listeners the sheet itself is the texture's pixels; with them
+    // the bytes they heard of, as they left them (too few: the sheet's own).
+    enum class Listener { None, ChangesAByte, EmptiesTheBytes, DropsTheBytes, HoldsTheSheet };
+    for (Listener listener : {Listener::None, Listener::ChangesAByte, Listener::EmptiesTheBytes,
+                              Listener::DropsTheBytes, Listener::HoldsTheSheet}) {
+        const int k = static_cast<int>(listener);
+        auto m = manager();
+        m->buildAtlas(clipOf({rect(0, 0, 60, 30, 0xFF8800), rect(20, 5, 30, 10, 0x2244AA, 0.5)}).get(), "a");
+        // 64 x 36 after the crop, taken from a generous corner of the sheet.
+        std::vector<uint8_t> expected =
+            topLeft(TextureManager::bgraBytes(*m->current_bitmap_data(), 80, 40), 80 * 4, 64, 36);
+        Ref<PixelBuffer> held;
+        if (listener == Listener::HoldsTheSheet) held = Ref<PixelBuffer>(m->current_bitmap_data());
+        if (listener == Listener::ChangesAByte) expected[5] ^= 0xFF;
+        if (listener != Listener::None && listener != Listener::HoldsTheSheet)
+            m->listenFor(TextureManager::EVENT_EXPORT_READY_BYTES, platform::Function::of([&](platform::Notice*) {
+                             if (listener == Listener::ChangesAByte) m->export_source_bytes->data()[5] ^= 0xFF;
+                             if (listener == Listener::EmptiesTheBytes) m->export_source_bytes->setLength(0);
+                             if (listener == Listener::DropsTheBytes) m->export_source_bytes = nullptr;
+                         }));
+        m->uploadCurrentBufferToTexture();
+        // A sheet somebody else holds is not the texture's: what they draw on it later is not uploaded.
+        if (held) held->fillRect(held->rect(), 0xFFFFFFFF);
+        auto texture = m->getTexture(0);
+        ASSERT_NE(texture, nullptr) << k;
+        ASSERT_EQ(texture->width(), 64) << k;
+        ASSERT_EQ(texture->height(), 36) << k;
+        EXPECT_EQ(readBack(*texture), expected) << k;
+
+        platform::GpuSlot::first().loseContext();
+        platform::FrameLoop::instance().runFrame();
+        ASSERT_NE(platform::GpuSlot::first().context(), nullptr) << k;
+        auto again = m->getTexture(0);
+        ASSERT_NE(again, nullptr) << k;
+        EXPECT_TRUE(again->alive()) << k;
+        EXPECT_EQ(readBack(*again), expected) << k;
+        m->destroy();
     }
 }
 

@@ -13,10 +13,12 @@
 #include "platform/files/Files.h"
 
 #include "platform/core/Function.h"
+#include "platform/core/Log.h"
 #include "platform/loop/FrameLoop.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -166,7 +168,8 @@ TEST_F(GraphicsLayerTest, ThePoolKeepsEarlierInstancesButNotTheTornDownLast) {
 TEST_F(GraphicsLayerTest, AGroupClassLeavesItsStructureAfterTheEntitiesAreCleared) {
     registerClip("grp_clip", "<g id=\"mc_a\">" + rect(10, 10) + "</g><g id=\"mc_b\" transform=\"translate(20,0)\">" +
                                  rect(10, 10, "#00ff00") + "</g>");
-    LayerRun run(Bag::of({{"items_to_capture", Value(names({"grp_clip"}))}, {"group_items", Value(names({"grp_clip"}))}}));
+    LayerRun run(
+        Bag::of({{"items_to_capture", Value(names({"grp_clip"}))}, {"group_items", Value(names({"grp_clip"}))}}));
     ASSERT_TRUE(run.runUntilReady());
     EXPECT_TRUE(run.layer->entity_manager()->entity_dump_vector().empty());
     EXPECT_NE(run.layer->group_builder()->getGroupStructureFromAtlas("grp_clip"), nullptr);
@@ -188,6 +191,35 @@ TEST_F(GraphicsLayerTest, ADestroyedLayerDoesNothingMore) {
         EXPECT_EQ(run.captures, capturesBeforeDestroy);
         EXPECT_LT(run.ready_ms, 0);
         EXPECT_EQ(run.layer->entity_manager(), nullptr);
+    }
+}
+
+// Each uploaded sheet is heard of as bytes: saved as a raw sheet file when
+// textures are exported, and followed by a collection hint either way.
+TEST_F(GraphicsLayerTest, EachSheetsBytesAreSavedWhenTexturesAreExported) {
+    registerClip("sheet_bytes", rect(30, 20));
+    for (bool exported : {true, false}) {
+        testsupport::DataFolderHome home("layerbytes");
+        helpers::air::FilesAirWrapper::files_air_class = platform::make<platform::Files>();
+        platform::LogCapture log;
+        LayerRun run(Bag::of({{"items_to_capture", Value(names({"sheet_bytes"}))}, {"export_textures", exported}}));
+        ASSERT_TRUE(run.runUntilReady()) << exported;
+        ASSERT_EQ(run.layer->texture_manager->textureSizes().size(), 1u) << exported;
+        const platform::Rectangle& size = *run.layer->texture_manager->textureSizes()[0];
+        std::vector<std::filesystem::path> saved;
+        const std::filesystem::path folder = home.dataFolder() / "atlases";
+        if (std::filesystem::exists(folder))
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                if (entry.path().extension() == ".tex") saved.push_back(entry.path());
+        if (exported) {
+            ASSERT_EQ(saved.size(), 1u);
+            EXPECT_EQ(std::filesystem::file_size(saved[0]), static_cast<uintmax_t>(size.width * size.height * 4));
+        } else {
+            EXPECT_TRUE(saved.empty());
+        }
+        EXPECT_EQ(log.count("Misc - GC"), 1u) << exported;
+        run.layer->destroy();
+        helpers::air::FilesAirWrapper::files_air_class = nullptr;
     }
 }
 

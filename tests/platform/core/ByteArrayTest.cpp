@@ -99,6 +99,25 @@ TEST(ByteArray, LengthAndClear) {
     EXPECT_EQ(b->bytesAvailable(), 0u);
 }
 
+TEST(ByteArray, BytesHandedInAndBackWithoutACopy) {
+    auto b = make<ByteArray>();
+    b->writeUTFBytes("old");
+    std::vector<uint8_t> given{1, 2, 3, 4};
+    const uint8_t* storage = given.data();
+    b->adopt(std::move(given));
+    // The content is replaced, read from the start.
+    EXPECT_EQ(b->data(), storage);
+    EXPECT_EQ(b->position(), 0u);
+    EXPECT_EQ(bytesOf(*b), (std::vector<uint8_t>{1, 2, 3, 4}));
+    b->setPosition(3);
+    const std::vector<uint8_t> back = b->release();
+    EXPECT_EQ(back.data(), storage);
+    EXPECT_EQ(back, (std::vector<uint8_t>{1, 2, 3, 4}));
+    // Left as clear() leaves it.
+    EXPECT_EQ(b->length(), 0u);
+    EXPECT_EQ(b->position(), 0u);
+}
+
 TEST(ByteArray, TextReadStopsAtAZeroByte) {
     auto b = make<ByteArray>();
     b->writeUTFBytes(std::string("h\xC3\xA9", 3));

@@ -186,12 +186,15 @@ TEST_F(GpuTest, TextureUploadReadsBackExactlyInBgraOrder) {
     auto p = c->createProgram();
     ASSERT_TRUE(p->upload(kVertex, kTextured)) << p->error();
     // A texture drawn one texel to one pixel comes back byte for byte; the
-    // pattern differs in every channel and every row, rows top first.
+    // pattern differs in every channel and every row, rows top first. Rows
+    // spaced wider than the texture (the top-left area of a wider picture)
+    // give the same texture; what lies beyond each row is not read.
     struct Case {
         bool rectangle;
         int width, height;
+        int spacing;  // pixels beyond each row of the source
     };
-    for (const Case& k : {Case{false, 32, 32}, Case{true, 48, 40}}) {
+    for (const Case& k : {Case{false, 32, 32, 0}, Case{true, 48, 40, 0}, Case{true, 48, 40, 17}}) {
         std::vector<uint8_t> bgra(static_cast<size_t>(k.width) * k.height * 4);
         for (int y = 0; y < k.height; ++y)
             for (int x = 0; x < k.width; ++x) {
@@ -204,7 +207,16 @@ TEST_F(GpuTest, TextureUploadReadsBackExactlyInBgraOrder) {
             }
         auto tex = k.rectangle ? c->createRectangleTexture(k.width, k.height) : c->createTexture(k.width, k.height);
         ASSERT_NE(tex, nullptr);
-        tex->uploadFromBytes(bgra);
+        if (k.spacing == 0) {
+            tex->uploadFromBytes(bgra);
+        } else {
+            const size_t row = static_cast<size_t>(k.width) * 4, rowBytes = row + static_cast<size_t>(k.spacing) * 4;
+            // The last row ends the source: nothing past it is there to read.
+            std::vector<uint8_t> wide(rowBytes * static_cast<size_t>(k.height - 1) + row, 0xEE);
+            for (size_t y = 0; y < static_cast<size_t>(k.height); ++y)
+                std::memcpy(wide.data() + y * rowBytes, bgra.data() + y * row, row);
+            tex->uploadFromRows(wide.data(), rowBytes, wide.size());
+        }
         c->configureBackBuffer(k.width, k.height, 0, false);
         c->clear(0, 0, 0, 1);
         c->setBlendFactors("one", "zero");
@@ -216,13 +228,38 @@ TEST_F(GpuTest, TextureUploadReadsBackExactlyInBgraOrder) {
         ASSERT_EQ(h, k.height);
         size_t differing = 0;
         for (size_t i = 0; i < back.size(); ++i) differing += back[i] != bgra[i];
-        EXPECT_EQ(differing, 0u) << k.width << "x" << k.height;
+        EXPECT_EQ(differing, 0u) << k.width << "x" << k.height << " spaced " << k.spacing;
         // The RGBA read of the top-left pixel names red first.
         EXPECT_EQ(at(*c, 0, 0), (Pixel{bgra[2], bgra[1], bgra[0], bgra[3]}));
         EXPECT_EQ(at(*c, 3, k.height - 1),
                   (Pixel{bgra[((k.height - 1) * k.width + 3) * 4 + 2], bgra[((k.height - 1) * k.width + 3) * 4 + 1],
                          bgra[((k.height - 1) * k.width + 3) * 4], bgra[((k.height - 1) * k.width + 3) * 4 + 3]}));
     }
+}
+
+TEST_F(GpuTest, RowsThatOverlapOrRunShortAreRefused) {
+    GpuContext* c = obtain();
+    ASSERT_NE(c, nullptr);
+    auto tex = c->createRectangleTexture(8, 4);
+    std::vector<uint8_t> bytes(64 * 4, 1);
+    struct Case {
+        size_t rowBytes, size;
+        const char* line;
+    };
+    const Case cases[] = {
+        {28, bytes.size(), "GPU context: texture upload: 256 bytes in rows of 28 for a 8 by 4 texture"},
+        {34, bytes.size(), "GPU context: texture upload: 256 bytes in rows of 34 for a 8 by 4 texture"},
+        {64, 3 * 64 + 31, "GPU context: texture upload: 223 bytes in rows of 64 for a 8 by 4 texture"},
+    };
+    for (const Case& k : cases) {
+        LogCapture cap;
+        tex->uploadFromRows(bytes.data(), k.rowBytes, k.size);
+        EXPECT_TRUE(cap.contains(k.line)) << k.rowBytes << " " << k.size;
+    }
+    // The last row needs only its own width.
+    LogCapture cap;
+    tex->uploadFromRows(bytes.data(), 64, 3 * 64 + 32);
+    EXPECT_FALSE(cap.containsPart("texture upload"));
 }
 
 TEST_F(GpuTest, TextureUploadFromAPixelBufferIsPremultiplied) {
