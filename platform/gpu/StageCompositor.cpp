@@ -332,6 +332,7 @@ struct StageCompositor::Impl {
     }
 
     bool saveUnder(const std::vector<StageLayer>& layers, int width, int height) {
+        if (layers.empty()) return true;
         if (underWidth != width || underHeight != height || !underTexture) {
             if (underFbo) glDeleteFramebuffers(1, &underFbo);
             if (underTexture) glDeleteTextures(1, &underTexture);
