@@ -429,14 +429,12 @@ bool StageCompositor::compose(int width, int height, uint32_t stageColour, const
     Impl& s = *impl_;
     if (width <= 0 || height <= 0) return false;
     // Layers that lie wholly outside the window add nothing to it.
-    bool offWindow = false;
-    for (const StageLayer& l : allLayers)
-        if (!s.placedBounds(l, width, height)) offWindow = true;
     std::vector<StageLayer> onlyOn;
-    if (offWindow)
-        for (const StageLayer& l : allLayers)
-            if (s.placedBounds(l, width, height)) onlyOn.push_back(l);
-    const std::vector<StageLayer>& layers = offWindow ? onlyOn : allLayers;
+    onlyOn.reserve(allLayers.size());
+    for (const StageLayer& l : allLayers)
+        if (s.placedBounds(l, width, height)) onlyOn.push_back(l);
+    const bool offWindow = onlyOn.size() != allLayers.size();
+    const std::vector<StageLayer>& layers = onlyOn;
     if (s.generation != glhost::generation()) s.shown.valid = false;
     if (!s.ready()) return false;
     if (gpu && !gpu->alive()) gpu = nullptr;
