@@ -490,7 +490,13 @@ bool StageCompositor::compose(int width, int height, uint32_t stageColour, const
                      static_cast<float>(stageColour & 0xFF) / 255.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    if (hasFrame) {
+    // A frame of one colour over the whole window is shown by a clear: the
+    // same pixels for a fraction of a copy's work.
+    float one[3];
+    if (frameCoversWindow && GpuFrameAccess::presentedColour(*gpu, one)) {
+        glClearColor(one[0], one[1], one[2], 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    } else if (hasFrame) {
         // The frame's first row is its bottom one.
         glDisable(GL_BLEND);
         glUniform1f(s.opaque, 1.0f);

@@ -396,6 +396,43 @@ TEST_F(CompositorTest, WhatLayersCoverInTheWindowComesBackExactly) {
     EXPECT_TRUE(GpuFrameAccess::drawsToWindow(*gpu));
 }
 
+TEST_F(CompositorTest, AFrameOfOneColourShowsAsTheContextHoldsIt) {
+    GpuContext* gpu = context();
+    ASSERT_NE(gpu, nullptr);
+    // With depth the context keeps its back buffers, so each frame is put
+    // into the window by the compositor.
+    gpu->configureBackBuffer(64, 48, 0, true);
+    StageCompositor c;
+    // Channels between two byte values, and one out of range, clamped.
+    auto clear = [&] { gpu->clear(0.3, 0.551, 1.7, 0.4); };
+    struct Case {
+        const char* frame;
+        std::function<void()> draw;
+    } cases[] = {
+        {"cleared", clear},
+        {"cleared, then drawn over",
+         [&] {
+             clear();
+             drawPattern(*gpu, 1);
+         }},
+        {"cleared again", clear},
+        {"drawn over without a clear", [&] { drawPattern(*gpu, 2); }},
+        {"drawn over without a clear, into the buffer cleared two frames before", [&] { drawPattern(*gpu, 3); }},
+        {"cleared once more", clear},
+    };
+    for (const Case& k : cases) {
+        k.draw();
+        std::vector<uint8_t> held;
+        int w = 0, h = 0;
+        ASSERT_TRUE(gpu->drawToRgba(held, w, h)) << k.frame;
+        for (size_t i = 3; i < held.size(); i += 4) held[i] = 255;  // the window is opaque
+        gpu->present();
+        ASSERT_TRUE(c.compose(64, 48, 0x336699, gpu, std::vector<StageLayer>{})) << k.frame;
+        EXPECT_FALSE(GpuFrameAccess::drawsToWindow(*gpu)) << k.frame;
+        EXPECT_EQ(screen(c), held) << k.frame;
+    }
+}
+
 TEST(StagePainter, PaintsTheTreeOverNothingAndOnlyAfterAChange) {
     auto stage = make<Stage>();
     stage->setSize(40, 30);
