@@ -350,6 +350,11 @@ void GpuContext::clear(double red, double green, double blue, double alpha, doub
     if (mask & kClearColor) {
         glClearColor(unit(red), unit(green), unit(blue), unit(alpha));
         bits |= GL_COLOR_BUFFER_BIT;
+        // The whole back buffer: no scissor, every channel written.
+        if (!impl_->toWindow) {
+            impl_->oneColour[impl_->back] = true;
+            impl_->colour[impl_->back] = {unit(red), unit(green), unit(blue)};
+        }
     }
     if (bbDepth_ && (mask & kClearDepth)) {
         glDepthMask(GL_TRUE);
@@ -388,6 +393,7 @@ void GpuContext::drawTriangles(GpuIndexBuffer* indexBuffer, int firstIndex, int 
         return;
     }
     applyState();
+    if (count > 0 && !s.toWindow) s.oneColour[s.back] = false;
     glUseProgram(p->name_);
     if (p->uploadedConstants_ != s.constSerial) {
         if (p->vcLocation_ >= 0) glUniform4fv(p->vcLocation_, p->vcCount_, s.vc.data());
@@ -531,7 +537,18 @@ bool GpuFrameAccess::takeFrameFromWindow(GpuContext& c) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.fbo[front]);
     glBlitFramebuffer(0, 0, c.bbWidth_, c.bbHeight_, 0, 0, c.bbWidth_, c.bbHeight_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    s.oneColour[front] = false;
     s.hasFront = true;
+    return true;
+}
+
+bool GpuFrameAccess::presentedColour(const GpuContext& c, float (&rgb)[3]) {
+    uint32_t texture = 0;
+    int width = 0, height = 0;
+    if (!presentedFrame(c, texture, width, height)) return false;
+    const int front = 1 - c.impl_->back;
+    if (!c.impl_->oneColour[front]) return false;
+    std::copy(c.impl_->colour[front].begin(), c.impl_->colour[front].end(), rgb);
     return true;
 }
 

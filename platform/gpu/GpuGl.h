@@ -113,6 +113,11 @@ struct GpuContext::Impl {
     bool toWindow = false;
     // Something was drawn into the window since the last present.
     bool windowTouched = false;
+    // A back buffer that holds one colour, cleared and not drawn into since,
+    // with that colour (clamped as the clear took it): shown by a clear, it
+    // needs no copy of its pixels.
+    bool oneColour[2] = {false, false};
+    std::array<float, 3> colour[2] = {};
     // Blending has read the target's alpha, which the window does not keep.
     bool readsTargetAlpha = false;
     std::array<float, kVertexRegisters * 4> vc{};
@@ -136,6 +141,7 @@ struct GpuContext::Impl {
             if (color[i]) glDeleteTextures(1, &color[i]);
             if (depth[i]) glDeleteRenderbuffers(1, &depth[i]);
             fbo[i] = color[i] = depth[i] = 0;
+            oneColour[i] = false;
         }
         hasFront = false;
     }

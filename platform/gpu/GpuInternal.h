@@ -10,6 +10,10 @@ struct GpuFrameAccess {
     // The texture (driver name) holding the last presented frame and its
     // size; false when the context is gone or has presented nothing.
     static bool presentedFrame(const GpuContext& context, uint32_t& texture, int& width, int& height);
+    // The colour of the last presented frame when it is one colour all over
+    // (cleared and not drawn into), red, green and blue from 0 to 1; false
+    // otherwise.
+    static bool presentedColour(const GpuContext& context, float (&rgb)[3]);
 
     // Drawing straight into the window, for frames with nothing over the
     // context's picture: the window then holds the presented frame itself

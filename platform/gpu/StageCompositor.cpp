@@ -138,7 +138,7 @@ struct StageCompositor::Impl {
         // A new driver context: everything of the old one is gone.
         generation = glhost::generation();
         textures.clear();
-        underTexture = underFbo = 0;
+        underTexture = 0;
         underWidth = underHeight = 0;
         saved.clear();
         GLuint vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, kFragment);
@@ -316,57 +316,66 @@ struct StageCompositor::Impl {
 
     // While the context draws into the window, the window's pixels under the
     // layers drawn over its frame are kept here, so that a frame can be
-    // shown again, with other layers or none, without a new present.
-    GLuint underTexture = 0, underFbo = 0;
+    // shown again, with other layers or none, without a new present. They
+    // are read back and drawn back with the compositor's own program: a blit
+    // to or from the window can never be a plain copy (no texture has the
+    // window's format), and a software driver builds a shader for each blit
+    // of that kind the first time, tens of milliseconds each; the readback
+    // waits for the frame, which such a driver does before a swap anyway.
+    GLuint underTexture = 0;
     int underWidth = 0, underHeight = 0;
     std::vector<Box> saved;
+    std::vector<uint8_t> readBack;
 
-    // Blits a box (top-left origin) of a window of that height from one
-    // framebuffer to the other.
-    static void blitBox(const Box& b, int height, GLuint from, GLuint to) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
-        glBlitFramebuffer(b.x0, height - b.y1, b.x1, height - b.y0, b.x0, height - b.y1, b.x1, height - b.y0,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
-
-    bool saveUnder(const std::vector<StageLayer>& layers, int width, int height) {
-        if (layers.empty()) return true;
+    void saveUnder(const std::vector<StageLayer>& layers, int width, int height) {
+        if (layers.empty()) return;
         if (underWidth != width || underHeight != height || !underTexture) {
-            if (underFbo) glDeleteFramebuffers(1, &underFbo);
             if (underTexture) glDeleteTextures(1, &underTexture);
+            // RGBA, sampled texel for pixel, as the context's frames are: the
+            // draw that puts it back is one the driver has built already.
             glGenTextures(1, &underTexture);
             glBindTexture(GL_TEXTURE_2D, underTexture);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-            glBindTexture(GL_TEXTURE_2D, 0);
-            glGenFramebuffers(1, &underFbo);
-            glBindFramebuffer(GL_FRAMEBUFFER, underFbo);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, underTexture, 0);
-            const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            if (!complete) {
-                glDeleteFramebuffers(1, &underFbo);
-                glDeleteTextures(1, &underTexture);
-                underFbo = underTexture = 0;
-                return false;
-            }
             underWidth = width;
             underHeight = height;
         }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindTexture(GL_TEXTURE_2D, underTexture);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         for (const StageLayer& l : layers) {
             Box b;
             if (!placedBounds(l, width, height, &b)) continue;
-            blitBox(b, height, 0, underFbo);
+            // Rows bottom first in both, as the window keeps them.
+            const int w = b.x1 - b.x0, h = b.y1 - b.y0, y = height - b.y1;
+            readBack.resize(static_cast<size_t>(w) * h * 4);
+            glReadPixels(b.x0, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, readBack.data());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, b.x0, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, readBack.data());
             saved.push_back(b);
         }
-        return true;
+        glBindTexture(GL_TEXTURE_2D, 0);
     }
 
     // Puts back what the last layers covered: the window shows the frame alone.
     void restoreUnder(int width, int height) {
-        if (underFbo && underWidth == width && underHeight == height)
-            for (const Box& b : saved) blitBox(b, height, underFbo, 0);
+        if (underTexture && underWidth == width && underHeight == height && !saved.empty()) {
+            begin(width, height);
+            glDisable(GL_BLEND);
+            glUniform1f(opaque, 1.0f);
+            glBindTexture(GL_TEXTURE_2D, underTexture);
+            const float fw = static_cast<float>(width), fh = static_cast<float>(height);
+            for (const Box& b : saved) {
+                const float x0 = static_cast<float>(b.x0), y0 = static_cast<float>(b.y0), x1 = static_cast<float>(b.x1),
+                            y1 = static_cast<float>(b.y1);
+                // The texture keeps the window's rows, bottom first.
+                drawRect(width, height, x0, y0, x1, y1, x0 / fw, 1.0f - y0 / fh, x1 / fw, 1.0f - y1 / fh);
+            }
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
         saved.clear();
     }
 
@@ -381,7 +390,7 @@ struct StageCompositor::Impl {
             saved.clear();  // a new frame under everything
         else
             restoreUnder(width, height);
-        if (!saveUnder(layers, width, height)) return false;
+        saveUnder(layers, width, height);
         begin(width, height);
         drawLayers(width, height, layers, uploads);
         return true;
@@ -400,7 +409,6 @@ StageCompositor::~StageCompositor() {
     if (impl_->program && glhost::exists() && impl_->generation == glhost::generation()) {
         glDeleteProgram(impl_->program);
         glDeleteBuffers(1, &impl_->vbo);
-        if (impl_->underFbo) glDeleteFramebuffers(1, &impl_->underFbo);
         if (impl_->underTexture) glDeleteTextures(1, &impl_->underTexture);
         impl_->freeTextures();
     }
@@ -482,7 +490,13 @@ bool StageCompositor::compose(int width, int height, uint32_t stageColour, const
                      static_cast<float>(stageColour & 0xFF) / 255.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    if (hasFrame) {
+    // A frame of one colour over the whole window is shown by a clear: the
+    // same pixels for a fraction of a copy's work.
+    float one[3];
+    if (frameCoversWindow && GpuFrameAccess::presentedColour(*gpu, one)) {
+        glClearColor(one[0], one[1], one[2], 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    } else if (hasFrame) {
         // The frame's first row is its bottom one.
         glDisable(GL_BLEND);
         glUniform1f(s.opaque, 1.0f);

@@ -35,6 +35,56 @@ protected:
         return GpuSlot::first().context();
     }
 
+    // Draws a 64 by 48 pattern over the whole back buffer that differs in every
+    // channel, row and column, so that a copy moved, flipped or filtered by a
+    // pixel shows; the pattern's bytes (RGBA, rows top first, opaque) come back.
+    std::vector<uint8_t> drawPattern(GpuContext& gpu, int seed) {
+        static const char* kVertex = R"(
+attribute vec2 va0;
+attribute vec2 va1;
+varying vec2 uv;
+void main() { uv = va1; gl_Position = vec4(va0, 0.0, 1.0); }
+)";
+        static const char* kTextured = R"(
+precision mediump float;
+varying vec2 uv;
+uniform sampler2D fs0;
+void main() { gl_FragColor = vec4(texture2D(fs0, uv).rgb, 1.0); }
+)";
+        std::vector<uint8_t> bgra(64 * 48 * 4), rgba(bgra.size());
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const size_t i = (static_cast<size_t>(y) * 64 + x) * 4;
+                const uint8_t r = static_cast<uint8_t>(x * 4 + seed), g = static_cast<uint8_t>(y * 5 + seed),
+                              b = static_cast<uint8_t>((x * 7) ^ (y * 3) ^ seed);
+                bgra[i] = b, bgra[i + 1] = g, bgra[i + 2] = r, bgra[i + 3] = 255;
+                rgba[i] = r, rgba[i + 1] = g, rgba[i + 2] = b, rgba[i + 3] = 255;
+            }
+        auto program = gpu.createProgram();
+        EXPECT_TRUE(program->upload(kVertex, kTextured)) << program->error();
+        auto tex = gpu.createRectangleTexture(64, 48);
+        tex->uploadFromBytes(bgra);
+        auto vb = gpu.createVertexBuffer(4, 4);
+        vb->uploadFromVector({-1, -1, 0, 1, -1, 1, 0, 0, 1, 1, 1, 0, 1, -1, 1, 1}, 0, 4);
+        auto ib = gpu.createIndexBuffer(6);
+        ib->uploadFromVector({0, 1, 2, 2, 3, 0}, 0, 6);
+        gpu.setProgram(program.get());
+        gpu.setVertexBufferAt(0, vb.get(), 0, GpuVertexFormat::Float2);
+        gpu.setVertexBufferAt(1, vb.get(), 2, GpuVertexFormat::Float2);
+        gpu.setTextureAt(0, tex.get());
+        gpu.setBlendFactors("one", "zero");
+        gpu.drawTriangles(ib.get());
+        gpu.setBlendFactors("sourceAlpha", "oneMinusSourceAlpha");
+        return rgba;
+    }
+
+    std::vector<uint8_t> screen(StageCompositor& c) {
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        EXPECT_TRUE(c.readScreen(rgba, w, h));
+        return rgba;
+    }
+
     uint32_t composeAndRead(StageCompositor& c, uint32_t colour, const GpuContext* gpu, const StagePicture* pic, int x,
                             int y) {
         c.compose(64, 48, colour, gpu, pic);
@@ -300,6 +350,86 @@ TEST_F(CompositorTest, WhenOnlyLayersChangeOnlyWhatTheyCoverIsDrawnAgain) {
         ASSERT_TRUE(c.compose(64, 48, colour, nullptr, layers)) << k.change;
         EXPECT_EQ(c.partialComposes() - before, k.partial ? 1u : 0u) << k.change;
         k.check();
+    }
+}
+
+TEST_F(CompositorTest, WhatLayersCoverInTheWindowComesBackExactly) {
+    GpuContext* gpu = context();
+    ASSERT_NE(gpu, nullptr);
+    gpu->configureBackBuffer(64, 48, 0, false);
+    StageCompositor c;
+    std::vector<uint8_t> pattern = drawPattern(*gpu, 0);
+    gpu->present();
+    ASSERT_TRUE(c.compose(64, 48, 0x336699, gpu, std::vector<StageLayer>{}));
+    ASSERT_TRUE(GpuFrameAccess::drawsToWindow(*gpu));
+    ASSERT_EQ(screen(c), pattern);
+
+    // Opaque white layers: one placed texel for pixel, one moved by a part of a
+    // pixel (filtered, a pixel more each way), one over the window's corner.
+    std::vector<uint8_t> white(6 * 5 * 4, 255);
+    auto layer = [&](uint64_t id, double x, double y) {
+        StageLayer l;
+        l.bgra = white.data();
+        l.width = 6;
+        l.height = 5;
+        l.version = 1;
+        l.id = id;
+        l.place.tx = x;
+        l.place.ty = y;
+        return l;
+    };
+    std::vector<StageLayer> layers = {layer(1, 3, 4), layer(2, 20.5, 30.25), layer(3, 61, -2)};
+    ASSERT_TRUE(c.compose(64, 48, 0x336699, gpu, layers));
+    std::vector<uint8_t> covered = screen(c);
+    EXPECT_EQ(pixel(covered, 64, 3, 4), 0xFFFFFFFFu);
+    EXPECT_EQ(pixel(covered, 64, 63, 0), 0xFFFFFFFFu);
+    EXPECT_NE(covered, pattern);
+    // Moved over the same frame: what they left comes back, what they cover now is kept.
+    layers[0].place.tx = 10;
+    layers[1].place.ty = 28.75;
+    ASSERT_TRUE(c.compose(64, 48, 0x336699, gpu, layers));
+    EXPECT_EQ(pixel(screen(c), 64, 3, 4), pixel(pattern, 64, 3, 4));
+    EXPECT_EQ(pixel(screen(c), 64, 10, 4), 0xFFFFFFFFu);
+    // Gone: the frame alone, byte for byte, without a new present.
+    ASSERT_TRUE(c.compose(64, 48, 0x336699, gpu, std::vector<StageLayer>{}));
+    EXPECT_EQ(screen(c), pattern);
+    EXPECT_TRUE(GpuFrameAccess::drawsToWindow(*gpu));
+}
+
+TEST_F(CompositorTest, AFrameOfOneColourShowsAsTheContextHoldsIt) {
+    GpuContext* gpu = context();
+    ASSERT_NE(gpu, nullptr);
+    // With depth the context keeps its back buffers, so each frame is put
+    // into the window by the compositor.
+    gpu->configureBackBuffer(64, 48, 0, true);
+    StageCompositor c;
+    // Channels between two byte values, and one out of range, clamped.
+    auto clear = [&] { gpu->clear(0.3, 0.551, 1.7, 0.4); };
+    struct Case {
+        const char* frame;
+        std::function<void()> draw;
+    } cases[] = {
+        {"cleared", clear},
+        {"cleared, then drawn over",
+         [&] {
+             clear();
+             drawPattern(*gpu, 1);
+         }},
+        {"cleared again", clear},
+        {"drawn over without a clear", [&] { drawPattern(*gpu, 2); }},
+        {"drawn over without a clear, into the buffer cleared two frames before", [&] { drawPattern(*gpu, 3); }},
+        {"cleared once more", clear},
+    };
+    for (const Case& k : cases) {
+        k.draw();
+        std::vector<uint8_t> held;
+        int w = 0, h = 0;
+        ASSERT_TRUE(gpu->drawToRgba(held, w, h)) << k.frame;
+        for (size_t i = 3; i < held.size(); i += 4) held[i] = 255;  // the window is opaque
+        gpu->present();
+        ASSERT_TRUE(c.compose(64, 48, 0x336699, gpu, std::vector<StageLayer>{})) << k.frame;
+        EXPECT_FALSE(GpuFrameAccess::drawsToWindow(*gpu)) << k.frame;
+        EXPECT_EQ(screen(c), held) << k.frame;
     }
 }
 
