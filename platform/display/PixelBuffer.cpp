@@ -392,17 +392,24 @@ std::vector<PixelRect> PixelBuffer::notOpaqueIn(int width, int height, int x, in
         if (sy < 0 || sy >= height_ || disposed()) {
             spans.emplace_back(0, width);
         } else {
-            const uint32_t* line = pixels_.data() + static_cast<size_t>(sy) * width_;
-            int open = -1;
-            for (int col = 0; col < width; ++col) {
-                const int sx = col - x;
-                const bool opaque = sx >= 0 && sx < width_ && (line[sx] >> 24) == 255;
-                if (!opaque && open < 0) open = col;
-                if (opaque && open >= 0) {
-                    spans.emplace_back(open, col);
-                    open = -1;
+            // Columns of the area under the buffer; those beside it are uncovered.
+            const uint32_t* line = pixels_.data() + static_cast<size_t>(sy) * width_ - x;
+            const int from = std::clamp(x, 0, width), to = std::clamp(x + width_, from, width);
+            auto opaque = [&](int col) { return (line[col] >> 24) == 255; };
+            int col = from, open = from > 0 ? 0 : -1;
+            while (col < to) {
+                if (open < 0) {
+                    while (col < to && opaque(col)) ++col;
+                    if (col < to) open = col;
+                } else {
+                    while (col < to && !opaque(col)) ++col;
+                    if (col < to) {
+                        spans.emplace_back(open, col);
+                        open = -1;
+                    }
                 }
             }
+            if (open < 0 && to < width) open = to;
             if (open >= 0) spans.emplace_back(open, width);
         }
         if (spans != last) {
