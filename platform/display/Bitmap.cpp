@@ -51,6 +51,16 @@ bool Bitmap::hitSelf(double lx, double ly, bool shapeFlag) const {
     return (data_->getPixel32(static_cast<int>(lx), static_cast<int>(ly)) >> 24) != 0;
 }
 
+Affine Bitmap::placed(Affine m) const {
+    bool plain = std::abs(m.a - 1) < 1e-6 && std::abs(m.d - 1) < 1e-6 && std::abs(m.b) < 1e-6 && std::abs(m.c) < 1e-6;
+    if (pixelSnapping_ == "always" || (pixelSnapping_ == "auto" && plain)) {
+        m.tx = std::round(m.tx);
+        m.ty = std::round(m.ty);
+        if (plain) m.a = m.d = 1, m.b = m.c = 0;
+    }
+    return m;
+}
+
 void Bitmap::renderSelf(RenderContext& ctx) {
     if (!data_ || data_->disposed()) return;
     cairo_surface_t* s = premultipliedSurface(*data_);
@@ -58,12 +68,7 @@ void Bitmap::renderSelf(RenderContext& ctx) {
     Affine m = ctx.toDevice;
     double det = m.a * m.d - m.b * m.c;
     if (det == 0 || !std::isfinite(det)) return;
-    bool plain = std::abs(m.a - 1) < 1e-6 && std::abs(m.d - 1) < 1e-6 && std::abs(m.b) < 1e-6 && std::abs(m.c) < 1e-6;
-    if (pixelSnapping_ == "always" || (pixelSnapping_ == "auto" && plain)) {
-        m.tx = std::round(m.tx);
-        m.ty = std::round(m.ty);
-        if (plain) m.a = m.d = 1, m.b = m.c = 0;
-    }
+    m = placed(m);
     cairo_t* cr = ctx.cr;
     cairo_save(cr);
     cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};

@@ -24,6 +24,10 @@ public:
     bool smoothing() const { return smoothing_; }
     void setSmoothing(bool v);
 
+    // The matrix the buffer's pixels are drawn with when the bitmap's own
+    // space goes to the device by `toDevice`: snapped as pixelSnapping says.
+    Affine placed(Affine toDevice) const;
+
     Box contentBounds(bool withStrokes) const override;
     bool interactive() const override { return false; }
     void renderSelf(RenderContext& ctx) override;

@@ -86,13 +86,28 @@ bool reachOf(const DisplayObject& o, const Affine& toDevice, Box& out) {
 }  // namespace
 
 // The cached premultiplied surface of a buffer.
+//
+// A draw into a clear buffer makes the surface (it starts as zeros, the
+// premultiplied form of a clear buffer) and works on it in place, so a
+// buffer drawn and then shown costs no premultiplying pass. Until something
+// draws from such a surface it is unclaimed: the one before it is dropped
+// at the end of the draw that makes the next, so buffers that are drawn into
+// and never drawn from keep no second copy of their pixels, but one.
 struct PixelBufferSurface {
+    static inline const PixelBuffer* unclaimed = nullptr;
+    static inline const PixelBuffer* toDrop = nullptr;
+
     static void drop(const PixelBuffer& b) {
         if (b.surface_) cairo_surface_destroy(static_cast<cairo_surface_t*>(b.surface_));
         b.surface_ = nullptr;
+        b.surfaceUnclaimed_ = false;
+        if (unclaimed == &b) unclaimed = nullptr;
+        if (toDrop == &b) toDrop = nullptr;
     }
     static cairo_surface_t* get(const PixelBuffer& b) {
         if (b.disposed()) return nullptr;
+        b.surfaceUnclaimed_ = false;
+        if (unclaimed == &b) unclaimed = nullptr;
         auto* s = static_cast<cairo_surface_t*>(b.surface_);
         if (s && b.surfaceVersion_ == b.version_) return s;
         if (!s) {
@@ -111,6 +126,38 @@ struct PixelBufferSurface {
         b.surfaceVersion_ = b.version_;
         return s;
     }
+    // The surface a draw into b works on in place: the current one, or a
+    // new one of zeros for a clear buffer. Null when there is neither (or the
+    // surface's rows are not the buffer's).
+    static cairo_surface_t* workOn(const PixelBuffer& b) {
+        auto* s = static_cast<cairo_surface_t*>(b.surface_);
+        if (s && b.surfaceVersion_ == b.version_) {
+            cairo_surface_flush(s);
+            return s;
+        }
+        if (!b.clear_) return nullptr;
+        drop(b);
+        s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, b.width_, b.height_);
+        if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_stride(s) != b.width_ * 4) {
+            cairo_surface_destroy(s);
+            return nullptr;
+        }
+        b.surface_ = s;
+        b.surfaceVersion_ = b.version_;
+        b.surfaceUnclaimed_ = true;
+        // A draw within a draw: the older one waiting to go goes now.
+        if (toDrop && toDrop->surfaceUnclaimed_) drop(*toDrop);
+        toDrop = unclaimed;
+        unclaimed = &b;
+        return s;
+    }
+    // At the end of a draw: the unclaimed surface made before it goes,
+    // unless the draw drew from it.
+    static void settle() {
+        if (toDrop && toDrop != unclaimed && toDrop->surfaceUnclaimed_) drop(*toDrop);
+        toDrop = nullptr;
+    }
+    static void keep(const PixelBuffer& b) { b.surfaceVersion_ = b.version_; }
 };
 
 cairo_surface_t* premultipliedSurface(const PixelBuffer& buffer) { return PixelBufferSurface::get(buffer); }
@@ -125,7 +172,8 @@ PixelBuffer::PixelBuffer(int width, int height, bool transparent, uint32_t fillC
     width_ = width;
     height_ = height;
     const uint32_t fill = transparent ? fillColor : (fillColor | 0xFF000000u);
-    if (fill == 0)
+    clear_ = fill == 0;
+    if (clear_)
         pixels_.resize(static_cast<size_t>(width) * height);
     else
         pixels_.assign(static_cast<size_t>(width) * height, fill);
@@ -145,6 +193,7 @@ void PixelBuffer::dispose() {
 
 void PixelBuffer::changed() {
     ++version_;
+    clear_ = false;
     if (shownBy_ > 0) DisplayObject::invalidate();
 }
 
@@ -210,10 +259,16 @@ void PixelBuffer::copyPixels(const PixelBuffer* source, const Ref<Rectangle>& so
             for (int x = 0; x < w; ++x) out[x] = transparent_ ? in[x] : (in[x] | 0xFF000000u);
             continue;
         }
+        // Over a clear pixel a pixel is itself (the sums below come to it
+        // exactly), but one of alpha 0 leaves the zero.
+        if (clear_ && transparent_) {
+            for (int x = 0; x < w; ++x) out[x] = in[x] >> 24 ? in[x] : 0;
+            continue;
+        }
         for (int x = 0; x < w; ++x) {
             uint32_t sp = in[x], dp = out[x];
             uint32_t sa = sp >> 24;
-            if (sa == 255) {
+            if (sa == 255 || (dp == 0 && transparent_ && sa != 0)) {
                 out[x] = sp;
                 continue;
             }
@@ -272,7 +327,8 @@ Ref<PixelBuffer> PixelBuffer::clone() const {
         return d;
     }
     auto c = make<PixelBuffer>(width_, height_, transparent_, 0);
-    c->pixels_ = pixels_;
+    if (!clear_) c->pixels_ = pixels_;
+    c->clear_ = clear_;
     return c;
 }
 
@@ -298,6 +354,76 @@ struct RunConversion {
 void PixelBuffer::draw(const Ref<Object>& source, const Ref<Matrix>& matrix, const Ref<ColorTransform>& ct,
                        const std::string& blendMode, const Ref<Rectangle>& clipRect, bool smoothing,
                        const std::string& quality) {
+    drawClipped(source, matrix, ct, blendMode, clipRect, smoothing, quality, nullptr);
+}
+
+void PixelBuffer::drawWithin(const std::vector<PixelRect>& region, const Ref<Object>& source, const Ref<Matrix>& matrix,
+                             bool smoothing, const std::string& quality) {
+    drawClipped(source, matrix, nullptr, "normal", nullptr, smoothing, quality, &region);
+}
+
+std::vector<PixelRect> PixelBuffer::notOpaqueIn(int width, int height, int x, int y) const {
+    // Each row as spans of the area's columns; rows with the same spans make one band.
+    // A band's rectangle continues one of the band above when it spans the same columns.
+    std::vector<PixelRect> out;
+    std::vector<std::pair<int, int>> spans, last;
+    std::vector<size_t> above, here;
+    int bandTop = 0;
+    auto flush = [&](int row) {
+        here.clear();
+        for (const auto& [from, to] : last) {
+            auto same = std::find_if(above.begin(), above.end(), [&](size_t i) {
+                return out[i].x == from && out[i].w == to - from && out[i].y + out[i].h == bandTop;
+            });
+            if (same != above.end()) {
+                out[*same].h += row - bandTop;
+                here.push_back(*same);
+            } else {
+                here.push_back(out.size());
+                out.push_back({from, bandTop, to - from, row - bandTop});
+            }
+        }
+        above.swap(here);
+        bandTop = row;
+    };
+    for (int row = 0; row < height; ++row) {
+        spans.clear();
+        const int sy = row - y;
+        if (sy < 0 || sy >= height_ || disposed()) {
+            spans.emplace_back(0, width);
+        } else {
+            // Columns of the area under the buffer; those beside it are uncovered.
+            const uint32_t* line = pixels_.data() + static_cast<size_t>(sy) * width_ - x;
+            const int from = std::clamp(x, 0, width), to = std::clamp(x + width_, from, width);
+            auto opaque = [&](int col) { return (line[col] >> 24) == 255; };
+            int col = from, open = from > 0 ? 0 : -1;
+            while (col < to) {
+                if (open < 0) {
+                    while (col < to && opaque(col)) ++col;
+                    if (col < to) open = col;
+                } else {
+                    while (col < to && !opaque(col)) ++col;
+                    if (col < to) {
+                        spans.emplace_back(open, col);
+                        open = -1;
+                    }
+                }
+            }
+            if (open < 0 && to < width) open = to;
+            if (open >= 0) spans.emplace_back(open, width);
+        }
+        if (spans != last) {
+            flush(row);
+            last.swap(spans);
+        }
+    }
+    flush(height);
+    return out;
+}
+
+void PixelBuffer::drawClipped(const Ref<Object>& source, const Ref<Matrix>& matrix, const Ref<ColorTransform>& ct,
+                              const std::string& blendMode, const Ref<Rectangle>& clipRect, bool smoothing,
+                              const std::string& quality, const std::vector<PixelRect>* region) {
     if (!source || disposed()) return;
     auto* object = dynamic_cast<DisplayObject*>(source.get());
     auto* buffer = dynamic_cast<PixelBuffer*>(source.get());
@@ -308,80 +434,121 @@ void PixelBuffer::draw(const Ref<Object>& source, const Ref<Matrix>& matrix, con
     static std::vector<uint32_t> shared;
     static bool sharedInUse = false;
     Affine m = matrix ? Affine::of(*matrix) : Affine{};
-    Ref<DisplayObject> drawn = object ? Ref<DisplayObject>(object)
-                                      : make<Bitmap>(Ref<PixelBuffer>(buffer), "never", smoothing);
+    Ref<DisplayObject> drawn =
+        object ? Ref<DisplayObject>(object) : make<Bitmap>(Ref<PixelBuffer>(buffer), "never", smoothing);
     // Only the part of the buffer the drawing can reach is converted and
     // composed: a small source drawn into a large buffer costs what it covers.
     Span reach{0, 0, width_, height_};
     Box box;
     if (blendMode != "alpha" && reachOf(*drawn, m, box)) {
         reach = box.empty() ? Span{}
-                            : clipTo(spanOf(*Rectangle::of(box.x0, box.y0, box.width() + 1, box.height() + 1)),
-                                     width_, height_);
+                            : clipTo(spanOf(*Rectangle::of(box.x0, box.y0, box.width() + 1, box.height() + 1)), width_,
+                                     height_);
     }
     if (clipRect) {
         // Partly covered pixels at the clip's edges count.
         Span c = spanOf(*clipRect);
         reach = intersect(reach, Span{c.x, c.y, c.w + 1, c.h + 1});
     }
-    if (reach.w <= 0 || reach.h <= 0) return;
-    const bool whole = reach.x == 0 && reach.y == 0 && reach.w == width_ && reach.h == height_;
+    // Within a region each rectangle is drawn on a surface of its own, with
+    // no clip: a clip would take cairo other ways, which round otherwise.
+    std::vector<Span> parts;
+    if (region) {
+        for (const PixelRect& r : *region)
+            if (Span p = clipTo({r.x, r.y, r.w, r.h}, width_, height_); p.w > 0 && p.h > 0) parts.push_back(p);
+    } else if (reach.w > 0 && reach.h > 0) {
+        parts.push_back(reach);
+    }
+    if (parts.empty()) return;
+    const bool whole = region || (reach.x == 0 && reach.y == 0 && reach.w == width_ && reach.h == height_);
     auto eachRow = [&](auto&& fn) {
-        for (int y = reach.y; y < reach.y + reach.h; ++y) {
-            const size_t from = static_cast<size_t>(y) * width_ + reach.x;
-            fn(from, from + reach.w);
-        }
+        for (const Span& part : parts)
+            for (int y = part.y; y < part.y + part.h; ++y) {
+                const size_t from = static_cast<size_t>(y) * width_ + part.x;
+                fn(from, from + part.w);
+            }
     };
 
-    // An opaque buffer is its own premultiplied surface; a transparent one is
-    // drawn on a premultiplied copy, and pixels the drawing left as they were
-    // keep their straight values.
-    // The copy is kept between draws (one for the program: draws run on the
-    // main thread); a draw made while another is under way gets its own.
+    // An opaque buffer is its own premultiplied surface. A transparent one
+    // is drawn on a premultiplied copy, and pixels the drawing left as they
+    // were keep their straight values. The copy is the buffer's own kept
+    // surface when it has a current one, or when it is clear, unless a bitmap
+    // shows the buffer (the drawing may then read it). Otherwise it is one
+    // kept between draws for the program (draws run on the main thread); a
+    // draw made while another is under way gets its own.
+    cairo_surface_t* kept = transparent_ && shownBy_ == 0 ? PixelBufferSurface::workOn(*this) : nullptr;
     std::vector<uint32_t> own;
-    bool useShared = transparent_ && !sharedInUse;
-    std::vector<uint32_t>& work = useShared ? shared : own;
+    bool useShared = transparent_ && !kept && !sharedInUse;
+    std::vector<uint32_t>& copy = useShared ? shared : own;
     uint32_t* target = pixels_.data();
-    if (transparent_) {
+    if (kept) {
+        target = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(kept));
+    } else if (transparent_) {
         if (useShared) sharedInUse = true;
-        if (work.size() < pixels_.size()) work.resize(pixels_.size());
+        if (copy.size() < pixels_.size()) copy.resize(pixels_.size());
         RunConversion<premultiply> toWork;
         eachRow([&](size_t a, size_t b) {
-            for (size_t i = a; i < b; ++i) work[i] = toWork(pixels_[i]);
+            if (clear_)
+                std::fill(copy.begin() + static_cast<ptrdiff_t>(a), copy.begin() + static_cast<ptrdiff_t>(b), 0u);
+            else
+                for (size_t i = a; i < b; ++i) copy[i] = toWork(pixels_[i]);
         });
-        target = work.data();
-    }
-    cairo_surface_t* surf = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(target),
-                                                                CAIRO_FORMAT_ARGB32, width_, height_, width_ * 4);
-    cairo_t* cr = cairo_create(surf);
-    // Outside the reach the copy holds nothing of this buffer, so nothing
-    // may be drawn there.
-    if (!whole) {
-        cairo_rectangle(cr, reach.x, reach.y, reach.w, reach.h);
-        cairo_clip(cr);
-    }
-    if (clipRect) {
-        cairo_rectangle(cr, clipRect->x, clipRect->y, clipRect->width, clipRect->height);
-        cairo_clip(cr);
+        target = copy.data();
     }
     RenderContext ctx;
-    ctx.cr = cr;
     ctx.antialias = q == "low" ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_DEFAULT;
     ctx.forceSmoothing = smoothing;
     DrawOptions opts;
     opts.colour = ct.get();
     opts.blendMode = blendMode;
-    renderTree(ctx, *drawn, m, &opts);
-    cairo_destroy(cr);
-    cairo_surface_flush(surf);
-    cairo_surface_destroy(surf);
+    for (const Span& part : parts) {
+        const Span on = region ? part : Span{0, 0, width_, height_};
+        const bool all = on.x == 0 && on.y == 0 && on.w == width_ && on.h == height_;
+        cairo_surface_t* surf =
+            kept && all ? cairo_surface_reference(kept)
+                        : cairo_image_surface_create_for_data(
+                              reinterpret_cast<unsigned char*>(target + static_cast<size_t>(on.y) * width_ + on.x),
+                              CAIRO_FORMAT_ARGB32, on.w, on.h, width_ * 4);
+        if (!all) cairo_surface_set_device_offset(surf, -on.x, -on.y);
+        cairo_t* cr = cairo_create(surf);
+        // Outside the reach the copy holds nothing of this buffer, so nothing
+        // may be drawn there.
+        if (!whole) {
+            cairo_rectangle(cr, reach.x, reach.y, reach.w, reach.h);
+            cairo_clip(cr);
+        }
+        if (clipRect) {
+            cairo_rectangle(cr, clipRect->x, clipRect->y, clipRect->width, clipRect->height);
+            cairo_clip(cr);
+        }
+        ctx.cr = cr;
+        renderTree(ctx, *drawn, m, &opts);
+        cairo_destroy(cr);
+        cairo_surface_flush(surf);
+        cairo_surface_destroy(surf);
+    }
     if (transparent_) {
+        const uint32_t* work = target;
         RunConversion<premultiply> before;
         RunConversion<unpremultiply> back;
+        const bool wasClear = clear_;
         eachRow([&](size_t a, size_t b) {
-            for (size_t i = a; i < b; ++i)
-                if (work[i] != before(pixels_[i])) pixels_[i] = back(work[i]);
+            for (size_t i = a; i < b; ++i) {
+                const uint32_t w = work[i];
+                // An opaque pixel is its own straight form.
+                if (w >> 24 == 255) {
+                    pixels_[i] = w;
+                    continue;
+                }
+                if (w == (wasClear ? 0u : before(pixels_[i]))) continue;
+                pixels_[i] = back(w);
+                // The kept surface stays the premultiplied form of the
+                // pixels: premultiplying an unpremultiplied pixel gives it
+                // back whenever no colour exceeds its alpha.
+                if (kept && !pixels::validPremultiplied(w)) target[i] = premultiply(pixels_[i]);
+            }
         });
+        if (kept) cairo_surface_mark_dirty(kept);
         if (useShared) sharedInUse = false;
     } else {
         eachRow([&](size_t a, size_t b) {
@@ -389,6 +556,8 @@ void PixelBuffer::draw(const Ref<Object>& source, const Ref<Matrix>& matrix, con
         });
     }
     changed();
+    if (kept) PixelBufferSurface::keep(*this);
+    PixelBufferSurface::settle();
 }
 
 void PixelBuffer::applyFilter(const PixelBuffer* source, const Ref<Rectangle>& sourceRect, const Ref<Point>& destPoint,

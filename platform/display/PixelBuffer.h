@@ -17,14 +17,20 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
 
 class BitmapFilter;
 class DisplayObject;
+
+// A rectangle of whole pixels.
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const PixelRect&) const = default;
+};
 
 class PixelBuffer : public Object {
     PLATFORM_CLASS(PixelBuffer, Object)
@@ -67,6 +73,15 @@ public:
     void draw(const Ref<Object>& source, const Ref<Matrix>& matrix = nullptr,
               const Ref<ColorTransform>& colorTransform = nullptr, const std::string& blendMode = "normal",
               const Ref<Rectangle>& clipRect = nullptr, bool smoothing = false, const std::string& quality = "");
+    // draw() over only the pixels of `region` (rectangles apart from one
+    // another, inside the buffer), each drawn on its own as draw() draws the
+    // whole buffer when the source reaches all of it; nothing else changes.
+    void drawWithin(const std::vector<PixelRect>& region, const Ref<Object>& source, const Ref<Matrix>& matrix,
+                    bool smoothing, const std::string& quality);
+    // Where this buffer, laid with its top-left pixel at (x, y) on an area
+    // of width x height, leaves a pixel of the area without an opaque pixel
+    // over it: rectangles apart from one another, top to bottom.
+    std::vector<PixelRect> notOpaqueIn(int width, int height, int x, int y) const;
     // Filters source's sourceRect into this buffer at destPoint (source may be this buffer).
     void applyFilter(const PixelBuffer* source, const Ref<Rectangle>& sourceRect, const Ref<Point>& destPoint,
                      const Ref<BitmapFilter>& filter);
@@ -82,7 +97,10 @@ public:
 
     // Direct access for the platform layer. Call changed() after writing; it
     // marks the display tree changed only while a bitmap shows this buffer.
-    uint32_t* data() { return pixels_.data(); }
+    uint32_t* data() {
+        clear_ = false;
+        return pixels_.data();
+    }
     const uint32_t* data() const { return pixels_.data(); }
     void changed();
     // Advances on every change of the pixels.
@@ -116,16 +134,26 @@ private:
     };
 
     bool clipCopy(int& sx, int& sy, int& w, int& h, int& dx, int& dy, const PixelBuffer& src) const;
+    void drawClipped(const Ref<Object>& source, const Ref<Matrix>& matrix, const Ref<ColorTransform>& colorTransform,
+                     const std::string& blendMode, const Ref<Rectangle>& clipRect, bool smoothing,
+                     const std::string& quality, const std::vector<PixelRect>* region);
     int width_ = 0, height_ = 0;
     bool transparent_ = true;
+    // Every pixel is still the zero it was made with: its premultiplied form
+    // is zeros too, and nothing under a copy needs reading.
+    bool clear_ = false;
     std::vector<uint32_t, ZeroedAllocator<uint32_t>> pixels_;
     uint64_t version_ = 0;
-    // The drawing layer's premultiplied copy (a cairo surface) and its version.
+    // The drawing layer's premultiplied copy (a cairo surface) and its
+    // version. A draw into the buffer works on it in place and leaves it
+    // current; one that a draw made and nothing has drawn from yet is
+    // "unclaimed" (see PixelBufferSurface).
     friend struct PixelBufferSurface;
     friend class Bitmap;
     int shownBy_ = 0;
     mutable void* surface_ = nullptr;
     mutable uint64_t surfaceVersion_ = 0;
+    mutable bool surfaceUnclaimed_ = false;
 };
 
 }  // namespace platform

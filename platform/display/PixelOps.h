@@ -29,4 +29,10 @@ inline uint32_t unpremultiply(uint32_t p) {
     return (a << 24) | (ch((p >> 16) & 0xFF) << 16) | (ch((p >> 8) & 0xFF) << 8) | ch(p & 0xFF);
 }
 
+// No colour above its alpha: what premultiplying can give.
+inline bool validPremultiplied(uint32_t p) {
+    uint32_t a = p >> 24;
+    return ((p >> 16) & 0xFF) <= a && ((p >> 8) & 0xFF) <= a && (p & 0xFF) <= a;
+}
+
 }  // namespace platform::pixels

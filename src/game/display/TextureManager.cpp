@@ -12,6 +12,7 @@
 #include "helpers/air/FilesAirWrapper.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Log.h"
+#include "platform/display/Bitmap.h"
 #include "platform/display/Clip.h"
 #include "platform/display/Filters.h"
 #include "platform/display/SimpleButton.h"
@@ -27,6 +28,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace game::display {
 
@@ -52,6 +54,35 @@ PLATFORM_DEFINE_CLASS(
     b.property<&TextureManager::current_texture_index>("current_texture_index");)
 
 namespace {
+
+// Whether a display object in a draw's chain adds nothing of its own to how
+// its children land: seen, in the plain blend, unfiltered, unmasked, unclipped.
+bool passesPlainly(const platform::DisplayObject& o) {
+    return o.visible() && !o.isMask() && o.alpha() == 1 && o.colorTransformRef().isIdentity() &&
+           (o.blendMode() == "normal" || o.blendMode() == "layer") && o.filterList().empty() && !o.mask() &&
+           !o.scrollBox();
+}
+
+// Where the picture of a copy in the holder lands on the frame buffer under
+// `real`: its top-left pixel, when every pixel of it is laid on a pixel of
+// the buffer as it is (its opaque pixels then cover whatever lies under
+// them); none otherwise.
+std::optional<std::pair<int, int>> wholePixelPlace(const platform::DisplayContainer& holder,
+                                                   const platform::DisplayObject& copy, const platform::Bitmap& picture,
+                                                   const platform::Matrix& real) {
+    if (!holder.scrollBox() && !holder.opaqueBackgroundColour() && holder.contentBounds(true).empty() &&
+        passesPlainly(copy) && passesPlainly(picture) && !picture.smoothing()) {
+        const platform::Affine m =
+            picture.placed(picture.toParent().then(copy.toParent().then(platform::Affine::of(real))));
+        const auto whole = [](double v) { return v == std::floor(v) && std::abs(v) < 1e6; };
+        if (m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1 && whole(m.tx) && whole(m.ty))
+            return std::pair{static_cast<int>(m.tx), static_cast<int>(m.ty)};
+    }
+    return std::nullopt;
+}
+
+// The most rectangles a halo is drawn in apart (each costs a draw).
+constexpr size_t max_halo_parts = 16;
 
 // The distance to the next multiple of the packer's grid.
 int snapped(int value) { return value + static_cast<int>(TexturePacker::snapAddition(value)); }
@@ -339,14 +370,33 @@ TextureManager::BufferRef TextureManager::drawFrame(platform::Clip* clip, platfo
             b->setAlpha(faint * picture->alpha());
             halo->addChild(b);
         }
+        // Where the real picture lands opaque on whole pixels it is all that
+        // shows, so the halo goes only where it does not: on the fresh
+        // buffer, drawing the halo first and the holder after comes to the
+        // one draw of both. Each rectangle of that region is a draw of its
+        // own, so only a picture that covers the buffer and leaves a few
+        // (a full-screen background) takes this way.
+        std::vector<platform::PixelRect> haloRegion;
+        if (!drawClip && s == 1)
+            if (const auto place = wholePixelPlace(*holder, *copy, *picture, *real)) {
+                const platform::PixelBuffer& p = *picture->bitmapData();
+                const auto [px, py] = *place;
+                if (px <= 0 && py <= 0 && px + p.width() >= w && py + p.height() >= h)
+                    haloRegion = p.notOpaqueIn(w, h, px, py);
+                if (haloRegion.size() > max_halo_parts) haloRegion.clear();
+            }
+        const bool split = !haloRegion.empty();
         if (drawClip) {
             bitmap->draw(Ref<platform::Object>(halo), real, nullptr, "normal", nullptr, false, "low");
+        } else if (split) {
+            bitmap->drawWithin(haloRegion, Ref<platform::Object>(halo), real, false,
+                               application::global::E::quality_capture());
         } else {
             holder->addChildAt(halo, 0);
         }
         bitmap->draw(Ref<platform::Object>(holder), real, nullptr, "normal", drawClip, s != 1,
                      application::global::E::quality_capture());
-        if (!drawClip) holder->removeChild(halo.get());
+        if (!drawClip && !split) holder->removeChild(halo.get());
     } else {
         drawn->setAlpha(faint);
         for (double angle : {30.0, 150.0, 270.0}) {

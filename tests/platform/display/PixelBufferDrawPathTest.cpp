@@ -1,0 +1,230 @@
+// The cheaper ways a draw takes must come to the same bytes as the plain
+// ones: the kept premultiplied form, the clear buffer, the halo drawn only
+// where an opaque picture does not cover it, and merging onto clear pixels.
+#include "platform/display/Bitmap.h"
+#include "platform/display/Filters.h"
+#include "platform/display/PixelBuffer.h"
+#include "platform/display/PixelOps.h"
+#include "platform/display/Shape.h"
+#include "platform/display/Sprite.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+// Every pixel, in order.
+std::vector<uint32_t> pixelsOf(const PixelBuffer& b) {
+    return std::vector<uint32_t>(b.data(), b.data() + static_cast<size_t>(b.width()) * b.height());
+}
+
+// Antialiased edges, several alphas and an opaque part.
+Ref<Sprite> shapes() {
+    auto s = make<Sprite>();
+    auto add = [&](uint32_t colour, double alpha, double x, double y, double w, double h) {
+        auto shape = make<Shape>();
+        shape->graphics()->beginFill(colour, alpha);
+        shape->graphics()->drawEllipse(x, y, w, h);
+        s->addChild(shape);
+    };
+    add(0xFF8040, 1, 1.3, 2.6, 20.5, 14.2);
+    add(0x2040C0, 0.45, 8.7, 5.1, 17.3, 19.9);
+    add(0x10FF10, 0.07, 3.2, 9.4, 9.1, 6.6);
+    return s;
+}
+
+// A picture for the halo cases: opaque where `opaque`, else a pattern of
+// alphas (0 and partial among them) from a small generator.
+Ref<PixelBuffer> picture(int w, int h, const std::function<bool(int, int)>& opaque) {
+    auto p = make<PixelBuffer>(w, h, true, 0);
+    uint32_t seed = 12345;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const uint32_t rgb = (seed >> 8) & 0xFFFFFF, a = (seed >> 3) % 4 == 0 ? 0 : (seed >> 13) & 0xFF;
+            p->setPixel32(x, y, opaque(x, y) ? (0xFF000000u | rgb) : ((a << 24) | rgb));
+        }
+    return p;
+}
+
+}  // namespace
+
+// Drawing works on the premultiplied form and hands back straight pixels;
+// keeping that form between draws relies on the round trip being exact.
+TEST(PixelBufferDrawPath, PremultiplyingAnUnpremultipliedPixelGivesItBack) {
+    for (uint32_t a = 0; a < 256; ++a)
+        for (uint32_t c = 0; c < 256; ++c) {
+            const uint32_t p = (a << 24) | (c << 16) | (c << 8) | c;
+            const bool valid = c <= a;
+            ASSERT_EQ(pixels::validPremultiplied(p), valid) << a << " " << c;
+            if (valid) {
+                ASSERT_EQ(pixels::premultiply(pixels::unpremultiply(p)), p) << a << " " << c;
+            }
+        }
+}
+
+// A fresh buffer, a buffer of zeros that was written, and one shown by a
+// bitmap take different ways through a draw and must come out the same, on
+// the first draw and on one over it.
+TEST(PixelBufferDrawPath, ADrawIntoAClearBufferMatchesOneIntoWrittenZeros) {
+    auto written = make<PixelBuffer>(30, 30, true, 0);
+    written->fillRect(written->rect(), 0);
+    auto fresh = make<PixelBuffer>(30, 30, true, 0);
+    auto shown = make<PixelBuffer>(30, 30, true, 0);
+    auto showing = make<Bitmap>(shown);
+    auto m = make<Matrix>(1, 0, 0, 1, 0.4, 0.7);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (auto* b : {written.get(), fresh.get(), shown.get()})
+            b->draw(shapes(), m, nullptr, "normal", nullptr, false, "best");
+        EXPECT_EQ(pixelsOf(*fresh), pixelsOf(*written)) << "pass " << pass;
+        EXPECT_EQ(pixelsOf(*shown), pixelsOf(*written)) << "pass " << pass;
+    }
+}
+
+// A buffer drawn into keeps its premultiplied form for the next draw from
+// it; every way of writing its pixels must make a draw from it show the new
+// pixels, as a copy of it (which has no kept form) shows them.
+TEST(PixelBufferDrawPath, EveryWriteShowsInTheNextDrawFromTheBuffer) {
+    struct Case {
+        const char* what;
+        std::function<void(PixelBuffer&)> write;
+    };
+    const auto other = make<PixelBuffer>(8, 8, true, 0x80FF0000);
+    const Case cases[] = {
+        {"setPixel32", [](PixelBuffer& b) { b.setPixel32(5, 5, 0x80102030); }},
+        {"setPixel", [](PixelBuffer& b) { b.setPixel(12, 10, 0x00FF00); }},
+        {"fillRect", [](PixelBuffer& b) { b.fillRect(Rectangle::of(2, 2, 6, 6), 0x40FFFFFF); }},
+        {"copyPixels", [&](PixelBuffer& b) { b.copyPixels(other.get(), other->rect(), Point::at(3, 4)); }},
+        {"copyPixels merging",
+         [&](PixelBuffer& b) { b.copyPixels(other.get(), other->rect(), Point::at(9, 9), true); }},
+        {"colorTransform", [](PixelBuffer& b) { b.colorTransform(b.rect(), make<ColorTransform>(0.5, 1, 1, 0.7)); }},
+        {"applyFilter",
+         [](PixelBuffer& b) { b.applyFilter(&b, b.rect(), Point::at(0, 0), make<BlurFilter>(4, 4, 1)); }},
+        {"draw", [](PixelBuffer& b) { b.draw(shapes(), make<Matrix>(1, 0, 0, 1, 6, 3)); }},
+        {"draw of itself", [](PixelBuffer& b) { b.draw(Ref<Object>(&b), make<Matrix>(1, 0, 0, 1, 5, 2)); }},
+        {"data",
+         [](PixelBuffer& b) {
+             b.data()[40] = 0xC0A0B0C0;
+             b.changed();
+         }},
+    };
+    for (const Case& c : cases) {
+        auto b = make<PixelBuffer>(30, 30, true, 0);
+        b->draw(shapes(), nullptr, nullptr, "normal", nullptr, false, "best");
+        auto before = make<PixelBuffer>(30, 30, true, 0);
+        before->draw(b);  // draws from the kept form
+        EXPECT_EQ(pixelsOf(*before), pixelsOf(*b->clone())) << c.what << ", before the write";
+        c.write(*b);
+        auto seen = make<PixelBuffer>(30, 30, true, 0), expected = make<PixelBuffer>(30, 30, true, 0);
+        seen->draw(b);
+        expected->draw(b->clone());
+        EXPECT_EQ(pixelsOf(*seen), pixelsOf(*expected)) << c.what;
+    }
+    // Disposed, it draws nothing.
+    auto b = make<PixelBuffer>(30, 30, true, 0);
+    b->draw(shapes());
+    b->dispose();
+    auto seen = make<PixelBuffer>(30, 30, true, 0);
+    seen->draw(b);
+    EXPECT_EQ(pixelsOf(*seen), pixelsOf(*make<PixelBuffer>(30, 30, true, 0)));
+}
+
+TEST(PixelBufferDrawPath, NotOpaqueInListsTheUncoveredPixels) {
+    // Opaque at (0,0), (1,0) and (1,1) of a 2 x 2 buffer laid at (1, 1) on a
+    // 4 x 4 area. A rectangle goes on down while its columns stay the same.
+    auto p = make<PixelBuffer>(2, 2, true, 0);
+    p->setPixel32(0, 0, 0xFF000001);
+    p->setPixel32(1, 0, 0xFF000002);
+    p->setPixel32(1, 1, 0xFF000003);
+    p->setPixel32(0, 1, 0xFE000004);
+    struct Case {
+        const char* what;
+        int x, y;
+        std::vector<PixelRect> expected;
+    };
+    const Case cases[] = {
+        {"inside", 1, 1, {{0, 0, 4, 1}, {0, 1, 1, 1}, {3, 1, 1, 2}, {0, 2, 2, 1}, {0, 3, 4, 1}}},
+        {"off the top left", -1, -1, {{1, 0, 3, 1}, {0, 1, 4, 3}}},
+        {"outside", 4, 0, {{0, 0, 4, 4}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(p->notOpaqueIn(4, 4, c.x, c.y), c.expected) << c.what;
+    auto opaque = make<PixelBuffer>(4, 4, false, 0);
+    EXPECT_TRUE(opaque->notOpaqueIn(4, 4, 0, 0).empty());
+}
+
+// Three faint copies of a picture at fractional offsets, then the picture on
+// whole pixels: drawing the copies only where the picture is not opaque and
+// the picture after must give the bytes of the one draw of all four.
+TEST(PixelBufferDrawPath, AHaloDrawnOnlyWhereThePictureIsNotOpaqueComesToTheWholeDraw) {
+    struct Case {
+        const char* what;
+        std::function<bool(int, int)> opaque;
+        double tx, ty, grow;
+    };
+    const Case cases[] = {
+        {"an opaque block in a clear border", [](int x, int y) { return x >= 4 && x < 36 && y >= 4 && y < 26; }, 3, 2,
+         1},
+        {"holes in the block", [](int x, int y) { return x >= 4 && x < 36 && y >= 4 && y < 26 && (x * y) % 7 != 0; },
+         3.4, 1.6, 1},
+        {"no opaque pixel", [](int, int) { return false; }, 2, 2, 1},
+        {"the picture past the buffer's edges", [](int x, int y) { return x > 1 && y > 1; }, -5.3, -4.5, 2.5},
+    };
+    constexpr int W = 40, H = 32;
+    for (const Case& c : cases) {
+        auto pic = picture(40, 30, c.opaque);
+        const auto halo = [&] {
+            auto s = make<Sprite>();
+            for (double angle : {30.0, 150.0, 270.0}) {
+                auto b = make<Bitmap>(pic, "never", false);
+                const double r = angle * M_PI / 180;
+                b->setX(c.tx - c.grow * std::cos(r));
+                b->setY(c.ty - c.grow * std::sin(r));
+                b->setAlpha(0.02);
+                s->addChild(b);
+            }
+            return s;
+        };
+        auto real = make<Matrix>(1, 0, 0, 1, 0.25, -0.25);
+        auto holder = make<Sprite>();
+        auto copy = make<Sprite>();
+        auto shown = make<Bitmap>(pic);
+        shown->setX(c.tx);
+        shown->setY(c.ty);
+        copy->addChild(shown);
+        holder->addChild(copy);
+        const Affine placed = shown->placed(shown->toParent().then(copy->toParent().then(Affine::of(*real))));
+        ASSERT_EQ(placed.tx, std::floor(placed.tx)) << c.what;
+        ASSERT_EQ(placed.ty, std::floor(placed.ty)) << c.what;
+
+        auto split = make<PixelBuffer>(W, H, true, 0);
+        split->drawWithin(pic->notOpaqueIn(W, H, static_cast<int>(placed.tx), static_cast<int>(placed.ty)), halo(),
+                          real, false, "best");
+        split->draw(holder, real, nullptr, "normal", nullptr, false, "best");
+
+        auto whole = make<PixelBuffer>(W, H, true, 0);
+        holder->addChildAt(halo(), 0);
+        whole->draw(holder, real, nullptr, "normal", nullptr, false, "best");
+        EXPECT_EQ(pixelsOf(*split), pixelsOf(*whole)) << c.what;
+    }
+}
+
+// Merged over a clear pixel a pixel comes out as itself, but one of alpha 0
+// leaves the zero; a clear buffer and zeros that were written agree.
+TEST(PixelBufferDrawPath, MergingOntoClearPixelsCopiesWhatShows) {
+    auto src = make<PixelBuffer>(256, 1, true, 0);
+    for (int a = 0; a < 256; ++a) src->setPixel32(a, 0, (static_cast<uint32_t>(a) << 24) | 0x7F3A11u);
+    auto fresh = make<PixelBuffer>(256, 1, true, 0);
+    auto written = make<PixelBuffer>(256, 1, true, 0);
+    written->fillRect(written->rect(), 0);
+    for (auto* dst : {fresh.get(), written.get()}) {
+        dst->copyPixels(src.get(), src->rect(), Point::at(0, 0), true);
+        for (int a = 0; a < 256; ++a)
+            ASSERT_EQ(dst->getPixel32(a, 0), a == 0 ? 0u : src->getPixel32(a, 0)) << (dst == fresh.get()) << " " << a;
+    }
+}
