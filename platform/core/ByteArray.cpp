@@ -30,7 +30,24 @@ uint32_t orderBits(uint32_t bits, bool bigEndian) {
 }
 }  // namespace
 
+void ByteArray::produce() const {
+    if (!make_) return;
+    // Dropped before it runs, so that whatever it holds goes once it is done.
+    auto make = std::move(make_);
+    make_ = nullptr;
+    bytes_ = make();
+    bytes_.resize(deferredLength_);
+}
+
+void ByteArray::defer(uint32_t length, std::function<std::vector<uint8_t>()> make) {
+    std::vector<uint8_t>().swap(bytes_);
+    position_ = 0;
+    deferredLength_ = length;
+    make_ = std::move(make);
+}
+
 void ByteArray::setLength(uint32_t n) {
+    produce();
     bytes_.resize(n);
     if (position_ > n) position_ = n;
 }
@@ -64,6 +81,7 @@ void ByteArray::writeFloat(double v) {
 
 void ByteArray::writeRaw(const void* src, size_t n) {
     if (n == 0) return;
+    produce();
     size_t end = size_t(position_) + n;
     if (end > bytes_.size()) bytes_.resize(end);
     std::memcpy(bytes_.data() + position_, src, n);
@@ -71,6 +89,7 @@ void ByteArray::writeRaw(const void* src, size_t n) {
 }
 
 void ByteArray::writeFloats(const float* values, size_t count) {
+    produce();
     size_t end = size_t(position_) + count * 4;
     if (end > bytes_.size()) bytes_.resize(end);
     uint8_t* out = bytes_.data() + position_;
@@ -82,6 +101,7 @@ void ByteArray::writeFloats(const float* values, size_t count) {
 }
 
 size_t ByteArray::readFloats(float* values, size_t count) {
+    produce();
     size_t n = std::min(size_t(bytesAvailable() / 4), count);
     const uint8_t* in = bytes_.data() + position_;
     for (size_t i = 0; i < n; ++i) {
@@ -98,6 +118,7 @@ size_t ByteArray::readFloats(float* values, size_t count) {
 
 void ByteArray::writeBytes(const Ref<ByteArray>& source, uint32_t offset, uint32_t length) {
     if (!source || offset >= source->length()) return;
+    source->produce();
     uint32_t n = length == 0 ? source->length() - offset : std::min(length, source->length() - offset);
     // The source may be this buffer: copy before growing.
     std::vector<uint8_t> copy(source->bytes_.begin() + offset, source->bytes_.begin() + offset + n);
@@ -106,6 +127,8 @@ void ByteArray::writeBytes(const Ref<ByteArray>& source, uint32_t offset, uint32
 
 void ByteArray::readBytes(const Ref<ByteArray>& target, uint32_t offset, uint32_t length) {
     if (!target) return;
+    produce();
+    target->produce();
     uint32_t n = length == 0 ? bytesAvailable() : length;
     if (!readable(n)) n = 0;
     std::vector<uint8_t> copy(bytes_.begin() + position_, bytes_.begin() + position_ + n);
@@ -118,6 +141,7 @@ void ByteArray::writeUTFBytes(const std::string& text) { writeRaw(text.data(), t
 
 std::string ByteArray::readUTFBytes(uint32_t length) {
     uint32_t n = readable(length) ? length : 0;
+    produce();
     std::string s(reinterpret_cast<const char*>(bytes_.data()) + position_, n);
     position_ += n;
     // The text ends at a zero byte, as the language reads it.
@@ -126,11 +150,13 @@ std::string ByteArray::readUTFBytes(uint32_t length) {
 }
 
 void ByteArray::adopt(std::vector<uint8_t> bytes) {
+    make_ = nullptr;
     bytes_ = std::move(bytes);
     position_ = 0;
 }
 
 std::vector<uint8_t> ByteArray::release() {
+    produce();
     std::vector<uint8_t> out;
     out.swap(bytes_);
     position_ = 0;
@@ -138,10 +164,14 @@ std::vector<uint8_t> ByteArray::release() {
 }
 
 void ByteArray::clear() {
+    make_ = nullptr;
     std::vector<uint8_t>().swap(bytes_);
     position_ = 0;
 }
 
-std::string ByteArray::toText() const { return std::string(bytes_.begin(), bytes_.end()); }
+std::string ByteArray::toText() const {
+    produce();
+    return std::string(bytes_.begin(), bytes_.end());
+}
 
 }  // namespace platform

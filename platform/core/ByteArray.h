@@ -21,7 +21,7 @@ public:
 
     ByteArray() = default;
 
-    uint32_t length() const { return static_cast<uint32_t>(bytes_.size()); }
+    uint32_t length() const { return make_ ? deferredLength_ : static_cast<uint32_t>(bytes_.size()); }
     // Lengthening fills with zero bytes; shortening moves a position past the end back to it.
     void setLength(uint32_t n);
     uint32_t position() const { return position_; }
@@ -48,13 +48,27 @@ public:
     void clear();
 
     // Direct access for the platform (audio blocks, files).
-    const uint8_t* data() const { return bytes_.data(); }
-    uint8_t* data() { return bytes_.data(); }
+    const uint8_t* data() const {
+        produce();
+        return bytes_.data();
+    }
+    uint8_t* data() {
+        produce();
+        return bytes_.data();
+    }
     void writeRaw(const void* src, size_t n);
     // Bytes handed over without a copy: adopt makes them the content, at
     // position 0; release hands the content back, leaving the buffer as clear() does.
     void adopt(std::vector<uint8_t> bytes);
     std::vector<uint8_t> release();
+    // Content of a known length that is made only when something first reads
+    // or writes it, so that bytes offered to listeners cost nothing unless
+    // one of them looks. Length, position and endian answer without making
+    // it; clear() and adopt() drop it unmade.
+    void defer(uint32_t length, std::function<std::vector<uint8_t>()> make);
+    bool deferred() const { return static_cast<bool>(make_); }
+    // Makes deferred content now (nothing otherwise).
+    void produce() const;
     // Floats written in one go at the position, in the buffer's byte order.
     void writeFloats(const float* values, size_t count);
     // Reads up to `count` floats from the position; returns how many were read.
@@ -64,7 +78,10 @@ public:
 
 private:
     bool readable(uint32_t n);
-    std::vector<uint8_t> bytes_;
+    // Made on first use, hence mutable: reading a deferred buffer makes it.
+    mutable std::vector<uint8_t> bytes_;
+    mutable std::function<std::vector<uint8_t>()> make_;
+    uint32_t deferredLength_ = 0;
     uint32_t position_ = 0;
     bool bigEndian_ = true;
 };

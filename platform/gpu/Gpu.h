@@ -129,16 +129,27 @@ public:
     // A pixel buffer of the texture's size.
     void uploadFromPixelBuffer(const PixelBuffer& source);
 
+    // A released texture leaves its storage to the context, for the next
+    // texture of its size (see GpuContext::pooledTextures).
+    ~GpuTexture() override;
+    void dispose() override;
+
 protected:
     GpuTexture(GpuContext* owner, int width, int height, bool rectangle);
 
 private:
-    // The storage is made by the first upload, which fills all of it; a
-    // texture drawn before any upload gets cleared storage then.
+    // None: made by the first upload, which fills all of it. Former: taken
+    // over from a released texture, still holding its pixels. Own: filled
+    // here. A texture drawn before any upload is cleared then.
+    enum class Storage : uint8_t { None, Former, Own };
     void ensureStorage();
+    // The whole texture from tightly packed or row-length-spaced pixels in
+    // the upload format; null only for fresh storage.
+    void fill(const uint8_t* pixels);
+    void leaveStorage();
     int width_, height_;
     bool rectangle_;
-    bool stored_ = false;
+    Storage storage_ = Storage::None;
     friend class GpuContext;
 };
 
@@ -233,6 +244,14 @@ public:
     uint64_t presentCount() const { return presents_; }
     // How often a texture (not null) was set on a sampler.
     uint64_t textureBindCount() const { return textureBinds_; }
+    // The storage of released textures, kept for new textures of the same
+    // size: making a texture's storage afresh costs the driver far more than
+    // filling it. At most kPooledTextures of them and kPooledBytes in all,
+    // the oldest let go first; all of it goes with the context.
+    static constexpr int kPooledTextures = 4;
+    static constexpr size_t kPooledBytes = size_t(64) << 20;
+    int pooledTextures() const;
+    size_t pooledBytes() const;
     // When set, every draw that reaches the driver appends the texture on
     // sampler 0 and its triangle count (for tests of batching).
     struct DrawCall {
@@ -274,6 +293,9 @@ private:
     template <class R, class... A>
     Ref<R> track(A... args);
     Ref<GpuTexture> makeTexture(int width, int height, bool rectangle);
+    // False when the storage is not kept (the caller frees the name).
+    bool poolTexture(uint32_t name, int width, int height);
+    uint32_t takePooledTexture(int width, int height);
     void applyState();
     void releaseAll();
     void checkErrors(const char* what);

@@ -62,6 +62,8 @@ void GpuContext::releaseAll() {
     else
         impl_->hasFront = false;
     impl_->toWindow = false;
+    // Last: the textures let go above leave their storage here.
+    impl_->freePool(live);
 }
 
 void GpuContext::configureBackBuffer(int width, int height, int antiAlias, bool enableDepthAndStencil) {
@@ -167,8 +169,11 @@ Ref<GpuIndexBuffer> GpuContext::createIndexBuffer(int numIndices, std::string_vi
 
 Ref<GpuTexture> GpuContext::makeTexture(int w, int h, bool rect) {
     auto t = track<GpuTexture>(w, h, rect);
-    GLuint n = 0;
-    glGenTextures(1, &n);
+    GLuint n = takePooledTexture(w, h);
+    if (n)
+        t->storage_ = GpuTexture::Storage::Former;
+    else
+        glGenTextures(1, &n);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, n);
     // Linear filtering without mipmaps, clamped, so that any size samples.
@@ -180,6 +185,37 @@ Ref<GpuTexture> GpuContext::makeTexture(int w, int h, bool rect) {
     t->name_ = n;
     return t;
 }
+
+bool GpuContext::poolTexture(uint32_t name, int w, int h) {
+    Impl::Pooled pooled{name, w, h};
+    if (!impl_ || pooled.bytes() > kPooledBytes) return false;
+    impl_->pool.push_back(pooled);
+    impl_->poolBytes += pooled.bytes();
+    while (impl_->pool.size() > static_cast<size_t>(kPooledTextures) || impl_->poolBytes > kPooledBytes) {
+        Impl::Pooled& oldest = impl_->pool.front();
+        glDeleteTextures(1, &oldest.name);
+        impl_->poolBytes -= oldest.bytes();
+        impl_->pool.erase(impl_->pool.begin());
+    }
+    return true;
+}
+
+uint32_t GpuContext::takePooledTexture(int w, int h) {
+    auto& pool = impl_->pool;
+    // The newest first: it is the likeliest to be still in the caches.
+    for (auto it = pool.rbegin(); it != pool.rend(); ++it)
+        if (it->width == w && it->height == h) {
+            const GLuint name = it->name;
+            impl_->poolBytes -= it->bytes();
+            pool.erase(std::next(it).base());
+            return name;
+        }
+    return 0;
+}
+
+int GpuContext::pooledTextures() const { return impl_ ? static_cast<int>(impl_->pool.size()) : 0; }
+
+size_t GpuContext::pooledBytes() const { return impl_ ? impl_->poolBytes : 0; }
 
 namespace {
 bool knownTextureFormat(const char* what, std::string_view format) {

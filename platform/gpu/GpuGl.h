@@ -11,6 +11,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 namespace gpugl {
@@ -134,6 +135,22 @@ struct GpuContext::Impl {
     bool depthMask = true;
     GLenum depthFunc = GL_LESS;
     GLenum cull = GL_NONE;
+    // Names of released textures with their storage, oldest first.
+    struct Pooled {
+        GLuint name;
+        int width, height;
+        size_t bytes() const { return static_cast<size_t>(width) * static_cast<size_t>(height) * 4; }
+    };
+    std::vector<Pooled> pool;
+    size_t poolBytes = 0;
+
+    // live: the names are still the driver's to free.
+    void freePool(bool live) {
+        for (Pooled& t : pool)
+            if (live) glDeleteTextures(1, &t.name);
+        pool.clear();
+        poolBytes = 0;
+    }
 
     void freeBackBuffers() {
         for (int i = 0; i < 2; ++i) {

@@ -133,6 +133,18 @@ void GpuIndexBuffer::uploadFromVector(const std::vector<uint16_t>& data, int sta
 GpuTexture::GpuTexture(GpuContext* owner, int width, int height, bool rectangle)
     : GpuResource(owner, Kind::Texture), width_(width), height_(height), rectangle_(rectangle) {}
 
+GpuTexture::~GpuTexture() { leaveStorage(); }
+
+void GpuTexture::dispose() {
+    leaveStorage();
+    GpuResource::dispose();
+}
+
+void GpuTexture::leaveStorage() {
+    if (!name_ || storage_ == Storage::None || !alive()) return;
+    if (owner_.get()->poolTexture(name_, width_, height_)) name_ = 0;
+}
+
 void GpuTexture::uploadFromBytes(const std::vector<uint8_t>& bgra, size_t byteOffset) {
     if (byteOffset > bgra.size()) {
         gpuLog("texture upload: byte offset past the end");
@@ -164,33 +176,42 @@ void GpuTexture::uploadFromRows(const uint8_t* bgra, size_t rowBytes, size_t siz
         bgra = packed.data();
         rowBytes = row;
     }
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, name_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    stored_ = true;
-    if (bgraUpload) {
-        if (rowBytes != row) glPixelStorei(GL_UNPACK_ROW_LENGTH_EXT, static_cast<GLint>(rowBytes / 4));
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, width_, height_, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, bgra);
-        if (rowBytes != row) glPixelStorei(GL_UNPACK_ROW_LENGTH_EXT, 0);
-    } else {
+    std::vector<uint8_t> rgba;
+    if (!bgraUpload) {
         // Drivers without BGRA uploads get the bytes in RGBA order.
-        std::vector<uint8_t> rgba;
         if (packed.empty())
             rgba.assign(bgra, bgra + need);
         else
             rgba = std::move(packed);
         for (size_t i = 0; i < rgba.size(); i += 4) std::swap(rgba[i], rgba[i + 2]);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        bgra = rgba.data();
     }
+    const bool spaced = rowBytes != row;
+    if (spaced) glPixelStorei(GL_UNPACK_ROW_LENGTH_EXT, static_cast<GLint>(rowBytes / 4));
+    fill(bgra);
+    if (spaced) glPixelStorei(GL_UNPACK_ROW_LENGTH_EXT, 0);
+}
+
+void GpuTexture::fill(const uint8_t* pixels) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    const GLenum fmt = glhost::hasBgraUpload() ? GL_BGRA_EXT : GL_RGBA;
+    // Storage there is already is filled whole, which leaves nothing of
+    // what it held before.
+    if (storage_ == Storage::None)
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(fmt), width_, height_, 0, fmt, GL_UNSIGNED_BYTE, pixels);
+    else
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, fmt, GL_UNSIGNED_BYTE, pixels);
+    storage_ = Storage::Own;
 }
 
 void GpuTexture::ensureStorage() {
-    if (stored_) return;
-    stored_ = true;
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, name_);
-    const GLenum fmt = glhost::hasBgraUpload() ? GL_BGRA_EXT : GL_RGBA;
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(fmt), width_, height_, 0, fmt, GL_UNSIGNED_BYTE, nullptr);
+    if (storage_ == Storage::Own) return;
+    // Fresh storage comes cleared; storage taken over is cleared here.
+    std::vector<uint8_t> zeros;
+    if (storage_ == Storage::Former) zeros.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
+    fill(zeros.empty() ? nullptr : zeros.data());
 }
 
 void GpuTexture::uploadFromPixelBuffer(const PixelBuffer& source) {

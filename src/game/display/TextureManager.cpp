@@ -721,24 +721,25 @@ std::vector<uint8_t> TextureManager::bgraBytes(const platform::PixelBuffer& pixe
 TextureManager::RectRef TextureManager::uploadTexture(const BufferRef& pixels, bool crop, bool dispose) {
     if (!pixels || pixels->disposed() || pixels->width() == 0 || pixels->height() == 0) return nullptr;
     const CropSize size = cropSize(pixels->width(), pixels->height(), right_, bottom_, crop);
+    const size_t need = static_cast<size_t>(size.width) * static_cast<size_t>(size.height) * 4;
     // The cropped pixels are made only for those who look at them, the bytes
-    // only for those who listen for them.
+    // only for those who read them.
     const bool shown = export_own_spritesheets || willTrigger(EVENT) || willTrigger(EVENT_EXPORT_READY_BITMAPDATA);
     const bool heard = convert_buffer_to_bytes && (willTrigger(EVENT) || willTrigger(EVENT_EXPORT_READY_BYTES));
-    // An open sheet that nobody else holds, sees or hears of is kept as the
-    // texture's pixels: its top-left area is uploaded where it stands, and
-    // no sheet-sized bytes are made.
-    const bool keep = dispose && pixels == sheet_ && sheet_->refCount() == 1 && !shown && !heard &&
-                      !export_source_bytes && size.width <= sheet_->width() && size.height <= sheet_->height();
+    // An open sheet that nobody else holds or sees can stay the texture's
+    // pixels: its top-left area is uploaded where it stands, and no
+    // sheet-sized bytes are made.
+    const bool keepable = dispose && pixels == sheet_ && sheet_->refCount() == 1 && !shown && !export_source_bytes &&
+                          size.width <= sheet_->width() && size.height <= sheet_->height();
     BufferRef given = pixels;
-    // The texture's bytes come straight from the top-left area of the pixels.
     std::vector<uint8_t> bytes;
-    if (!keep) bytes = bgraBytes(*given, size.width, size.height);
     BufferRef texture = given;
     if (size.cropped) {
         for (const auto& frame : sheetFrames_)
             if (frame->_raw_vertex)
                 rescaleUv(*frame->_raw_vertex, given->width(), given->height(), size.width, size.height);
+        // The texture's bytes come straight from the top-left area of the pixels.
+        if (shown) bytes = bgraBytes(*given, size.width, size.height);
         texture = shown ? pixelsOf(bytes, size.width, size.height) : nullptr;
     }
 
@@ -748,28 +749,50 @@ TextureManager::RectRef TextureManager::uploadTexture(const BufferRef& pixels, b
     send(EVENT_EXPORT_READY_BITMAPDATA);
     export_source_bitmap = nullptr;
 
+    // Whether the texture takes the pixels' own bytes (made or not).
+    bool own = true;
+    const uint32_t holders = given->refCount();
     if (convert_buffer_to_bytes) {
-        // Lent to the listeners without a copy, and taken back as they left them.
+        // Lent to the listeners without a copy, made only if one reads them,
+        // and taken back as they left them.
+        Ref<platform::ByteArray> lent;
         if (heard) {
-            export_source_bytes = platform::make<platform::ByteArray>();
-            export_source_bytes->setEndian(platform::ByteArray::kLittleEndian);
-            export_source_bytes->adopt(std::move(bytes));
+            lent = platform::make<platform::ByteArray>();
+            lent->setEndian(platform::ByteArray::kLittleEndian);
+            if (!bytes.empty())
+                lent->adopt(std::move(bytes));
+            else
+                lent->defer(static_cast<uint32_t>(need),
+                            [given, size] { return bgraBytes(*given, size.width, size.height); });
+            export_source_bytes = lent;
         }
         send(EVENT_EXPORT_READY_BYTES);
-        const size_t need = static_cast<size_t>(size.width) * static_cast<size_t>(size.height) * 4;
         std::vector<uint8_t> heardBytes;
         if (export_source_bytes) {
-            heardBytes = export_source_bytes->release();
+            // Unread, they are the pixels' own and stay unmade.
+            if (export_source_bytes == lent && lent->deferred())
+                lent->clear();
+            else
+                heardBytes = export_source_bytes->release();
             export_source_bytes = nullptr;
+        }
+        // A listener that took the buffer away reads its bytes later: they
+        // are made now, while their pixels are as they were.
+        if (lent && lent->deferred()) {
+            if (lent->refCount() > 1)
+                lent->produce();
+            else
+                lent->clear();
         }
         if (heardBytes.size() >= need) {
             heardBytes.resize(need);
             bytes = std::move(heardBytes);
-        } else if (heard) {
-            // Too few came back: the texture takes the pixels' own bytes.
-            bytes = bgraBytes(*given, size.width, size.height);
+            own = false;
         }
     }
+    // Kept only if the listeners left the sheet to the texture.
+    const bool keep = own && keepable && given == sheet_ && given->refCount() == holders;
+    if (own && !keep && bytes.size() != need) bytes = bgraBytes(*given, size.width, size.height);
     // The cropped pixels stand in for other pixels, which are done with.
     if (size.cropped && given != sheet_) given->dispose();
 

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace game::display {
@@ -748,29 +749,61 @@ std::vector<uint8_t> topLeft(const std::vector<uint8_t>& bytes, size_t stride, i
 
 TEST_F(TextureManagerGpu, ATextureHoldsTheSheetOrTheBytesItsListenersLeftAlsoAfterAContextLoss) {
     ASSERT_NE(platform::GpuSlot::first().context(), nullptr);
-    // Without listeners the sheet itself is the texture's pixels; with them
-    // the bytes they heard of, as they left them (too few: the sheet's own).
-    enum class Listener { None, ChangesAByte, EmptiesTheBytes, DropsTheBytes, HoldsTheSheet };
-    for (Listener listener : {Listener::None, Listener::ChangesAByte, Listener::EmptiesTheBytes,
-                              Listener::DropsTheBytes, Listener::HoldsTheSheet}) {
+    // Without listeners, or with listeners that do not read the bytes, the
+    // sheet itself is the texture's pixels; with readers the bytes they
+    // heard of, as they left them (too few: the sheet's own). Bytes a
+    // listener took away hold exactly what it heard of, read when it likes.
+    enum class Listener {
+        None,
+        ChangesAByte,
+        EmptiesTheBytes,
+        DropsTheBytes,
+        HoldsTheSheet,
+        HearsWithoutReading,
+        TakesTheSheetWithoutReading,
+        TakesTheBytesAway,
+        KeepsTheBytesInPlace,
+    };
+    for (Listener listener :
+         {Listener::None, Listener::ChangesAByte, Listener::EmptiesTheBytes, Listener::DropsTheBytes,
+          Listener::HoldsTheSheet, Listener::HearsWithoutReading, Listener::TakesTheSheetWithoutReading,
+          Listener::TakesTheBytesAway, Listener::KeepsTheBytesInPlace}) {
         const int k = static_cast<int>(listener);
         auto m = manager();
         m->buildAtlas(clipOf({rect(0, 0, 60, 30, 0xFF8800), rect(20, 5, 30, 10, 0x2244AA, 0.5)}).get(), "a");
         // 64 x 36 after the crop, taken from a generous corner of the sheet.
-        std::vector<uint8_t> expected =
+        const std::vector<uint8_t> heard =
             topLeft(TextureManager::bgraBytes(*m->current_bitmap_data(), 80, 40), 80 * 4, 64, 36);
+        std::vector<uint8_t> expected = heard;
         Ref<PixelBuffer> held;
+        Ref<platform::ByteArray> kept;
         if (listener == Listener::HoldsTheSheet) held = Ref<PixelBuffer>(m->current_bitmap_data());
         if (listener == Listener::ChangesAByte) expected[5] ^= 0xFF;
         if (listener != Listener::None && listener != Listener::HoldsTheSheet)
             m->listenFor(TextureManager::EVENT_EXPORT_READY_BYTES, platform::Function::of([&](platform::Notice*) {
+                             // Offered whole, made only if read.
+                             EXPECT_EQ(m->export_source_bytes->length(), heard.size()) << k;
+                             EXPECT_TRUE(m->export_source_bytes->deferred()) << k;
                              if (listener == Listener::ChangesAByte) m->export_source_bytes->data()[5] ^= 0xFF;
                              if (listener == Listener::EmptiesTheBytes) m->export_source_bytes->setLength(0);
                              if (listener == Listener::DropsTheBytes) m->export_source_bytes = nullptr;
+                             if (listener == Listener::TakesTheSheetWithoutReading)
+                                 held = Ref<PixelBuffer>(m->current_bitmap_data());
+                             if (listener == Listener::TakesTheBytesAway)
+                                 kept = std::exchange(m->export_source_bytes, nullptr);
+                             if (listener == Listener::KeepsTheBytesInPlace) kept = m->export_source_bytes;
                          }));
         m->uploadCurrentBufferToTexture();
         // A sheet somebody else holds is not the texture's: what they draw on it later is not uploaded.
         if (held) held->fillRect(held->rect(), 0xFFFFFFFF);
+        if (listener == Listener::TakesTheBytesAway) {
+            ASSERT_NE(kept, nullptr);
+            EXPECT_EQ(std::vector<uint8_t>(kept->data(), kept->data() + kept->length()), heard);
+        }
+        // Bytes left in place are emptied once the texture has them, as ever.
+        if (listener == Listener::KeepsTheBytesInPlace) {
+            EXPECT_EQ(kept->length(), 0u);
+        }
         auto texture = m->getTexture(0);
         ASSERT_NE(texture, nullptr) << k;
         ASSERT_EQ(texture->width(), 64) << k;

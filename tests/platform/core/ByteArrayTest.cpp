@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 using platform::ByteArray;
@@ -116,6 +119,116 @@ TEST(ByteArray, BytesHandedInAndBackWithoutACopy) {
     // Left as clear() leaves it.
     EXPECT_EQ(b->length(), 0u);
     EXPECT_EQ(b->position(), 0u);
+}
+
+// A deferred buffer of the bytes 10, 11, ... 17 that counts how often they are made.
+struct Deferred {
+    int made = 0;
+    platform::Ref<ByteArray> buffer = make<ByteArray>();
+    Deferred() {
+        buffer->defer(8, [this] {
+            ++made;
+            return std::vector<uint8_t>{10, 11, 12, 13, 14, 15, 16, 17};
+        });
+    }
+};
+
+TEST(ByteArray, DeferredBytesAreMadeOnceByTheFirstReadOrWrite) {
+    struct Case {
+        const char* touch;
+        std::function<std::vector<uint8_t>(ByteArray&)> use;  // what the buffer then holds, as the case sees it
+        std::vector<uint8_t> expected;
+    };
+    const std::vector<uint8_t> all{10, 11, 12, 13, 14, 15, 16, 17};
+    const Case cases[] = {
+        {"data", [](ByteArray& b) { return bytesOf(b); }, all},
+        {"readBytes from the position",
+         [](ByteArray& b) {
+             auto target = make<ByteArray>();
+             b.setPosition(5);
+             b.readBytes(target);
+             return bytesOf(*target);
+         },
+         {15, 16, 17}},
+        {"as the source of writeBytes",
+         [](ByteArray& b) {
+             auto target = make<ByteArray>();
+             target->writeBytes(platform::Ref<ByteArray>(&b), 6);
+             return bytesOf(*target);
+         },
+         {16, 17}},
+        {"setLength",
+         [](ByteArray& b) {
+             b.setLength(3);
+             return bytesOf(b);
+         },
+         {10, 11, 12}},
+        {"a write in the middle",
+         [](ByteArray& b) {
+             b.setPosition(2);
+             b.writeUTFBytes("ab");
+             return bytesOf(b);
+         },
+         {10, 11, 'a', 'b', 14, 15, 16, 17}},
+        {"readFloat",
+         [](ByteArray& b) {
+             b.setEndian(ByteArray::kLittleEndian);
+             b.setPosition(4);
+             const float f = static_cast<float>(b.readFloat());
+             std::vector<uint8_t> out(4);
+             std::memcpy(out.data(), &f, 4);
+             return out;
+         },
+         {14, 15, 16, 17}},
+        {"release", [](ByteArray& b) { return b.release(); }, all},
+        {"toText",
+         [](ByteArray& b) {
+             const std::string s = b.toText();
+             return std::vector<uint8_t>(s.begin(), s.end());
+         },
+         all},
+    };
+    for (const Case& k : cases) {
+        Deferred d;
+        // What needs no content answers without making it.
+        EXPECT_EQ(d.buffer->length(), 8u) << k.touch;
+        d.buffer->setPosition(1);
+        EXPECT_EQ(d.buffer->bytesAvailable(), 7u) << k.touch;
+        EXPECT_EQ(d.buffer->endian(), ByteArray::kBigEndian) << k.touch;
+        EXPECT_TRUE(d.buffer->deferred()) << k.touch;
+        EXPECT_EQ(d.made, 0) << k.touch;
+        EXPECT_EQ(k.use(*d.buffer), k.expected) << k.touch;
+        EXPECT_EQ(d.made, 1) << k.touch;
+        EXPECT_FALSE(d.buffer->deferred()) << k.touch;
+        bytesOf(*d.buffer);
+        EXPECT_EQ(d.made, 1) << k.touch << ": made once";
+    }
+}
+
+TEST(ByteArray, DeferredBytesDroppedUnmadeByClearOrAdopt) {
+    Deferred cleared;
+    cleared.buffer->clear();
+    EXPECT_FALSE(cleared.buffer->deferred());
+    EXPECT_EQ(cleared.buffer->length(), 0u);
+    EXPECT_TRUE(bytesOf(*cleared.buffer).empty());
+
+    Deferred adopted;
+    adopted.buffer->adopt({1, 2});
+    EXPECT_EQ(bytesOf(*adopted.buffer), (std::vector<uint8_t>{1, 2}));
+    EXPECT_EQ(cleared.made + adopted.made, 0);
+
+    // What the maker holds goes with it, made or dropped.
+    for (bool read : {false, true}) {
+        auto held = make<ByteArray>();
+        auto b = make<ByteArray>();
+        b->defer(2, [held] { return std::vector<uint8_t>{7, 7}; });
+        EXPECT_EQ(held->refCount(), 2u);
+        if (read)
+            b->produce();
+        else
+            b->clear();
+        EXPECT_EQ(held->refCount(), 1u) << read;
+    }
 }
 
 TEST(ByteArray, TextReadStopsAtAZeroByte) {

@@ -92,6 +92,19 @@ protected:
         return {px[i], px[i + 1], px[i + 2], px[i + 3]};
     }
 
+    // The slot's context (requested if there is none) with a 32 x 32 back
+    // buffer, the textured program in `p` and blending that replaces.
+    GpuContext* texturing(Ref<GpuProgram>& p) {
+        GpuContext* c = GpuSlot::first().context();
+        if (!c) c = obtain();
+        if (!c) return nullptr;
+        c->configureBackBuffer(32, 32, 0, false);
+        p = c->createProgram();
+        if (!p->upload(kVertex, kTextured)) return nullptr;
+        c->setBlendFactors("one", "zero");
+        return c;
+    }
+
     int created = 0;
 
 private:
@@ -345,6 +358,135 @@ TEST_F(GpuTest, ATextureDrawnBeforeAnyUploadSamplesAsCleared) {
         got = at(*c, 16, 16);
         EXPECT_EQ(got.r, 255) << rectangle;
         EXPECT_EQ(got.a, 255) << rectangle;
+    }
+}
+
+TEST_F(GpuTest, ATextureTakingOverReleasedStorageShowsOnlyItsOwnPixels) {
+    Ref<GpuProgram> p;
+    GpuContext* c = texturing(p);
+    ASSERT_NE(c, nullptr);
+    auto filled = [](uint8_t b, uint8_t g, uint8_t r) {
+        std::vector<uint8_t> px(32 * 32 * 4);
+        for (size_t i = 0; i < px.size(); i += 4) px[i] = b, px[i + 1] = g, px[i + 2] = r, px[i + 3] = 255;
+        return px;
+    };
+    enum class Then { Drawn, RefusedUploadThenDrawn, Uploaded };
+    struct Case {
+        bool disposed;  // else its last reference goes
+        bool rectangle;
+        Then then;
+        Pixel expected;
+    };
+    const Case cases[] = {
+        {true, false, Then::Drawn, {0, 0, 0, 0}},
+        {false, true, Then::Drawn, {0, 0, 0, 0}},
+        {true, true, Then::RefusedUploadThenDrawn, {0, 0, 0, 0}},
+        {false, false, Then::Uploaded, {0, 255, 0, 255}},
+    };
+    for (const Case& k : cases) {
+        const int line = static_cast<int>(&k - cases);
+        {
+            auto former = c->createRectangleTexture(32, 32);
+            former->uploadFromBytes(filled(0, 0, 255));
+            drawQuad(*c, *p, former.get());
+            ASSERT_EQ(at(*c, 16, 16), (Pixel{255, 0, 0, 255})) << line;
+            if (k.disposed) former->dispose();
+            c->setTextureAt(0, nullptr);
+        }
+        ASSERT_EQ(c->pooledTextures(), 1) << line;
+        // Another size leaves the storage where it is.
+        auto other = c->createRectangleTexture(32, 16);
+        EXPECT_EQ(c->pooledTextures(), 1) << line;
+        auto taker = k.rectangle ? c->createRectangleTexture(32, 32) : c->createTexture(32, 32);
+        ASSERT_NE(taker, nullptr) << line;
+        EXPECT_EQ(c->pooledTextures(), 0) << line;
+        if (k.then == Then::RefusedUploadThenDrawn) {
+            LogCapture cap;
+            taker->uploadFromBytes(std::vector<uint8_t>(100, 0x55));
+            EXPECT_TRUE(cap.containsPart("texture upload")) << line;
+        }
+        if (k.then == Then::Uploaded) taker->uploadFromBytes(filled(0, 255, 0));
+        c->clear(0.2, 0.2, 0.2, 1);
+        drawQuad(*c, *p, taker.get());
+        for (auto [x, y] : {std::pair{0, 0}, std::pair{16, 16}, std::pair{31, 31}})
+            EXPECT_EQ(at(*c, x, y), k.expected) << line << " at " << x << "," << y;
+        taker->dispose();
+        other->dispose();
+        c->setTextureAt(0, nullptr);
+        // The next case starts with an empty pool.
+        c->dispose(true);
+        FrameLoop::instance().runFrame();
+        c = texturing(p);
+        ASSERT_NE(c, nullptr);
+    }
+}
+
+TEST_F(GpuTest, ThePoolKeepsAFewTexturesAndBoundedBytesLettingTheOldestGo) {
+    Ref<GpuProgram> p;
+    GpuContext* c = texturing(p);
+    ASSERT_NE(c, nullptr);
+    // Drawn once, so that it has storage to leave.
+    auto released = [&](int side) {
+        auto t = c->createTexture(side, side);
+        drawQuad(*c, *p, t.get());
+        c->setTextureAt(0, nullptr);
+        t->dispose();
+    };
+    // A texture that never had storage leaves none.
+    c->createTexture(8, 8)->dispose();
+    EXPECT_EQ(c->pooledTextures(), 0);
+    for (int side : {4, 8, 16, 32, 64}) released(side);
+    EXPECT_EQ(c->pooledTextures(), GpuContext::kPooledTextures);
+    EXPECT_EQ(c->pooledBytes(), size_t(8 * 8 + 16 * 16 + 32 * 32 + 64 * 64) * 4);
+    // The oldest went: a texture of its size is made afresh.
+    auto fresh = c->createTexture(4, 4);
+    EXPECT_EQ(c->pooledTextures(), 4);
+    auto taken = c->createTexture(8, 8);
+    EXPECT_EQ(c->pooledTextures(), 3);
+    EXPECT_EQ(c->pooledBytes(), size_t(16 * 16 + 32 * 32 + 64 * 64) * 4);
+
+    // The largest texture fills the bound alone; the next release pushes it out.
+    released(GpuContext::kMaxTextureSize);
+    EXPECT_EQ(c->pooledTextures(), 1);
+    EXPECT_EQ(c->pooledBytes(), GpuContext::kPooledBytes);
+    released(2);
+    EXPECT_EQ(c->pooledTextures(), 1);
+    EXPECT_EQ(c->pooledBytes(), size_t(2 * 2 * 4));
+}
+
+TEST_F(GpuTest, PooledStorageGoesWithItsContext) {
+    enum class End { Lost, DisposedAndRecreated };
+    for (End end : {End::Lost, End::DisposedAndRecreated}) {
+        const int k = static_cast<int>(end);
+        Ref<GpuProgram> p;
+        GpuContext* c = texturing(p);
+        ASSERT_NE(c, nullptr) << k;
+        auto stale = c->createTexture(16, 16);
+        stale->uploadFromBytes(std::vector<uint8_t>(16 * 16 * 4, 0xFF));
+        for (int side : {16, 8}) {
+            auto t = c->createTexture(side, side);
+            t->uploadFromBytes(std::vector<uint8_t>(static_cast<size_t>(side) * side * 4, 0xFF));
+        }
+        ASSERT_EQ(c->pooledTextures(), 2) << k;
+        if (end == End::Lost)
+            GpuSlot::first().loseContext();
+        else
+            c->dispose(true);
+        EXPECT_EQ(c->pooledTextures(), 0) << k;
+        EXPECT_EQ(c->pooledBytes(), 0u) << k;
+        FrameLoop::instance().runFrame();
+        GpuContext* next = GpuSlot::first().context();
+        ASSERT_NE(next, nullptr) << k;
+        // A texture of the gone context brings nothing to the new one.
+        stale->dispose();
+        stale = nullptr;
+        EXPECT_EQ(next->pooledTextures(), 0) << k;
+        ASSERT_EQ(texturing(p), next) << k;
+        auto t = next->createTexture(16, 16);
+        next->clear(0.2, 0.2, 0.2, 1);
+        drawQuad(*next, *p, t.get());
+        EXPECT_EQ(at(*next, 16, 16), (Pixel{0, 0, 0, 0})) << k;
+        GpuSlot::first().reset();
     }
 }
 
