@@ -371,7 +371,9 @@ std::vector<PixelRect> PixelBuffer::notOpaqueIn(int width, int height, int x, in
     int bandTop = 0;
     auto flush = [&](int row) {
         here.clear();
-        for (const auto& [from, to] : last) {
+        for (const auto& span : last) {
+            // Named apart: a structured binding cannot be captured by every compiler we build with.
+            const int from = span.first, to = span.second;
             auto same = std::find_if(above.begin(), above.end(), [&](size_t i) {
                 return out[i].x == from && out[i].w == to - from && out[i].y + out[i].h == bandTop;
             });
