@@ -4,6 +4,7 @@
 #include "platform/audio/Sound.h"
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Log.h"
+#include "platform/core/MemoryWarmup.h"
 #include "platform/display/Font.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/Stage.h"
@@ -28,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <thread>
 
 namespace platform {
@@ -98,6 +100,7 @@ public:
         // Finding the fonts (reading the font configuration) needs no window:
         // it is done on a thread of its own while this one loads the GL driver.
         fontFinder_ = std::thread([] { resolveFont(kDefaultFontFamily, false, false); });
+        memoryWarmup_ = std::make_unique<MemoryWarmup>(options_.warmMemoryBytes, MemoryWarmup::spareThreads());
         if (options_.headless) {
             SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
         } else {
@@ -175,6 +178,7 @@ public:
 
     void stop() {
         if (fontFinder_.joinable()) fontFinder_.join();
+        memoryWarmup_.reset();
         if (servicesStarted_) {
             setScriptedPermissionHandler(nullptr);
             shutdownAudio();
@@ -522,6 +526,7 @@ private:
     StagePainter painter_;
     int nextTouch_ = 0;
     std::thread fontFinder_;
+    std::unique_ptr<MemoryWarmup> memoryWarmup_;
 };
 
 }  // namespace
