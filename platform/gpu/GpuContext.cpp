@@ -62,6 +62,7 @@ void GpuContext::releaseAll() {
     else
         impl_->hasFront = false;
     impl_->toWindow = false;
+    impl_->clearPending = impl_->presentedPending = false;
     // Last: the textures let go above leave their storage here.
     impl_->freePool(live);
 }
@@ -350,6 +351,7 @@ void GpuContext::setCulling(std::string_view triangleFaceToCull) {
 
 void GpuContext::applyState() {
     Impl& s = *impl_;
+    if (s.toWindow) s.placeInWindow();
     glBindFramebuffer(GL_FRAMEBUFFER, s.toWindow ? 0 : s.fbo[s.back]);
     s.windowTouched = s.toWindow;
     glViewport(0, 0, bbWidth_, bbHeight_);
@@ -380,8 +382,15 @@ void GpuContext::clear(double red, double green, double blue, double alpha, doub
         gpuLog("clear before configureBackBuffer");
         return;
     }
-    applyState();
     auto unit = [](double v) { return static_cast<GLfloat>(std::clamp(v, 0.0, 1.0)); };
+    // In the window the clear is held back (the window has neither depth nor
+    // stencil): a frame that is only a clear may need no pass over it at all.
+    if (impl_->toWindow && (mask & kClearColor)) {
+        impl_->clearPending = true;
+        impl_->pendingColour = {unit(red), unit(green), unit(blue)};
+        return;
+    }
+    applyState();
     GLbitfield bits = 0;
     if (mask & kClearColor) {
         glClearColor(unit(red), unit(green), unit(blue), unit(alpha));
@@ -472,7 +481,13 @@ void GpuContext::present() {
         return;
     }
     if (impl_->toWindow) {
-        // The window holds the frame; the back buffers hold nothing newer.
+        // The window holds the frame, or owes it its one colour; the back
+        // buffers hold nothing newer.
+        if (impl_->clearPending) {
+            impl_->presentedPending = true;
+            impl_->presentedColour = impl_->pendingColour;
+            impl_->clearPending = false;
+        }
         impl_->hasFront = false;
         impl_->windowTouched = false;
     } else {
@@ -486,6 +501,7 @@ bool GpuContext::drawToRgba(std::vector<uint8_t>& rgba, int& width, int& height)
     if (!ready("drawToBitmapData") || !bbWidth_) return false;
     width = bbWidth_;
     height = bbHeight_;
+    if (impl_->toWindow) impl_->placeInWindow();
     glBindFramebuffer(GL_FRAMEBUFFER, impl_->toWindow ? 0 : impl_->fbo[impl_->back]);
     glhost::readPixelsTopFirst(width, height, rgba);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -556,26 +572,58 @@ void GpuFrameAccess::drawToWindow(GpuContext& c) {
     if (!c.alive() || !c.impl_) return;
     c.impl_->toWindow = true;
     c.impl_->windowTouched = false;
+    c.impl_->clearPending = c.impl_->presentedPending = false;
 }
 
 bool GpuFrameAccess::takeFrameFromWindow(GpuContext& c) {
     if (!drawsToWindow(c)) return false;
     GpuContext::Impl& s = *c.impl_;
     s.toWindow = false;
+    // A clear held back since the present is the back buffer's now.
+    const bool cleared = s.clearPending;
+    s.clearPending = false;
+    const auto clearTo = [&](int buffer, const std::array<float, 3>& colour) {
+        glBindFramebuffer(GL_FRAMEBUFFER, s.fbo[buffer]);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(colour[0], colour[1], colour[2], 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        s.oneColour[buffer] = true;
+        s.colour[buffer] = colour;
+    };
+    if (cleared) clearTo(s.back, s.pendingColour);
+    bool kept = true;
+    const int front = 1 - s.back;
     if (s.windowTouched) {
         // Drawn over since its present: that frame is gone.
         s.windowTouched = false;
         s.hasFront = false;
-        return false;
+        kept = false;
+    } else if (s.presentedPending) {
+        // A frame of one colour the window never held: made where it goes.
+        clearTo(front, s.presentedColour);
+        s.hasFront = true;
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.fbo[front]);
+        glBlitFramebuffer(0, 0, c.bbWidth_, c.bbHeight_, 0, 0, c.bbWidth_, c.bbHeight_, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        s.oneColour[front] = false;
+        s.hasFront = true;
     }
-    const int front = 1 - s.back;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.fbo[front]);
-    glBlitFramebuffer(0, 0, c.bbWidth_, c.bbHeight_, 0, 0, c.bbWidth_, c.bbHeight_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    s.presentedPending = false;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    s.oneColour[front] = false;
-    s.hasFront = true;
+    return kept;
+}
+
+bool GpuFrameAccess::heldBackColour(const GpuContext& c, float (&rgb)[3]) {
+    if (!drawsToWindow(c) || !c.impl_->presentedPending || c.impl_->windowTouched) return false;
+    std::copy(c.impl_->presentedColour.begin(), c.impl_->presentedColour.end(), rgb);
     return true;
+}
+
+void GpuFrameAccess::windowShowsHeldBackColour(GpuContext& c) {
+    if (drawsToWindow(c)) c.impl_->presentedPending = false;
 }
 
 bool GpuFrameAccess::presentedColour(const GpuContext& c, float (&rgb)[3]) {

@@ -114,6 +114,16 @@ struct GpuContext::Impl {
     bool toWindow = false;
     // Something was drawn into the window since the last present.
     bool windowTouched = false;
+    // In the window: a clear of the whole frame asked for and not made yet,
+    // nothing drawn since. It is made before anything else touches the
+    // window; a frame that is only this clear is shown by the compositor, who
+    // needs no pass over the window when it shows that colour already.
+    bool clearPending = false;
+    std::array<float, 3> pendingColour{};
+    // In the window: the presented frame is one colour that the window does
+    // not hold yet, its clear having been held back.
+    bool presentedPending = false;
+    std::array<float, 3> presentedColour{};
     // A back buffer that holds one colour, cleared and not drawn into since,
     // with that colour (clamped as the clear took it): shown by a clear, it
     // needs no copy of its pixels.
@@ -161,6 +171,22 @@ struct GpuContext::Impl {
             oneColour[i] = false;
         }
         hasFront = false;
+        clearPending = presentedPending = false;
+    }
+
+    // The window, bound, given what a held-back clear owes it: the clear
+    // asked for since the present (the presented frame is then drawn over),
+    // else the presented frame's colour.
+    void placeInWindow() {
+        if (!clearPending && !presentedPending) return;
+        const std::array<float, 3>& c = clearPending ? pendingColour : presentedColour;
+        if (clearPending) windowTouched = true;
+        clearPending = presentedPending = false;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(c[0], c[1], c[2], 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
     }
 };
 

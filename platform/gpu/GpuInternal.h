@@ -30,6 +30,11 @@ struct GpuFrameAccess {
     // presented one; false, with no presented frame, when the window was
     // drawn over since that present.
     static bool takeFrameFromWindow(GpuContext& context);
+    // While drawing into the window: the presented frame is one colour whose
+    // clear was held back, so the window does not hold it yet; its colour.
+    static bool heldBackColour(const GpuContext& context, float (&rgb)[3]);
+    // The window shows that colour now, put there or found there.
+    static void windowShowsHeldBackColour(GpuContext& context);
 };
 
 }  // namespace platform

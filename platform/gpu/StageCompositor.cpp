@@ -9,6 +9,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace platform {
@@ -74,7 +75,13 @@ struct StageCompositor::Impl {
         const GpuContext* gpu = nullptr;
         uint64_t presents = 0;
         std::vector<StageLayer> layers;
+        // The window's frame, under the layers, is this one colour.
+        bool oneColour = false;
+        std::array<float, 3> rgb{};
     } shown;
+    // What composeInWindow leaves under the layers, for `shown`.
+    bool windowOneColour = false;
+    std::array<float, 3> windowRgb{};
 
     bool unchanged(int width, int height, uint32_t colour, const GpuContext* gpu, uint64_t presents,
                    const std::vector<StageLayer>& layers) const {
@@ -386,10 +393,22 @@ struct StageCompositor::Impl {
         if (!GpuFrameAccess::canDrawToWindow(gpu, width, height) || !GpuFrameAccess::windowHoldsPresentedFrame(gpu))
             return false;
         const bool fresh = shown.gpu == &gpu && shown.presents != presents;
-        if (fresh)
+        float one[3];
+        if (GpuFrameAccess::heldBackColour(gpu, one)) {
+            // A new frame of one colour: a clear puts it under everything.
+            begin(width, height);
+            glClearColor(one[0], one[1], one[2], 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            GpuFrameAccess::windowShowsHeldBackColour(gpu);
+            saved.clear();
+            windowOneColour = true;
+            windowRgb = {one[0], one[1], one[2]};
+        } else if (fresh) {
             saved.clear();  // a new frame under everything
-        else
+            windowOneColour = false;
+        } else {
             restoreUnder(width, height);
+        }
         saveUnder(layers, width, height);
         begin(width, height);
         drawLayers(width, height, layers, uploads);
@@ -447,8 +466,19 @@ bool StageCompositor::compose(int width, int height, uint32_t stageColour, const
     if (!s.ready()) return false;
     if (gpu && !gpu->alive()) gpu = nullptr;
     const uint64_t presents = gpu ? gpu->presentCount() : 0;
-    // The window already shows this: nothing is drawn and nothing need be swapped.
-    if (s.unchanged(width, height, stageColour, gpu, presents, layers)) return false;
+    // A new frame of the one colour the window shows under its layers: the
+    // window holds that frame already.
+    float held[3];
+    if (gpu && s.shown.valid && s.shown.oneColour && s.shown.gpu == gpu && s.shown.presents != presents &&
+        GpuFrameAccess::heldBackColour(*gpu, held) && std::equal(held, held + 3, s.shown.rgb.begin())) {
+        GpuFrameAccess::windowShowsHeldBackColour(*const_cast<GpuContext*>(gpu));
+        s.shown.presents = presents;
+    }
+    // The window already shows this: nothing is drawn and nothing need be
+    // swapped. Unless the context drew into it since its present.
+    const bool drawnOver =
+        gpu && GpuFrameAccess::drawsToWindow(*gpu) && !GpuFrameAccess::windowHoldsPresentedFrame(*gpu);
+    if (!drawnOver && s.unchanged(width, height, stageColour, gpu, presents, layers)) return false;
     width_ = width;
     height_ = height;
     s.begin(width, height);
@@ -459,7 +489,7 @@ bool StageCompositor::compose(int width, int height, uint32_t stageColour, const
         leftWindow = true;
         if (s.composeInWindow(*context, width, height, presents, layers, uploads_)) {
             s.keepTextures(allLayers, offWindow);
-            s.shown = {true, width, height, stageColour, gpu, presents, layers};
+            s.shown = {true, width, height, stageColour, gpu, presents, layers, s.windowOneColour, s.windowRgb};
             return true;
         }
         // The window can no longer stand in for the back buffer, or its frame

@@ -11,7 +11,7 @@ using platform::MemoryWarmup;
 namespace {
 
 long faultsSoFar() {
-    rusage r {};
+    rusage r{};
     getrusage(RUSAGE_SELF, &r);
     return r.ru_minflt;
 }
@@ -54,9 +54,7 @@ TEST(MemoryWarmup, AskingForNothingOrTooMuchDoesNothing) {
     } cases[] = {{0, 4}, {64 * kMiB, 0}, {size_t(1) << 62, 2}};
     for (const auto& c : cases) {
         size_t before = resident();
-        {
-            MemoryWarmup warmup(c.bytes, c.threads);
-        }  // the destructor waits
+        { MemoryWarmup warmup(c.bytes, c.threads); }  // the destructor waits
         EXPECT_LT(resident(), before + 16 * kMiB) << c.bytes << " bytes, " << c.threads << " threads";
     }
 }

@@ -78,6 +78,18 @@ void main() { gl_FragColor = vec4(texture2D(fs0, uv).rgb, 1.0); }
         return rgba;
     }
 
+    // A context whose red frame fills the window, drawing into the window
+    // from now on; null if it does not.
+    GpuContext* drawingIntoTheWindow(StageCompositor& c) {
+        GpuContext* gpu = context();
+        if (!gpu) return nullptr;
+        gpu->configureBackBuffer(64, 48, 0, false);
+        gpu->clear(1, 0, 0, 1);
+        gpu->present();
+        EXPECT_TRUE(c.compose(64, 48, 0x336699, gpu, std::vector<StageLayer>{}));
+        return GpuFrameAccess::drawsToWindow(*gpu) ? gpu : nullptr;
+    }
+
     std::vector<uint8_t> screen(StageCompositor& c) {
         std::vector<uint8_t> rgba;
         int w = 0, h = 0;
@@ -249,9 +261,13 @@ TEST_F(CompositorTest, OnceItsFrameFillsTheWindowTheContextDrawsIntoTheWindowAnd
     EXPECT_EQ(composeAndRead(c, 0x336699, gpu, nullptr, 5, 5), 0xFF00FF00u);
     ASSERT_TRUE(GpuFrameAccess::drawsToWindow(*gpu)) << "a new context";
 
+    // A clear not yet presented leaves the window alone: the presented frame
+    // still shows under the picture.
+    gpu->clear(0, 0, 1, 1);
+    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, &pic, 5, 5), 0xFF00FF00u);
     // Drawn over in the window but never presented: that frame is lost, and
     // the stage colour shows under the picture until the next present.
-    gpu->clear(0, 0, 1, 1);
+    drawPattern(*gpu, 4);
     EXPECT_EQ(composeAndRead(c, 0x336699, gpu, &pic, 5, 5), 0xFF336699u);
     gpu->clear(1, 1, 0, 1);
     gpu->present();
@@ -394,6 +410,83 @@ TEST_F(CompositorTest, WhatLayersCoverInTheWindowComesBackExactly) {
     ASSERT_TRUE(c.compose(64, 48, 0x336699, gpu, std::vector<StageLayer>{}));
     EXPECT_EQ(screen(c), pattern);
     EXPECT_TRUE(GpuFrameAccess::drawsToWindow(*gpu));
+}
+
+// In the window a frame that is only a clear is put there by the compositor
+// with one clear, and not at all when the window shows that colour already.
+TEST_F(CompositorTest, AOneColourFrameInTheWindowCostsNothingWhenTheWindowShowsItAlready) {
+    StageCompositor c;
+    GpuContext* gpu = drawingIntoTheWindow(c);
+    ASSERT_NE(gpu, nullptr);
+
+    std::vector<uint8_t> white(6 * 5 * 4, 255);
+    StageLayer l;
+    l.bgra = white.data();
+    l.width = 6;
+    l.height = 5;
+    l.version = 1;
+    l.id = 1;
+    l.place.tx = 3;
+    l.place.ty = 4;
+    auto frame = [&](float r, float g, float b) {
+        gpu->clear(r, g, b, 1);
+        gpu->present();
+    };
+    struct Step {
+        const char* what;
+        float r, g, b;
+        double layerX;
+        bool drawn;
+        uint32_t at3, at10, corner;
+    } steps[] = {
+        {"red under the layer", 1, 0, 0, 3, true, 0xFFFFFFFFu, 0xFFFF0000u, 0xFFFF0000u},
+        {"red again, the layer where it was", 1, 0, 0, 3, false, 0xFFFFFFFFu, 0xFFFF0000u, 0xFFFF0000u},
+        {"red again, the layer moved", 1, 0, 0, 10, true, 0xFFFF0000u, 0xFFFFFFFFu, 0xFFFF0000u},
+        {"blue, the layer where it was", 0, 0, 1, 10, true, 0xFF0000FFu, 0xFFFFFFFFu, 0xFF0000FFu},
+    };
+    for (const Step& k : steps) {
+        frame(k.r, k.g, k.b);
+        l.place.tx = k.layerX;
+        EXPECT_EQ(c.compose(64, 48, 0x336699, gpu, std::vector<StageLayer>{l}), k.drawn) << k.what;
+        std::vector<uint8_t> shown = screen(c);
+        EXPECT_EQ(pixel(shown, 64, 3, 4), k.at3) << k.what;
+        EXPECT_EQ(pixel(shown, 64, 10, 4), k.at10) << k.what;
+        EXPECT_EQ(pixel(shown, 64, 63, 47), k.corner) << k.what;
+        EXPECT_TRUE(GpuFrameAccess::drawsToWindow(*gpu)) << k.what;
+    }
+
+    // Read back before the compositor comes, the frame is its colour; a draw
+    // whose every face is culled, over that frame without a clear, leaves it.
+    frame(0, 1, 0);
+    std::vector<uint8_t> back;
+    int w = 0, h = 0;
+    ASSERT_TRUE(gpu->drawToRgba(back, w, h));
+    EXPECT_EQ(pixel(back, w, 3, 4), 0xFF00FF00u);
+    frame(1, 1, 0);
+    gpu->setCulling("frontAndBack");
+    drawPattern(*gpu, 5);
+    gpu->setCulling("none");
+    gpu->present();
+    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, nullptr, 3, 4), 0xFFFFFF00u);
+    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, nullptr, 63, 47), 0xFFFFFF00u);
+}
+
+// Leaving the window keeps a one-colour frame it never held, and a clear
+// asked for since goes to the back buffer.
+TEST_F(CompositorTest, LeavingTheWindowKeepsAHeldBackFrameAndClear) {
+    StageCompositor c;
+    GpuContext* gpu = drawingIntoTheWindow(c);
+    ASSERT_NE(gpu, nullptr);
+    gpu->clear(0, 1, 0, 1);
+    gpu->present();
+    gpu->clear(1, 1, 0, 1);
+    // Blending that reads the target's alpha sends the context back to its buffers.
+    gpu->setBlendFactors("sourceAlpha", "oneMinusDestinationAlpha");
+    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, nullptr, 5, 5), 0xFF00FF00u);
+    EXPECT_FALSE(GpuFrameAccess::drawsToWindow(*gpu));
+    gpu->present();
+    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, nullptr, 5, 5), 0xFFFFFF00u);
+    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, nullptr, 63, 47), 0xFFFFFF00u);
 }
 
 TEST_F(CompositorTest, AFrameOfOneColourShowsAsTheContextHoldsIt) {
