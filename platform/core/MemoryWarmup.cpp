@@ -47,7 +47,7 @@ void MemoryWarmup::wait() {
 
 int MemoryWarmup::spareThreads() {
     int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(cores - 3, 0, 4);
+    return std::clamp(cores - 3, 0, 8);
 }
 
 }  // namespace platform

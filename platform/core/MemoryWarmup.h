@@ -25,7 +25,7 @@ public:
     void wait();
 
     // Threads worth giving it on this machine: the cores left after the
-    // program's own thread and the rasteriser's, at most four; 0 when none.
+    // program's own thread and the rasteriser's, at most eight; 0 when none.
     static int spareThreads();
 
 private:
