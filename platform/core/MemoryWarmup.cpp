@@ -27,8 +27,8 @@ void touch(size_t bytes, int threads) {
         });
     }
     for (auto& w : workers) w.join();
-    // Handed back whole, once every page is backed: pieces given back early
-    // were taken back by the host before the program reached them.
+    // Handed back whole, once every page is backed: pieces handed back early
+    // did not speed up the program's later faults.
     munmap(block, bytes);
 }
 
