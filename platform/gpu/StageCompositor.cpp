@@ -94,13 +94,13 @@ struct StageCompositor::Impl {
     }
 
     // The window pixels that differ between the stage shown and this one when
-    // only layers changed (the same layers in the same order, each moved,
-    // tinted or drawn anew) and the window kept its pixels; false otherwise.
+    // only layers changed (each moved, tinted, drawn anew, gone or new, the
+    // others in the same order) and the window kept its pixels; false
+    // otherwise.
     bool damage(int width, int height, uint32_t colour, const GpuContext* gpu, uint64_t presents,
                 const std::vector<StageLayer>& layers, Box& out) const {
         if (!shown.valid || shown.width != width || shown.height != height || shown.colour != colour ||
-            shown.gpu != gpu || shown.presents != presents || shown.layers.size() != layers.size() ||
-            !glhost::keepsFrameAfterSwap())
+            shown.gpu != gpu || shown.presents != presents || !glhost::keepsFrameAfterSwap())
             return false;
         bool any = false;
         auto add = [&](const StageLayer& l) {
@@ -116,13 +116,59 @@ struct StageCompositor::Impl {
             out.x1 = std::max(out.x1, b.x1);
             out.y1 = std::max(out.y1, b.y1);
         };
-        for (size_t i = 0; i < layers.size(); ++i) {
-            if (shown.layers[i].id != layers[i].id) return false;
-            if (sameLayer(shown.layers[i], layers[i])) continue;
-            add(shown.layers[i]);
-            add(layers[i]);
+        const std::vector<StageLayer>& was = shown.layers;
+        auto later = [](const std::vector<StageLayer>& in, size_t from, uint64_t id) {
+            return std::any_of(in.begin() + static_cast<std::ptrdiff_t>(from), in.end(),
+                               [&](const StageLayer& l) { return l.id == id; });
+        };
+        size_t i = 0, j = 0;
+        while (i < was.size() || j < layers.size()) {
+            if (i < was.size() && j < layers.size() && was[i].id == layers[j].id) {
+                if (!sameLayer(was[i], layers[j])) {
+                    add(was[i]);
+                    add(layers[j]);
+                }
+                ++i, ++j;
+            } else if (i < was.size() && !later(layers, j, was[i].id)) {
+                add(was[i++]);  // gone
+            } else if (j < layers.size() && !later(was, i, layers[j].id)) {
+                add(layers[j++]);  // new
+            } else {
+                return false;  // the order changed
+            }
         }
         return any;
+    }
+
+    // Whether the layer hides the whole window: placed texel for pixel, not
+    // faded, and opaque over every window pixel. Worked out once for each
+    // version and place of a layer's pixels.
+    struct Hides {
+        uint64_t id = 0, version = 0;
+        double tx = 0, ty = 0;
+        int width = 0, height = 0;
+        bool hides = false;
+    } hidesSeen;
+
+    bool hidesWindow(const StageLayer& l, int width, int height) {
+        const Affine& p = l.place;
+        if (!l.bgra || l.alpha != 1 || p.a != 1 || p.b != 0 || p.c != 0 || p.d != 1 || p.tx != std::floor(p.tx) ||
+            p.ty != std::floor(p.ty))
+            return false;
+        Hides& h = hidesSeen;
+        if (h.id == l.id && h.version == l.version && h.tx == p.tx && h.ty == p.ty && h.width == width &&
+            h.height == height)
+            return h.hides;
+        h = {l.id, l.version, p.tx, p.ty, width, height, false};
+        // The window's pixels in the layer's own.
+        const double x0 = -p.tx, y0 = -p.ty, x1 = x0 + width, y1 = y0 + height;
+        if (x0 < 0 || y0 < 0 || x1 > l.width || y1 > l.height) return false;
+        for (int y = static_cast<int>(y0); y < static_cast<int>(y1); ++y) {
+            const uint8_t* row = l.bgra + (static_cast<size_t>(y) * l.width + static_cast<size_t>(x0)) * 4;
+            for (int x = 0; x < width; ++x)
+                if (row[x * 4 + 3] != 255) return false;
+        }
+        return h.hides = true;
     }
 
     uint64_t generation = 0;
@@ -466,6 +512,21 @@ bool StageCompositor::compose(int width, int height, uint32_t stageColour, const
     if (!s.ready()) return false;
     if (gpu && !gpu->alive()) gpu = nullptr;
     const uint64_t presents = gpu ? gpu->presentCount() : 0;
+    // Under a layer that hides the whole window and is shown as it was, what
+    // lies beneath (the context's frame, the stage colour) does not show: the
+    // window is as if that were unchanged.
+    if (s.shown.valid && s.shown.width == width && s.shown.height == height &&
+        !(gpu && GpuFrameAccess::drawsToWindow(*gpu)) &&
+        std::any_of(layers.begin(), layers.end(), [&](const StageLayer& l) {
+            return std::any_of(s.shown.layers.begin(), s.shown.layers.end(),
+                               [&](const StageLayer& w) { return sameLayer(w, l); }) &&
+                   s.hidesWindow(l, width, height);
+        })) {
+        s.shown.gpu = gpu;
+        s.shown.presents = presents;
+        s.shown.colour = stageColour;
+        s.shown.oneColour = false;
+    }
     // A new frame of the one colour the window shows under its layers: the
     // window holds that frame already.
     float held[3];

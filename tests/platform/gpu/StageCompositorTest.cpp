@@ -329,6 +329,16 @@ TEST_F(CompositorTest, WhenOnlyLayersChangeOnlyWhatTheyCoverIsDrawnAgain) {
     };
     ASSERT_TRUE(c.compose(64, 48, colour, nullptr, layers));
     EXPECT_EQ(c.partialComposes(), 0u) << "the first stage is drawn whole";
+    // Drawn in part, the window shows what drawing it whole shows.
+    auto asWhole = [&] {
+        std::vector<uint8_t> inPart, whole;
+        int w = 0, h = 0;
+        ASSERT_TRUE(c.readScreen(inPart, w, h));
+        c.invalidate();
+        ASSERT_TRUE(c.compose(64, 48, colour, nullptr, layers));
+        ASSERT_TRUE(c.readScreen(whole, w, h));
+        EXPECT_EQ(inPart, whole);
+    };
 
     struct Case {
         const char* change;
@@ -344,20 +354,19 @@ TEST_F(CompositorTest, WhenOnlyLayersChangeOnlyWhatTheyCoverIsDrawnAgain) {
              EXPECT_EQ(read(30, 10), 0xFF00FF00u) << "the other layer kept";
          }},
         {"the red layer faded", [&] { layers[0].alpha = 0.5f; }, true},
-        {"the green layer drawn anew", [&] { layers[1].version = 2; }, true,
-         [&] {
-             // Drawn in part, the window shows what drawing it whole shows.
-             std::vector<uint8_t> inPart, whole;
-             int w = 0, h = 0;
-             ASSERT_TRUE(c.readScreen(inPart, w, h));
-             c.invalidate();
-             ASSERT_TRUE(c.compose(64, 48, colour, nullptr, layers));
-             ASSERT_TRUE(c.readScreen(whole, w, h));
-             EXPECT_EQ(inPart, whole);
-         }},
+        {"the green layer drawn anew", [&] { layers[1].version = 2; }, true, asWhole},
         {"the stage colour", [&] { colour = 0x000080; }, false},
         {"the window's pixels dropped", [&] { c.invalidate(); }, false},
-        {"a layer more", [&] { layers.push_back(layer(3, green, 50, 30)); }, false},
+        {"a layer more", [&] { layers.push_back(layer(3, green, 50, 30)); }, true,
+         [&] {
+             EXPECT_EQ(read(50, 30), 0xFF00FF00u);
+             asWhole();
+         }},
+        {"a layer fewer", [&] { layers.erase(layers.begin()); }, true,
+         [&] {
+             EXPECT_EQ(read(12, 10), 0xFF000080u) << "where it was, the stage again";
+             asWhole();
+         }},
         {"the layers in another order", [&] { std::swap(layers[0], layers[1]); }, false},
     };
     for (const Case& k : cases) {
@@ -487,6 +496,91 @@ TEST_F(CompositorTest, LeavingTheWindowKeepsAHeldBackFrameAndClear) {
     gpu->present();
     EXPECT_EQ(composeAndRead(c, 0x336699, gpu, nullptr, 5, 5), 0xFFFFFF00u);
     EXPECT_EQ(composeAndRead(c, 0x336699, gpu, nullptr, 63, 47), 0xFFFFFF00u);
+}
+
+// Under a layer that hides the whole window, a new frame of the context (in
+// its own buffers) changes nothing there: nothing is drawn and nothing
+// swapped, and only what other layers leave or cover is drawn again.
+TEST_F(CompositorTest, UnderALayerThatHidesTheWindowANewFrameDrawsNothing) {
+    GpuContext* gpu = context();
+    ASSERT_NE(gpu, nullptr);
+    // With depth the context keeps its back buffers.
+    gpu->configureBackBuffer(64, 48, 0, true);
+    StageCompositor c;
+    using Change = std::function<void(StageLayer&, std::vector<uint8_t>&)>;
+    struct Case {
+        const char* layer;
+        Change change;
+        bool drawn;
+        int x, y;  // a window pixel where the new frame shows, if one does
+    } cases[] = {
+        {"opaque over the window", [](StageLayer&, std::vector<uint8_t>&) {}, false, -1, -1},
+        {"one pixel see-through in the window",
+         [](StageLayer&, std::vector<uint8_t>& px) { px[(6 * 66 + 6) * 4 + 3] = 0, px[(6 * 66 + 6) * 4 + 1] = 0; },
+         true, 5, 5},
+        {"see-through only outside the window", [](StageLayer&, std::vector<uint8_t>& px) { px[3] = 0, px[1] = 0; },
+         false, -1, -1},
+        {"faded", [](StageLayer& l, std::vector<uint8_t>&) { l.alpha = 0.99f; }, true, 5, 5},
+        {"moved by half a pixel", [](StageLayer& l, std::vector<uint8_t>&) { l.place.tx = -0.5; }, true, -1, -1},
+        {"short of the window's left column", [](StageLayer& l, std::vector<uint8_t>&) { l.place.tx = 1; }, true, 0, 5},
+    };
+    uint64_t version = 0;
+    // Opaque green, a pixel wider than the window each way.
+    auto cover = [&](std::vector<uint8_t>& px) {
+        px.assign(66 * 50 * 4, 0);
+        for (size_t i = 0; i < px.size(); i += 4) px[i + 1] = 255, px[i + 3] = 255;
+        StageLayer l;
+        l.bgra = px.data();
+        l.width = 66;
+        l.height = 50;
+        l.version = ++version;
+        l.id = 7;
+        l.place.tx = -1;
+        l.place.ty = -1;
+        return l;
+    };
+    for (const Case& k : cases) {
+        std::vector<uint8_t> green;
+        StageLayer l = cover(green);
+        k.change(l, green);
+        gpu->clear(1, 0, 0, 1);
+        gpu->present();
+        ASSERT_TRUE(c.compose(64, 48, 0x336699, gpu, std::vector<StageLayer>{l})) << k.layer;
+        const std::vector<uint8_t> before = screen(c);
+        gpu->clear(0, 0, 1, 1);
+        gpu->present();
+        EXPECT_EQ(c.compose(64, 48, 0x336699, gpu, std::vector<StageLayer>{l}), k.drawn) << k.layer;
+        const std::vector<uint8_t> after = screen(c);
+        if (!k.drawn) {
+            EXPECT_EQ(after, before) << k.layer;
+        }
+        if (k.x >= 0) {
+            EXPECT_NE(pixel(after, 64, k.x, k.y), pixel(before, 64, k.x, k.y)) << k.layer;
+        }
+    }
+
+    // Shown without a context, with a small white layer over the cover; then
+    // the context's first frame comes as the small layer goes: only where
+    // that layer was is drawn again.
+    std::vector<uint8_t> green, white(4 * 4 * 4, 255);
+    StageLayer l = cover(green), small;
+    small.bgra = white.data();
+    small.width = small.height = 4;
+    small.version = 1;
+    small.id = 8;
+    small.place.tx = 20;
+    small.place.ty = 20;
+    c.invalidate();
+    ASSERT_TRUE(c.compose(64, 48, 0x336699, nullptr, std::vector<StageLayer>{l, small}));
+    EXPECT_EQ(pixel(screen(c), 64, 21, 21), 0xFFFFFFFFu);
+    const uint64_t partial = c.partialComposes();
+    gpu->clear(0, 0, 1, 1);
+    gpu->present();
+    ASSERT_TRUE(c.compose(64, 48, 0x336699, gpu, std::vector<StageLayer>{l}));
+    EXPECT_EQ(c.partialComposes(), partial + 1);
+    std::vector<uint8_t> allGreen(64 * 48 * 4, 0);
+    for (size_t i = 0; i < allGreen.size(); i += 4) allGreen[i + 1] = 255, allGreen[i + 3] = 255;
+    EXPECT_EQ(screen(c), allGreen) << "the cover alone, the small layer gone";
 }
 
 TEST_F(CompositorTest, AFrameOfOneColourShowsAsTheContextHoldsIt) {
