@@ -583,11 +583,7 @@ bool GpuFrameAccess::takeFrameFromWindow(GpuContext& c) {
     const bool cleared = s.clearPending;
     s.clearPending = false;
     const auto clearTo = [&](int buffer, const std::array<float, 3>& colour) {
-        glBindFramebuffer(GL_FRAMEBUFFER, s.fbo[buffer]);
-        glDisable(GL_SCISSOR_TEST);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glClearColor(colour[0], colour[1], colour[2], 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        GpuContext::Impl::clearWhole(s.fbo[buffer], colour);
         s.oneColour[buffer] = true;
         s.colour[buffer] = colour;
     };

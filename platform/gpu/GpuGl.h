@@ -182,7 +182,12 @@ struct GpuContext::Impl {
         const std::array<float, 3>& c = clearPending ? pendingColour : presentedColour;
         if (clearPending) windowTouched = true;
         clearPending = presentedPending = false;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        clearWhole(0, c);
+    }
+
+    // The framebuffer cleared whole to an opaque colour, and left bound.
+    static void clearWhole(GLuint framebuffer, const std::array<float, 3>& c) {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glDisable(GL_SCISSOR_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glClearColor(c[0], c[1], c[2], 1.0f);

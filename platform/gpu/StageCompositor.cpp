@@ -140,29 +140,31 @@ struct StageCompositor::Impl {
         return any;
     }
 
-    // Whether the layer hides the whole window: placed texel for pixel, not
-    // faded, and opaque over every window pixel. Worked out once for each
-    // version and place of a layer's pixels.
+    // Whether a layer's pixels at one version and place hide the whole window.
     struct Hides {
-        uint64_t id = 0, version = 0;
+        bool known = false, hides = false;
+        uint64_t version = 0;
         double tx = 0, ty = 0;
         int width = 0, height = 0;
-        bool hides = false;
-    } hidesSeen;
+    };
 
+    // Whether the layer hides the whole window: placed texel for pixel, not
+    // faded, and opaque over every window pixel. Worked out once for each
+    // version and place of a layer's pixels, kept with the layer's texture.
     bool hidesWindow(const StageLayer& l, int width, int height) {
         const Affine& p = l.place;
         if (!l.bgra || l.alpha != 1 || p.a != 1 || p.b != 0 || p.c != 0 || p.d != 1 || p.tx != std::floor(p.tx) ||
             p.ty != std::floor(p.ty))
             return false;
-        Hides& h = hidesSeen;
-        if (h.id == l.id && h.version == l.version && h.tx == p.tx && h.ty == p.ty && h.width == width &&
-            h.height == height)
-            return h.hides;
-        h = {l.id, l.version, p.tx, p.ty, width, height, false};
         // The window's pixels in the layer's own.
         const double x0 = -p.tx, y0 = -p.ty, x1 = x0 + width, y1 = y0 + height;
         if (x0 < 0 || y0 < 0 || x1 > l.width || y1 > l.height) return false;
+        auto t = std::find_if(textures.begin(), textures.end(), [&](const Texture& t) { return t.id == l.id; });
+        Hides seen;
+        Hides& h = t != textures.end() ? t->hides : seen;
+        if (h.known && h.version == l.version && h.tx == p.tx && h.ty == p.ty && h.width == width && h.height == height)
+            return h.hides;
+        h = {true, false, l.version, p.tx, p.ty, width, height};
         for (int y = static_cast<int>(y0); y < static_cast<int>(y1); ++y) {
             const uint8_t* row = l.bgra + (static_cast<size_t>(y) * l.width + static_cast<size_t>(x0)) * 4;
             for (int x = 0; x < width; ++x)
@@ -181,6 +183,7 @@ struct StageCompositor::Impl {
         int width = 0, height = 0;
         uint64_t version = 0;
         bool used = false;
+        Hides hides;
     };
     std::vector<Texture> textures;
 
