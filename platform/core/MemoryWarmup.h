@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <thread>
+#include <vector>
 
 namespace platform {
 
@@ -15,7 +17,9 @@ namespace platform {
 // this costs a few milliseconds of spare cores.
 class MemoryWarmup {
 public:
-    // Nothing is done for no bytes or with no core to spare.
+    // Nothing is done for no bytes or with no core to spare. The threads are
+    // started before this returns: started later, they could wait out a
+    // library load on another thread, which holds the lock a new thread takes.
     MemoryWarmup(size_t bytes, int threads);
     ~MemoryWarmup();  // waits for the touching to end
     MemoryWarmup(const MemoryWarmup&) = delete;
@@ -29,7 +33,12 @@ public:
     static int spareThreads();
 
 private:
-    std::thread runner_;
+    void touch(size_t from, size_t to);
+
+    void* block_ = nullptr;
+    size_t bytes_ = 0;
+    std::atomic<int> touching_{0};  // the last thread to end hands the block back
+    std::vector<std::thread> workers_;
 };
 
 }  // namespace platform
