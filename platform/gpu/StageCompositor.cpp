@@ -173,8 +173,50 @@ struct StageCompositor::Impl {
         return h.hides = true;
     }
 
+    // The topmost layer that hides the window; -1 when none. What lies under
+    // it does not show, whatever its tint: its pixels are opaque.
+    int topHider(const std::vector<StageLayer>& layers, int width, int height) {
+        for (size_t i = layers.size(); i-- > 0;)
+            if (hidesWindow(layers[i], width, height)) return static_cast<int>(i);
+        return -1;
+    }
+
+    // A layer that hides the window untinted is the window's pixels as they
+    // stand in its texture: copied in, rows flipped, it costs a copy of the
+    // rows where a draw would pass a shader over every pixel. Its texture is
+    // uploaded in the window's own format, so the driver copies it plainly.
+    bool copiesAsIs(const StageLayer& l) const {
+        return copyWorks && glhost::esMajor() >= 3 && glhost::hasBgraUpload() && l.red == 1 && l.green == 1 &&
+               l.blue == 1;
+    }
+
+    // The window's box copied from a layer that hides it and copiesAsIs;
+    // false (nothing drawn) when the driver cannot read that texture so.
+    bool copyIntoWindow(const StageLayer& l, GLuint texture, int height, const Box& b) {
+        if (!readFbo) glGenFramebuffers(1, &readFbo);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        const bool complete = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (complete) {
+            // A scissored copy is no plain copy for the driver: the box is the scissor's.
+            const bool scissored = glIsEnabled(GL_SCISSOR_TEST);
+            glDisable(GL_SCISSOR_TEST);
+            const int tx = static_cast<int>(l.place.tx), ty = static_cast<int>(l.place.ty);
+            // The texture's rows are top first, the window's bottom first.
+            glBlitFramebuffer(b.x0 - tx, b.y0 - ty, b.x1 - tx, b.y1 - ty, b.x0, height - b.y0, b.x1, height - b.y1,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            if (scissored) glEnable(GL_SCISSOR_TEST);
+        } else {
+            copyWorks = false;
+        }
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return complete;
+    }
+
     uint64_t generation = 0;
-    GLuint program = 0, vbo = 0;
+    GLuint program = 0, vbo = 0, readFbo = 0;
+    bool copyWorks = true;  // false once the driver could not read a layer's texture
     GLint opaque = -1, tex = -1, mult = -1;
     // A texture for each layer, by the layer's id.
     struct Texture {
@@ -194,6 +236,8 @@ struct StageCompositor::Impl {
         // A new driver context: everything of the old one is gone.
         generation = glhost::generation();
         textures.clear();
+        readFbo = 0;
+        copyWorks = true;
         underTexture = 0;
         underWidth = underHeight = 0;
         saved.clear();
@@ -326,15 +370,28 @@ struct StageCompositor::Impl {
         glActiveTexture(GL_TEXTURE0);
     }
 
-    void drawLayers(int width, int height, const std::vector<StageLayer>& layers, uint64_t& uploads) {
+    // The layers from the bottom up. Those under the one at `hider` (see
+    // topHider) are left out, and that one is copied into the window's box
+    // (all of it without one) where it copiesAsIs.
+    void drawLayers(int width, int height, const std::vector<StageLayer>& layers, uint64_t& uploads, int hider = -1,
+                    const Box* box = nullptr) {
         for (auto& t : textures) t.used = false;
         if (layers.empty()) return;
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glUniform1f(opaque, 0.0f);
-        for (const StageLayer& l : layers) {
+        for (size_t i = 0; i < layers.size(); ++i) {
+            const StageLayer& l = layers[i];
             if (!l.bgra || l.width <= 0 || l.height <= 0) continue;
-            textureFor(l, uploads);
+            if (static_cast<int>(i) < hider) {
+                for (auto& t : textures)
+                    if (t.id == l.id) t.used = true;  // hidden now, kept for when it shows again
+                continue;
+            }
+            const GLuint name = textureFor(l, uploads);
+            if (static_cast<int>(i) == hider && copiesAsIs(l) &&
+                copyIntoWindow(l, name, height, box ? *box : Box{0, 0, width, height}))
+                continue;
             const Affine& p = l.place;
             // One texel to one pixel samples exactly; anything else is filtered.
             bool exact =
@@ -374,10 +431,11 @@ struct StageCompositor::Impl {
     // layers drawn over its frame are kept here, so that a frame can be
     // shown again, with other layers or none, without a new present. They
     // are read back and drawn back with the compositor's own program: a blit
-    // to or from the window can never be a plain copy (no texture has the
-    // window's format), and a software driver builds a shader for each blit
-    // of that kind the first time, tens of milliseconds each; the readback
-    // waits for the frame, which such a driver does before a swap anyway.
+    // between the window and this RGBA texture is no plain copy (the window
+    // keeps BGRA, bottom row first), and a software driver builds a shader
+    // for each blit of that kind the first time, tens of milliseconds each;
+    // the readback waits for the frame, which such a driver does before a
+    // swap anyway.
     GLuint underTexture = 0;
     int underWidth = 0, underHeight = 0;
     std::vector<Box> saved;
@@ -460,7 +518,7 @@ struct StageCompositor::Impl {
         }
         saveUnder(layers, width, height);
         begin(width, height);
-        drawLayers(width, height, layers, uploads);
+        drawLayers(width, height, layers, uploads, topHider(layers, width, height));
         return true;
     }
 
@@ -476,6 +534,7 @@ StageCompositor::StageCompositor() : impl_(new Impl()) {}
 StageCompositor::~StageCompositor() {
     if (impl_->program && glhost::exists() && impl_->generation == glhost::generation()) {
         glDeleteProgram(impl_->program);
+        if (impl_->readFbo) glDeleteFramebuffers(1, &impl_->readFbo);
         glDeleteBuffers(1, &impl_->vbo);
         if (impl_->underTexture) glDeleteTextures(1, &impl_->underTexture);
         impl_->freeTextures();
@@ -578,26 +637,30 @@ bool StageCompositor::compose(int width, int height, uint32_t stageColour, const
     int fw = 0, fh = 0;
     const bool hasFrame = gpu && GpuFrameAccess::presentedFrame(*gpu, frame, fw, fh);
     const bool frameCoversWindow = hasFrame && fw >= width && fh >= height;
-    if (!frameCoversWindow) {
-        glClearColor(static_cast<float>((stageColour >> 16) & 0xFF) / 255.0f,
-                     static_cast<float>((stageColour >> 8) & 0xFF) / 255.0f,
-                     static_cast<float>(stageColour & 0xFF) / 255.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+    // Under a layer that hides the window nothing shows: no clear, no frame.
+    const int hider = s.topHider(layers, width, height);
+    if (hider < 0) {
+        if (!frameCoversWindow) {
+            glClearColor(static_cast<float>((stageColour >> 16) & 0xFF) / 255.0f,
+                         static_cast<float>((stageColour >> 8) & 0xFF) / 255.0f,
+                         static_cast<float>(stageColour & 0xFF) / 255.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        // A frame of one colour over the whole window is shown by a clear: the
+        // same pixels for a fraction of a copy's work.
+        float one[3];
+        if (frameCoversWindow && GpuFrameAccess::presentedColour(*gpu, one)) {
+            glClearColor(one[0], one[1], one[2], 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        } else if (hasFrame) {
+            // The frame's first row is its bottom one.
+            glDisable(GL_BLEND);
+            glUniform1f(s.opaque, 1.0f);
+            glBindTexture(GL_TEXTURE_2D, frame);
+            s.drawRect(width, height, 0, 0, static_cast<float>(fw), static_cast<float>(fh), 0, 1, 1, 0);
+        }
     }
-    // A frame of one colour over the whole window is shown by a clear: the
-    // same pixels for a fraction of a copy's work.
-    float one[3];
-    if (frameCoversWindow && GpuFrameAccess::presentedColour(*gpu, one)) {
-        glClearColor(one[0], one[1], one[2], 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-    } else if (hasFrame) {
-        // The frame's first row is its bottom one.
-        glDisable(GL_BLEND);
-        glUniform1f(s.opaque, 1.0f);
-        glBindTexture(GL_TEXTURE_2D, frame);
-        s.drawRect(width, height, 0, 0, static_cast<float>(fw), static_cast<float>(fh), 0, 1, 1, 0);
-    }
-    s.drawLayers(width, height, layers, uploads_);
+    s.drawLayers(width, height, layers, uploads_, hider, partial ? &damage : nullptr);
     if (partial) glDisable(GL_SCISSOR_TEST);
     s.keepTextures(allLayers, offWindow);
     s.shown = {true, width, height, stageColour, gpu, presents, layers};

@@ -583,6 +583,80 @@ TEST_F(CompositorTest, UnderALayerThatHidesTheWindowANewFrameDrawsNothing) {
     EXPECT_EQ(screen(c), allGreen) << "the cover alone, the small layer gone";
 }
 
+// A layer that hides the window is shown texel for pixel, rows the right way
+// up, with what lies over it blended in and nothing of what lies under it;
+// whole, in part and tinted, over no frame and over the context's frame.
+TEST_F(CompositorTest, ALayerThatHidesTheWindowShowsExactlyWithWhatLiesOverIt) {
+    // A pattern a pixel wider than the window each way, every row and column
+    // different; a white 4 by 4 square at half alpha (premultiplied) over it.
+    std::vector<uint8_t> cover(66 * 50 * 4), square(4 * 4 * 4, 128);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 66; ++x) {
+            uint8_t* p = &cover[(static_cast<size_t>(y) * 66 + x) * 4];
+            p[0] = static_cast<uint8_t>(x ^ (y * 7)), p[1] = static_cast<uint8_t>(y * 5),
+            p[2] = static_cast<uint8_t>(x * 3), p[3] = 255;
+        }
+    StageLayer under, hider, over;
+    under.bgra = square.data();
+    under.width = under.height = 4;
+    under.version = 1;
+    under.id = 1;
+    under.place.tx = 30;
+    hider.bgra = cover.data();
+    hider.width = 66;
+    hider.height = 50;
+    hider.version = 1;
+    hider.id = 2;
+    hider.place.tx = hider.place.ty = -1;
+    over = under;
+    over.id = 3;
+    over.place.tx = 10;
+    over.place.ty = 20;
+    // What the window must show, RGBA rows top first, the tint applied to
+    // straight colour as the compositor's shader does; the driver may round
+    // a blend a step the other way, but a pixel out of place is steps off.
+    auto expected = [&](float tint) {
+        std::vector<uint8_t> rgba(64 * 48 * 4);
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const uint8_t* c = &cover[(static_cast<size_t>(y + 1) * 66 + x + 1) * 4];
+                uint8_t* o = &rgba[(static_cast<size_t>(y) * 64 + x) * 4];
+                o[0] = static_cast<uint8_t>(std::lround(c[2] * tint)), o[1] = c[1], o[2] = c[0], o[3] = 255;
+                const int sx = x - static_cast<int>(over.place.tx), sy = y - static_cast<int>(over.place.ty);
+                if (sx >= 0 && sx < 4 && sy >= 0 && sy < 4)
+                    for (int i = 0; i < 3; ++i) o[i] = static_cast<uint8_t>(128 + o[i] * 127 / 255);
+            }
+        return rgba;
+    };
+    auto near = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (std::abs(int(a[i]) - int(b[i])) > 1) return false;
+        return true;
+    };
+    GpuContext* gpu = context();
+    ASSERT_NE(gpu, nullptr);
+    gpu->configureBackBuffer(64, 48, 0, true);  // with depth it keeps its back buffers
+    for (const GpuContext* frame : {static_cast<const GpuContext*>(nullptr), static_cast<const GpuContext*>(gpu)}) {
+        StageCompositor c;
+        const char* over_what = frame ? "over a frame" : "over no frame";
+        gpu->clear(1, 0, 0, 1);
+        gpu->present();
+        hider.red = 1;
+        over.place.tx = 10;
+        ASSERT_TRUE(c.compose(64, 48, 0x336699, frame, std::vector<StageLayer>{under, hider, over})) << over_what;
+        EXPECT_TRUE(near(screen(c), expected(1))) << "whole, " << over_what;
+        const uint64_t partial = c.partialComposes();
+        over.place.tx = 40;
+        ASSERT_TRUE(c.compose(64, 48, 0x336699, frame, std::vector<StageLayer>{under, hider, over})) << over_what;
+        EXPECT_EQ(c.partialComposes(), partial + 1) << over_what;
+        EXPECT_TRUE(near(screen(c), expected(1))) << "the square moved, " << over_what;
+        hider.red = 0.5f;
+        ASSERT_TRUE(c.compose(64, 48, 0x336699, frame, std::vector<StageLayer>{under, hider, over})) << over_what;
+        EXPECT_TRUE(near(screen(c), expected(0.5f))) << "tinted, " << over_what;
+    }
+}
+
 TEST_F(CompositorTest, AFrameOfOneColourShowsAsTheContextHoldsIt) {
     GpuContext* gpu = context();
     ASSERT_NE(gpu, nullptr);
