@@ -65,8 +65,13 @@ protected:
     GpuResource(GpuContext* owner, Kind kind);
     bool usable(const char* what) const;  // alive, else logs one line
     void freeName();
+    // Called before what the driver holds of it changes: draws its context
+    // holds back are made first, and its stamp changes.
+    void aboutToChange();
     Weak<GpuContext> owner_;
     uint64_t generation_ = 0;
+    // Unique to this object and what it holds: a new one at every change.
+    uint64_t stamp_;
     uint32_t name_ = 0;  // the driver's object name
     Kind kind_;
     bool disposed_ = false;
@@ -95,6 +100,8 @@ private:
     void upload(const void* data, size_t available, int startVertex, int numVertices);
     int numVertices_;
     int data32PerVertex_;
+    std::vector<uint8_t> shadow_;  // what was uploaded, once all of it was
+    bool shadowWhole_ = false;
     friend class GpuContext;
 };
 
@@ -109,6 +116,8 @@ protected:
 
 private:
     int numIndices_;
+    std::vector<uint8_t> shadow_;  // what was uploaded, once all of it was
+    bool shadowWhole_ = false;
     friend class GpuContext;
 };
 
@@ -252,8 +261,8 @@ public:
     static constexpr size_t kPooledBytes = size_t(64) << 20;
     int pooledTextures() const;
     size_t pooledBytes() const;
-    // When set, every draw that reaches the driver appends the texture on
-    // sampler 0 and its triangle count (for tests of batching).
+    // When set, every draw asked for appends the texture on sampler 0 and
+    // its triangle count (for tests of batching).
     struct DrawCall {
         const GpuTexture* texture;
         int triangles;
@@ -298,6 +307,8 @@ private:
     uint32_t takePooledTexture(int width, int height);
     void applyState();
     void releaseAll();
+    // Makes the draws held back while this frame matched the window's.
+    void settleDeferred();
     void checkErrors(const char* what);
     uint64_t generation_ = 0;
     std::string profile_;

@@ -46,6 +46,7 @@ void GpuContext::checkErrors(const char* what) {
 
 void GpuContext::releaseAll() {
     if (!impl_) return;
+    impl_->forgetFrames();  // nothing held back is drawn now
     bool live = glhost::exists() && generation_ == glhost::generation();
     impl_->program = nullptr;
     for (auto& a : impl_->attrs) a.buffer = nullptr;
@@ -76,6 +77,7 @@ void GpuContext::configureBackBuffer(int width, int height, int antiAlias, bool 
     }
     // Multisampling is not offered; a request for it draws without.
     (void)antiAlias;
+    impl_->forgetFrames();
     impl_->freeBackBuffers();
     impl_->toWindow = false;
     for (int i = 0; i < 2; ++i) {
@@ -193,6 +195,7 @@ bool GpuContext::poolTexture(uint32_t name, int w, int h) {
     impl_->pool.push_back(pooled);
     impl_->poolBytes += pooled.bytes();
     while (impl_->pool.size() > static_cast<size_t>(kPooledTextures) || impl_->poolBytes > kPooledBytes) {
+        settleDeferred();  // a held-back draw may read the oldest
         Impl::Pooled& oldest = impl_->pool.front();
         glDeleteTextures(1, &oldest.name);
         impl_->poolBytes -= oldest.bytes();
@@ -357,21 +360,13 @@ void GpuContext::applyState() {
     glViewport(0, 0, bbWidth_, bbHeight_);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glEnable(GL_BLEND);
-    glBlendFunc(s.blendSrc, s.blendDst);
+    glEnable(GL_BLEND);  // its factors and the culling are each draw's (Impl::issue)
     if (bbDepth_) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(s.depthFunc);
         glDepthMask(s.depthMask ? GL_TRUE : GL_FALSE);
     } else {
         glDisable(GL_DEPTH_TEST);
-    }
-    if (s.cull == GL_NONE) {
-        glDisable(GL_CULL_FACE);
-    } else {
-        glEnable(GL_CULL_FACE);
-        glCullFace(s.cull);
-        glFrontFace(GL_CCW);
     }
 }
 
@@ -386,8 +381,17 @@ void GpuContext::clear(double red, double green, double blue, double alpha, doub
     // In the window the clear is held back (the window has neither depth nor
     // stencil): a frame that is only a clear may need no pass over it at all.
     if (impl_->toWindow && (mask & kClearColor)) {
-        impl_->clearPending = true;
-        impl_->pendingColour = {unit(red), unit(green), unit(blue)};
+        Impl& s = *impl_;
+        Impl::Op op;
+        op.clear = true;
+        op.colour = {unit(red), unit(green), unit(blue)};
+        if (!s.matches(op)) {
+            settleDeferred();
+            s.diverged = true;
+        }
+        s.ops.push_back(std::move(op));
+        s.clearPending = true;
+        s.pendingColour = {unit(red), unit(green), unit(blue)};
         return;
     }
     applyState();
@@ -437,21 +441,70 @@ void GpuContext::drawTriangles(GpuIndexBuffer* indexBuffer, int firstIndex, int 
                " pass the end of " + std::to_string(indexBuffer->numIndices()));
         return;
     }
+    Impl::Op op;
+    op.program = p->name_;
+    op.programStamp = p->stamp_;
+    op.vcLocation = p->vcLocation_;
+    op.vcCount = p->vcLocation_ >= 0 ? p->vcCount_ : 0;
+    op.fcLocation = p->fcLocation_;
+    op.fcCount = p->fcLocation_ >= 0 ? p->fcCount_ : 0;
+    op.constants.assign(s.vc.begin(), s.vc.begin() + op.vcCount * 4);
+    op.constants.insert(op.constants.end(), s.fc.begin(), s.fc.begin() + op.fcCount * 4);
+    for (int i = 0; i < kSlots; ++i) {
+        const auto& a = s.attrs[i];
+        if (a.buffer && a.buffer->alive())
+            op.attrs[i] = {a.buffer->name_, a.buffer->stamp_, a.buffer->data32PerVertex() * 4, a.offset, a.format};
+        GpuTexture* t = s.textures[i].get();
+        if (t && t->alive()) {
+            t->ensureStorage();
+            op.textures[i] = {t->name_, t->stamp_};
+        }
+    }
+    op.blendSrc = s.blendSrc;
+    op.blendDst = s.blendDst;
+    op.cull = s.cull;
+    op.indices = indexBuffer->name_;
+    op.indexStamp = indexBuffer->stamp_;
+    op.first = firstIndex;
+    op.count = count;
+    if (drawRecord) drawRecord->push_back({s.textures[0].get(), count});
+    if (s.toWindow) {
+        if (s.matches(op)) {
+            s.ops.push_back(std::move(op));
+            ++s.deferred;
+            return;
+        }
+        settleDeferred();
+        s.diverged = true;
+    }
     applyState();
     if (count > 0 && !s.toWindow) s.oneColour[s.back] = false;
-    glUseProgram(p->name_);
-    if (p->uploadedConstants_ != s.constSerial) {
-        if (p->vcLocation_ >= 0) glUniform4fv(p->vcLocation_, p->vcCount_, s.vc.data());
-        if (p->fcLocation_ >= 0) glUniform4fv(p->fcLocation_, p->fcCount_, s.fc.data());
-        p->uploadedConstants_ = s.constSerial;
+    s.issue(op, p->uploadedConstants_ != s.constSerial);
+    p->uploadedConstants_ = s.constSerial;
+    if (s.toWindow) s.ops.push_back(std::move(op));
+    checkErrors("drawTriangles");
+}
+
+void GpuContext::Impl::issue(const Op& op, bool constants) {
+    glBlendFunc(op.blendSrc, op.blendDst);
+    if (op.cull == GL_NONE) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(op.cull);
+        glFrontFace(GL_CCW);
+    }
+    glUseProgram(op.program);
+    if (constants) {
+        if (op.vcLocation >= 0) glUniform4fv(op.vcLocation, op.vcCount, op.constants.data());
+        if (op.fcLocation >= 0) glUniform4fv(op.fcLocation, op.fcCount, op.constants.data() + op.vcCount * 4);
     }
     for (int i = 0; i < kSlots; ++i) {
-        auto& a = s.attrs[i];
-        if (a.buffer && a.buffer->alive()) {
+        const Op::Attr& a = op.attrs[i];
+        if (a.buffer) {
             FormatInfo f = formatInfo(a.format);
-            glBindBuffer(GL_ARRAY_BUFFER, a.buffer->name_);
-            glVertexAttribPointer(static_cast<GLuint>(i), f.components, f.type, f.normalized,
-                                  a.buffer->data32PerVertex() * 4,
+            glBindBuffer(GL_ARRAY_BUFFER, a.buffer);
+            glVertexAttribPointer(static_cast<GLuint>(i), f.components, f.type, f.normalized, a.stride,
                                   reinterpret_cast<const void*>(static_cast<uintptr_t>(a.offset) * 4));
             glEnableVertexAttribArray(static_cast<GLuint>(i));
         } else {
@@ -460,17 +513,27 @@ void GpuContext::drawTriangles(GpuIndexBuffer* indexBuffer, int firstIndex, int 
     }
     for (int i = 0; i < kSlots; ++i) {
         glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
-        GpuTexture* t = s.textures[i].get();
-        const bool bound = t && t->alive();
-        if (bound) t->ensureStorage();
-        glBindTexture(GL_TEXTURE_2D, bound ? t->name_ : 0);
+        glBindTexture(GL_TEXTURE_2D, op.textures[i].name);
     }
     glActiveTexture(GL_TEXTURE0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer->name_);
-    if (count > 0)
-        glDrawElements(GL_TRIANGLES, count * 3, GL_UNSIGNED_SHORT,
-                       reinterpret_cast<const void*>(static_cast<uintptr_t>(firstIndex) * 2));
-    if (drawRecord) drawRecord->push_back({s.textures[0].get(), count});
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, op.indices);
+    if (op.count > 0)
+        glDrawElements(GL_TRIANGLES, op.count * 3, GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(static_cast<uintptr_t>(op.first) * 2));
+}
+
+void GpuContext::settleDeferred() {
+    if (!impl_ || !impl_->deferred) return;
+    Impl& s = *impl_;
+    s.deferred = 0;
+    if (!alive()) return;  // gone with the driver's context
+    applyState();
+    // A clear of the whole window leaves nothing of the draws before it.
+    size_t from = 0;
+    for (size_t i = 0; i < s.ops.size(); ++i)
+        if (s.ops[i].clear) from = i + 1;
+    for (size_t i = from; i < s.ops.size(); ++i) s.issue(s.ops[i], true);
+    ++s.constSerial;  // the programs hold the ops' registers now, not the context's
     checkErrors("drawTriangles");
 }
 
@@ -481,6 +544,21 @@ void GpuContext::present() {
         return;
     }
     if (impl_->toWindow) {
+        Impl& s = *impl_;
+        if (!s.diverged && s.shownHeld && s.deferred > 0 && s.ops.size() == s.shownOps.size()) {
+            // The frame is the one the window holds, op for op: nothing of it
+            // is drawn, and it is no new frame to the compositor.
+            s.clearPending = false;
+            s.ops.clear();
+            s.deferred = 0;
+            ++presents_;
+            return;
+        }
+        settleDeferred();
+        s.shownOps = std::move(s.ops);
+        s.ops.clear();
+        s.shownHeld = !s.shownOps.empty() && s.shownOps.front().clear;
+        s.diverged = false;
         // The window holds the frame, or owes it its one colour; the back
         // buffers hold nothing newer.
         if (impl_->clearPending) {
@@ -495,13 +573,17 @@ void GpuContext::present() {
         impl_->hasFront = true;
     }
     ++presents_;
+    ++impl_->frames;
 }
 
 bool GpuContext::drawToRgba(std::vector<uint8_t>& rgba, int& width, int& height) {
     if (!ready("drawToBitmapData") || !bbWidth_) return false;
     width = bbWidth_;
     height = bbHeight_;
-    if (impl_->toWindow) impl_->placeInWindow();
+    if (impl_->toWindow) {
+        settleDeferred();
+        impl_->placeInWindow();
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, impl_->toWindow ? 0 : impl_->fbo[impl_->back]);
     glhost::readPixelsTopFirst(width, height, rgba);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -573,11 +655,14 @@ void GpuFrameAccess::drawToWindow(GpuContext& c) {
     c.impl_->toWindow = true;
     c.impl_->windowTouched = false;
     c.impl_->clearPending = c.impl_->presentedPending = false;
+    c.impl_->forgetFrames();
 }
 
 bool GpuFrameAccess::takeFrameFromWindow(GpuContext& c) {
     if (!drawsToWindow(c)) return false;
+    c.settleDeferred();
     GpuContext::Impl& s = *c.impl_;
+    s.forgetFrames();
     s.toWindow = false;
     // A clear held back since the present is the back buffer's now.
     const bool cleared = s.clearPending;
@@ -610,6 +695,12 @@ bool GpuFrameAccess::takeFrameFromWindow(GpuContext& c) {
     s.presentedPending = false;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return kept;
+}
+
+uint64_t GpuFrameAccess::frameCount(const GpuContext& c) { return c.impl_ ? c.impl_->frames : 0; }
+
+void GpuFrameAccess::windowLostFrame(GpuContext& c) {
+    if (c.impl_) c.impl_->shownHeld = false;
 }
 
 bool GpuFrameAccess::heldBackColour(const GpuContext& c, float (&rgb)[3]) {

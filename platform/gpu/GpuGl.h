@@ -145,6 +145,60 @@ struct GpuContext::Impl {
     bool depthMask = true;
     GLenum depthFunc = GL_LESS;
     GLenum cull = GL_NONE;
+    // In the window, a frame is kept op by op. While this frame's ops are
+    // those of the frame the window holds, one for one, its draws are held
+    // back (deferred); if it ends so, the window holds it already and
+    // nothing is drawn. An op that differs first makes the held-back draws,
+    // from what each recorded. Resources are named by their stamps, so an op
+    // equals another only where every buffer, texture and program holds
+    // what it held then.
+    struct Op {
+        bool clear = false;
+        std::array<float, 3> colour{};  // of a clear
+        GLuint program = 0;
+        uint64_t programStamp = 0;
+        GLint vcLocation = -1, vcCount = 0, fcLocation = -1, fcCount = 0;
+        std::vector<float> constants;  // the vertex registers used, then the fragment ones
+        struct Attr {
+            GLuint buffer = 0;
+            uint64_t stamp = 0;
+            int stride = 0, offset = 0;
+            GpuVertexFormat format = GpuVertexFormat::Float4;
+            bool operator==(const Attr&) const = default;
+        } attrs[kSlots];
+        struct Tex {
+            GLuint name = 0;
+            uint64_t stamp = 0;
+            bool operator==(const Tex&) const = default;
+        } textures[kSlots];
+        GLenum blendSrc = GL_ONE, blendDst = GL_ZERO;
+        GLenum cull = GL_NONE;
+        GLuint indices = 0;
+        uint64_t indexStamp = 0;
+        int first = 0, count = 0;
+        bool operator==(const Op&) const = default;
+    };
+    std::vector<Op> shownOps;  // the frame the window holds, from its clear
+    bool shownHeld = false;    // the window holds just what shownOps draw
+    std::vector<Op> ops;       // this frame's so far
+    bool diverged = false;     // an op of this frame differed from the window's
+    size_t deferred = 0;       // draws of this frame held back
+
+    // Whether `op`, this frame's next, can wait: so far the frame is the
+    // window's, op for op. Recorded either way.
+    bool matches(const Op& op) const {
+        return !diverged && shownHeld && ops.size() < shownOps.size() && shownOps[ops.size()] == op;
+    }
+    void forgetFrames() {
+        shownOps.clear();
+        ops.clear();
+        shownHeld = diverged = false;
+        deferred = 0;
+    }
+    // The draw an op recorded, made now; its registers sent or not.
+    void issue(const Op& op, bool constants);
+    uint64_t frames = 0;  // presents, less those of frames the window held already
+
     // Names of released textures with their storage, oldest first.
     struct Pooled {
         GLuint name;

@@ -35,6 +35,11 @@ struct GpuFrameAccess {
     static bool heldBackColour(const GpuContext& context, float (&rgb)[3]);
     // The window shows that colour now, put there or found there.
     static void windowShowsHeldBackColour(GpuContext& context);
+    // Presents that brought a new frame: a frame the window held already,
+    // op for op, is presented without being drawn and counts for nothing.
+    static uint64_t frameCount(const GpuContext& context);
+    // The window may have lost the frame it held: the next one is drawn.
+    static void windowLostFrame(GpuContext& context);
 };
 
 }  // namespace platform

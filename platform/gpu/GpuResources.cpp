@@ -37,10 +37,34 @@ PLATFORM_DEFINE_CLASS(GpuErrorNotice, "platform.gpu",
 )
 // clang-format on
 
+namespace {
+uint64_t lastStamp = 0;
+
+// Buffers at most this large keep a copy of what they hold.
+constexpr size_t kShadowBytes = size_t(1) << 20;
+
+// Whether `n` bytes uploaded at `offset` of a buffer of `total` are what it
+// holds already, by the copy kept once an upload filled all of it; the copy
+// takes them otherwise. An upload of the same bytes is then no change.
+bool sameAsHeld(std::vector<uint8_t>& shadow, bool& whole, size_t total, size_t offset, const void* data, size_t n) {
+    if (whole && std::memcmp(shadow.data() + offset, data, n) == 0) return true;
+    if (total > kShadowBytes) return false;
+    shadow.resize(total);
+    std::memcpy(shadow.data() + offset, data, n);
+    whole = whole || (offset == 0 && n == total);
+    return false;
+}
+}  // namespace
+
 GpuResource::GpuResource(GpuContext* owner, Kind kind)
-    : owner_(owner), generation_(owner ? owner->generation_ : 0), kind_(kind) {}
+    : owner_(owner), generation_(owner ? owner->generation_ : 0), stamp_(++lastStamp), kind_(kind) {}
 
 GpuResource::~GpuResource() { freeName(); }
+
+void GpuResource::aboutToChange() {
+    if (GpuContext* c = owner_.get()) c->settleDeferred();
+    stamp_ = ++lastStamp;
+}
 
 bool GpuResource::alive() const {
     GpuContext* c = owner_.get();
@@ -56,6 +80,7 @@ bool GpuResource::usable(const char* what) const {
 void GpuResource::freeName() {
     // Names of a lost context went with it.
     if (name_ && glhost::exists() && generation_ == glhost::generation()) {
+        aboutToChange();
         GLuint n = name_;
         switch (kind_) {
             case Kind::Buffer:
@@ -96,9 +121,13 @@ void GpuVertexBuffer::upload(const void* data, size_t available, int startVertex
         return;
     }
     if (numVertices == 0) return;
+    const size_t bytes = stride * static_cast<size_t>(numVertices);
+    if (sameAsHeld(shadow_, shadowWhole_, stride * static_cast<size_t>(numVertices_), stride * startVertex, data,
+                   bytes))
+        return;
+    aboutToChange();
     glBindBuffer(GL_ARRAY_BUFFER, name_);
-    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(stride * startVertex),
-                    static_cast<GLsizeiptr>(stride * numVertices), data);
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(stride * startVertex), static_cast<GLsizeiptr>(bytes), data);
 }
 
 void GpuVertexBuffer::uploadFromVector(const std::vector<float>& data, int startVertex, int numVertices) {
@@ -125,6 +154,10 @@ void GpuIndexBuffer::uploadFromVector(const std::vector<uint16_t>& data, int sta
         return;
     }
     if (count == 0) return;
+    if (sameAsHeld(shadow_, shadowWhole_, static_cast<size_t>(numIndices_) * 2, static_cast<size_t>(startOffset) * 2,
+                   data.data(), static_cast<size_t>(count) * 2))
+        return;
+    aboutToChange();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name_);
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(startOffset) * 2, static_cast<GLsizeiptr>(count) * 2,
                     data.data());
@@ -193,6 +226,7 @@ void GpuTexture::uploadFromRows(const uint8_t* bgra, size_t rowBytes, size_t siz
 }
 
 void GpuTexture::fill(const uint8_t* pixels) {
+    aboutToChange();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -273,6 +307,7 @@ bool GpuProgram::upload(const std::string& vertexText, const std::string& fragme
         gpuLog(error_);
         return false;
     }
+    aboutToChange();
     GLuint p = glCreateProgram();
     glAttachShader(p, vs);
     glAttachShader(p, fs);

@@ -79,6 +79,8 @@ struct StageCompositor::Impl {
         bool oneColour = false;
         std::array<float, 3> rgb{};
     } shown;
+    // The context that draws into the window, told when the window loses its pixels.
+    Weak<GpuContext> windowGpu;
     // What composeInWindow leaves under the layers, for `shown`.
     bool windowOneColour = false;
     std::array<float, 3> windowRgb{};
@@ -557,7 +559,11 @@ bool StageCompositor::compose(int width, int height, uint32_t stageColour, const
     return compose(width, height, stageColour, gpu, layers);
 }
 
-void StageCompositor::invalidate() { impl_->shown.valid = false; }
+void StageCompositor::invalidate() {
+    impl_->shown.valid = false;
+    // Nor does the window hold the context's frame any longer: its next is drawn.
+    if (GpuContext* gpu = impl_->windowGpu.get()) GpuFrameAccess::windowLostFrame(*gpu);
+}
 
 bool StageCompositor::compose(int width, int height, uint32_t stageColour, const GpuContext* gpu,
                               const std::vector<StageLayer>& allLayers) {
@@ -573,7 +579,9 @@ bool StageCompositor::compose(int width, int height, uint32_t stageColour, const
     if (s.generation != glhost::generation()) s.shown.valid = false;
     if (!s.ready()) return false;
     if (gpu && !gpu->alive()) gpu = nullptr;
-    const uint64_t presents = gpu ? gpu->presentCount() : 0;
+    s.windowGpu = gpu && GpuFrameAccess::drawsToWindow(*gpu) ? Weak<GpuContext>(const_cast<GpuContext*>(gpu))
+                                                             : Weak<GpuContext>();
+    const uint64_t presents = gpu ? GpuFrameAccess::frameCount(*gpu) : 0;
     // Under a layer that hides the whole window and is shown as it was, what
     // lies beneath (the context's frame, the stage colour) does not show: the
     // window is as if that were unchanged.

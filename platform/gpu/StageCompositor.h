@@ -8,13 +8,16 @@
 //
 // A stage like the last is not drawn again, layers wholly outside the window
 // are left out, and where only layers changed and the window kept its pixels,
-// only the part of the window they covered and cover is drawn again. Once the GPU frame fills the window with nothing over
-// it, the context draws its next frames into the window itself (where the
-// window keeps its pixels across a swap), so no copy of each frame is drawn;
-// layers are then drawn over the frame in the window, and what they cover is
-// kept, so that the frame can be shown again under other layers without a new
-// present. A frame drawn over in the window but never presented is lost: the
-// stage colour shows until the next present.
+// only the part of the window they covered and cover is drawn again. A layer
+// that hides the whole window is copied in, and nothing under it is drawn.
+// Once the GPU frame fills the window with nothing over it, the context draws
+// its next frames into the window itself (where the window keeps its pixels
+// across a swap), so no copy of each frame is drawn, and a frame like the one
+// the window holds is not drawn at all; layers are then drawn over the frame
+// in the window, and what they cover is kept, so that the frame can be shown
+// again under other layers without a new present. A frame drawn over in the
+// window but never presented is lost: the stage colour shows until the next
+// present.
 
 #include "platform/display/StageLayer.h"
 

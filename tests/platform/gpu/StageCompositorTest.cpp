@@ -19,6 +19,14 @@ using namespace platform;
 
 namespace {
 
+// Texture coordinates from the second attribute, positions from the first.
+const char* kVertex = R"(
+attribute vec2 va0;
+attribute vec2 va1;
+varying vec2 uv;
+void main() { uv = va1; gl_Position = vec4(va0, 0.0, 1.0); }
+)";
+
 uint32_t pixel(const std::vector<uint8_t>& rgba, int width, int x, int y) {
     size_t i = (static_cast<size_t>(y) * width + x) * 4;
     return uint32_t{rgba[i + 3]} << 24 | uint32_t{rgba[i]} << 16 | uint32_t{rgba[i + 1]} << 8 | rgba[i + 2];
@@ -39,12 +47,6 @@ protected:
     // channel, row and column, so that a copy moved, flipped or filtered by a
     // pixel shows; the pattern's bytes (RGBA, rows top first, opaque) come back.
     std::vector<uint8_t> drawPattern(GpuContext& gpu, int seed) {
-        static const char* kVertex = R"(
-attribute vec2 va0;
-attribute vec2 va1;
-varying vec2 uv;
-void main() { uv = va1; gl_Position = vec4(va0, 0.0, 1.0); }
-)";
         static const char* kTextured = R"(
 precision mediump float;
 varying vec2 uv;
@@ -272,6 +274,119 @@ TEST_F(CompositorTest, OnceItsFrameFillsTheWindowTheContextDrawsIntoTheWindowAnd
     gpu->clear(1, 1, 0, 1);
     gpu->present();
     EXPECT_EQ(composeAndRead(c, 0x336699, gpu, &pic, 5, 5), 0xFFFFFF00u);
+}
+
+// In the window, a frame that is the one the window holds, op for op and
+// resource for resource, is presented without being drawn; any change to
+// what it draws with, or a window that lost its pixels, draws it again.
+TEST_F(CompositorTest, AFrameLikeTheOneTheWindowHoldsIsNotDrawnAgain) {
+    StageCompositor c;
+    GpuContext* gpu = drawingIntoTheWindow(c);
+    ASSERT_NE(gpu, nullptr);
+    // A textured quad over the left half, tinted by a fragment register.
+    static const char* kTinted = R"(
+precision mediump float;
+varying vec2 uv;
+uniform sampler2D fs0;
+uniform vec4 fc[1];
+void main() { gl_FragColor = vec4(texture2D(fs0, uv).rgb * fc[0].rgb, 1.0); }
+)";
+    auto program = gpu->createProgram();
+    ASSERT_TRUE(program->upload(kVertex, kTinted)) << program->error();
+    auto texture = gpu->createRectangleTexture(32, 48);
+    std::vector<uint8_t> bgra(32 * 48 * 4, 255);
+    for (int x = 0; x < 32; ++x)
+        for (int y = 0; y < 48; ++y) bgra[(static_cast<size_t>(y) * 32 + x) * 4 + 2] = static_cast<uint8_t>(x * 7);
+    texture->uploadFromBytes(bgra);
+    std::vector<float> quad = {-1, -1, 0, 1, -1, 1, 0, 0, 0, 1, 1, 0, 0, -1, 1, 1};
+    auto vertices = gpu->createVertexBuffer(4, 4, "dynamicDraw");
+    auto indices = gpu->createIndexBuffer(6);
+    indices->uploadFromVector({0, 1, 2, 2, 3, 0}, 0, 6);
+    std::vector<float> tint = {1, 1, 1, 1};
+    std::array<float, 3> background = {0, 0, 1};
+    int draws = 1;
+    // One frame as an engine draws it, everything set again, presented and
+    // composed; true when it was a new frame to the compositor.
+    auto frame = [&] {
+        const uint64_t before = GpuFrameAccess::frameCount(*gpu);
+        vertices->uploadFromVector(quad, 0, 4);
+        gpu->clear(background[0], background[1], background[2], 1);
+        gpu->setProgram(program.get());
+        gpu->setProgramConstantsFromVector(GpuProgramType::Fragment, 0, tint);
+        gpu->setVertexBufferAt(0, vertices.get(), 0, GpuVertexFormat::Float2);
+        gpu->setVertexBufferAt(1, vertices.get(), 2, GpuVertexFormat::Float2);
+        gpu->setTextureAt(0, texture.get());
+        for (int i = 0; i < draws; ++i) gpu->drawTriangles(indices.get());
+        gpu->present();
+        c.compose(64, 48, 0x336699, gpu, std::vector<StageLayer>{});
+        return GpuFrameAccess::frameCount(*gpu) != before;
+    };
+    ASSERT_TRUE(frame());
+    std::vector<uint8_t> shown = screen(c);
+    EXPECT_NE(pixel(shown, 64, 20, 5), pixel(shown, 64, 40, 5)) << "the quad over the background";
+    EXPECT_FALSE(frame()) << "the same frame again";
+    EXPECT_EQ(screen(c), shown);
+    ASSERT_TRUE(GpuFrameAccess::drawsToWindow(*gpu));
+
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        bool drawn, shows;
+    } cases[] = {
+        {"nothing, the quad uploaded again as it was", [] {}, false, false},
+        {"the tint",
+         [&] {
+             tint = {0.5f, 1, 0.5f, 1};
+         },
+         true, true},
+        {"the quad moved", [&] { quad[0] = quad[4] = -0.5f; }, true, true},
+        {"the texture's pixels",
+         [&] {
+             for (size_t i = 2; i < bgra.size(); i += 4) bgra[i] = static_cast<uint8_t>(bgra[i] + 3);
+             texture->uploadFromBytes(bgra);
+         },
+         true, true},
+        {"the blending, to the same pixels", [&] { gpu->setBlendFactors("sourceAlpha", "oneMinusSourceAlpha"); }, true,
+         false},
+        {"the background",
+         [&] {
+             background = {0, 1, 0};
+         },
+         true, true},
+        {"a draw more, to the same pixels", [&] { draws = 2; }, true, false},
+        {"a draw fewer", [&] { draws = 1; }, true, false},
+        {"the window's pixels lost", [&] { c.invalidate(); }, true, false},
+    };
+    for (const Case& k : cases) {
+        k.make();
+        // The first frame after the change is drawn and shows it; the next
+        // one like it is not drawn, and the window still shows it.
+        EXPECT_EQ(frame(), k.drawn) << k.change;
+        const std::vector<uint8_t> now = screen(c);
+        EXPECT_EQ(now != shown, k.shows) << k.change;
+        EXPECT_FALSE(frame()) << k.change << ", the frame after";
+        EXPECT_EQ(screen(c), now) << k.change << ", the frame after";
+        shown = now;
+    }
+
+    // Held back in the middle of a frame: a read-back, or a texture that
+    // goes, makes the draws first.
+    vertices->uploadFromVector(quad, 0, 4);
+    gpu->clear(background[0], background[1], background[2], 1);
+    gpu->drawTriangles(indices.get());
+    std::vector<uint8_t> back;
+    int w = 0, h = 0;
+    ASSERT_TRUE(gpu->drawToRgba(back, w, h));
+    EXPECT_EQ(back, shown) << "the quad drawn for the read-back";
+    gpu->present();
+    c.compose(64, 48, 0x336699, gpu, std::vector<StageLayer>{});
+    EXPECT_EQ(screen(c), shown) << "after a read-back in the frame";
+    gpu->clear(background[0], background[1], background[2], 1);
+    gpu->drawTriangles(indices.get());
+    texture->dispose();
+    gpu->present();
+    c.compose(64, 48, 0x336699, gpu, std::vector<StageLayer>{});
+    EXPECT_EQ(screen(c), shown) << "the texture disposed after its draw";
 }
 
 TEST_F(CompositorTest, AContextTheWindowCannotStandInForKeepsItsBackBuffers) {
