@@ -81,7 +81,9 @@ struct StageCompositor::Impl {
     } shown;
     // The context that draws into the window, told when the window loses its pixels.
     Weak<GpuContext> windowGpu;
-    // What composeInWindow leaves under the layers, for `shown`.
+    // What the window holds under the layers while the context draws into
+    // it: one colour, put there by a clear. Set whenever the window's frame
+    // changes, so never left over from an earlier stay in the window.
     bool windowOneColour = false;
     std::array<float, 3> windowRgb{};
 
@@ -195,8 +197,8 @@ struct StageCompositor::Impl {
     // The window's box copied from a layer that hides it and copiesAsIs;
     // false (nothing drawn) when the driver cannot read that texture so.
     bool copyIntoWindow(const StageLayer& l, GLuint texture, int height, const Box& b) {
-        if (!readFbo) glGenFramebuffers(1, &readFbo);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
+        if (!textureFbo) glGenFramebuffers(1, &textureFbo);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, textureFbo);
         glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
         const bool complete = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         if (complete) {
@@ -217,7 +219,8 @@ struct StageCompositor::Impl {
     }
 
     uint64_t generation = 0;
-    GLuint program = 0, vbo = 0, readFbo = 0;
+    GLuint program = 0, vbo = 0;
+    GLuint textureFbo = 0;  // for work on a texture: reading a layer's, clearing the compositor's texel
     bool copyWorks = true;  // false once the driver could not read a layer's texture
     GLint opaque = -1, tex = -1, mult = -1;
     // A texture for each layer, by the layer's id.
@@ -238,11 +241,14 @@ struct StageCompositor::Impl {
         // A new driver context: everything of the old one is gone.
         generation = glhost::generation();
         textures.clear();
-        readFbo = 0;
+        textureFbo = 0;
         copyWorks = true;
         underTexture = 0;
         underWidth = underHeight = 0;
+        colourTexel = 0;
+        texelHolds = false;
         saved.clear();
+        windowOneColour = false;
         GLuint vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, kFragment);
         program = glCreateProgram();
         glAttachShader(program, vs);
@@ -442,20 +448,59 @@ struct StageCompositor::Impl {
     int underWidth = 0, underHeight = 0;
     std::vector<Box> saved;
     std::vector<uint8_t> readBack;
+    // Over a frame of one colour nothing is read back, as the frame under
+    // every box is that colour: the boxes are drawn back from one texel
+    // cleared to it, the same bytes as the window's clear. (A scissored
+    // clear of the boxes would be a draw the software driver builds a shader
+    // for, milliseconds the first time.)
+    bool savedOneColour = false;          // the boxes in `saved` are of the texel's colour
+    int savedWidth = 0, savedHeight = 0;  // the window's size when they were saved
+    GLuint colourTexel = 0;
+    bool texelHolds = false;  // the texel holds texelRgb
+    std::array<float, 3> texelRgb{};
 
-    void saveUnder(const std::vector<StageLayer>& layers, int width, int height) {
+    // A texture RGBA, sampled texel for pixel, as the context's frames are:
+    // the draw that puts it back is one the driver has built already.
+    static GLuint newTexture(int width, int height) {
+        GLuint t = 0;
+        glGenTextures(1, &t);
+        glBindTexture(GL_TEXTURE_2D, t);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        return t;
+    }
+
+    void saveUnder(const std::vector<StageLayer>& layers, int width, int height, uint64_t& readBacks) {
         if (layers.empty()) return;
+        savedOneColour = windowOneColour;
+        savedWidth = width;
+        savedHeight = height;
+        if (savedOneColour) {
+            if (!colourTexel) colourTexel = newTexture(1, 1);
+            if (!texelHolds || texelRgb != windowRgb) {
+                if (!textureFbo) glGenFramebuffers(1, &textureFbo);
+                glBindFramebuffer(GL_FRAMEBUFFER, textureFbo);
+                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colourTexel, 0);
+                glDisable(GL_SCISSOR_TEST);
+                glClearColor(windowRgb[0], windowRgb[1], windowRgb[2], 1.0f);
+                glClear(GL_COLOR_BUFFER_BIT);
+                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                texelHolds = true;
+                texelRgb = windowRgb;
+            }
+            for (const StageLayer& l : layers) {
+                Box b;
+                if (placedBounds(l, width, height, &b)) saved.push_back(b);
+            }
+            return;
+        }
         if (underWidth != width || underHeight != height || !underTexture) {
             if (underTexture) glDeleteTextures(1, &underTexture);
-            // RGBA, sampled texel for pixel, as the context's frames are: the
-            // draw that puts it back is one the driver has built already.
-            glGenTextures(1, &underTexture);
-            glBindTexture(GL_TEXTURE_2D, underTexture);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            underTexture = newTexture(width, height);
             underWidth = width;
             underHeight = height;
         }
@@ -470,6 +515,7 @@ struct StageCompositor::Impl {
             const int w = b.x1 - b.x0, h = b.y1 - b.y0, y = height - b.y1;
             readBack.resize(static_cast<size_t>(w) * h * 4);
             glReadPixels(b.x0, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, readBack.data());
+            ++readBacks;
             glTexSubImage2D(GL_TEXTURE_2D, 0, b.x0, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, readBack.data());
             saved.push_back(b);
         }
@@ -478,17 +524,19 @@ struct StageCompositor::Impl {
 
     // Puts back what the last layers covered: the window shows the frame alone.
     void restoreUnder(int width, int height) {
-        if (underTexture && underWidth == width && underHeight == height && !saved.empty()) {
+        if (!saved.empty() && savedWidth == width && savedHeight == height) {
             begin(width, height);
             glDisable(GL_BLEND);
             glUniform1f(opaque, 1.0f);
-            glBindTexture(GL_TEXTURE_2D, underTexture);
+            glBindTexture(GL_TEXTURE_2D, savedOneColour ? colourTexel : underTexture);
             const float fw = static_cast<float>(width), fh = static_cast<float>(height);
             for (const Box& b : saved) {
                 const float x0 = static_cast<float>(b.x0), y0 = static_cast<float>(b.y0), x1 = static_cast<float>(b.x1),
                             y1 = static_cast<float>(b.y1);
-                // The texture keeps the window's rows, bottom first.
-                drawRect(width, height, x0, y0, x1, y1, x0 / fw, 1.0f - y0 / fh, x1 / fw, 1.0f - y1 / fh);
+                if (savedOneColour)
+                    drawRect(width, height, x0, y0, x1, y1, 0.5f, 0.5f, 0.5f, 0.5f);
+                else  // the texture keeps the window's rows, bottom first
+                    drawRect(width, height, x0, y0, x1, y1, x0 / fw, 1.0f - y0 / fh, x1 / fw, 1.0f - y1 / fh);
             }
             glBindTexture(GL_TEXTURE_2D, 0);
         }
@@ -498,7 +546,7 @@ struct StageCompositor::Impl {
     // The frame is in the window: put the layers over it, keeping what they
     // cover. False when the window cannot serve.
     bool composeInWindow(GpuContext& gpu, int width, int height, uint64_t presents,
-                         const std::vector<StageLayer>& layers, uint64_t& uploads) {
+                         const std::vector<StageLayer>& layers, uint64_t& uploads, uint64_t& readBacks) {
         if (!GpuFrameAccess::canDrawToWindow(gpu, width, height) || !GpuFrameAccess::windowHoldsPresentedFrame(gpu))
             return false;
         const bool fresh = shown.gpu == &gpu && shown.presents != presents;
@@ -518,7 +566,7 @@ struct StageCompositor::Impl {
         } else {
             restoreUnder(width, height);
         }
-        saveUnder(layers, width, height);
+        saveUnder(layers, width, height, readBacks);
         begin(width, height);
         drawLayers(width, height, layers, uploads, topHider(layers, width, height));
         return true;
@@ -536,9 +584,10 @@ StageCompositor::StageCompositor() : impl_(new Impl()) {}
 StageCompositor::~StageCompositor() {
     if (impl_->program && glhost::exists() && impl_->generation == glhost::generation()) {
         glDeleteProgram(impl_->program);
-        if (impl_->readFbo) glDeleteFramebuffers(1, &impl_->readFbo);
+        if (impl_->textureFbo) glDeleteFramebuffers(1, &impl_->textureFbo);
         glDeleteBuffers(1, &impl_->vbo);
         if (impl_->underTexture) glDeleteTextures(1, &impl_->underTexture);
+        if (impl_->colourTexel) glDeleteTextures(1, &impl_->colourTexel);
         impl_->freeTextures();
     }
     delete impl_;
@@ -618,7 +667,7 @@ bool StageCompositor::compose(int width, int height, uint32_t stageColour, const
     bool leftWindow = false;
     if (context && GpuFrameAccess::drawsToWindow(*context)) {
         leftWindow = true;
-        if (s.composeInWindow(*context, width, height, presents, layers, uploads_)) {
+        if (s.composeInWindow(*context, width, height, presents, layers, uploads_, underReadBacks_)) {
             s.keepTextures(allLayers, offWindow);
             s.shown = {true, width, height, stageColour, gpu, presents, layers, s.windowOneColour, s.windowRgb};
             return true;
@@ -631,6 +680,7 @@ bool StageCompositor::compose(int width, int height, uint32_t stageColour, const
         s.begin(width, height);
     }
     s.saved.clear();
+    s.windowOneColour = false;
 
     // Only the layers changed, and the window kept the rest: what they
     // covered and cover now is drawn again, nothing else.
@@ -645,6 +695,8 @@ bool StageCompositor::compose(int width, int height, uint32_t stageColour, const
     int fw = 0, fh = 0;
     const bool hasFrame = gpu && GpuFrameAccess::presentedFrame(*gpu, frame, fw, fh);
     const bool frameCoversWindow = hasFrame && fw >= width && fh >= height;
+    float one[3];
+    const bool oneColourFrame = frameCoversWindow && GpuFrameAccess::presentedColour(*gpu, one);
     // Under a layer that hides the window nothing shows: no clear, no frame.
     const int hider = s.topHider(layers, width, height);
     if (hider < 0) {
@@ -656,8 +708,7 @@ bool StageCompositor::compose(int width, int height, uint32_t stageColour, const
         }
         // A frame of one colour over the whole window is shown by a clear: the
         // same pixels for a fraction of a copy's work.
-        float one[3];
-        if (frameCoversWindow && GpuFrameAccess::presentedColour(*gpu, one)) {
+        if (oneColourFrame) {
             glClearColor(one[0], one[1], one[2], 1.0f);
             glClear(GL_COLOR_BUFFER_BIT);
         } else if (hasFrame) {
@@ -674,8 +725,12 @@ bool StageCompositor::compose(int width, int height, uint32_t stageColour, const
     s.shown = {true, width, height, stageColour, gpu, presents, layers};
     // With nothing over the context's frame, its next frames are drawn into
     // the window directly, saving the copy of every frame.
-    if (context && layers.empty() && frameCoversWindow && GpuFrameAccess::canDrawToWindow(*gpu, width, height))
+    if (context && layers.empty() && frameCoversWindow && GpuFrameAccess::canDrawToWindow(*gpu, width, height)) {
         GpuFrameAccess::drawToWindow(*context);
+        // The window holds that frame alone, one colour if a clear put it there.
+        s.windowOneColour = oneColourFrame;
+        if (oneColourFrame) s.windowRgb = {one[0], one[1], one[2]};
+    }
     return true;
 }
 

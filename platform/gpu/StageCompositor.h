@@ -14,10 +14,10 @@
 // its next frames into the window itself (where the window keeps its pixels
 // across a swap), so no copy of each frame is drawn, and a frame like the one
 // the window holds is not drawn at all; layers are then drawn over the frame
-// in the window, and what they cover is kept, so that the frame can be shown
-// again under other layers without a new present. A frame drawn over in the
-// window but never presented is lost: the stage colour shows until the next
-// present.
+// in the window, and what they cover is kept (read back, or only its colour
+// where the frame is one colour), so that the frame can be shown again under
+// other layers without a new present. A frame drawn over in the window but
+// never presented is lost: the stage colour shows until the next present.
 
 #include "platform/display/StageLayer.h"
 
@@ -59,12 +59,16 @@ public:
     uint64_t pictureUploads() const { return uploads_; }
     // How often only the part of the window that layers changed was drawn.
     uint64_t partialComposes() const { return partialComposes_; }
+    // How often window pixels under a layer were read back, to be put back
+    // when the layer moves or goes.
+    uint64_t underReadBacks() const { return underReadBacks_; }
 
 private:
     struct Impl;
     Impl* impl_;
     uint64_t uploads_ = 0;
     uint64_t partialComposes_ = 0;
+    uint64_t underReadBacks_ = 0;
     int width_ = 0, height_ = 0;
 };
 

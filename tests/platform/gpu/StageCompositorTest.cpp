@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -97,6 +99,20 @@ void main() { gl_FragColor = vec4(texture2D(fs0, uv).rgb, 1.0); }
         int w = 0, h = 0;
         EXPECT_TRUE(c.readScreen(rgba, w, h));
         return rgba;
+    }
+
+    // Pixels of width by height (premultiplied BGRA) moved to x, y.
+    static StageLayer layerOf(const std::vector<uint8_t>& bgra, int width, int height, uint64_t id, double x,
+                              double y) {
+        StageLayer l;
+        l.bgra = bgra.data();
+        l.width = width;
+        l.height = height;
+        l.version = 1;
+        l.id = id;
+        l.place.tx = x;
+        l.place.ty = y;
+        return l;
     }
 
     uint32_t composeAndRead(StageCompositor& c, uint32_t colour, const GpuContext* gpu, const StagePicture* pic, int x,
@@ -424,14 +440,7 @@ TEST_F(CompositorTest, WhenOnlyLayersChangeOnlyWhatTheyCoverIsDrawnAgain) {
         green[i + 1] = green[i + 3] = 255;
     }
     auto layer = [](uint64_t id, const std::vector<uint8_t>& px, double x, double y) {
-        StageLayer l;
-        l.bgra = px.data();
-        l.width = l.height = 4;
-        l.version = 1;
-        l.id = id;
-        l.place.tx = x;
-        l.place.ty = y;
-        return l;
+        return layerOf(px, 4, 4, id, x, y);
     };
     std::vector<StageLayer> layers = {layer(1, red, 10, 10), layer(2, green, 30, 10)};
     StageCompositor c;
@@ -507,17 +516,7 @@ TEST_F(CompositorTest, WhatLayersCoverInTheWindowComesBackExactly) {
     // Opaque white layers: one placed texel for pixel, one moved by a part of a
     // pixel (filtered, a pixel more each way), one over the window's corner.
     std::vector<uint8_t> white(6 * 5 * 4, 255);
-    auto layer = [&](uint64_t id, double x, double y) {
-        StageLayer l;
-        l.bgra = white.data();
-        l.width = 6;
-        l.height = 5;
-        l.version = 1;
-        l.id = id;
-        l.place.tx = x;
-        l.place.ty = y;
-        return l;
-    };
+    auto layer = [&](uint64_t id, double x, double y) { return layerOf(white, 6, 5, id, x, y); };
     std::vector<StageLayer> layers = {layer(1, 3, 4), layer(2, 20.5, 30.25), layer(3, 61, -2)};
     ASSERT_TRUE(c.compose(64, 48, 0x336699, gpu, layers));
     std::vector<uint8_t> covered = screen(c);
@@ -534,6 +533,141 @@ TEST_F(CompositorTest, WhatLayersCoverInTheWindowComesBackExactly) {
     ASSERT_TRUE(c.compose(64, 48, 0x336699, gpu, std::vector<StageLayer>{}));
     EXPECT_EQ(screen(c), pattern);
     EXPECT_TRUE(GpuFrameAccess::drawsToWindow(*gpu));
+}
+
+// What layers over the context's frame in the window cover comes back
+// exactly as the frame under them changes: read back over a drawn frame, put
+// back by a clear with nothing read back over a frame of one colour, and
+// right through each way from one to the other, out of the window and back.
+TEST_F(CompositorTest, WhatLayersCoverComesBackExactlyAsTheFrameUnderThemChanges) {
+    StageCompositor c;
+    GpuContext* gpu = drawingIntoTheWindow(c);
+    ASSERT_NE(gpu, nullptr);
+    // An opaque brown 6 by 5 ring, a colour no frame has, see-through inside:
+    // in its box what lies under it shows.
+    const uint8_t brown[4] = {0x80, 0x40, 0x20, 0xFF};  // RGBA
+    std::vector<uint8_t> ring(6 * 5 * 4, 0);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 6; ++x)
+            if (x == 0 || x == 5 || y == 0 || y == 4) {
+                uint8_t* p = &ring[(static_cast<size_t>(y) * 6 + x) * 4];
+                p[0] = brown[2], p[1] = brown[1], p[2] = brown[0], p[3] = brown[3];
+            }
+    auto layer = [&](uint64_t id, int x, int y) { return layerOf(ring, 6, 5, id, x, y); };
+    auto fill = [](float r, float g, float b) {
+        std::vector<uint8_t> rgba(64 * 48 * 4, 255);
+        for (size_t i = 0; i < rgba.size(); i += 4)
+            rgba[i] = static_cast<uint8_t>(r * 255), rgba[i + 1] = static_cast<uint8_t>(g * 255),
+            rgba[i + 2] = static_cast<uint8_t>(b * 255);
+        return rgba;
+    };
+    std::vector<uint8_t> frame = fill(1, 0, 0);  // what the context presented last, RGBA rows top first
+    std::vector<StageLayer> layers;
+    int width = 64;
+    auto oneColour = [&](float r, float g, float b) {
+        gpu->clear(r, g, b, 1);
+        gpu->present();
+        frame = fill(r, g, b);
+    };
+    auto drawn = [&](int seed) {
+        frame = drawPattern(*gpu, seed);
+        gpu->present();
+    };
+    // Blending that reads the target's alpha sends the context back to its
+    // buffers for good; a new one comes back into the window.
+    auto leave = [&] { gpu->setBlendFactors("sourceAlpha", "oneMinusDestinationAlpha"); };
+    auto newContext = [&](bool lost) {
+        if (lost)
+            GpuSlot::first().loseContext();
+        else
+            GpuSlot::first().reset();
+        gpu = context();
+        if (gpu) gpu->configureBackBuffer(64, 48, 0, false);
+    };
+    auto moveTo = [&](size_t i, int x, int y) {
+        layers[i].place.tx = x;
+        layers[i].place.ty = y;
+    };
+    // The frame in the window's width, with the rings over it.
+    auto expected = [&] {
+        std::vector<uint8_t> rgba(static_cast<size_t>(width) * 48 * 4);
+        for (int y = 0; y < 48; ++y)
+            std::copy_n(&frame[static_cast<size_t>(y) * 64 * 4], width * 4, &rgba[static_cast<size_t>(y) * width * 4]);
+        for (const StageLayer& l : layers)
+            for (int v = 0; v < l.height; ++v)
+                for (int u = 0; u < l.width; ++u) {
+                    const int x = static_cast<int>(l.place.tx) + u, y = static_cast<int>(l.place.ty) + v;
+                    if (ring[(static_cast<size_t>(v) * 6 + u) * 4 + 3] && x >= 0 && x < width && y >= 0 && y < 48)
+                        std::copy_n(brown, 4, &rgba[(static_cast<size_t>(y) * width + x) * 4]);
+                }
+        return rgba;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> make;
+        bool inWindow, readsBack;
+    } steps[] = {
+        {"a white frame, a ring comes", [&] { oneColour(1, 1, 1), layers = {layer(1, 3, 4)}; }, true, false},
+        {"a white frame, the ring moved", [&] { oneColour(1, 1, 1), moveTo(0, 10, 4); }, true, false},
+        {"no new frame, the ring moved", [&] { moveTo(0, 12, 6); }, true, false},
+        {"no new frame, a second ring", [&] { layers.push_back(layer(2, 40, 30)); }, true, false},
+        {"no new frame, the first ring gone", [&] { layers.erase(layers.begin()); }, true, false},
+        {"a blue frame, the ring moved", [&] { oneColour(0, 0, 1), moveTo(0, 42, 31); }, true, false},
+        {"no new frame, the ring moved over the blue frame", [&] { moveTo(0, 44, 33); }, true, false},
+        {"a drawn frame, the ring moved", [&] { drawn(1), moveTo(0, 5, 5); }, true, true},
+        {"no new frame, the ring moved over the drawn frame", [&] { moveTo(0, 7, 6); }, true, true},
+        {"a blue frame again, over the drawn one", [&] { oneColour(0, 0, 1); }, true, false},
+        {"no new frame, the ring moved over the blue frame", [&] { moveTo(0, 9, 8); }, true, false},
+        {"a drawn frame, the ring gone", [&] { drawn(2), layers.clear(); }, true, false},
+        {"no new frame, a ring comes over the drawn frame", [&] { layers = {layer(1, 30, 20)}; }, true, true},
+        {"the context leaves the window over the drawn frame, the ring moved", [&] { leave(), moveTo(0, 32, 22); },
+         false, false},
+        {"a new context's drawn frame alone", [&] { newContext(false), drawn(3), layers.clear(); }, true, false},
+        {"a white frame, a ring comes", [&] { oneColour(1, 1, 1), layers = {layer(1, 20, 10)}; }, true, false},
+        {"the context leaves the window over the white frame, the ring moved", [&] { leave(), moveTo(0, 21, 12); },
+         false, false},
+        {"a new context's drawn frame alone", [&] { newContext(false), drawn(4), layers.clear(); }, true, false},
+        {"no new frame, a ring comes over the drawn frame", [&] { layers = {layer(1, 50, 2)}; }, true, true},
+        {"a white frame", [&] { oneColour(1, 1, 1); }, true, false},
+        {"the window narrower", [&] { width = 60; }, false, false},
+        {"as wide as the frame, a green frame, the ring gone", [&] { width = 64, oneColour(0, 1, 0), layers.clear(); },
+         true, false},
+        {"no new frame, a ring comes over the green frame", [&] { layers = {layer(1, 8, 40)}; }, true, false},
+        {"the driver context lost, a white frame under the ring", [&] { newContext(true), oneColour(1, 1, 1); }, false,
+         false},
+        {"the ring gone", [&] { layers.clear(); }, true, false},
+        {"no new frame, a ring comes", [&] { layers = {layer(1, 0, 0)}; }, true, false},
+        {"a white frame, the ring moved", [&] { oneColour(1, 1, 1), moveTo(0, 59, 44); }, true, false},
+    };
+    for (const Step& k : steps) {
+        k.make();
+        ASSERT_NE(gpu, nullptr) << k.what;
+        const uint64_t reads = c.underReadBacks();
+        EXPECT_TRUE(c.compose(width, 48, 0x336699, gpu, layers)) << k.what;
+        EXPECT_EQ(GpuFrameAccess::drawsToWindow(*gpu), k.inWindow) << k.what;
+        EXPECT_EQ(c.underReadBacks() > reads, k.readsBack) << k.what;
+        EXPECT_EQ(screen(c), expected()) << k.what;
+    }
+
+    // Frames of one colour in a row with a ring turning over them, as while
+    // the program starts, in a colour between byte values: nothing read
+    // back, and with the ring gone and no new frame, the window is that
+    // colour all over, as its clear made it.
+    const uint64_t reads = c.underReadBacks();
+    layers = {layer(1, 30, 20)};
+    for (int turn = 0; turn < 20; ++turn) {
+        gpu->clear(0.3, 0.551, 0.7, 1);
+        gpu->present();
+        const double a = turn * 0.3;
+        layers[0].place = {std::cos(a), std::sin(a), -std::sin(a), std::cos(a), 30.0 + turn, 20.0};
+        ASSERT_TRUE(c.compose(64, 48, 0x336699, gpu, layers)) << turn;
+    }
+    EXPECT_EQ(c.underReadBacks(), reads);
+    ASSERT_TRUE(c.compose(64, 48, 0x336699, gpu, std::vector<StageLayer>{}));
+    const std::vector<uint8_t> shown = screen(c);
+    std::vector<uint8_t> allOneColour(shown.size());
+    for (size_t i = 0; i < allOneColour.size(); i += 4) std::copy_n(&shown[0], 4, &allOneColour[i]);
+    EXPECT_EQ(shown, allOneColour);
 }
 
 // In the window a frame that is only a clear is put there by the compositor
