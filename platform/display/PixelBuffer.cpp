@@ -18,6 +18,7 @@ namespace platform {
 using pixels::premultiply;
 using pixels::unpremultiply;
 
+// clang-format off
 PLATFORM_DEFINE_CLASS_NAMED(PixelBuffer, "platform.display", "PixelBuffer",
     b.property<&PixelBuffer::width>("width");
     b.property<&PixelBuffer::height>("height");
@@ -36,6 +37,7 @@ PLATFORM_DEFINE_CLASS_NAMED(PixelBuffer, "platform.display", "PixelBuffer",
     b.method<&PixelBuffer::draw>("draw");
     b.method<&PixelBuffer::applyFilter>("applyFilter");
 )
+// clang-format on
 
 namespace {
 // Integer pixel span of a rectangle: from floor(x) to floor(x + width).
@@ -83,6 +85,16 @@ bool reachOf(const DisplayObject& o, const Affine& toDevice, Box& out) {
     out.add(r);
     return true;
 }
+// The pixels an in-place draw checks at once, and whether all of a run
+// are zero or opaque, their own premultiplied form: of a fixed length and
+// without branches, so that the check is vectorized.
+constexpr int self_run = 32;
+bool selfPremultiplied(const uint32_t* p) {
+    uint32_t other = 0;
+    for (int i = 0; i < self_run; ++i)
+        other |= static_cast<uint32_t>(p[i] != 0) & static_cast<uint32_t>(p[i] < 0xFF000000u);
+    return other == 0;
+}
 }  // namespace
 
 // The cached premultiplied surface of a buffer.
@@ -126,16 +138,16 @@ struct PixelBufferSurface {
         b.surfaceVersion_ = b.version_;
         return s;
     }
-    // The surface a draw into b works on in place: the current one, or a
-    // new one of zeros for a clear buffer. Null when there is neither (or the
-    // surface's rows are not the buffer's).
-    static cairo_surface_t* workOn(const PixelBuffer& b) {
+    // The surface a draw into b works on in place: the current one, or
+    // (when `make`) a new one of zeros for a clear buffer. Null when there is
+    // neither (or the surface's rows are not the buffer's).
+    static cairo_surface_t* workOn(const PixelBuffer& b, bool make) {
         auto* s = static_cast<cairo_surface_t*>(b.surface_);
         if (s && b.surfaceVersion_ == b.version_) {
             cairo_surface_flush(s);
             return s;
         }
-        if (!b.clear_) return nullptr;
+        if (!make || !b.clear_) return nullptr;
         drop(b);
         s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, b.width_, b.height_);
         if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_stride(s) != b.width_ * 4) {
@@ -354,12 +366,36 @@ struct RunConversion {
 void PixelBuffer::draw(const Ref<Object>& source, const Ref<Matrix>& matrix, const Ref<ColorTransform>& ct,
                        const std::string& blendMode, const Ref<Rectangle>& clipRect, bool smoothing,
                        const std::string& quality) {
-    drawClipped(source, matrix, ct, blendMode, clipRect, smoothing, quality, nullptr);
+    drawClipped(source, matrix, ct, blendMode, clipRect, smoothing, quality, nullptr, {0, 0, width_, height_},
+                !transparent_);
 }
 
 void PixelBuffer::drawWithin(const std::vector<PixelRect>& region, const Ref<Object>& source, const Ref<Matrix>& matrix,
                              bool smoothing, const std::string& quality) {
-    drawClipped(source, matrix, nullptr, "normal", nullptr, smoothing, quality, &region);
+    drawClipped(source, matrix, nullptr, "normal", nullptr, smoothing, quality, &region, {0, 0, width_, height_},
+                !transparent_);
+}
+
+void PixelBuffer::drawIn(const PixelRect& area, bool opaque, const Ref<Object>& source, const Ref<Matrix>& matrix,
+                         const Ref<Rectangle>& clipRect, bool smoothing, const std::string& quality,
+                         const std::vector<PixelRect>* region) {
+    if (area.w <= 0 || area.h <= 0 || area.x < 0 || area.y < 0 || area.x > width_ - area.w || area.y > height_ - area.h)
+        return;
+    if (opaque && transparent_) {
+        // The pixels of an opaque buffer are opaque, and their own
+        // premultiplied form.
+        bool made = false;
+        for (int y = 0; y < area.h; ++y) {
+            uint32_t* row = pixels_.data() + static_cast<size_t>(area.y + y) * width_ + area.x;
+            for (int x = 0; x < area.w; ++x)
+                if (row[x] < 0xFF000000u) {
+                    row[x] |= 0xFF000000u;
+                    made = true;
+                }
+        }
+        if (made) changed();
+    }
+    drawClipped(source, matrix, nullptr, "normal", clipRect, smoothing, quality, region, area, opaque || !transparent_);
 }
 
 std::vector<PixelRect> PixelBuffer::notOpaqueIn(int width, int height, int x, int y) const {
@@ -425,7 +461,8 @@ std::vector<PixelRect> PixelBuffer::notOpaqueIn(int width, int height, int x, in
 
 void PixelBuffer::drawClipped(const Ref<Object>& source, const Ref<Matrix>& matrix, const Ref<ColorTransform>& ct,
                               const std::string& blendMode, const Ref<Rectangle>& clipRect, bool smoothing,
-                              const std::string& quality, const std::vector<PixelRect>* region) {
+                              const std::string& quality, const std::vector<PixelRect>* region, const PixelRect& area,
+                              bool opaque) {
     if (!source || disposed()) return;
     auto* object = dynamic_cast<DisplayObject*>(source.get());
     auto* buffer = dynamic_cast<PixelBuffer*>(source.get());
@@ -438,14 +475,17 @@ void PixelBuffer::drawClipped(const Ref<Object>& source, const Ref<Matrix>& matr
     Affine m = matrix ? Affine::of(*matrix) : Affine{};
     Ref<DisplayObject> drawn =
         object ? Ref<DisplayObject>(object) : make<Bitmap>(Ref<PixelBuffer>(buffer), "never", smoothing);
-    // Only the part of the buffer the drawing can reach is converted and
+    // From here on everything is in the area's coordinates: the area is
+    // drawn as a buffer of its own would be, which the whole buffer is.
+    const int W = area.w, H = area.h;
+    const bool wholeBuffer = area.x == 0 && area.y == 0 && W == width_ && H == height_;
+    // Only the part of the area the drawing can reach is converted and
     // composed: a small source drawn into a large buffer costs what it covers.
-    Span reach{0, 0, width_, height_};
+    Span reach{0, 0, W, H};
     Box box;
     if (blendMode != "alpha" && reachOf(*drawn, m, box)) {
         reach = box.empty() ? Span{}
-                            : clipTo(spanOf(*Rectangle::of(box.x0, box.y0, box.width() + 1, box.height() + 1)), width_,
-                                     height_);
+                            : clipTo(spanOf(*Rectangle::of(box.x0, box.y0, box.width() + 1, box.height() + 1)), W, H);
     }
     if (clipRect) {
         // Partly covered pixels at the clip's edges count.
@@ -457,45 +497,93 @@ void PixelBuffer::drawClipped(const Ref<Object>& source, const Ref<Matrix>& matr
     std::vector<Span> parts;
     if (region) {
         for (const PixelRect& r : *region)
-            if (Span p = clipTo({r.x, r.y, r.w, r.h}, width_, height_); p.w > 0 && p.h > 0) parts.push_back(p);
+            if (Span p = clipTo({r.x, r.y, r.w, r.h}, W, H); p.w > 0 && p.h > 0) parts.push_back(p);
     } else if (reach.w > 0 && reach.h > 0) {
         parts.push_back(reach);
     }
     if (parts.empty()) return;
-    const bool whole = region || (reach.x == 0 && reach.y == 0 && reach.w == width_ && reach.h == height_);
+    const bool whole = region || (reach.x == 0 && reach.y == 0 && reach.w == W && reach.h == H);
+    // The area's pixels, and the premultiplied form the drawing works on
+    // (rows `stride` pixels apart).
+    uint32_t* const pixels = pixels_.data() + static_cast<size_t>(area.y) * width_ + area.x;
+    uint32_t* target = pixels;
+    size_t stride = static_cast<size_t>(width_);
+    // fn(pixels, work, n) for each row of each part.
     auto eachRow = [&](auto&& fn) {
         for (const Span& part : parts)
-            for (int y = part.y; y < part.y + part.h; ++y) {
-                const size_t from = static_cast<size_t>(y) * width_ + part.x;
-                fn(from, from + part.w);
-            }
+            for (int y = part.y; y < part.y + part.h; ++y)
+                fn(pixels + static_cast<size_t>(y) * width_ + part.x, target + static_cast<size_t>(y) * stride + part.x,
+                   part.w);
     };
 
     // An opaque buffer is its own premultiplied surface. A transparent one
-    // is drawn on a premultiplied copy, and pixels the drawing left as they
-    // were keep their straight values. The copy is the buffer's own kept
-    // surface when it has a current one, or when it is clear, unless a bitmap
-    // shows the buffer (the drawing may then read it). Otherwise it is one
-    // kept between draws for the program (draws run on the main thread); a
-    // draw made while another is under way gets its own.
-    cairo_surface_t* kept = transparent_ && shownBy_ == 0 ? PixelBufferSurface::workOn(*this) : nullptr;
-    std::vector<uint32_t> own;
-    bool useShared = transparent_ && !kept && !sharedInUse;
-    std::vector<uint32_t>& copy = useShared ? shared : own;
-    uint32_t* target = pixels_.data();
-    if (kept) {
-        target = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(kept));
-    } else if (transparent_) {
-        if (useShared) sharedInUse = true;
-        if (copy.size() < pixels_.size()) copy.resize(pixels_.size());
-        RunConversion<premultiply> toWork;
-        eachRow([&](size_t a, size_t b) {
-            if (clear_)
-                std::fill(copy.begin() + static_cast<ptrdiff_t>(a), copy.begin() + static_cast<ptrdiff_t>(b), 0u);
-            else
-                for (size_t i = a; i < b; ++i) copy[i] = toWork(pixels_[i]);
+    // is drawn on a premultiplied form, and pixels the drawing left as they
+    // were keep their straight values. The form is the buffer's own kept
+    // surface when it has a current one, or when the whole buffer is drawn
+    // on and it is clear, unless a bitmap shows the buffer (the drawing may
+    // then read it).
+    cairo_surface_t* kept = !opaque && shownBy_ == 0 ? PixelBufferSurface::workOn(*this, wholeBuffer) : nullptr;
+    // Else an area is drawn where it stands when it can be: zero and opaque
+    // pixels are their own premultiplied form, and the few others are
+    // premultiplied in place and remembered, so that those the drawing
+    // leaves as they were get their straight values back. Too many of them
+    // (or parts that overlap) take a copy.
+    struct Straight {
+        uint32_t* at;
+        uint32_t was;
+    };
+    std::vector<Straight> straight;
+    bool inPlace = !opaque && !kept && !wholeBuffer && shownBy_ == 0;
+    for (size_t i = 0; inPlace && i < parts.size(); ++i)
+        for (size_t j = i + 1; inPlace && j < parts.size(); ++j)
+            inPlace = intersect(parts[i], parts[j]).w == 0 || intersect(parts[i], parts[j]).h == 0;
+    if (inPlace && !clear_) {
+        size_t covered = 0;
+        for (const Span& part : parts) covered += static_cast<size_t>(part.w) * part.h;
+        const size_t most = covered / 8;
+        eachRow([&](uint32_t* px, uint32_t*, int n) {
+            for (int run = 0; inPlace && run < n; run += self_run) {
+                const int end = std::min(n, run + self_run);
+                if (end - run == self_run && selfPremultiplied(px + run)) continue;
+                for (int i = run; i < end; ++i) {
+                    const uint32_t p = px[i];
+                    if (p == 0 || p >> 24 == 255) continue;
+                    if (straight.size() == most) {
+                        inPlace = false;
+                        break;
+                    }
+                    straight.push_back({px + i, p});
+                    px[i] = premultiply(p);
+                }
+            }
         });
+        if (!inPlace) {
+            for (const Straight& s : straight) *s.at = s.was;
+            straight.clear();
+        }
+    }
+    // Otherwise the form is a copy of the area kept between draws for the
+    // program (draws run on the main thread); a draw made while another is
+    // under way gets its own.
+    std::vector<uint32_t> own;
+    bool useShared = !opaque && !kept && !inPlace && !sharedInUse;
+    std::vector<uint32_t>& copy = useShared ? shared : own;
+    if (kept) {
+        target = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(kept)) +
+                 static_cast<size_t>(area.y) * width_ + area.x;
+    } else if (!opaque && !inPlace) {
+        if (useShared) sharedInUse = true;
+        const size_t need = static_cast<size_t>(W) * H;
+        if (copy.size() < need) copy.resize(need);
         target = copy.data();
+        stride = static_cast<size_t>(W);
+        RunConversion<premultiply> toWork;
+        eachRow([&](const uint32_t* px, uint32_t* work, int n) {
+            if (clear_)
+                std::fill_n(work, n, 0u);
+            else
+                for (int i = 0; i < n; ++i) work[i] = toWork(px[i]);
+        });
     }
     RenderContext ctx;
     ctx.antialias = q == "low" ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_DEFAULT;
@@ -504,13 +592,14 @@ void PixelBuffer::drawClipped(const Ref<Object>& source, const Ref<Matrix>& matr
     opts.colour = ct.get();
     opts.blendMode = blendMode;
     for (const Span& part : parts) {
-        const Span on = region ? part : Span{0, 0, width_, height_};
-        const bool all = on.x == 0 && on.y == 0 && on.w == width_ && on.h == height_;
+        const Span on = region ? part : Span{0, 0, W, H};
+        const bool all = on.x == 0 && on.y == 0 && on.w == W && on.h == H;
         cairo_surface_t* surf =
-            kept && all ? cairo_surface_reference(kept)
-                        : cairo_image_surface_create_for_data(
-                              reinterpret_cast<unsigned char*>(target + static_cast<size_t>(on.y) * width_ + on.x),
-                              CAIRO_FORMAT_ARGB32, on.w, on.h, width_ * 4);
+            kept && all && wholeBuffer
+                ? cairo_surface_reference(kept)
+                : cairo_image_surface_create_for_data(
+                      reinterpret_cast<unsigned char*>(target + static_cast<size_t>(on.y) * stride + on.x),
+                      CAIRO_FORMAT_ARGB32, on.w, on.h, static_cast<int>(stride * 4));
         if (!all) cairo_surface_set_device_offset(surf, -on.x, -on.y);
         cairo_t* cr = cairo_create(surf);
         // Outside the reach the copy holds nothing of this buffer, so nothing
@@ -529,32 +618,56 @@ void PixelBuffer::drawClipped(const Ref<Object>& source, const Ref<Matrix>& matr
         cairo_surface_flush(surf);
         cairo_surface_destroy(surf);
     }
-    if (transparent_) {
-        const uint32_t* work = target;
+    if (inPlace) {
+        // What the copy's way below comes to, on the one form: a remembered
+        // pixel the drawing left as it was is its straight self again.
+        RunConversion<unpremultiply> back;
+        auto next = straight.begin();
+        eachRow([&](uint32_t* px, uint32_t*, int n) {
+            for (int run = 0; run < n; run += self_run) {
+                const int end = std::min(n, run + self_run);
+                // Zero and opaque pixels are their own straight form too.
+                if (end - run == self_run && (next == straight.end() || next->at >= px + end) &&
+                    selfPremultiplied(px + run))
+                    continue;
+                for (int i = run; i < end; ++i) {
+                    const uint32_t w = px[i];
+                    const bool remembered = next != straight.end() && next->at == px + i;
+                    const uint32_t was = remembered ? (next++)->was : 0;
+                    if (w >> 24 == 255) continue;
+                    if (remembered && w == premultiply(was)) {
+                        px[i] = was;
+                        continue;
+                    }
+                    if (const uint32_t v = back(w); v != w) px[i] = v;
+                }
+            }
+        });
+    } else if (!opaque) {
         RunConversion<premultiply> before;
         RunConversion<unpremultiply> back;
         const bool wasClear = clear_;
-        eachRow([&](size_t a, size_t b) {
-            for (size_t i = a; i < b; ++i) {
+        eachRow([&](uint32_t* px, uint32_t* work, int n) {
+            for (int i = 0; i < n; ++i) {
                 const uint32_t w = work[i];
                 // An opaque pixel is its own straight form.
                 if (w >> 24 == 255) {
-                    pixels_[i] = w;
+                    px[i] = w;
                     continue;
                 }
-                if (w == (wasClear ? 0u : before(pixels_[i]))) continue;
-                pixels_[i] = back(w);
+                if (w == (wasClear ? 0u : before(px[i]))) continue;
+                px[i] = back(w);
                 // The kept surface stays the premultiplied form of the
                 // pixels: premultiplying an unpremultiplied pixel gives it
                 // back whenever no colour exceeds its alpha.
-                if (kept && !pixels::validPremultiplied(w)) target[i] = premultiply(pixels_[i]);
+                if (kept && !pixels::validPremultiplied(w)) work[i] = premultiply(px[i]);
             }
         });
         if (kept) cairo_surface_mark_dirty(kept);
         if (useShared) sharedInUse = false;
     } else {
-        eachRow([&](size_t a, size_t b) {
-            for (size_t i = a; i < b; ++i) pixels_[i] |= 0xFF000000u;
+        eachRow([](uint32_t* px, uint32_t*, int n) {
+            for (int i = 0; i < n; ++i) px[i] |= 0xFF000000u;
         });
     }
     changed();

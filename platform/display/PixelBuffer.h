@@ -78,6 +78,15 @@ public:
     // whole buffer when the source reaches all of it; nothing else changes.
     void drawWithin(const std::vector<PixelRect>& region, const Ref<Object>& source, const Ref<Matrix>& matrix,
                     bool smoothing, const std::string& quality);
+    // draw() (or drawWithin() of `region`) into `area` of this buffer as
+    // into a buffer of the area's size of its own, laid there: the matrix,
+    // clipRect and region are in the area's coordinates, and nothing outside
+    // the area is read or written. The pixels come out as that buffer's
+    // would: transparent, or, when `opaque`, opaque (the area's alpha is
+    // made 0xFF first). An area not wholly inside the buffer draws nothing.
+    void drawIn(const PixelRect& area, bool opaque, const Ref<Object>& source, const Ref<Matrix>& matrix,
+                const Ref<Rectangle>& clipRect, bool smoothing, const std::string& quality,
+                const std::vector<PixelRect>* region = nullptr);
     // Where this buffer, laid with its top-left pixel at (x, y) on an area
     // of width x height, leaves a pixel of the area without an opaque pixel
     // over it: rectangles apart from one another, top to bottom.
@@ -136,7 +145,8 @@ private:
     bool clipCopy(int& sx, int& sy, int& w, int& h, int& dx, int& dy, const PixelBuffer& src) const;
     void drawClipped(const Ref<Object>& source, const Ref<Matrix>& matrix, const Ref<ColorTransform>& colorTransform,
                      const std::string& blendMode, const Ref<Rectangle>& clipRect, bool smoothing,
-                     const std::string& quality, const std::vector<PixelRect>* region);
+                     const std::string& quality, const std::vector<PixelRect>* region, const PixelRect& area,
+                     bool opaque);
     int width_ = 0, height_ = 0;
     bool transparent_ = true;
     // Every pixel is still the zero it was made with: its premultiplied form

@@ -229,9 +229,7 @@ Ref<AnimationAtlas> TextureManager::buildAtlas(platform::DisplayObject* object, 
         std::optional<RawVertex> raw;
         if (buildTextures) {
             double drawScale = 1;
-            BufferRef bitmap = drawFrame(clip.get(), holder.get(), *frame, m, transparent, tiled, drawScale);
-            sourceRect = addFrame(bitmap.get());
-            bitmap->dispose();
+            sourceRect = captureFrame(clip.get(), holder.get(), *frame, m, transparent, tiled, drawScale);
             if (sourceRect && sheet_) {
                 if (tiled) {
                     sourceRect->x += std::floor(m.x * drawScale);
@@ -310,20 +308,73 @@ TextureManager::RectRef TextureManager::frameRect(platform::Clip* clip, platform
     return r;
 }
 
-TextureManager::BufferRef TextureManager::drawFrame(platform::Clip* clip, platform::DisplayContainer* holder,
-                                                    const Rectangle& frame, const Rectangle& m, bool transparent,
-                                                    bool tiled, double& drawScale) {
+TextureManager::FrameSize TextureManager::frameSize(const Rectangle& frame) {
     // A frame the sheet cannot hold is drawn smaller; its quad keeps the size.
-    drawScale = 1;
+    double drawScale = 1;
     if (frame.width > MAX_TEXTURE_SIZE || frame.height > MAX_TEXTURE_SIZE) {
         drawScale = std::min(MAX_TEXTURE_SIZE / frame.width, MAX_TEXTURE_SIZE / frame.height);
         platform::trace("TextureManager - frame of " + platform::toText(frame.width) + " x " +
                         platform::toText(frame.height) + " scaled by " + platform::toText(drawScale) +
                         " to fit a sheet of " + std::to_string(MAX_TEXTURE_SIZE));
     }
+    return {std::clamp(static_cast<int>(std::ceil(frame.width * drawScale)), 1, MAX_TEXTURE_SIZE),
+            std::clamp(static_cast<int>(std::ceil(frame.height * drawScale)), 1, MAX_TEXTURE_SIZE), drawScale};
+}
+
+TextureManager::RectRef TextureManager::captureFrame(platform::Clip* clip, platform::DisplayContainer* holder,
+                                                     const Rectangle& frame, const Rectangle& m, bool transparent,
+                                                     bool tiled, double& drawScale) {
+    const FrameSize size = frameSize(frame);
+    drawScale = size.scale;
+    // The size is known before the pixels, so the frame is drawn where it goes.
+    const RectRef placed = place(size.width, size.height);
+    if (placed && sheetClean()) {
+        const platform::PixelRect area{static_cast<int>(std::floor(placed->x)), static_cast<int>(std::floor(placed->y)),
+                                       size.width, size.height};
+        if (area.x >= 0 && area.y >= 0 && area.x + area.w <= sheet_->width() && area.y + area.h <= sheet_->height()) {
+            // The place is clear, as a fresh transparent buffer is; drawn on
+            // as opaque, it is made opaque black first, as a fresh opaque one is.
+            drawFrame(clip, holder, frame, m, tiled, size.scale, *sheet_, area, !transparent);
+            cleanVersion_ = sheet_->version();
+            return placed;
+        }
+    }
+    // Drawn apart and merged on, as a frame always was, where the place may
+    // hold something a fresh buffer does not (somebody else wrote on the
+    // sheet) or the sheet would cut it; a frame without a place is drawn all
+    // the same, for what drawing does to the clip.
+    auto bitmap = platform::make<platform::PixelBuffer>(size.width, size.height, transparent, 0);
+    drawFrame(clip, holder, frame, m, tiled, size.scale, *bitmap, {0, 0, size.width, size.height}, !transparent);
+    if (placed) copyFrame(*bitmap, *placed);
+    bitmap->dispose();
+    return placed;
+}
+
+void TextureManager::drawFrame(platform::Clip* clip, platform::DisplayContainer* holder, const Rectangle& frame,
+                               const Rectangle& m, bool tiled, double drawScale, platform::PixelBuffer& target,
+                               const platform::PixelRect& area, bool opaque) {
     const double s = drawScale;
-    const int w = std::clamp(static_cast<int>(std::ceil(frame.width * s)), 1, MAX_TEXTURE_SIZE);
-    const int h = std::clamp(static_cast<int>(std::ceil(frame.height * s)), 1, MAX_TEXTURE_SIZE);
+    const int w = area.w, h = area.h;
+    // Every draw and copy stays inside the area, cut at its edges as a
+    // buffer of its own would cut it.
+    const auto draw = [&](const Ref<platform::Object>& source, const Ref<platform::Matrix>& matrix,
+                          const RectRef& clipRect, bool smoothing, const std::string& quality,
+                          const std::vector<platform::PixelRect>* region = nullptr) {
+        target.drawIn(area, opaque, source, matrix, clipRect, smoothing, quality, region);
+    };
+    const auto mergeWithin = [&](int sx, int sy, int sw, int sh, int dx, int dy) {
+        const int x0 = std::max(0, sx), y0 = std::max(0, sy);
+        dx += x0 - sx;
+        dy += y0 - sy;
+        sw = std::min(w, sx + sw) - x0;
+        sh = std::min(h, sy + sh) - y0;
+        const int tx = std::max(0, dx), ty = std::max(0, dy);
+        sw = std::min(w, dx + sw) - tx;
+        sh = std::min(h, dy + sh) - ty;
+        if (sw <= 0 || sh <= 0) return;
+        target.copyPixels(&target, Rectangle::of(area.x + x0 + (tx - dx), area.y + y0 + (ty - dy), sw, sh),
+                          platform::make<platform::Point>(area.x + tx, area.y + ty), true);
+    };
 
     // 1. A filter child lends its filters for the frame and stays hidden.
     const Ref<platform::Array> ownFilters = clip->filters();
@@ -337,8 +388,7 @@ TextureManager::BufferRef TextureManager::drawFrame(platform::Clip* clip, platfo
         HClip::addOver(mask, clip);
         clip->setMask(Ref<platform::DisplayObject>(mask));
     }
-    // 3.
-    auto bitmap = platform::make<platform::PixelBuffer>(w, h, transparent, 0);
+    // 3. The frame's buffer is the target's area.
     // 4. With a frame child only the frame child's area is drawn for real.
     RectRef drawClip;
     if (platform::DisplayObject* frameChild = getFrame(clip))
@@ -351,7 +401,7 @@ TextureManager::BufferRef TextureManager::drawFrame(platform::Clip* clip, platfo
     // 6-7. Three faint draws around the frame keep the edge pixels from
     // fading into black where the texture is sampled between texels; then
     // the real draw. Each draw of the holder passes over the whole frame
-    // buffer, so where the copy is one unrotated picture the three faint
+    // area, so where the copy is one unrotated picture the three faint
     // copies are laid under it and drawn with it in one pass.
     const double alpha = drawn->alpha();
     const double faint = std::min(alpha, 0.02);
@@ -371,8 +421,8 @@ TextureManager::BufferRef TextureManager::drawFrame(platform::Clip* clip, platfo
             halo->addChild(b);
         }
         // Where the real picture lands opaque on whole pixels it is all that
-        // shows, so the halo goes only where it does not: on the fresh
-        // buffer, drawing the halo first and the holder after comes to the
+        // shows, so the halo goes only where it does not: on the clear
+        // area, drawing the halo first and the holder after comes to the
         // one draw of both. Each rectangle of that region is a draw of its
         // own, so only a picture that covers the buffer and leaves a few
         // (a full-screen background) takes this way.
@@ -387,41 +437,37 @@ TextureManager::BufferRef TextureManager::drawFrame(platform::Clip* clip, platfo
             }
         const bool split = !haloRegion.empty();
         if (drawClip) {
-            bitmap->draw(Ref<platform::Object>(halo), real, nullptr, "normal", nullptr, false, "low");
+            draw(Ref<platform::Object>(halo), real, nullptr, false, "low");
         } else if (split) {
-            bitmap->drawWithin(haloRegion, Ref<platform::Object>(halo), real, false,
-                               application::global::E::quality_capture());
+            draw(Ref<platform::Object>(halo), real, nullptr, false, application::global::E::quality_capture(),
+                 &haloRegion);
         } else {
             holder->addChildAt(halo, 0);
         }
-        bitmap->draw(Ref<platform::Object>(holder), real, nullptr, "normal", drawClip, s != 1,
-                     application::global::E::quality_capture());
+        draw(Ref<platform::Object>(holder), real, drawClip, s != 1, application::global::E::quality_capture());
         if (!drawClip && !split) holder->removeChild(halo.get());
     } else {
         drawn->setAlpha(faint);
         for (double angle : {30.0, 150.0, 270.0}) {
             auto p = offset(angle);
             auto matrix = platform::make<platform::Matrix>(s, 0, 0, s, (-frame.x - p->x) * s, (-frame.y - p->y) * s);
-            bitmap->draw(Ref<platform::Object>(holder), matrix, nullptr, "normal", nullptr, false, "low");
+            draw(Ref<platform::Object>(holder), matrix, nullptr, false, "low");
         }
         drawn->setAlpha(alpha);
-        bitmap->draw(Ref<platform::Object>(holder), real, nullptr, "normal", drawClip, true,
-                     application::global::E::quality_capture());
+        draw(Ref<platform::Object>(holder), real, drawClip, true, application::global::E::quality_capture());
     }
     // Tiles: the outer rows and columns are continued one pixel into the margins.
     if (tiled) {
         const int l = static_cast<int>(m.x * s), t = static_cast<int>(m.y * s);
         const int r = static_cast<int>(m.width * s), b = static_cast<int>(m.height * s);
-        const platform::PixelBuffer* self = bitmap.get();
-        bitmap->copyPixels(self, Rectangle::of(l, 0, 1, h), platform::make<platform::Point>(l - 1, 0), true);
-        bitmap->copyPixels(self, Rectangle::of(w - r - 1, 0, 1, h), platform::make<platform::Point>(w - r, 0), true);
-        bitmap->copyPixels(self, Rectangle::of(0, t, w, 1), platform::make<platform::Point>(0, t - 1), true);
-        bitmap->copyPixels(self, Rectangle::of(0, h - b - 1, w, 1), platform::make<platform::Point>(0, h - b), true);
+        mergeWithin(l, 0, 1, h, l - 1, 0);
+        mergeWithin(w - r - 1, 0, 1, h, w - r, 0);
+        mergeWithin(0, t, w, 1, 0, t - 1);
+        mergeWithin(0, h - b - 1, w, 1, 0, h - b);
     }
     // 8. The clip takes its copy's place again, keeping its own scale.
     if (copy) HClip::replace(clip, copy.get(), true, true, false);
     if (filterChild) clip->setFilters(ownFilters);
-    return bitmap;
 }
 
 Ref<AnimationAtlas> TextureManager::addField(platform::TextField* field, const std::string& characters,
@@ -593,17 +639,22 @@ std::vector<TextureManager::CycleSpan> TextureManager::cycleSpans(
 
 TextureManager::RectRef TextureManager::addFrame(const platform::PixelBuffer* bitmap) {
     if (!bitmap || bitmap->disposed() || destroyed_) return nullptr;
+    RectRef placed = place(bitmap->width(), bitmap->height());
+    if (placed) copyFrame(*bitmap, *placed);
+    return placed;
+}
+
+TextureManager::RectRef TextureManager::place(int width, int height) {
     // A packer made for a sheet at least as large as the frame places the
     // first frame, so the second round always succeeds.
     for (int round = 0; round < 2; ++round) {
         if (!sheet_) {
-            createBlankDataForBitmap(*bitmap);
+            createBlankData(std::max(width, defaultWidth_), std::max(height, defaultHeight_));
             packers.push_back(platform::make<TexturePacker>(sheet_->width(), sheet_->height(), false,
                                                             platform::make<platform::Bag>()));
         }
-        RectRef placed = packer()->add(*Rectangle::of(0, 0, bitmap->width(), bitmap->height()));
+        RectRef placed = packer()->add(*Rectangle::of(0, 0, width, height));
         if (placed) {
-            sheet_->copyPixels(bitmap, bitmap->rect(), platform::make<platform::Point>(placed->x, placed->y), true);
             right_ = std::max(right_, static_cast<int>(std::ceil(placed->right())));
             bottom_ = std::max(bottom_, static_cast<int>(std::ceil(placed->bottom())));
             return placed;
@@ -612,6 +663,12 @@ TextureManager::RectRef TextureManager::addFrame(const platform::PixelBuffer* bi
         uploadCurrentBufferToTexture(true);
     }
     return nullptr;
+}
+
+void TextureManager::copyFrame(const platform::PixelBuffer& bitmap, const Rectangle& placed) {
+    const bool clean = sheetClean();
+    sheet_->copyPixels(&bitmap, bitmap.rect(), platform::make<platform::Point>(placed.x, placed.y), true);
+    if (clean) cleanVersion_ = sheet_->version();
 }
 
 platform::DisplayObject* TextureManager::getFrame(const platform::DisplayContainer* clip) {
@@ -847,19 +904,23 @@ TextureManager::BufferRef TextureManager::pixelsOf(const std::vector<uint8_t>& b
 
 void TextureManager::closeSheet(bool shownWhole) {
     if (sheet_) {
-        if (shownWhole)
+        if (shownWhole) {
             sheet_->dispose();
-        else
-            spareOrDispose(std::move(sheet_), right_, bottom_);
+        } else {
+            // Asked before the sheet is moved into the call.
+            const bool clean = sheetClean();
+            spareOrDispose(std::move(sheet_), right_, bottom_, clean);
+        }
     }
     right_ = bottom_ = 0;
     sheet_ = nullptr;
 }
 
-void TextureManager::spareOrDispose(BufferRef sheet, int right, int bottom) const {
-    if (sheet->refCount() == 1 && !sheet->disposed() && sheet->width() == defaultWidth_ &&
+void TextureManager::spareOrDispose(BufferRef sheet, int right, int bottom, bool clean) const {
+    if (clean && sheet->refCount() == 1 && !sheet->disposed() && sheet->width() == defaultWidth_ &&
         sheet->height() == defaultHeight_) {
-        // Frames are written only inside the used area.
+        // Frames are written only inside the used area: the spare is clear
+        // everywhere, and frames are drawn straight onto it.
         sheet->fillRect(Rectangle::of(0, 0, right, bottom), 0);
         spareSheet() = std::move(sheet);
     } else {
@@ -868,7 +929,7 @@ void TextureManager::spareOrDispose(BufferRef sheet, int right, int bottom) cons
 }
 
 void TextureManager::releaseSheet(Sheet& sheet) const {
-    if (sheet.pixels) spareOrDispose(std::move(sheet.pixels), sheet.right, sheet.bottom);
+    if (sheet.pixels) spareOrDispose(std::move(sheet.pixels), sheet.right, sheet.bottom, sheet.clean);
 }
 
 void TextureManager::uploadSpritesheet(const platform::Value& sheet, double width, double height) {
@@ -897,6 +958,7 @@ void TextureManager::uploadBitmapDataToTexture(const platform::PixelBuffer& pixe
 
 void TextureManager::keepSheet(int width, int height) {
     Sheet sheet;
+    sheet.clean = sheetClean();
     sheet.pixels = std::move(sheet_);
     sheet.width = width;
     sheet.height = height;
@@ -962,6 +1024,7 @@ void TextureManager::createBlankData(double width, double height) {
         sheet_ = std::move(spare);
     else
         sheet_ = platform::make<platform::PixelBuffer>(w, h, true, 0);
+    cleanVersion_ = sheet_->version();
     sheetFrames_.clear();
 }
 

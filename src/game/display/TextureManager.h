@@ -3,8 +3,9 @@
 // filled sheets as GPU textures.
 //
 // Each frame of a clip (the four states of a simple button, the characters
-// of a font clip) is drawn into its own pixel buffer, packed onto the sheet
-// being filled (4096 x 4096 by default) and described by an AnimationFrame;
+// of a font clip) is given its place on the sheet being filled (4096 x 4096
+// by default), drawn straight into that place as into a buffer of its own,
+// and described by an AnimationFrame;
 // the frames and the cycles read from the frame labels make one
 // AnimationAtlas, kept under its name. A sheet that has no room left is
 // uploaded as a texture and a new one is started with a new packer.
@@ -236,11 +237,30 @@ private:
         int width = 0, height = 0;
         // The kept sheet's used area, cleared when it goes back as the spare.
         int right = 0, bottom = 0;
+        // Nothing but its frames was written on it.
+        bool clean = false;
     };
 
+    // The pixels of a frame's picture and the scale it is drawn at.
+    struct FrameSize {
+        int width, height;
+        double scale;
+    };
     RectRef frameRect(platform::Clip* clip, platform::DisplayContainer* holder, const platform::Rectangle& margins);
-    BufferRef drawFrame(platform::Clip* clip, platform::DisplayContainer* holder, const platform::Rectangle& frame,
-                        const platform::Rectangle& margins, bool transparent, bool tiled, double& drawScale);
+    static FrameSize frameSize(const platform::Rectangle& frame);
+    // Places the frame and draws it there; returns the place (null: none).
+    RectRef captureFrame(platform::Clip* clip, platform::DisplayContainer* holder, const platform::Rectangle& frame,
+                         const platform::Rectangle& margins, bool transparent, bool tiled, double& drawScale);
+    // Draws the frame into `area` of target, as into a buffer of the area's
+    // size (opaque or transparent) of its own.
+    void drawFrame(platform::Clip* clip, platform::DisplayContainer* holder, const platform::Rectangle& frame,
+                   const platform::Rectangle& margins, bool tiled, double drawScale, platform::PixelBuffer& target,
+                   const platform::PixelRect& area, bool opaque);
+    // A width x height place on the open sheet (opening one, or uploading a
+    // full one and opening the next), counted in the used area; null when none.
+    RectRef place(int width, int height);
+    // Merges the pixels onto the open sheet at the place.
+    void copyFrame(const platform::PixelBuffer& bitmap, const platform::Rectangle& placed);
     RectRef hitRect(platform::Clip* clip, bool preScale, bool isButton);
     void makeTexture(Sheet& sheet);
     void exportPicture(const platform::PixelBuffer& pixels) const;
@@ -250,15 +270,20 @@ private:
     void keepSheet(int width, int height);
     // shownWhole: the sheet itself went out to listeners, so it is not reused.
     void closeSheet(bool shownWhole);
-    // A sheet nobody else holds becomes the spare, cleared where frames were
-    // written (right x bottom); any other is disposed.
-    void spareOrDispose(BufferRef sheet, int right, int bottom) const;
+    // A clean sheet nobody else holds becomes the spare, cleared where frames
+    // were written (right x bottom); any other is disposed.
+    void spareOrDispose(BufferRef sheet, int right, int bottom, bool clean) const;
+    // Nothing but its frames was written on the open sheet since it was
+    // clear: it is clear wherever the packer places the next one.
+    bool sheetClean() const { return sheet_ && sheet_->version() == cleanVersion_; }
     void releaseSheet(Sheet& sheet) const;
     void onContextCreated(platform::Notice* notice);
     void stopListening();
 
     BufferRef sheet_;
     int right_ = 0, bottom_ = 0;
+    // The open sheet's version after the last of its own writes.
+    uint64_t cleanVersion_ = 0;
     int defaultWidth_ = MAX_TEXTURE_SIZE, defaultHeight_ = MAX_TEXTURE_SIZE;
     std::vector<Sheet> sheets_;
     std::vector<platform::Ref<AnimationFrame>> sheetFrames_;

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,12 +48,22 @@ Ref<platform::Clip> clipOf(std::vector<Ref<platform::DisplayObject>> children, i
     return clip;
 }
 
-Ref<platform::Shape> rect(double x, double y, double w, double h, uint32_t colour, double alpha = 1) {
+// A shape of one fill; draw(graphics) lays out its outline.
+template <class Draw>
+Ref<platform::Shape> filled(uint32_t colour, double alpha, const Draw& draw) {
     auto s = make<platform::Shape>();
     s->graphics()->beginFill(colour, alpha);
-    s->graphics()->drawRect(x, y, w, h);
+    draw(*s->graphics());
     s->graphics()->endFill();
     return s;
+}
+
+Ref<platform::Shape> rect(double x, double y, double w, double h, uint32_t colour, double alpha = 1) {
+    return filled(colour, alpha, [&](auto& g) { g.drawRect(x, y, w, h); });
+}
+
+Ref<platform::Shape> ellipse(double x, double y, double w, double h, uint32_t colour, double alpha = 1) {
+    return filled(colour, alpha, [&](auto& g) { g.drawEllipse(x, y, w, h); });
 }
 
 void expectRect(const Rectangle* r, double x, double y, double w, double h, const std::string& what) {
@@ -384,6 +395,140 @@ TEST(TextureManagerCapture, TheCapturedPixelsAreTheClipDrawnDirectlyWithAFaintHa
     EXPECT_GT(halo, 0);
     EXPECT_EQ(sheet.getPixel32(sx, sy), 0u);
     EXPECT_EQ(sheet.getPixel32(sx + 33, sy + 23), 0u);
+}
+
+// A frame is drawn straight into its place on the sheet. A sheet somebody
+// else wrote on takes the way frames always took, a buffer of the frame's
+// own merged onto the sheet: a manager whose sheet holds one foreign pixel
+// far from the frames gives what that way comes to, and the frame drawn in
+// place must be the same pixels. Whatever lies outside the frame's place
+// (its neighbour) stays as it was; foreign pixels in the place are merged
+// under the frame.
+TEST(TextureManagerCapture, AFrameDrawnInItsPlaceIsTheFrameDrawnApartAndLeavesItsNeighbourAlone) {
+    struct Case {
+        const char* what;
+        std::function<Ref<platform::Clip>()> clip;
+        bool transparent = true;
+        bool tiled = false;
+        double edgeGrow = 1;
+        double margin = 2;
+    };
+    const auto soft = [] { return clipOf({ellipse(0, 0, 90, 70, 0x22AA66), rect(20, 10, 30, 30, 0xCC3300, 0.5)}); };
+    const Case cases[] = {
+        {"an opaque picture: the halo only where it leaves pixels uncovered",
+         [] { return clipOf({rect(0, 0, 120, 80, 0x336699)}); }},
+        {"soft edges: the halo drawn with the picture", soft},
+        {"an opaque frame", soft, false},
+        // Without margins its edges would be continued one pixel past its place.
+        {"a tile without margins", [] { return clipOf({rect(0, 0, 60, 40, 0x336699)}); }, true, true, 1, 0},
+        {"a tile",
+         [] {
+             return clipOf({rect(0, 0, 60, 40, 0x336699), rect(10, 10, 20, 20, 0x993300, 0.5)});
+         },
+         true, true},
+        {"a frame child clips the real draw",
+         [] {
+             auto frame = rect(10, 10, 40, 30, 0x00FF00, 0);
+             frame->setName("mc_frame");
+             return clipOf({rect(0, 0, 70, 60, 0xFF0000, 0.8), ellipse(30, 20, 40, 40, 0x0000FF), frame});
+         }},
+        {"a mask: three faint draws, then the real one",
+         [&] {
+             auto clip = soft();
+             clip->setMask(ellipse(5, 5, 70, 50, 0));
+             return clip;
+         }},
+        {"larger than a sheet: drawn scaled to fit",
+         [] {
+             return clipOf({rect(0, 0, 5000, 60, 0x336699), ellipse(100, 10, 300, 40, 0xFFFFFF, 0.5)});
+         }},
+        {"a halo reaching past the margins", soft, true, false, 5},
+    };
+    const auto neighbour = [] { return clipOf({rect(0, 0, 50, 40, 0x8844CC, 0.6), ellipse(10, 5, 30, 30, 0xFFCC00)}); };
+    // The frame's place: its sheet rectangle, with the margins of a tile.
+    const auto placeOf = [](const AnimationFrame& f, bool tiled, double margin) {
+        const double m = tiled ? margin : 0;
+        return Rectangle::of(f._source_rect->x - m, f._source_rect->y - m, f._source_rect->width + 2 * m,
+                             f._source_rect->height + 2 * m);
+    };
+    for (const Case& k : cases) {
+        // A sheet handed back with art where the frames go opens the next
+        // manager's sheet, cleared where the art was.
+        auto filler = manager();
+        filler->buildAtlas(clipOf({rect(0, 0, 900, 600, 0xFF0000)}).get(), "filler");
+        filler->destroy();
+        const Ref<Bag> props = Bag::of(
+            {{"tiled", k.tiled}, {"edge_buffer_rect", Value(Rectangle::of(k.margin, k.margin, k.margin, k.margin))}});
+        const auto capture = [&](TextureManager& m) {
+            return m.buildAtlas(k.clip().get(), "case", nullptr, true, false, 0, 0, k.transparent, false, true, props);
+        };
+
+        auto m = manager();
+        m->edge_grow = k.edgeGrow;
+        m->buildAtlas(neighbour().get(), "neighbour");
+        const PixelBuffer& sheet = *m->current_bitmap_data();
+        const std::vector<uint32_t> before(sheet.data(), sheet.data() + static_cast<size_t>(4096) * 1024);
+        const AnimationFrame& f = *capture(*m)->frames[0];
+
+        auto apart = manager();
+        apart->edge_grow = k.edgeGrow;
+        apart->buildAtlas(neighbour().get(), "neighbour");
+        apart->current_bitmap_data()->setPixel32(4095, 4095, 0xFF123456);
+        const AnimationFrame& g = *capture(*apart)->frames[0];
+        const PixelBuffer& reference = *apart->current_bitmap_data();
+
+        // The same place, texture coordinates and quad.
+        const Rectangle& r = *g._source_rect;
+        expectRect(f._source_rect.get(), r.x, r.y, r.width, r.height, k.what);
+        const Rectangle& uv = *g._source_uv;
+        expectRect(f._source_uv.get(), uv.x, uv.y, uv.width, uv.height, k.what);
+        EXPECT_EQ(*f._raw_vertex, *g._raw_vertex) << k.what;
+        const Ref<Rectangle> place = placeOf(f, k.tiled, k.margin);
+        ASSERT_LE(place->bottom(), 1024) << k.what;
+        int drawn = 0;
+        for (int y = 0; y < 1024; ++y)
+            for (int x = 0; x < 4096; ++x) {
+                const uint32_t p = sheet.getPixel32(x, y);
+                ASSERT_EQ(p, reference.getPixel32(x, y)) << k.what << " at " << x << "," << y;
+                if (place->contains(x, y))
+                    drawn += p != 0;
+                else
+                    ASSERT_EQ(p, before[static_cast<size_t>(y) * 4096 + x])
+                        << k.what << ", outside at " << x << "," << y;
+            }
+        EXPECT_GT(drawn, place->width * place->height / 4) << k.what;
+
+        // Where somebody else wrote on the place itself, the frame is merged
+        // over what is there, as it always was.
+        auto over = manager();
+        over->edge_grow = k.edgeGrow;
+        over->buildAtlas(neighbour().get(), "neighbour");
+        over->current_bitmap_data()->fillRect(place, 0x80406080u);
+        capture(*over);
+        const int pw = static_cast<int>(place->width), ph = static_cast<int>(place->height);
+        auto frame = make<PixelBuffer>(pw, ph, true, 0);
+        frame->copyPixels(&sheet, place, platform::Point::at(0, 0));
+        auto merged = make<PixelBuffer>(pw, ph, true, 0x80406080u);
+        merged->copyPixels(frame.get(), frame->rect(), platform::Point::at(0, 0), true);
+        for (int y = 0; y < ph; ++y)
+            for (int x = 0; x < pw; ++x)
+                ASSERT_EQ(over->current_bitmap_data()->getPixel32(static_cast<int>(place->x) + x,
+                                                                  static_cast<int>(place->y) + y),
+                          merged->getPixel32(x, y))
+                    << k.what << ", merged at " << x << "," << y;
+        m->destroy();
+        apart->destroy();
+        over->destroy();
+    }
+    // A sheet somebody else wrote on is not handed on: frames are drawn
+    // straight onto a sheet handed on, which must be clear.
+    auto written = manager();
+    written->buildAtlas(neighbour().get(), "a");
+    written->current_bitmap_data()->setPixel32(4000, 4000, 0xFF00FF00);
+    written->destroy();
+    auto next = manager();
+    next->buildAtlas(neighbour().get(), "b");
+    EXPECT_EQ(next->current_bitmap_data()->getPixel32(4000, 4000), 0u);
 }
 
 TEST(TextureManagerCapture, AFrameLargerThanASheetIsDrawnScaledToFit) {

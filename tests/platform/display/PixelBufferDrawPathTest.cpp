@@ -228,3 +228,119 @@ TEST(PixelBufferDrawPath, MergingOntoClearPixelsCopiesWhatShows) {
             ASSERT_EQ(dst->getPixel32(a, 0), a == 0 ? 0u : src->getPixel32(a, 0)) << (dst == fresh.get()) << " " << a;
     }
 }
+
+// An area drawn on as a buffer of its own comes to the bytes of that buffer,
+// whichever way the draw takes there (in place over zeros, in place over a
+// few remembered partly transparent pixels, on a copy when they are many, on
+// the buffer's kept form, on a copy while a bitmap shows the buffer, as an
+// opaque buffer), and every pixel outside the area stays as it was. The art
+// reaches past the area on every side.
+TEST(PixelBufferDrawPath, AnAreaDrawnOnComesToTheBytesOfABufferOfItsOwn) {
+    // Wider than a few of the runs an in-place draw checks at once.
+    constexpr int W = 120, H = 60;
+    const PixelRect area{13, 9, 90, 40};
+    const auto noise = picture(W, H, [](int x, int y) { return (x + y) % 5 == 0; });
+    struct Case {
+        const char* what;
+        std::function<void(PixelBuffer&)> prepare;  // what the buffer holds before the draws
+        bool opaque = false;
+        bool shown = false;
+    };
+    const auto withNoise = [&](std::function<void(PixelBuffer&)> then) {
+        return [&noise, then](PixelBuffer& b) {
+            b.copyPixels(noise.get(), noise->rect(), Point::at(0, 0));
+            then(b);
+        };
+    };
+    const auto clearArea = [&](PixelBuffer& b) { b.fillRect(Rectangle::of(area.x, area.y, area.w, area.h), 0); };
+    const Case cases[] = {
+        {"zeros", withNoise(clearArea)},
+        {"zeros and a few partly transparent pixels", withNoise([&](PixelBuffer& b) {
+             clearArea(b);
+             // Faint, so that premultiplying does not give them back.
+             for (int i = 0; i < 30; ++i)
+                 b.setPixel32(area.x + 3 * i, area.y + i, (static_cast<uint32_t>(4 + i) << 24) | 0xFFC013u);
+             b.setPixel32(area.x + 5, area.y + 20, 0x00FF00FFu);   // a colour under alpha 0
+             b.setPixel32(area.x + 10, area.y + 22, 0x05FFC013u);  // under the bar
+         })},
+        {"partly transparent pixels everywhere", withNoise([](PixelBuffer&) {})},
+        // Drawn whole while clear, the buffer keeps its premultiplied form for the next draw.
+        {"the buffer's kept form",
+         [](PixelBuffer& b) {
+             b.draw(shapes(), make<Matrix>(2.5, 0, 0, 2, 0.5, 0.25), nullptr, "normal", nullptr, false, "best");
+         }},
+        {"a buffer a bitmap shows", withNoise(clearArea), false, true},
+        {"an opaque area over partly transparent pixels", withNoise([](PixelBuffer&) {}), true},
+        {"an opaque area of opaque black",
+         withNoise([&](PixelBuffer& b) { b.fillRect(Rectangle::of(area.x, area.y, area.w, area.h), 0xFF000000u); }),
+         true},
+    };
+    // A region, then two draws over it: each draw meets pixels the one before wrote.
+    const auto art = [] {
+        auto s = shapes();
+        auto erase = make<Shape>();
+        erase->graphics()->beginFill(0, 0.6);
+        erase->graphics()->drawRect(6.5, 4.25, 9, 30);
+        erase->setBlendMode("erase");
+        s->addChild(erase);
+        // A mode that reads the alpha under it: an opaque area's pixels count as opaque.
+        auto multiply = make<Shape>();
+        multiply->graphics()->beginFill(0x3366CC, 0.8);
+        multiply->graphics()->drawEllipse(12, 2, 14, 22);
+        multiply->setBlendMode("multiply");
+        s->addChild(multiply);
+        // An opaque bar: whole runs of the area it covers are opaque after it.
+        auto bar = make<Shape>();
+        bar->graphics()->beginFill(0x118855, 1);
+        bar->graphics()->drawRect(0, 14, 12, 4);
+        s->addChild(bar);
+        return s;
+    };
+    const auto overlay = make<Bitmap>(picture(20, 14, [](int x, int) { return x < 8; }), "never", false);
+    overlay->setX(-3);
+    overlay->setY(17.5);
+    const auto first = make<Matrix>(3.5, 0, 0, 1.75, -6.3, -4.6), second = make<Matrix>(1, 0, 0, 1, 70.4, 0.3);
+    const std::vector<PixelRect> region{{0, 0, 90, 6}, {60, 10, 30, 30}};
+    const auto clip = Rectangle::of(2.5, 1.5, 75, 34);
+    for (const Case& c : cases) {
+        auto b = make<PixelBuffer>(W, H, true, 0);
+        c.prepare(*b);
+        const auto showing = c.shown ? make<Bitmap>(b) : nullptr;
+        const std::vector<uint32_t> before = pixelsOf(*b);
+
+        // The buffer of its own: fresh, or holding what the area held.
+        auto own = make<PixelBuffer>(area.w, area.h, !c.opaque, 0);
+        bool zeros = true;
+        for (int y = 0; y < area.h; ++y)
+            for (int x = 0; x < area.w; ++x) zeros = zeros && b->getPixel32(area.x + x, area.y + y) == 0;
+        if (!zeros) own->copyPixels(b.get(), Rectangle::of(area.x, area.y, area.w, area.h), Point::at(0, 0));
+        own->drawWithin(region, art(), second, false, "low");
+        own->draw(art(), first, nullptr, "normal", nullptr, false, "best");
+        own->draw(overlay, second, nullptr, "normal", clip, true, "best");
+
+        b->drawIn(area, c.opaque, art(), second, nullptr, false, "low", &region);
+        b->drawIn(area, c.opaque, art(), first, nullptr, false, "best");
+        b->drawIn(area, c.opaque, overlay, second, clip, true, "best");
+
+        const std::vector<uint32_t> after = pixelsOf(*b);
+        int drawn = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const size_t i = static_cast<size_t>(y) * W + x;
+                const int ax = x - area.x, ay = y - area.y;
+                if (ax < 0 || ay < 0 || ax >= area.w || ay >= area.h) {
+                    ASSERT_EQ(after[i], before[i]) << c.what << ": outside the area at " << x << "," << y;
+                } else {
+                    ASSERT_EQ(after[i], own->getPixel32(ax, ay)) << c.what << ": at " << ax << "," << ay;
+                    drawn += after[i] != before[i];
+                }
+            }
+        EXPECT_GT(drawn, area.w * area.h / 4) << c.what;
+    }
+    // An area not wholly inside the buffer draws nothing.
+    auto b = make<PixelBuffer>(W, H, true, 0);
+    for (const PixelRect& outside :
+         {PixelRect{-1, 0, 10, 10}, PixelRect{W - 9, 0, 10, 10}, PixelRect{0, H, 4, 1}, PixelRect{5, 5, 0, 3}})
+        b->drawIn(outside, false, shapes(), nullptr, nullptr, false, "best");
+    EXPECT_EQ(pixelsOf(*b), pixelsOf(*make<PixelBuffer>(W, H, true, 0)));
+}
