@@ -448,8 +448,12 @@ void GpuContext::drawTriangles(GpuIndexBuffer* indexBuffer, int firstIndex, int 
     op.vcCount = p->vcLocation_ >= 0 ? p->vcCount_ : 0;
     op.fcLocation = p->fcLocation_;
     op.fcCount = p->fcLocation_ >= 0 ? p->fcCount_ : 0;
-    op.constants.assign(s.vc.begin(), s.vc.begin() + op.vcCount * 4);
-    op.constants.insert(op.constants.end(), s.fc.begin(), s.fc.begin() + op.fcCount * 4);
+    // Registers are kept only where the op is (in the window); elsewhere the
+    // draw reads the context's own.
+    if (s.toWindow) {
+        op.constants.assign(s.vc.begin(), s.vc.begin() + op.vcCount * 4);
+        op.constants.insert(op.constants.end(), s.fc.begin(), s.fc.begin() + op.fcCount * 4);
+    }
     for (int i = 0; i < kSlots; ++i) {
         const auto& a = s.attrs[i];
         if (a.buffer && a.buffer->alive())
@@ -479,13 +483,20 @@ void GpuContext::drawTriangles(GpuIndexBuffer* indexBuffer, int firstIndex, int 
     }
     applyState();
     if (count > 0 && !s.toWindow) s.oneColour[s.back] = false;
-    s.issue(op, p->uploadedConstants_ != s.constSerial);
+    if (p->uploadedConstants_ != s.constSerial) s.sendConstants(op, s.vc.data(), s.fc.data());
+    s.issue(op);
     p->uploadedConstants_ = s.constSerial;
     if (s.toWindow) s.ops.push_back(std::move(op));
     checkErrors("drawTriangles");
 }
 
-void GpuContext::Impl::issue(const Op& op, bool constants) {
+void GpuContext::Impl::sendConstants(const Op& op, const float* vc, const float* fc) {
+    glUseProgram(op.program);
+    if (op.vcLocation >= 0) glUniform4fv(op.vcLocation, op.vcCount, vc);
+    if (op.fcLocation >= 0) glUniform4fv(op.fcLocation, op.fcCount, fc);
+}
+
+void GpuContext::Impl::issue(const Op& op) {
     glBlendFunc(op.blendSrc, op.blendDst);
     if (op.cull == GL_NONE) {
         glDisable(GL_CULL_FACE);
@@ -495,10 +506,6 @@ void GpuContext::Impl::issue(const Op& op, bool constants) {
         glFrontFace(GL_CCW);
     }
     glUseProgram(op.program);
-    if (constants) {
-        if (op.vcLocation >= 0) glUniform4fv(op.vcLocation, op.vcCount, op.constants.data());
-        if (op.fcLocation >= 0) glUniform4fv(op.fcLocation, op.fcCount, op.constants.data() + op.vcCount * 4);
-    }
     for (int i = 0; i < kSlots; ++i) {
         const Op::Attr& a = op.attrs[i];
         if (a.buffer) {
@@ -532,7 +539,11 @@ void GpuContext::settleDeferred() {
     size_t from = 0;
     for (size_t i = 0; i < s.ops.size(); ++i)
         if (s.ops[i].clear) from = i + 1;
-    for (size_t i = from; i < s.ops.size(); ++i) s.issue(s.ops[i], true);
+    for (size_t i = from; i < s.ops.size(); ++i) {
+        const Impl::Op& op = s.ops[i];
+        s.sendConstants(op, op.constants.data(), op.constants.data() + op.vcCount * 4);
+        s.issue(op);
+    }
     ++s.constSerial;  // the programs hold the ops' registers now, not the context's
     checkErrors("drawTriangles");
 }

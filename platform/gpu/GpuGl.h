@@ -158,7 +158,7 @@ struct GpuContext::Impl {
         GLuint program = 0;
         uint64_t programStamp = 0;
         GLint vcLocation = -1, vcCount = 0, fcLocation = -1, fcCount = 0;
-        std::vector<float> constants;  // the vertex registers used, then the fragment ones
+        std::vector<float> constants;  // the vertex registers used, then the fragment ones (kept in the window)
         struct Attr {
             GLuint buffer = 0;
             uint64_t stamp = 0;
@@ -195,8 +195,10 @@ struct GpuContext::Impl {
         shownHeld = diverged = false;
         deferred = 0;
     }
-    // The draw an op recorded, made now; its registers sent or not.
-    void issue(const Op& op, bool constants);
+    // The op's program made current with these registers.
+    static void sendConstants(const Op& op, const float* vc, const float* fc);
+    // The draw an op recorded, made now (its program's registers as they stand).
+    void issue(const Op& op);
     uint64_t frames = 0;  // presents, less those of frames the window held already
 
     // Names of released textures with their storage, oldest first.

@@ -196,20 +196,20 @@ struct StageCompositor::Impl {
 
     // The window's box copied from a layer that hides it and copiesAsIs;
     // false (nothing drawn) when the driver cannot read that texture so.
-    bool copyIntoWindow(const StageLayer& l, GLuint texture, int height, const Box& b) {
+    // `scissor`: the box is the scissor's, which is on.
+    bool copyIntoWindow(const StageLayer& l, GLuint texture, int height, const Box& b, bool scissor) {
         if (!textureFbo) glGenFramebuffers(1, &textureFbo);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, textureFbo);
         glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
         const bool complete = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         if (complete) {
-            // A scissored copy is no plain copy for the driver: the box is the scissor's.
-            const bool scissored = glIsEnabled(GL_SCISSOR_TEST);
-            glDisable(GL_SCISSOR_TEST);
+            // A scissored copy is no plain copy for the driver: the box does its work.
+            if (scissor) glDisable(GL_SCISSOR_TEST);
             const int tx = static_cast<int>(l.place.tx), ty = static_cast<int>(l.place.ty);
             // The texture's rows are top first, the window's bottom first.
             glBlitFramebuffer(b.x0 - tx, b.y0 - ty, b.x1 - tx, b.y1 - ty, b.x0, height - b.y0, b.x1, height - b.y1,
                               GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            if (scissored) glEnable(GL_SCISSOR_TEST);
+            if (scissor) glEnable(GL_SCISSOR_TEST);
         } else {
             copyWorks = false;
         }
@@ -398,7 +398,7 @@ struct StageCompositor::Impl {
             }
             const GLuint name = textureFor(l, uploads);
             if (static_cast<int>(i) == hider && copiesAsIs(l) &&
-                copyIntoWindow(l, name, height, box ? *box : Box{0, 0, width, height}))
+                copyIntoWindow(l, name, height, box ? *box : Box{0, 0, width, height}, box != nullptr))
                 continue;
             const Affine& p = l.place;
             // One texel to one pixel samples exactly; anything else is filtered.

@@ -7,6 +7,8 @@
 #include "platform/gpu/GlHost.h"
 #include "platform/loop/FrameLoop.h"
 
+#include "platform/gpu/GpuTestPrograms.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,12 +17,7 @@ using namespace platform;
 
 namespace {
 
-const char* kVertex = R"(
-attribute vec2 va0;
-attribute vec2 va1;
-varying vec2 uv;
-void main() { uv = va1; gl_Position = vec4(va0, 0.0, 1.0); }
-)";
+using gputest::kVertex;
 
 const char* kTextured = R"(
 precision mediump float;

@@ -10,6 +10,8 @@
 #include "platform/loop/FrameLoop.h"
 #include "platform/runtime/StagePainter.h"
 
+#include "platform/gpu/GpuTestPrograms.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,13 +23,7 @@ using namespace platform;
 
 namespace {
 
-// Texture coordinates from the second attribute, positions from the first.
-const char* kVertex = R"(
-attribute vec2 va0;
-attribute vec2 va1;
-varying vec2 uv;
-void main() { uv = va1; gl_Position = vec4(va0, 0.0, 1.0); }
-)";
+using gputest::kVertex;
 
 uint32_t pixel(const std::vector<uint8_t>& rgba, int width, int x, int y) {
     size_t i = (static_cast<size_t>(y) * width + x) * 4;
