@@ -3,6 +3,7 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/loop/FrameLoop.h"
+#include "platform/core/SourceDir.h"
 
 #include <functional>
 #include <memory>

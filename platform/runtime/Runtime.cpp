@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/runtime/RuntimeOptions.h"
+#include "platform/core/SourceDir.h"
 
 #include <SDL.h>
 #include <sys/utsname.h>

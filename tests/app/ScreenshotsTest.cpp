@@ -3,6 +3,7 @@
 // committed reference picture within a tolerance that still tells every
 // page from every other and from a blank stage.
 #include "support/RunProgram.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 

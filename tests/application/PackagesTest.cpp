@@ -9,6 +9,7 @@
 #include "platform/display/Clip.h"
 #include "platform/display/DisplayContainer.h"
 #include "platform/display/Font.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "platform/display/Stage.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/RuntimeOptions.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -2,6 +2,8 @@
 // platform/<module>/ includes its own module and lower layers only, and never
 // the system's code above the platform. These tests read the include lines
 // of the tree itself, so a new include that runs up the layers fails here.
+#include "TestPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>

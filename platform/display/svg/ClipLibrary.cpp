@@ -6,6 +6,7 @@
 #include "platform/display/TextField.h"
 #include "platform/display/svg/SvgDocument.h"
 #include "platform/display/text/TextLayout.h"
+#include "platform/core/SourceDir.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,6 +6,7 @@
 #include "platform/audio/AudioFiles.h"
 #include "platform/audio/Sound.h"
 #include "platform/loop/FrameLoop.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 

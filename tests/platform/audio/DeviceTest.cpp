@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/loop/RealClock.h"
 #include "platform/loop/VirtualClock.h"
+#include "TestPaths.h"
 
 #include <chrono>
 #include <functional>

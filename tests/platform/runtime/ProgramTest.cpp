@@ -5,6 +5,7 @@
 #include "platform/display/PixelBuffer.h"
 #include "support/RunProgram.h"
 #include "support/ScratchFolder.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 // first, then the low one.
 #include "platform/audio/AudioFiles.h"
 #include "platform/audio/AudioFixture.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 
