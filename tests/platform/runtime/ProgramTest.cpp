@@ -44,6 +44,18 @@ Result run(const std::string& args, const std::string& prefix = "") {
         temp("stderr.txt"));
 }
 
+// The prefix of a windowed run on a virtual X server, with `env` added.
+std::string windowed(const std::string& env = "") {
+    // The X client libraries keep allocations for the process; the leak
+    // checker of sanitizer builds is told so here too. Without a session bus
+    // the window library's bus client forks a launcher from the running
+    // process, which the address checker's allocator can deadlock in; a bus
+    // address that leads nowhere keeps it from forking.
+    return "xvfb-run -a -s '-screen 0 640x480x24' env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY "
+           "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent " +
+           env + " LSAN_OPTIONS=suppressions=" HALVORINE_TEST_DIR "/lsan.supp:print_suppressions=0";
+}
+
 std::string script(const std::string& text) {
     std::string path = temp("script.txt");
     std::ofstream(path) << text;
@@ -210,11 +222,7 @@ TEST(Program, AWindowedSessionKeepsRealTimeAndSavesTheWindow) {
     std::string shot = temp("window.png");
     std::string path = script("wait 0.5\nshot " + shot + "\n");
     auto start = std::chrono::steady_clock::now();
-    Result r = run("--size 80x120 --main NoSuchEntry --script '" + path + "'",
-                   // The X client libraries keep allocations for the process; the
-                   // leak checker of sanitizer builds is told so here too.
-                   "xvfb-run -a -s '-screen 0 640x480x24' env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY "
-                   "LSAN_OPTIONS=suppressions=" HALVORINE_TEST_DIR "/lsan.supp:print_suppressions=0");
+    Result r = run("--size 80x120 --main NoSuchEntry --script '" + path + "'", windowed());
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_EQ(r.code, 0) << r.err;
     // Real time is the subject here, so it is read off the real clock. The
@@ -309,13 +317,21 @@ TEST(Program, WithoutAUsableAudioDriverTheRunSaysSoOnce) {
     std::ofstream(noCards) << "";
     for (std::string driver :
          {std::string("SDL_AUDIODRIVER=no_such_driver"), "SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH=" + noCards}) {
-        Result r = run("--size 40x40 --script '" + path + "'",
-                       "xvfb-run -a -s '-screen 0 640x480x24' env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY " + driver +
-                           " LSAN_OPTIONS=suppressions=" HALVORINE_TEST_DIR "/lsan.supp:print_suppressions=0");
+        Result r = run("--size 40x40 --script '" + path + "'", windowed(driver));
         EXPECT_EQ(r.code, 0) << r.err;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << driver << ": " << r.err;
-        EXPECT_TRUE(r.err.starts_with("halvorine: no sound output (") && r.err.ends_with("): sounds are skipped\n"))
-            << driver << ": " << r.err;
+        // Other libraries may add lines of their own (a display probe); only
+        // the sound's lines are counted here.
+        size_t ours = 0, theirs = 0;
+        std::istringstream lines(r.err);
+        for (std::string line; std::getline(lines, line);) {
+            theirs += line.starts_with("ALSA lib ");
+            if (!line.starts_with("halvorine: no sound output")) continue;
+            ++ours;
+            EXPECT_TRUE(line.starts_with("halvorine: no sound output (") && line.ends_with("): sounds are skipped"))
+                << line;
+        }
+        EXPECT_EQ(ours, 1u) << driver << ": " << r.err;
+        EXPECT_EQ(theirs, 0u) << driver << ": " << r.err;
     }
 }
 
