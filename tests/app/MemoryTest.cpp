@@ -40,8 +40,10 @@ constexpr long kMiB = 1024;  // KiB
 constexpr long kHomeIdleLimit = 330 * kMiB;
 constexpr long kTakeLimit = 400 * kMiB;
 // Whatever the idle loop keeps a frame (events, timers, log lines) adds up over
-// 5,400 more frames; two runs of the same session differ by about 2 MiB.
-constexpr long kIdleGrowthLimit = 5 * kMiB;
+// 11,400 more frames, less the room under the start-up peak it fills first.
+// Two runs of the same session differ by up to 6 MiB on a loaded machine, as
+// start-up overlaps differently.
+constexpr long kIdleGrowthLimit = 10 * kMiB;
 
 // Where the controls stand on a 540 by 960 stage: half their design place.
 constexpr const char* kHomeRecord = "tap 270 450\n";
@@ -98,9 +100,9 @@ protected:
     fs::path dir = testsupport::freshScratchFolder("memory");
 };
 
-TEST_F(Memory, TheHomePageIdlesUnderItsLimitAndStaysLevelOver6000Frames) {
+TEST_F(Memory, TheHomePageIdlesUnderItsLimitAndStaysLevelOver12000Frames) {
     const auto brief = session("brief", "frames 600\n");
-    const auto longer = session("longer", "frames 6000\n");
+    const auto longer = session("longer", "frames 12000\n");
     ASSERT_EQ(brief.code, 0) << brief.err;
     ASSERT_EQ(longer.code, 0) << longer.err;
     for (const char* name : {"brief", "longer"})
@@ -109,7 +111,7 @@ TEST_F(Memory, TheHomePageIdlesUnderItsLimitAndStaysLevelOver6000Frames) {
 #if HALVORINE_MEMORY_IS_MEASURED
     EXPECT_LE(brief.peakKib, kHomeIdleLimit) << "peak KiB after 600 frames";
     EXPECT_LT(longer.peakKib - brief.peakKib, kIdleGrowthLimit)
-        << "peak KiB after 600 frames " << brief.peakKib << ", after 6000 " << longer.peakKib;
+        << "peak KiB after 600 frames " << brief.peakKib << ", after 12000 " << longer.peakKib;
 #endif
 }
 
