@@ -124,8 +124,9 @@ TEST_F(Memory, OneTakeStaysUnderItsLimit) {
     const std::string log = testsupport::slurp(this->log("take").string());
     EXPECT_NE(log.find("\nRECORD\n"), std::string::npos) << "the record page recorded";
 
-    // The take really played: the voice's tone fills most of the second
-    // after the stop, where an empty take leaves the button's click alone.
+    // The take really played: the voice's tone sounds for half a second or
+    // more after the stop (about a second, part of it under the button's
+    // click), where an empty take leaves the click alone.
     platform::audio::Pcm played;
     std::string error;
     ASSERT_TRUE(platform::audio::readSoundFile(output("take").string(), played, error)) << error;
