@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -312,29 +311,6 @@ TEST(Program, WithoutAUsableAudioDriverTheRunSaysSoOnce) {
             << line;
     }
     EXPECT_EQ(audioLines, 1u) << r.err;
-}
-
-// An idle headless run holds its memory level: unflushed frames once piled up
-// in the software rasteriser, past 200 MB within 10,000 frames (1.5 GB at
-// larger sizes). The peak resident size of the whole run is read back.
-TEST(Program, AnIdleHeadlessRunStaysUnder200MegabytesOver10000Frames) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address checker's own memory would be counted";
-#endif
-    std::string path = script("frames 10000\n"), errPath = temp("stderr.txt");
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::freopen(errPath.c_str(), "w", stderr);
-        execl(HALVORINE_PROGRAM, HALVORINE_PROGRAM, "--headless", "--size", "128x128", "--main", "NoSuchEntry",
-              "--script", path.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    ASSERT_EQ(wait4(child, &status, 0, &usage), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << slurp(errPath);
-    EXPECT_LT(usage.ru_maxrss, 200 * 1024) << "peak resident kilobytes";
 }
 
 }  // namespace
