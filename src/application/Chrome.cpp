@@ -1,6 +1,5 @@
 #include "application/Chrome.h"
 
-#include "Tools/EventManager.h"
 #include "application/Application.h"
 #include "application/DialogManager.h"
 #include "application/global/A.h"
@@ -146,7 +145,7 @@ platform::DisplayContainer* Chrome::activateCover(const Fn& click, double alpha,
     if (click) {
         c->setMouseEnabled(true);
         c->setMouseChildren(true);
-        Tools::EventManager::addEventListener(c, "click", click, false, 0, false);
+        helpers::Listen::listen(c, "click", click);
     } else {
         Clip::noMouse(c);
     }
