@@ -20,6 +20,9 @@
 #include "platform/runtime/StagePainter.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -77,12 +80,21 @@ private:
 };
 
 // Whether the run can write its sound output there; "" when it can. Asked at
-// start, so that a bad path ends the run before it begins, not after it.
+// start, so that a bad path ends the run before it begins, not after it. A
+// full disk or /dev/full opens like any file, so one byte is written, and
+// taken back from a file that keeps it.
 std::string cannotWrite(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "ab");
-    if (!f) return std::strerror(errno);
-    std::fclose(f);
-    return "";
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0) return std::strerror(errno);
+    struct stat before {};
+    std::string why;
+    const char probe = 0;
+    if (::fstat(fd, &before) != 0 || ::write(fd, &probe, 1) != 1)
+        why = std::strerror(errno);
+    else if (S_ISREG(before.st_mode) && ::ftruncate(fd, before.st_size) != 0)
+        why = std::strerror(errno);
+    ::close(fd);
+    return why;
 }
 
 bool envSet(const char* name) {
@@ -570,8 +582,14 @@ int Shell::run(const RuntimeOptions& options) {
     Session session(runtimeOptions());
     int code = session.start();
     if (!code) code = options.scriptPath.empty() ? session.runInteractive() : session.runScript(commands);
+    const bool soundRan = session.servicesStarted_;
     // A stopped run still ends cleanly: the output file is finished, the window closed.
     session.stop();
+    // Sound lost on the way (a disk that filled) fails the run, though it ran to its end.
+    if (std::string why = audioOutputFailure(); soundRan && !options.audioOutputPath.empty() && !why.empty()) {
+        say("the audio output \"" + options.audioOutputPath + "\" is incomplete: " + why);
+        if (code == 0) code = 2;
+    }
     if (stopSignal) return 128 + stopSignal;
     return code;
 }

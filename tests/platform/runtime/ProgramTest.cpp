@@ -244,12 +244,81 @@ TEST(Program, ScriptsThatCannotEndAreRefusedAtStart) {
 
 TEST(Program, AnUnwritableAudioOutputFailsAtStart) {
     std::string path = script("frames 2\n");
-    for (std::string out : {std::string("/nonexistent/dir/out.wav"), testing::TempDir()}) {
-        Result r = run("--headless --audio-output '" + out + "' --script '" + path + "'");
-        EXPECT_EQ(r.code, 2) << out;
-        EXPECT_EQ(r.err.rfind("halvorine: cannot write the audio output \"" + out + "\": ", 0), 0u) << r.err;
+    struct Case {
+        std::string out;
+        std::string reason;  // "" where the system's words may vary
+    } cases[] = {
+        {"/nonexistent/dir/out.wav", "No such file or directory"},
+        {testing::TempDir(), ""},
+        // Opens like any file; only a write finds it full.
+        {"/dev/full", "No space left on device"},
+    };
+    for (const auto& c : cases) {
+        Result r = run("--headless --audio-output '" + c.out + "' --script '" + path + "'");
+        EXPECT_EQ(r.code, 2) << c.out;
+        EXPECT_EQ(r.err.rfind("halvorine: cannot write the audio output \"" + c.out + "\": " + c.reason, 0), 0u)
+            << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
+    // The check writes into an existing file and takes it back: a run that
+    // stops before its sound starts leaves the file as it was.
+    std::string kept = temp("kept.wav");
+    std::ofstream(kept, std::ios::binary) << "an earlier take";
+    Result r = run("--audio-output '" + kept + "' --script '" + path + "'",
+                   "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_EQ(slurp(kept), "an earlier take");
+}
+
+// The disk fills during the run (a file size limit on the program, its signal
+// ignored, stands in for it): the run goes on to its end, says so once as it
+// happens, and ends with exit 2 and the reason; the file's header counts what
+// it holds.
+TEST(Program, AnAudioOutputThatFillsDuringTheRunEndsItWithTwo) {
+    std::string wav = temp("out.wav"), errPath = temp("stderr.txt");
+    std::remove(wav.c_str());
+    std::string path = script("frames 120\n");  // 2 s of sound, 705,600 bytes
+    constexpr rlim_t kLimit = 256 * 1024;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::freopen(errPath.c_str(), "w", stderr);
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = kLimit;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        execl(HALVORINE_PROGRAM, HALVORINE_PROGRAM, "--headless", "--size", "32x32", "--main", "NoSuchEntry",
+              "--audio-output", wav.c_str(), "--script", path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const std::string err = slurp(errPath);
+    ASSERT_TRUE(WIFEXITED(status)) << status << err;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << err;
+    std::vector<std::string> audioLines;
+    std::string last;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line); last = line)
+        if (line.starts_with("Audio - ")) audioLines.push_back(line);
+    ASSERT_EQ(audioLines.size(), 1u) << err;
+    EXPECT_EQ(audioLines[0],
+              "Audio - cannot write " + wav + " (File too large): the rest of the run's sound is not written");
+    EXPECT_EQ(last, "halvorine: the audio output \"" + wav + "\" is incomplete: File too large");
+    // RIFF size and data size agree with the file as it stands.
+    std::string bytes = slurp(wav);
+    EXPECT_EQ(bytes.size(), kLimit);
+    ASSERT_GE(bytes.size(), 44u);
+    uint32_t riff = 0;
+    std::memcpy(&riff, bytes.data() + 4, 4);
+    EXPECT_EQ(riff + 8, bytes.size());
+    size_t data = bytes.find("data");
+    ASSERT_NE(data, std::string::npos);
+    uint32_t dataBytes = 0;
+    std::memcpy(&dataBytes, bytes.data() + data + 4, 4);
+    EXPECT_EQ(data + 8 + dataBytes, bytes.size());
 }
 
 // SIGTERM and SIGINT stop a run that would go on for an hour: it ends after
