@@ -129,10 +129,6 @@ std::vector<LocalStore*>& waitingStores() {
     return *stores;
 }
 
-}  // namespace
-
-namespace {
-
 // A URI for the path: "immutable" lets SQLite read a store in a folder where
 // it cannot make its shared-memory file.
 std::string immutableUri(const std::string& path) {
@@ -290,9 +286,9 @@ bool LocalStore::write(std::string_view key, const Change& change) {
 
 void LocalStore::startWaiting(const std::string& why, bool atOpen) {
     if (!locked_) {
-        static bool tried = false;
-        if (!tried) {
-            tried = true;
+        static bool handlerAdded = false;
+        if (!handlerAdded) {
+            handlerAdded = true;
             FrameLoop::instance().addStandingHandler(FramePhase::Platform, [] {
                 // From a copy: a store that gets through leaves the list.
                 std::vector<LocalStore*> stores = waitingStores();
@@ -361,8 +357,8 @@ bool LocalStore::tryPending(int waitMs) {
     busyWaitMs_ = kBusyTimeoutMs;
     if (db_) sqlite3_busy_timeout(db_->handle, kBusyTimeoutMs);
     if (rc == SQLITE_BUSY) return false;
-    const std::string count = std::to_string(waiting_.size() + (waitingClear_ ? 1 : 0)) + " waiting change" +
-                              (waiting_.size() + (waitingClear_ ? 1 : 0) == 1 ? "" : "s");
+    const size_t n = waiting_.size() + (waitingClear_ ? 1 : 0);
+    const std::string count = std::to_string(n) + " waiting change" + (n == 1 ? "" : "s");
     if (rc == SQLITE_OK)
         logLine("LocalStore - " + path_ + " is free again: " + (wasUnread ? "its values are read and " : "") + count +
                 " written");
