@@ -322,7 +322,7 @@ void LocalStore::stopWaiting() {
 
 bool LocalStore::retryPending() {
     lastTryFrame_ = FrameLoop::instance().frameCount();
-    return tryPending(kBusyTimeoutMs);
+    return tryPending(kRetryWaitMs);
 }
 
 bool LocalStore::tryPending(int waitMs) {

@@ -11,16 +11,16 @@
 // which is the truth for this run: it keeps a value set during the run even
 // when the disk refused it.
 //
-// No operation waits for the disk's lock longer than a few milliseconds, as
-// they run on the main thread between frames. When another program holds the
+// No operation during the run waits for the disk's lock longer than a few
+// milliseconds, as they run on the main thread between frames. When another program holds the
 // store locked (at the open or at a write), one line says so and changes
 // gather in memory at once, without touching the file; every frame tries
-// again, briefly, and the first try that gets the lock writes all of them in
+// again without waiting, and the first try that gets the lock writes all of them in
 // one transaction (the last change of a key wins) and says so in one line. A
 // store locked at its open reads its values from the file then; until then
 // reads give what this run set. At the end of the run (finishAll(), or the
-// store's destruction) one last bounded try is made, and one line names the
-// keys whose changes did not reach the disk.
+// store's destruction) one last try waits at most a quarter of a second, and
+// one line names the keys whose changes did not reach the disk.
 //
 // Each of these says one log line and keeps the file as it is: a store that
 // may only be read (read-only folder, file or disk: its values are read,
@@ -75,8 +75,9 @@ public:
     bool flush();
     // Whether changes wait in memory for the store's lock.
     bool pending() const { return locked_; }
-    // Tries to write what waits now, with the same short wait as every write;
-    // true when nothing waits any more. Each frame calls it for every waiting store.
+    // Tries to write what waits now, without waiting for the lock: a frame
+    // spends nothing on a store still held. True when nothing waits any more.
+    // Each frame calls it for every waiting store.
     bool retryPending();
     // The end of the run: every store with changes waiting makes its last try
     // and names what did not reach the disk.
@@ -107,7 +108,8 @@ private:
     // The lock's wait on the main thread: a brief write by another program
     // still gets through, a held lock costs the frame no more than this.
     static constexpr int kBusyTimeoutMs = 5;
-    // The end of the run may wait a little longer, once.
+    // Frames try again without a wait; the end of the run may wait a little longer, once.
+    static constexpr int kRetryWaitMs = 0;
     static constexpr int kFinalWaitMs = 250;
     // A change waiting for the lock: the value, or none for a removal.
     using Change = std::optional<Value>;
