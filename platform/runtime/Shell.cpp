@@ -18,16 +18,17 @@
 #include "platform/runtime/Script.h"
 #include "platform/runtime/StageInput.h"
 #include "platform/runtime/StagePainter.h"
+#include "platform/store/LocalStore.h"
 
 #include <SDL.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <csignal>
 #include <signal.h>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -76,7 +77,8 @@ public:
     StopSignals& operator=(const StopSignals&) = delete;
 
 private:
-    struct sigaction oldTerm_ {}, oldInt_ {};
+    struct sigaction oldTerm_ {
+    }, oldInt_{};
 };
 
 // Whether the run can write its sound output there; "" when it can. Asked at
@@ -198,6 +200,8 @@ public:
         }
         if (renderHandler_) FrameLoop::instance().removeHandler(renderHandler_);
         renderHandler_ = 0;
+        // Changes still waiting for a locked store get their last, bounded try.
+        LocalStore::finishAll();
         entry_ = nullptr;
         if (stage_) stage_->removeChildren();
         stage_ = nullptr;

@@ -80,7 +80,9 @@ public:
 
     static void setQuality(const std::string& quality = "");
 
-    // The store's operations; every write goes to disk at once. Counters
+    // The store's operations; every write goes to disk at once, or, while
+    // another program holds the store, waits in memory (where reads see it)
+    // and goes to disk on a later frame. Counters
     // are whole numbers in 64 bits, held at 2^53, the largest count that a
     // stored number still tells apart from its neighbours.
     static constexpr int64_t MAX_COUNT = int64_t(1) << 53;

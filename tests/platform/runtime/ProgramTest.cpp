@@ -2,12 +2,14 @@
 // script and option errors, --help, the no-display line, and screenshots
 // headless and in a window on a virtual X server, and the entry class found
 // among those the start-up registered.
+#include "TestPaths.h"
 #include "platform/display/PixelBuffer.h"
 #include "support/RunProgram.h"
 #include "support/ScratchFolder.h"
-#include "TestPaths.h"
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -38,9 +40,9 @@ std::string temp(const std::string& name) {
 Result run(const std::string& args, const std::string& prefix = "") {
     // The program loads the GL driver, whose worker threads the leak checker
     // can crash on at exit (see TestMain); address checks stay on.
-    return testsupport::runCommand("ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" " + prefix + " '" HALVORINE_PROGRAM
-                                   "' " + args,
-                                   temp("stderr.txt"));
+    return testsupport::runCommand(
+        "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" " + prefix + " '" HALVORINE_PROGRAM "' " + args,
+        temp("stderr.txt"));
 }
 
 std::string script(const std::string& text) {
@@ -174,7 +176,8 @@ TEST(Program, TheDefaultEntryStartsTheApplicationAndShowsItsLoadingRing) {
 TEST(Program, TheAppReachesItsHomePageOpensTheInfoScreenAndClosesIt) {
     // A store of its own, so earlier runs' arrivals do not bring the rating prompt.
     std::filesystem::path store = testsupport::freshScratchFolder("program-home");
-    std::string home = temp("home.png"), info = temp("info.png"), closed = temp("closed.png"), log = temp("home_log.txt");
+    std::string home = temp("home.png"), info = temp("info.png"), closed = temp("closed.png"),
+                log = temp("home_log.txt");
     std::remove(log.c_str());
     // The info button stands about design (200, 1740) and the info screen's
     // close button about (890, 395); the window shows the design at half size.
@@ -195,6 +198,56 @@ TEST(Program, TheAppReachesItsHomePageOpensTheInfoScreenAndClosesIt) {
     EXPECT_LT(brightness(shown->getPixel32(4, 4)) * 2, brightness(before->getPixel32(4, 4)));
     EXPECT_EQ(after->getPixel32(4, 4), before->getPixel32(4, 4)) << "closed, the page shows as before";
     EXPECT_EQ(after->getPixel32(270, 440), before->getPixel32(270, 440));
+    std::filesystem::remove_all(store);
+}
+
+// Another program holds the app's store through the whole run: the run goes
+// on, and at its end names in one line the changes that did not reach the
+// disk, which keeps what the first run wrote.
+TEST(Program, ARunOnALockedStoreEndsNamingWhatDidNotReachTheDisk) {
+    std::filesystem::path store = testsupport::freshScratchFolder("program-locked");
+    const std::string env = "XDG_DATA_HOME='" + store.string() + "'";
+    const std::string session = script("frames 3\nquit\n");
+    Result setUp = run("--headless --script '" + session + "'", env);
+    ASSERT_EQ(setUp.code, 0) << setUp.err;
+    const std::string file = (store / "halvorine" / "trevalon_app.sqlite3").string();
+    auto loads = [&] {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT value FROM entries WHERE key = 'loads'", -1, &st, nullptr);
+        std::string out =
+            sqlite3_step(st) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "<none>";
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return out;
+    };
+    ASSERT_EQ(loads(), "1");
+
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &holder, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    std::string log = temp("log.txt");
+    std::remove(log.c_str());
+    Result locked = run("--headless --log '" + log + "' --script '" + session + "'", env);
+    EXPECT_EQ(locked.code, 0) << locked.err;
+    EXPECT_EQ(sqlite3_get_autocommit(holder), 0) << "the lock was held throughout";
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    std::string lines = slurp(log);
+    EXPECT_NE(lines.find("LocalStore - " + file + " is in use by another program (database is locked); "),
+              std::string::npos)
+        << lines;
+    const std::string end = "LocalStore - " + file +
+                            " is still in use by another program; these changes did not "
+                            "reach the disk: ";
+    size_t at = lines.find(end);
+    ASSERT_NE(at, std::string::npos) << lines;
+    std::string named = lines.substr(at + end.size(), lines.find('\n', at) - at - end.size());
+    for (const char* key : {"loads", "random_write_test"})
+        EXPECT_NE(named.find(key), std::string::npos) << key << " in: " << named;
+    EXPECT_EQ(loads(), "1");
     std::filesystem::remove_all(store);
 }
 
@@ -376,8 +429,7 @@ TEST(Program, WithoutAUsableAudioDriverTheRunSaysSoOnce) {
     for (std::string line; std::getline(lines, line);) {
         if (!line.starts_with("Audio - ")) continue;
         ++audioLines;
-        EXPECT_TRUE(line.starts_with("Audio - no output device (") && line.ends_with("): sounds are skipped"))
-            << line;
+        EXPECT_TRUE(line.starts_with("Audio - no output device (") && line.ends_with("): sounds are skipped")) << line;
     }
     EXPECT_EQ(audioLines, 1u) << r.err;
 }
