@@ -21,8 +21,9 @@ namespace {
 struct Env : ::testing::Test {
     std::string dir;
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("halvorine-e-" + std::to_string(::getpid()) + "-" +
-                                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir =
+            std::filesystem::temp_directory_path() / ("halvorine-e-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
         platform::runtimeOptions().device = false;
@@ -141,11 +142,11 @@ TEST_F(Env, CountersOnBadStoredValues) {
         int64_t next;
     };
     constexpr int64_t top = E::MAX_COUNT;
-    for (const Row& r : {Row{Value(-4), 0, 1}, Row{Value(true), 1, 2}, Row{Value("5"), 5, 6}, Row{Value("abc"), 0, 1},
-                         Row{Value(0), 0, 1}, Row{Value(2.7), 2, 3}, Row{Value(0.5), 0, 1},
-                         Row{Value(INT32_MAX), INT32_MAX, int64_t(INT32_MAX) + 1},
-                         Row{Value(1e12), 1000000000000, 1000000000001}, Row{Value(double(top - 1)), top - 1, top},
-                         Row{Value(1e300), top, top}}) {
+    for (const Row& r :
+         {Row{Value(-4), 0, 1}, Row{Value(true), 1, 2}, Row{Value("5"), 5, 6}, Row{Value("abc"), 0, 1},
+          Row{Value(0), 0, 1}, Row{Value(2.7), 2, 3}, Row{Value(0.5), 0, 1},
+          Row{Value(INT32_MAX), INT32_MAX, int64_t(INT32_MAX) + 1}, Row{Value(1e12), 1000000000000, 1000000000001},
+          Row{Value(double(top - 1)), top - 1, top}, Row{Value(1e300), top, top}}) {
         E::setSO("c", r.stored);
         EXPECT_EQ(E::getCountSO("c"), r.count) << platform::toText(r.stored);
         EXPECT_EQ(E::addCountSO("c"), r.next) << platform::toText(r.stored);
@@ -171,6 +172,29 @@ TEST_F(Env, AppScaleStartsAsScaleXAndChangesOnlyWhenWritten) {
     EXPECT_DOUBLE_EQ(A::scale(), 0.5);
     A::setScale(E::scale_y());
     EXPECT_DOUBLE_EQ(A::scale(), 1);
+}
+
+// The record E reads the platform from: what is written into it is what the
+// dpi, platform and measurement getters report.
+TEST_F(Env, CapabilitiesIsTheRecordTheGettersRead) {
+    platform::Runtime& caps = E::capabilities();
+    EXPECT_EQ(&caps, &platform::Runtime::instance());
+    EXPECT_EQ(caps.versionText().rfind("LNX ", 0), 0u);
+    EXPECT_EQ(caps.osText().rfind("Linux", 0), 0u);
+    EXPECT_EQ(caps.screenDPI(), 96);
+    EXPECT_EQ(caps.screenResolutionX(), 1080);
+    EXPECT_EQ(caps.screenResolutionY(), 1920);
+
+    device(400);
+    EXPECT_EQ(E::capabilities().versionText().rfind("AND ", 0), 0u);
+    EXPECT_EQ(E::platform(), "and");
+    auto stage = platform::make<platform::Stage>();
+    stage->setSize(540, 960);
+    E::stage = stage;
+    E::capabilities().setScreen(320, 720, 1280);
+    EXPECT_EQ(E::dpi(), 320);
+    EXPECT_EQ(E::width(), 720);
+    EXPECT_EQ(E::height(), 1280);
 }
 
 TEST_F(Env, IosVersionOfATwoWordOsTextIsNaN) {
