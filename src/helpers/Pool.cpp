@@ -28,6 +28,7 @@ struct State {
     std::vector<Ref<Rectangle>> rectangles;
     std::vector<Ref<platform::ByteArray>> bytes;
     std::map<const platform::ClassInfo*, std::string> classes;
+    Ref<tool::NamedArrayFast> custom;
 };
 State& state() {
     static State s;
@@ -149,7 +150,7 @@ std::string Pool::className(const platform::ClassInfo& c) {
 }
 
 Ref<tool::NamedArrayFast>& Pool::custom_pools() {
-    static Ref<tool::NamedArrayFast> pools;
+    auto& pools = state().custom;
     // The collection's own records come from the pools once it exists.
     if (!pools) pools = tool::NamedArrayFast::create(&Array::staticClass(), Bag::of({{"pool", false}}));
     return pools;
