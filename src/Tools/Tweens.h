@@ -90,14 +90,14 @@ public:
     // Tints the target by its own `tint_amount` member.
     static void tint(platform::DisplayObject* target, double colour);
 
-    // Accessors. The timeline reads these on every tick, so what is written
-    // here is where it continues from: a new index or direction picks the
-    // next cue, new time lists or cue maps are the ones it plays, and a new
-    // timer drives it.
+    // Accessors. The timeline works from these very fields, so what is
+    // written here is where it continues from: a new index or direction picks
+    // the next cue, new time lists or cue maps are the ones it plays, new
+    // target records are what reset and toEnd write, and a new timer drives it.
     //
     // times_start / times_end: the distinct start and end times, ascending.
     // cue_start / cue_end: per time (as text), the list of item records that
-    // start there; a record holds `tween_props`, `clip`, `start`, `end`,
+    // start or end there; a record holds `tween_props`, `clip`, `start`, `end`,
     // `clip_props` and, for each moved member p, p + "_start" and p + "_end".
     // objects: per target name, `clip` and, for each member p ever moved, its
     // first value p and its latest end value p + "_end".
