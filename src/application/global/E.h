@@ -14,6 +14,10 @@
 #include <cstdint>
 #include <string>
 
+namespace platform {
+class Runtime;
+}
+
 namespace application::global {
 
 class E {
@@ -65,6 +69,9 @@ public:
     static void setUrl(const std::string& address);
     static std::string protocol();
     static platform::Ref<platform::Bag> flash_vars();
+    // The runtime's record of itself: version and OS texts, screen dpi and
+    // resolution. Every getter here that reads these reads them from it.
+    static platform::Runtime& capabilities();
     static std::string platform();
     static bool on_server();
     static bool on_local() { return protocol() == "file"; }

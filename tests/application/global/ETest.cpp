@@ -195,6 +195,29 @@ TEST_F(Env, AppScaleStartsAsScaleXAndChangesOnlyWhenWritten) {
     EXPECT_DOUBLE_EQ(A::scale(), 1);
 }
 
+// The record E reads the platform from: what is written into it is what the
+// dpi, platform and measurement getters report.
+TEST_F(Env, CapabilitiesIsTheRecordTheGettersRead) {
+    platform::Runtime& caps = E::capabilities();
+    EXPECT_EQ(&caps, &platform::Runtime::instance());
+    EXPECT_EQ(caps.versionText().rfind("LNX ", 0), 0u);
+    EXPECT_EQ(caps.osText().rfind("Linux", 0), 0u);
+    EXPECT_EQ(caps.screenDPI(), 96);
+    EXPECT_EQ(caps.screenResolutionX(), 1080);
+    EXPECT_EQ(caps.screenResolutionY(), 1920);
+
+    device(400);
+    EXPECT_EQ(E::capabilities().versionText().rfind("AND ", 0), 0u);
+    EXPECT_EQ(E::platform(), "and");
+    auto stage = platform::make<platform::Stage>();
+    stage->setSize(540, 960);
+    E::stage = stage;
+    E::capabilities().setScreen(320, 720, 1280);
+    EXPECT_EQ(E::dpi(), 320);
+    EXPECT_EQ(E::width(), 720);
+    EXPECT_EQ(E::height(), 1280);
+}
+
 TEST_F(Env, IosVersionOfATwoWordOsTextIsNaN) {
     // The desktop's OS text is "Linux <release>": no third word.
     EXPECT_TRUE(std::isnan(E::ios_version()));
