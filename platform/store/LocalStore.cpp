@@ -328,6 +328,7 @@ bool LocalStore::retryPending() {
 bool LocalStore::tryPending(int waitMs) {
     if (!locked_) return true;
     const bool wasUnread = unread_;
+    std::string kept;  // keys whose value on the file wins over this run's
     busyWaitMs_ = waitMs;
     if (wasUnread) {
         auto mine = std::move(values_);
@@ -341,8 +342,18 @@ bool LocalStore::tryPending(int waitMs) {
         }
         sqlite3_busy_timeout(db_->handle, waitMs);
         unread_ = false;
-        // The file's values, with this run's changes over them.
+        // The file's values, with this run's changes over them; but a value
+        // this run set without having read the file's (a first run's counts
+        // over the real ones) does not replace one the file holds.
         if (waitingClear_) values_.clear();
+        for (auto it = waiting_.begin(); it != waiting_.end();) {
+            if (it->second && values_.count(it->first)) {
+                kept += (kept.empty() ? "" : ", ") + it->first;
+                it = waiting_.erase(it);
+            } else {
+                ++it;
+            }
+        }
         for (auto& [key, change] : waiting_) {
             if (change)
                 values_.insert_or_assign(key, *change);
@@ -361,7 +372,7 @@ bool LocalStore::tryPending(int waitMs) {
     const std::string count = std::to_string(n) + " waiting change" + (n == 1 ? "" : "s");
     if (rc == SQLITE_OK)
         logLine("LocalStore - " + path_ + " is free again: " + (wasUnread ? "its values are read and " : "") + count +
-                " written");
+                " written" + (kept.empty() ? "" : "; the file's own values stay for " + kept));
     else
         logLine("LocalStore - write failed: " + why + "; " + count + " last for this run only");
     stopWaiting();

@@ -304,15 +304,19 @@ TEST_F(LocalStoreTest, ChangesToALockedStoreWaitInMemoryAndReachTheDiskOnceItIsF
         bool heldAtOpen;
         const char* firstLine;  // after the path
         const char* lastLine;   // after the path
+        const char* loads;      // on the disk at the end
     };
+    // Held at the open, the run sets "loads" without having read it: the
+    // file's value, the real count, stays.
     const Case cases[] = {
         {"held at the open", Holder::Exclusive, true,
          " is in use by another program (database is locked); its values are read once it is free, and changes wait "
          "in memory until then",
-         " is free again: its values are read and 4 waiting changes written"},
+         " is free again: its values are read and 3 waiting changes written; the file's own values stay for loads",
+         "7"},
         {"write lock taken after the open", Holder::WriteLock, false,
          " is in use by another program (database is locked); changes wait in memory and are written once it is free",
-         " is free again: 4 waiting changes written"},
+         " is free again: 4 waiting changes written", "8"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -361,7 +365,8 @@ TEST_F(LocalStoreTest, ChangesToALockedStoreWaitInMemoryAndReachTheDiskOnceItIsF
         EXPECT_FALSE(so->pending());
         ASSERT_EQ(cap.lines().size(), 2u);
         EXPECT_EQ(cap.lines()[1], "LocalStore - " + path + c.lastLine);
-        EXPECT_EQ(rawValue(path, "loads"), "8");
+        EXPECT_EQ(rawValue(path, "loads"), c.loads);
+        EXPECT_EQ(so->get("loads").asNumber(), std::stod(c.loads));
         EXPECT_EQ(rawValue(path, "n"), "2");
         EXPECT_EQ(rawValue(path, "gone"), "<none>");
         EXPECT_EQ(rawValue(path, "x"), "<none>");
