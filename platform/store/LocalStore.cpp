@@ -54,6 +54,7 @@ std::string LocalStore::defaultDirectory() {
 }
 
 bool LocalStore::holds(const std::string& folder, const std::string& path) {
+    if (folder.find('\0') != std::string::npos || path.find('\0') != std::string::npos) return false;
     std::error_code ec;
     fs::path real = fs::weakly_canonical(path, ec);
     if (ec) return false;
@@ -86,7 +87,8 @@ LocalStore::LocalStore(std::string_view name, const std::string& directory) : na
     bool exists = fs::exists(path_, ec);
     bool readOnly = ::access(directory.c_str(), W_OK) != 0 || (exists && ::access(path_.c_str(), W_OK) != 0);
     if (readOnly && !exists) {
-        logLine("LocalStore - cannot create " + path_ + ": " + std::strerror(errno) + "; values last for this run only");
+        logLine("LocalStore - cannot create " + path_ + ": " + std::strerror(errno) +
+                "; values last for this run only");
         return;
     }
     Failure f = open(readOnly);
@@ -190,9 +192,8 @@ LocalStore::Failure LocalStore::openFile(bool readOnly, bool immutable) {
     sqlite3_stmt* st = nullptr;
     if ((rc = sqlite3_prepare_v2(h, "PRAGMA quick_check", -1, &st, nullptr)) != SQLITE_OK) return fail(rc);
     rc = sqlite3_step(st);
-    std::string verdict = rc == SQLITE_ROW && sqlite3_column_text(st, 0)
-                              ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0))
-                              : "";
+    std::string verdict =
+        rc == SQLITE_ROW && sqlite3_column_text(st, 0) ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "";
     sqlite3_finalize(st);
     if (rc != SQLITE_ROW) return fail(rc);
     // The check's own first finding is the reason: the connection holds no error here.
