@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -79,6 +80,30 @@ TEST_F(LinkOpener, AnOpenerThatDoesNotEndWellIsReportedInOneLineAndEachIsReaped)
         int status = 0;
         EXPECT_LE(waitpid(-1, &status, WNOHANG), 0);
     }
+}
+
+// The program ends while its opener still runs (a browser the opener waits
+// for): the end neither waits for the opener nor breaks, and leaves nothing
+// behind to write to a log that is gone.
+TEST_F(LinkOpener, AProgramMayEndWhileItsOpenerStillRuns) {
+    // The stand-in runs until told to end (or, should the program wrongly wait
+    // for it, a minute at most), notes its end, and holds none of the test
+    // program's outputs open meanwhile.
+    const std::string go = (dir / "go").string(), ended = (dir / "ended").string();
+    standIn("exec >/dev/null 2>&1 </dev/null\ni=0\nwhile [ $i -lt 1200 ] && [ -d '" + dir.string() + "' ] && [ ! -e '" +
+            go + "' ]; do sleep 0.05; i=$((i+1)); done\n: > '" + ended + "'");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // exit, not _exit: the program's own teardown is what is tried here.
+        std::exit(navigateToURL("https://www.example.com/long") ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_FALSE(fs::exists(ended));  // the program's end did not wait for the opener
+    std::ofstream(go) << "";          // lets the opener, now nobody's child, end
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
 }
 
 TEST_F(LinkOpener, AnOpenerThatCannotStartIsSaidAtOnce) {
