@@ -10,9 +10,9 @@
 #include "application/global/E.h"
 #include "helpers/Clip.h"
 #include "helpers/Cycle.h"
+#include "platform/core/Log.h"
 #include "platform/display/Notices.h"
 #include "platform/display/Shape.h"
-#include "platform/core/Log.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "platform/loop/FrameLoop.h"
@@ -208,11 +208,10 @@ TEST_F(Transitions, TheFirstPageFadesInWithTheLinesInOrder) {
     EXPECT_EQ(page()->clip()->blendMode(), "normal");
     EXPECT_DOUBLE_EQ(page()->clip()->alpha(), 1);
     EXPECT_EQ(page()->clip()->x(), app()->offset_x) << "the first page never slides";
-    EXPECT_EQ(shellLines(), (std::vector<std::string>{"REQUEST PAGE: tests.transitions::CountPage",
-                                                      "Application - prepareTransOn",
-                                                      "APPLICATION - ATTACH PAGE COUNT PAGE",
-                                                      "application - transOn",
-                                                      "Application - notify page trans complete"}));
+    EXPECT_EQ(shellLines(),
+              (std::vector<std::string>{"REQUEST PAGE: tests.transitions::CountPage", "Application - prepareTransOn",
+                                        "APPLICATION - ATTACH PAGE COUNT PAGE", "application - transOn",
+                                        "Application - notify page trans complete"}));
     EXPECT_EQ(sent, 1);
     EXPECT_EQ(CountPage::completed, 1);
     EXPECT_TRUE(app()->loaded());
@@ -618,6 +617,24 @@ TEST_F(Screens, ACloseBeforeTheRevealEndsIsSafeAndAPageTearsDownItsScreens) {
     app()->transitionTo(&OtherPage::staticClass());
     settle();
     EXPECT_EQ(screen->clip(), nullptr) << "the old page destroyed its screens";
+}
+
+TEST_F(Screens, MCReadsTheClipOnlyWhenItIsATimelineClip) {
+    struct Case {
+        const char* what;
+        const platform::ClassInfo* clipClass;
+        bool timeline;
+    } cases[] = {{"no clip class: a plain container", nullptr, false},
+                 {"a timeline clip class", &platform::Clip::staticClass(), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = tool::MultiEvent::create<ui::Screen>(nullptr, nullptr, page(), c.clipClass);
+        ASSERT_TRUE(s->clip());
+        platform::Value mc = platform::getMember(*s, "mc");
+        EXPECT_EQ(mc.as<platform::DisplayObject>(), c.timeline ? s->clip() : nullptr);
+        EXPECT_EQ(s->mc(), c.timeline ? s->clip() : nullptr);
+        s->destroy();
+    }
 }
 
 // The earlier brand's link: nothing in the app attaches it, so it is

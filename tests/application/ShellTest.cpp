@@ -2,8 +2,8 @@
 // application's store and sound start, and the chrome's stacking, cover and
 // loading bar, on a stage of the recorder's 1080 x 1920 and the virtual clock.
 #include "application/Chrome.h"
-#include "application/air/MainAir.h"
 #include "application/RegisterClasses.h"
+#include "application/air/MainAir.h"
 #include "application/global/A.h"
 #include "application/global/E.h"
 #include "helpers/Clip.h"
@@ -12,8 +12,8 @@
 #include "helpers/S.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/display/Notices.h"
 #include "platform/display/Bitmap.h"
+#include "platform/display/Notices.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
@@ -109,9 +109,7 @@ struct Shell : ::testing::Test {
     Ref<platform::Stage> stage;
     std::vector<Ref<Entry>> entries;
 
-    void SetUp() override {
-        dir = shelltest::freshShell("shell", stage);
-    }
+    void SetUp() override { dir = shelltest::freshShell("shell", stage); }
     void TearDown() override {
         entries.clear();
         if (stage) stage->removeChildren();
@@ -443,6 +441,38 @@ TEST_F(Shell, TheCoverFadesInAndOutAndSaysItIsGoneOnce) {
     chrome->setCover(next);
     EXPECT_EQ(cover->parent(), nullptr);
     EXPECT_EQ(chrome->cover(), next.get());
+}
+
+// Every listener of the cover goes when it fades out: the click handler of
+// an earlier activation runs no more, whether the cover is clicked during
+// its fade or after a later activation.
+TEST_F(Shell, ACoverClickHandlerDoesNotOutliveItsFade) {
+    auto e = start();
+    frame();
+    Chrome* chrome = e->app()->chrome();
+    std::vector<std::string> ran;
+    auto h1 = platform::Function::of([&ran] { ran.push_back("h1"); });
+    auto h2 = platform::Function::of([&ran] { ran.push_back("h2"); });
+    Ref<platform::DisplayContainer> cover(chrome->activateCover(h1, -1, nullptr, 0));
+    frame();
+    ASSERT_TRUE(chrome->fadeCover());
+    cover->dispatchEvent(make<platform::PointerNotice>("click"));
+    EXPECT_TRUE(ran.empty()) << "clicked while it fades out";
+
+    chrome->activateCover(h2, -1, nullptr, 0);
+    frame();
+    cover->dispatchEvent(make<platform::PointerNotice>("click"));
+    EXPECT_EQ(ran, std::vector<std::string>{"h2"});
+
+    // The same after the fade has ended and the cover left the tree.
+    ASSERT_TRUE(chrome->fadeCover(0));
+    for (int i = 0; i < 3; ++i) frame();
+    ASSERT_EQ(cover->parent(), nullptr);
+    chrome->activateCover(h1, -1, nullptr, 0);
+    frame();
+    ran.clear();
+    cover->dispatchEvent(make<platform::PointerNotice>("click"));
+    EXPECT_EQ(ran, std::vector<std::string>{"h1"});
 }
 
 // The cover is drawn when first asked for, not when the chrome is placed; it
