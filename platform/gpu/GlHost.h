@@ -33,6 +33,9 @@ void swap();
 // Whether the window's framebuffer still holds its pixels after a swap: an
 // offscreen surface has one buffer, and a window is asked to keep them.
 bool keepsFrameAfterSwap();
+// How many swaps ago the back buffer's pixels were drawn, where the driver
+// tells (EGL's buffer age); 0 when it does not or they are undefined.
+int bufferAge();
 // Waits until the driver has done every drawing asked so far (for measurements).
 void finish();
 // Hands every drawing asked so far to the driver without waiting for it.
