@@ -480,6 +480,50 @@ struct StageCompositor::Impl {
         return true;
     }
 
+    // What a whole or scissored stage drew under its layers.
+    enum class Under : uint8_t { Colour, Frame, OneColourFrame };
+
+    // The stage drawn over the window's back buffer: the stage colour, the
+    // context's frame and the layers, all of the window or only `box` of it.
+    // A frame of one colour gives its colour in `one`.
+    Under drawStage(int width, int height, uint32_t stageColour, const GpuContext* gpu,
+                    const std::vector<StageLayer>& layers, int hider, const Box* box, uint64_t& uploads,
+                    float (&one)[3]) {
+        if (box) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(box->x0, height - box->y1, box->x1 - box->x0, box->y1 - box->y0);
+        }
+        uint32_t frame = 0;
+        int fw = 0, fh = 0;
+        const bool hasFrame = gpu && GpuFrameAccess::presentedFrame(*gpu, frame, fw, fh);
+        const bool frameCoversWindow = hasFrame && fw >= width && fh >= height;
+        const bool oneColourFrame = frameCoversWindow && GpuFrameAccess::presentedColour(*gpu, one);
+        // Under a layer that hides the window nothing shows: no clear, no frame.
+        if (hider < 0) {
+            if (!frameCoversWindow) {
+                glClearColor(static_cast<float>((stageColour >> 16) & 0xFF) / 255.0f,
+                             static_cast<float>((stageColour >> 8) & 0xFF) / 255.0f,
+                             static_cast<float>(stageColour & 0xFF) / 255.0f, 1.0f);
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
+            // A frame of one colour over the whole window is shown by a clear: the
+            // same pixels for a fraction of a copy's work.
+            if (oneColourFrame) {
+                glClearColor(one[0], one[1], one[2], 1.0f);
+                glClear(GL_COLOR_BUFFER_BIT);
+            } else if (hasFrame) {
+                // The frame's first row is its bottom one.
+                glDisable(GL_BLEND);
+                glUniform1f(opaque, 1.0f);
+                glBindTexture(GL_TEXTURE_2D, frame);
+                drawRect(width, height, 0, 0, static_cast<float>(fw), static_cast<float>(fh), 0, 1, 1, 0);
+            }
+        }
+        drawLayers(width, height, layers, uploads, hider, box);
+        if (box) glDisable(GL_SCISSOR_TEST);
+        return oneColourFrame ? Under::OneColourFrame : frameCoversWindow ? Under::Frame : Under::Colour;
+    }
+
     // A rectangle in framebuffer pixels with texture coordinates for its
     // top-left and bottom-right corners.
     void drawRect(int fbW, int fbH, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1) {
@@ -592,52 +636,22 @@ bool StageCompositor::compose(int width, int height, uint32_t stageColour, const
     }
     s.saved.clear();
     s.windowOneColour = false;
-
     // Only the layers changed, and the window kept the rest: what they
     // covered and cover now is drawn again, nothing else.
-    const Impl::Box damage = plan.region;
     const bool partial = !leftWindow && plan.way == FrameWay::Damaged;
-    if (partial) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(damage.x0, height - damage.y1, damage.x1 - damage.x0, damage.y1 - damage.y0);
-        ++partialComposes_;
-    }
-    uint32_t frame = 0;
-    int fw = 0, fh = 0;
-    const bool hasFrame = gpu && GpuFrameAccess::presentedFrame(*gpu, frame, fw, fh);
-    const bool frameCoversWindow = hasFrame && fw >= width && fh >= height;
+    if (partial) ++partialComposes_;
     float one[3];
-    const bool oneColourFrame = frameCoversWindow && GpuFrameAccess::presentedColour(*gpu, one);
-    // Under a layer that hides the window nothing shows: no clear, no frame.
-    if (hider < 0) {
-        if (!frameCoversWindow) {
-            glClearColor(static_cast<float>((stageColour >> 16) & 0xFF) / 255.0f,
-                         static_cast<float>((stageColour >> 8) & 0xFF) / 255.0f,
-                         static_cast<float>(stageColour & 0xFF) / 255.0f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
-        }
-        // A frame of one colour over the whole window is shown by a clear: the
-        // same pixels for a fraction of a copy's work.
-        if (oneColourFrame) {
-            glClearColor(one[0], one[1], one[2], 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
-        } else if (hasFrame) {
-            // The frame's first row is its bottom one.
-            glDisable(GL_BLEND);
-            glUniform1f(s.opaque, 1.0f);
-            glBindTexture(GL_TEXTURE_2D, frame);
-            s.drawRect(width, height, 0, 0, static_cast<float>(fw), static_cast<float>(fh), 0, 1, 1, 0);
-        }
-    }
-    s.drawLayers(width, height, layers, uploads_, hider, partial ? &damage : nullptr);
-    if (partial) glDisable(GL_SCISSOR_TEST);
+    const Impl::Under under =
+        s.drawStage(width, height, stageColour, gpu, layers, hider, partial ? &plan.region : nullptr, uploads_, one);
     s.keepTextures(allLayers, offWindow);
     s.shown = {width, height, stageColour, gpu, presents, layers};
     // With nothing over the context's frame, its next frames are drawn into
     // the window directly, saving the copy of every frame.
-    if (context && layers.empty() && frameCoversWindow && GpuFrameAccess::canDrawToWindow(*gpu, width, height)) {
+    if (context && layers.empty() && under != Impl::Under::Colour &&
+        GpuFrameAccess::canDrawToWindow(*gpu, width, height)) {
         GpuFrameAccess::drawToWindow(*context);
         // The window holds that frame alone, one colour if a clear put it there.
+        const bool oneColourFrame = under == Impl::Under::OneColourFrame;
         s.windowOneColour = oneColourFrame;
         if (oneColourFrame) s.windowRgb = {one[0], one[1], one[2]};
     }
