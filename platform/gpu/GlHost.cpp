@@ -20,6 +20,7 @@ bool rowLength = false;
 bool driverHeld = false;
 bool keepsFrame = false;
 bool tellsAge = false;
+uint64_t swapCount = 0;
 
 SDL_Window* target() { return window ? window : ownWindow; }
 
@@ -173,8 +174,12 @@ int bufferAge() {
 }
 
 void swap() {
-    if (context && target()) SDL_GL_SwapWindow(target());
+    if (!context || !target()) return;
+    SDL_GL_SwapWindow(target());
+    ++swapCount;
 }
+
+uint64_t swaps() { return swapCount; }
 
 void finish() {
     if (context) glFinish();

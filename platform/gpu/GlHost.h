@@ -30,6 +30,8 @@ std::string driverInfo();
 // Size of the window's drawable area in pixels.
 void drawableSize(int& width, int& height);
 void swap();
+// How many swaps were asked for since the process started.
+uint64_t swaps();
 // Whether the window's framebuffer still holds its pixels after a swap: an
 // offscreen surface has one buffer, and a window is asked to keep them.
 bool keepsFrameAfterSwap();
