@@ -608,9 +608,9 @@ bool StageCompositor::compose(int width, int height, uint32_t stageColour, const
     const StageScene next{width, height, stageColour, reinterpret_cast<uintptr_t>(gpu), presents, layers, hider};
     s.target.preserved = glhost::keepsFrameAfterSwap();
     s.target.bufferAge = glhost::bufferAge();
-    FramePlan plan = planFrame(&was, next, s.target, s.history);
-    if (drawnOver && plan.way == FrameWay::Nothing)
-        plan = {FrameWay::Whole, {0, 0, width, height}, {0, 0, width, height}};
+    // Drawn over unpresented, the window no longer shows what was composed.
+    if (drawnOver) s.target.holdsShown = false;
+    const FramePlan plan = planFrame(&was, next, s.target, s.history);
     if (plan.way == FrameWay::Nothing) return false;
     s.target.holdsShown = true;
     s.history.push(plan.damage);
