@@ -1,6 +1,7 @@
 #include "platform/gpu/GlHost.h"
 
 #include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 #include <SDL.h>
 
@@ -18,6 +19,8 @@ bool bgra = false;
 bool rowLength = false;
 bool driverHeld = false;
 bool keepsFrame = false;
+bool tellsAge = false;
+uint64_t swapCount = 0;
 
 SDL_Window* target() { return window ? window : ownWindow; }
 
@@ -61,6 +64,14 @@ bool keepsPixels() {
     EGLint behaviour = 0;
     return eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) && behaviour == EGL_BUFFER_PRESERVED;
 }
+
+// Whether the context's surface can say how old its back buffer is.
+bool agesBuffers() {
+    EGLDisplay display = eglGetCurrentDisplay();
+    if (display == EGL_NO_DISPLAY || eglGetCurrentSurface(EGL_DRAW) == EGL_NO_SURFACE) return false;
+    const char* ext = eglQueryString(display, EGL_EXTENSIONS);
+    return ext && (std::strstr(ext, "EGL_EXT_buffer_age") || std::strstr(ext, "EGL_KHR_partial_update"));
+}
 }  // namespace
 
 void setWindow(void* sdlWindow) {
@@ -69,7 +80,10 @@ void setWindow(void* sdlWindow) {
     window = w;
     // A context that cannot draw into the new window counts as lost.
     if (context && (!target() || SDL_GL_MakeCurrent(target(), context) != 0)) lose();
-    if (context) keepsFrame = keepsPixels();
+    if (context) {
+        keepsFrame = keepsPixels();
+        tellsAge = agesBuffers();
+    }
 }
 
 bool driverLoaded() { return driverHeld; }
@@ -118,6 +132,7 @@ bool ensure(std::string& error) {
     bgra = ext && std::strstr(ext, "GL_EXT_texture_format_BGRA8888") != nullptr;
     rowLength = major >= 3 || (ext && std::strstr(ext, "GL_EXT_unpack_subimage") != nullptr);
     keepsFrame = keepsPixels();
+    tellsAge = agesBuffers();
     return true;
 }
 
@@ -151,9 +166,20 @@ void drawableSize(int& width, int& height) {
 
 bool keepsFrameAfterSwap() { return context && keepsFrame; }
 
-void swap() {
-    if (context && target()) SDL_GL_SwapWindow(target());
+int bufferAge() {
+    if (!context || !tellsAge) return 0;
+    EGLint age = 0;
+    if (!eglQuerySurface(eglGetCurrentDisplay(), eglGetCurrentSurface(EGL_DRAW), EGL_BUFFER_AGE_EXT, &age)) return 0;
+    return age > 0 ? age : 0;
 }
+
+void swap() {
+    if (!context || !target()) return;
+    SDL_GL_SwapWindow(target());
+    ++swapCount;
+}
+
+uint64_t swaps() { return swapCount; }
 
 void finish() {
     if (context) glFinish();

@@ -30,9 +30,14 @@ std::string driverInfo();
 // Size of the window's drawable area in pixels.
 void drawableSize(int& width, int& height);
 void swap();
+// How many swaps were asked for since the process started.
+uint64_t swaps();
 // Whether the window's framebuffer still holds its pixels after a swap: an
 // offscreen surface has one buffer, and a window is asked to keep them.
 bool keepsFrameAfterSwap();
+// How many swaps ago the back buffer's pixels were drawn, where the driver
+// tells (EGL's buffer age); 0 when it does not or they are undefined.
+int bufferAge();
 // Waits until the driver has done every drawing asked so far (for measurements).
 void finish();
 // Hands every drawing asked so far to the driver without waiting for it.

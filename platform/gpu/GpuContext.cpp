@@ -394,29 +394,52 @@ void GpuContext::clear(double red, double green, double blue, double alpha, doub
         s.pendingColour = {unit(red), unit(green), unit(blue)};
         return;
     }
+    Impl::Op op;
+    op.clear = true;
+    op.colour = {unit(red), unit(green), unit(blue)};
+    op.alpha = unit(alpha);
+    op.depth = unit(depth);
+    op.mask = mask & kClearAll;
+    op.stencil = stencil & 0xFF;
+    if (!impl_->toWindow) {
+        // A frame like the one the front buffer holds is not drawn again.
+        Impl& s = *impl_;
+        if (s.matches(op)) {
+            s.ops.push_back(std::move(op));
+            ++s.deferred;
+            return;
+        }
+        settleDeferred();
+        s.diverged = true;
+    }
     applyState();
+    impl_->clearNow(op, bbDepth_);
+    if (!impl_->toWindow) impl_->ops.push_back(std::move(op));
+    checkErrors("clear");
+}
+
+void GpuContext::Impl::clearNow(const Op& op, bool depthBuffers) {
     GLbitfield bits = 0;
-    if (mask & kClearColor) {
-        glClearColor(unit(red), unit(green), unit(blue), unit(alpha));
+    if (op.mask & kClearColor) {
+        glClearColor(op.colour[0], op.colour[1], op.colour[2], op.alpha);
         bits |= GL_COLOR_BUFFER_BIT;
         // The whole back buffer: no scissor, every channel written.
-        if (!impl_->toWindow) {
-            impl_->oneColour[impl_->back] = true;
-            impl_->colour[impl_->back] = {unit(red), unit(green), unit(blue)};
+        if (!toWindow) {
+            oneColour[back] = true;
+            colour[back] = op.colour;
         }
     }
-    if (bbDepth_ && (mask & kClearDepth)) {
+    if (depthBuffers && (op.mask & kClearDepth)) {
         glDepthMask(GL_TRUE);
-        glClearDepthf(unit(depth));
+        glClearDepthf(op.depth);
         bits |= GL_DEPTH_BUFFER_BIT;
     }
-    if (bbDepth_ && (mask & kClearStencil)) {
+    if (depthBuffers && (op.mask & kClearStencil)) {
         glStencilMask(0xFF);
-        glClearStencil(static_cast<GLint>(stencil & 0xFF));
+        glClearStencil(static_cast<GLint>(op.stencil));
         bits |= GL_STENCIL_BUFFER_BIT;
     }
     glClear(bits);
-    checkErrors("clear");
 }
 
 void GpuContext::drawTriangles(GpuIndexBuffer* indexBuffer, int firstIndex, int numTriangles) {
@@ -448,12 +471,9 @@ void GpuContext::drawTriangles(GpuIndexBuffer* indexBuffer, int firstIndex, int 
     op.vcCount = p->vcLocation_ >= 0 ? p->vcCount_ : 0;
     op.fcLocation = p->fcLocation_;
     op.fcCount = p->fcLocation_ >= 0 ? p->fcCount_ : 0;
-    // Registers are kept only where the op is (in the window); elsewhere the
-    // draw reads the context's own.
-    if (s.toWindow) {
-        op.constants.assign(s.vc.begin(), s.vc.begin() + op.vcCount * 4);
-        op.constants.insert(op.constants.end(), s.fc.begin(), s.fc.begin() + op.fcCount * 4);
-    }
+    // The registers a draw reads are part of what it draws.
+    op.constants.assign(s.vc.begin(), s.vc.begin() + op.vcCount * 4);
+    op.constants.insert(op.constants.end(), s.fc.begin(), s.fc.begin() + op.fcCount * 4);
     for (int i = 0; i < kSlots; ++i) {
         const auto& a = s.attrs[i];
         if (a.buffer && a.buffer->alive())
@@ -467,26 +487,26 @@ void GpuContext::drawTriangles(GpuIndexBuffer* indexBuffer, int firstIndex, int 
     op.blendSrc = s.blendSrc;
     op.blendDst = s.blendDst;
     op.cull = s.cull;
+    op.depthMask = s.depthMask;
+    op.depthFunc = s.depthFunc;
     op.indices = indexBuffer->name_;
     op.indexStamp = indexBuffer->stamp_;
     op.first = firstIndex;
     op.count = count;
     if (drawRecord) drawRecord->push_back({s.textures[0].get(), count});
-    if (s.toWindow) {
-        if (s.matches(op)) {
-            s.ops.push_back(std::move(op));
-            ++s.deferred;
-            return;
-        }
-        settleDeferred();
-        s.diverged = true;
+    if (s.matches(op)) {
+        s.ops.push_back(std::move(op));
+        ++s.deferred;
+        return;
     }
+    settleDeferred();
+    s.diverged = true;
     applyState();
     if (count > 0 && !s.toWindow) s.oneColour[s.back] = false;
     if (p->uploadedConstants_ != s.constSerial) s.sendConstants(op, s.vc.data(), s.fc.data());
     s.issue(op);
     p->uploadedConstants_ = s.constSerial;
-    if (s.toWindow) s.ops.push_back(std::move(op));
+    s.ops.push_back(std::move(op));
     checkErrors("drawTriangles");
 }
 
@@ -535,12 +555,22 @@ void GpuContext::settleDeferred() {
     s.deferred = 0;
     if (!alive()) return;  // gone with the driver's context
     applyState();
-    // A clear of the whole window leaves nothing of the draws before it.
+    // A clear of the whole target leaves nothing of the draws before it. In
+    // the window the clear itself is made by placing the frame there.
     size_t from = 0;
     for (size_t i = 0; i < s.ops.size(); ++i)
-        if (s.ops[i].clear) from = i + 1;
+        if (s.ops[i].clear) from = s.toWindow ? i + 1 : i;
     for (size_t i = from; i < s.ops.size(); ++i) {
         const Impl::Op& op = s.ops[i];
+        if (op.clear) {
+            s.clearNow(op, bbDepth_);
+            continue;
+        }
+        if (bbDepth_) {
+            glDepthFunc(op.depthFunc);
+            glDepthMask(op.depthMask ? GL_TRUE : GL_FALSE);
+        }
+        if (op.count > 0 && !s.toWindow) s.oneColour[s.back] = false;
         s.sendConstants(op, op.constants.data(), op.constants.data() + op.vcCount * 4);
         s.issue(op);
     }
@@ -580,8 +610,24 @@ void GpuContext::present() {
         impl_->hasFront = false;
         impl_->windowTouched = false;
     } else {
-        impl_->back = 1 - impl_->back;
-        impl_->hasFront = true;
+        Impl& s = *impl_;
+        if (!s.diverged && s.shownHeld && s.deferred > 0 && s.ops.size() == s.shownOps.size()) {
+            // The front buffer holds this frame already: nothing of it is
+            // drawn, and the compositor has nothing new to show.
+            s.ops.clear();
+            s.deferred = 0;
+            ++presents_;
+            return;
+        }
+        settleDeferred();
+        s.shownOps = std::move(s.ops);
+        s.ops.clear();
+        // Only a frame that clears all it draws on is the same again from the same ops.
+        const uint32_t whole = bbDepth_ ? kClearAll : kClearColor;
+        s.shownHeld = !s.shownOps.empty() && s.shownOps.front().clear && (s.shownOps.front().mask & whole) == whole;
+        s.diverged = false;
+        s.back = 1 - s.back;
+        s.hasFront = true;
     }
     ++presents_;
     ++impl_->frames;
@@ -591,10 +637,8 @@ bool GpuContext::drawToRgba(std::vector<uint8_t>& rgba, int& width, int& height)
     if (!ready("drawToBitmapData") || !bbWidth_) return false;
     width = bbWidth_;
     height = bbHeight_;
-    if (impl_->toWindow) {
-        settleDeferred();
-        impl_->placeInWindow();
-    }
+    settleDeferred();
+    if (impl_->toWindow) impl_->placeInWindow();
     glBindFramebuffer(GL_FRAMEBUFFER, impl_->toWindow ? 0 : impl_->fbo[impl_->back]);
     glhost::readPixelsTopFirst(width, height, rgba);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -145,16 +145,20 @@ struct GpuContext::Impl {
     bool depthMask = true;
     GLenum depthFunc = GL_LESS;
     GLenum cull = GL_NONE;
-    // In the window, a frame is kept op by op. While this frame's ops are
-    // those of the frame the window holds, one for one, its draws are held
-    // back (deferred); if it ends so, the window holds it already and
-    // nothing is drawn. An op that differs first makes the held-back draws,
-    // from what each recorded. Resources are named by their stamps, so an op
-    // equals another only where every buffer, texture and program holds
-    // what it held then.
+    // A frame is kept op by op. While this frame's ops are those of the
+    // last presented frame, one for one, its draws are held back (deferred);
+    // if it ends so, the window (or the front buffer) holds it already and
+    // nothing is drawn, nor is it a new frame. An op that differs first
+    // makes the held-back draws, from what each recorded. Resources are
+    // named by their stamps, so an op equals another only where every
+    // buffer, texture and program holds what it held then.
     struct Op {
         bool clear = false;
         std::array<float, 3> colour{};  // of a clear
+        float alpha = 1, depth = 1;     // of a clear in the back buffers
+        uint32_t mask = 0, stencil = 0;
+        bool depthMask = true;
+        GLenum depthFunc = GL_LESS;
         GLuint program = 0;
         uint64_t programStamp = 0;
         GLint vcLocation = -1, vcCount = 0, fcLocation = -1, fcCount = 0;
@@ -178,8 +182,8 @@ struct GpuContext::Impl {
         int first = 0, count = 0;
         bool operator==(const Op&) const = default;
     };
-    std::vector<Op> shownOps;  // the frame the window holds, from its clear
-    bool shownHeld = false;    // the window holds just what shownOps draw
+    std::vector<Op> shownOps;  // the last presented frame, from its clear
+    bool shownHeld = false;    // the window or the front buffer holds just what shownOps draw
     std::vector<Op> ops;       // this frame's so far
     bool diverged = false;     // an op of this frame differed from the window's
     size_t deferred = 0;       // draws of this frame held back
@@ -199,6 +203,8 @@ struct GpuContext::Impl {
     static void sendConstants(const Op& op, const float* vc, const float* fc);
     // The draw an op recorded, made now (its program's registers as they stand).
     void issue(const Op& op);
+    // A clear an op recorded, made on the bound back buffer.
+    void clearNow(const Op& op, bool depthBuffers);
     uint64_t frames = 0;  // presents, less those of frames the window held already
 
     // Names of released textures with their storage, oldest first.

@@ -1,6 +1,7 @@
 #include "platform/gpu/StageCompositor.h"
 
 #include "platform/core/Log.h"
+#include "platform/gpu/FramePlan.h"
 #include "platform/gpu/GlHost.h"
 #include "platform/gpu/GpuInternal.h"
 
@@ -52,24 +53,10 @@ GLuint compile(GLenum type, const char* src) {
 }
 }  // namespace
 
-namespace {
-bool sameLayer(const StageLayer& a, const StageLayer& b) {
-    const Affine &p = a.place, &q = b.place;
-    return a.id == b.id && a.version == b.version && a.width == b.width && a.height == b.height && p.a == q.a &&
-           p.b == q.b && p.c == q.c && p.d == q.d && p.tx == q.tx && p.ty == q.ty && a.red == b.red &&
-           a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
-}
-
-}  // namespace
-
 struct StageCompositor::Impl {
-    // A rectangle of window pixels.
-    struct Box {
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // top-left origin, ends excluded
-    };
+    using Box = WindowBox;
     // What the window shows, as put together last.
     struct Shown {
-        bool valid = false;
         int width = 0, height = 0;
         uint32_t colour = 0;
         const GpuContext* gpu = nullptr;
@@ -79,6 +66,10 @@ struct StageCompositor::Impl {
         bool oneColour = false;
         std::array<float, 3> rgb{};
     } shown;
+    // What the window's back buffer holds, and the damage of the frames it
+    // may have missed.
+    WindowTarget target;
+    DamageHistory history;
     // The context that draws into the window, told when the window loses its pixels.
     Weak<GpuContext> windowGpu;
     // What the window holds under the layers while the context draws into
@@ -86,63 +77,6 @@ struct StageCompositor::Impl {
     // changes, so never left over from an earlier stay in the window.
     bool windowOneColour = false;
     std::array<float, 3> windowRgb{};
-
-    bool unchanged(int width, int height, uint32_t colour, const GpuContext* gpu, uint64_t presents,
-                   const std::vector<StageLayer>& layers) const {
-        if (!shown.valid || shown.width != width || shown.height != height || shown.colour != colour ||
-            shown.gpu != gpu || shown.presents != presents || shown.layers.size() != layers.size())
-            return false;
-        for (size_t i = 0; i < layers.size(); ++i)
-            if (!sameLayer(shown.layers[i], layers[i])) return false;
-        return true;
-    }
-
-    // The window pixels that differ between the stage shown and this one when
-    // only layers changed (each moved, tinted, drawn anew, gone or new, the
-    // others in the same order) and the window kept its pixels; false
-    // otherwise.
-    bool damage(int width, int height, uint32_t colour, const GpuContext* gpu, uint64_t presents,
-                const std::vector<StageLayer>& layers, Box& out) const {
-        if (!shown.valid || shown.width != width || shown.height != height || shown.colour != colour ||
-            shown.gpu != gpu || shown.presents != presents || !glhost::keepsFrameAfterSwap())
-            return false;
-        bool any = false;
-        auto add = [&](const StageLayer& l) {
-            Box b;
-            if (!placedBounds(l, width, height, &b)) return;
-            if (!any) {
-                out = b;
-                any = true;
-                return;
-            }
-            out.x0 = std::min(out.x0, b.x0);
-            out.y0 = std::min(out.y0, b.y0);
-            out.x1 = std::max(out.x1, b.x1);
-            out.y1 = std::max(out.y1, b.y1);
-        };
-        const std::vector<StageLayer>& was = shown.layers;
-        auto later = [](const std::vector<StageLayer>& in, size_t from, uint64_t id) {
-            return std::any_of(in.begin() + static_cast<std::ptrdiff_t>(from), in.end(),
-                               [&](const StageLayer& l) { return l.id == id; });
-        };
-        size_t i = 0, j = 0;
-        while (i < was.size() || j < layers.size()) {
-            if (i < was.size() && j < layers.size() && was[i].id == layers[j].id) {
-                if (!sameLayer(was[i], layers[j])) {
-                    add(was[i]);
-                    add(layers[j]);
-                }
-                ++i, ++j;
-            } else if (i < was.size() && !later(layers, j, was[i].id)) {
-                add(was[i++]);  // gone
-            } else if (j < layers.size() && !later(was, i, layers[j].id)) {
-                add(layers[j++]);  // new
-            } else {
-                return false;  // the order changed
-            }
-        }
-        return any;
-    }
 
     // Whether a layer's pixels at one version and place hide the whole window.
     struct Hides {
@@ -339,32 +273,6 @@ struct StageCompositor::Impl {
         glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
     }
 
-    // The window pixels (whole, clipped to the window) that the layer's
-    // placed pixels touch; false when none.
-    bool placedBounds(const StageLayer& l, int width, int height, Box* box = nullptr) const {
-        if (!l.bgra || l.width <= 0 || l.height <= 0) return false;
-        double left = 0, top = 0, right = 0, bottom = 0;
-        const double cu[4] = {0, double(l.width), double(l.width), 0},
-                     cv[4] = {0, 0, double(l.height), double(l.height)};
-        for (int i = 0; i < 4; ++i) {
-            double x = cu[i], y = cv[i];
-            l.place.apply(x, y);
-            if (i == 0 || x < left) left = x;
-            if (i == 0 || x > right) right = x;
-            if (i == 0 || y < top) top = y;
-            if (i == 0 || y > bottom) bottom = y;
-        }
-        if (!(right > 0 && bottom > 0 && left < width && top < height)) return false;
-        if (box) {
-            // A pixel more each way for what filtering spreads.
-            box->x0 = std::max(0, static_cast<int>(std::floor(left)) - 1);
-            box->y0 = std::max(0, static_cast<int>(std::floor(top)) - 1);
-            box->x1 = std::min(width, static_cast<int>(std::ceil(right)) + 1);
-            box->y1 = std::min(height, static_cast<int>(std::ceil(bottom)) + 1);
-        }
-        return true;
-    }
-
     // The window's framebuffer bound whole, with the program.
     void begin(int width, int height) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -494,7 +402,7 @@ struct StageCompositor::Impl {
             }
             for (const StageLayer& l : layers) {
                 Box b;
-                if (placedBounds(l, width, height, &b)) saved.push_back(b);
+                if (layerBounds(l, width, height, &b)) saved.push_back(b);
             }
             return;
         }
@@ -510,7 +418,7 @@ struct StageCompositor::Impl {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         for (const StageLayer& l : layers) {
             Box b;
-            if (!placedBounds(l, width, height, &b)) continue;
+            if (!layerBounds(l, width, height, &b)) continue;
             // Rows bottom first in both, as the window keeps them.
             const int w = b.x1 - b.x0, h = b.y1 - b.y0, y = height - b.y1;
             readBack.resize(static_cast<size_t>(w) * h * 4);
@@ -572,6 +480,50 @@ struct StageCompositor::Impl {
         return true;
     }
 
+    // What a whole or scissored stage drew under its layers.
+    enum class Under : uint8_t { Colour, Frame, OneColourFrame };
+
+    // The stage drawn over the window's back buffer: the stage colour, the
+    // context's frame and the layers, all of the window or only `box` of it.
+    // A frame of one colour gives its colour in `one`.
+    Under drawStage(int width, int height, uint32_t stageColour, const GpuContext* gpu,
+                    const std::vector<StageLayer>& layers, int hider, const Box* box, uint64_t& uploads,
+                    float (&one)[3]) {
+        if (box) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(box->x0, height - box->y1, box->x1 - box->x0, box->y1 - box->y0);
+        }
+        uint32_t frame = 0;
+        int fw = 0, fh = 0;
+        const bool hasFrame = gpu && GpuFrameAccess::presentedFrame(*gpu, frame, fw, fh);
+        const bool frameCoversWindow = hasFrame && fw >= width && fh >= height;
+        const bool oneColourFrame = frameCoversWindow && GpuFrameAccess::presentedColour(*gpu, one);
+        // Under a layer that hides the window nothing shows: no clear, no frame.
+        if (hider < 0) {
+            if (!frameCoversWindow) {
+                glClearColor(static_cast<float>((stageColour >> 16) & 0xFF) / 255.0f,
+                             static_cast<float>((stageColour >> 8) & 0xFF) / 255.0f,
+                             static_cast<float>(stageColour & 0xFF) / 255.0f, 1.0f);
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
+            // A frame of one colour over the whole window is shown by a clear: the
+            // same pixels for a fraction of a copy's work.
+            if (oneColourFrame) {
+                glClearColor(one[0], one[1], one[2], 1.0f);
+                glClear(GL_COLOR_BUFFER_BIT);
+            } else if (hasFrame) {
+                // The frame's first row is its bottom one.
+                glDisable(GL_BLEND);
+                glUniform1f(opaque, 1.0f);
+                glBindTexture(GL_TEXTURE_2D, frame);
+                drawRect(width, height, 0, 0, static_cast<float>(fw), static_cast<float>(fh), 0, 1, 1, 0);
+            }
+        }
+        drawLayers(width, height, layers, uploads, hider, box);
+        if (box) glDisable(GL_SCISSOR_TEST);
+        return oneColourFrame ? Under::OneColourFrame : frameCoversWindow ? Under::Frame : Under::Colour;
+    }
+
     // A rectangle in framebuffer pixels with texture coordinates for its
     // top-left and bottom-right corners.
     void drawRect(int fbW, int fbH, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1) {
@@ -609,7 +561,8 @@ bool StageCompositor::compose(int width, int height, uint32_t stageColour, const
 }
 
 void StageCompositor::invalidate() {
-    impl_->shown.valid = false;
+    impl_->target.holdsShown = false;
+    impl_->history.clear();
     // Nor does the window hold the context's frame any longer: its next is drawn.
     if (GpuContext* gpu = impl_->windowGpu.get()) GpuFrameAccess::windowLostFrame(*gpu);
 }
@@ -622,43 +575,45 @@ bool StageCompositor::compose(int width, int height, uint32_t stageColour, const
     std::vector<StageLayer> onlyOn;
     onlyOn.reserve(allLayers.size());
     for (const StageLayer& l : allLayers)
-        if (s.placedBounds(l, width, height)) onlyOn.push_back(l);
+        if (layerBounds(l, width, height)) onlyOn.push_back(l);
     const bool offWindow = onlyOn.size() != allLayers.size();
     const std::vector<StageLayer>& layers = onlyOn;
-    if (s.generation != glhost::generation()) s.shown.valid = false;
+    if (s.generation != glhost::generation()) s.target.holdsShown = false;
     if (!s.ready()) return false;
     if (gpu && !gpu->alive()) gpu = nullptr;
     s.windowGpu = gpu && GpuFrameAccess::drawsToWindow(*gpu) ? Weak<GpuContext>(const_cast<GpuContext*>(gpu))
                                                              : Weak<GpuContext>();
     const uint64_t presents = gpu ? GpuFrameAccess::frameCount(*gpu) : 0;
-    // Under a layer that hides the whole window and is shown as it was, what
-    // lies beneath (the context's frame, the stage colour) does not show: the
-    // window is as if that were unchanged.
-    if (s.shown.valid && s.shown.width == width && s.shown.height == height &&
-        !(gpu && GpuFrameAccess::drawsToWindow(*gpu)) &&
-        std::any_of(layers.begin(), layers.end(), [&](const StageLayer& l) {
-            return std::any_of(s.shown.layers.begin(), s.shown.layers.end(),
-                               [&](const StageLayer& w) { return sameLayer(w, l); }) &&
-                   s.hidesWindow(l, width, height);
-        })) {
-        s.shown.gpu = gpu;
-        s.shown.presents = presents;
-        s.shown.colour = stageColour;
-        s.shown.oneColour = false;
-    }
     // A new frame of the one colour the window shows under its layers: the
     // window holds that frame already.
     float held[3];
-    if (gpu && s.shown.valid && s.shown.oneColour && s.shown.gpu == gpu && s.shown.presents != presents &&
+    if (gpu && s.target.holdsShown && s.shown.oneColour && s.shown.gpu == gpu && s.shown.presents != presents &&
         GpuFrameAccess::heldBackColour(*gpu, held) && std::equal(held, held + 3, s.shown.rgb.begin())) {
         GpuFrameAccess::windowShowsHeldBackColour(*const_cast<GpuContext*>(gpu));
         s.shown.presents = presents;
     }
     // The window already shows this: nothing is drawn and nothing need be
     // swapped. Unless the context drew into it since its present.
-    const bool drawnOver =
-        gpu && GpuFrameAccess::drawsToWindow(*gpu) && !GpuFrameAccess::windowHoldsPresentedFrame(*gpu);
-    if (!drawnOver && s.unchanged(width, height, stageColour, gpu, presents, layers)) return false;
+    const bool inWindow = gpu && GpuFrameAccess::drawsToWindow(*gpu);
+    const bool drawnOver = inWindow && !GpuFrameAccess::windowHoldsPresentedFrame(*gpu);
+    const StageScene was{s.shown.width,
+                         s.shown.height,
+                         s.shown.colour,
+                         reinterpret_cast<uintptr_t>(s.shown.gpu),
+                         s.shown.presents,
+                         s.shown.layers,
+                         -1};
+    // A context drawing into the window shows its new frames under any layer.
+    const int hider = inWindow ? -1 : s.topHider(layers, width, height);
+    const StageScene next{width, height, stageColour, reinterpret_cast<uintptr_t>(gpu), presents, layers, hider};
+    s.target.preserved = glhost::keepsFrameAfterSwap();
+    s.target.bufferAge = glhost::bufferAge();
+    // Drawn over unpresented, the window no longer shows what was composed.
+    if (drawnOver) s.target.holdsShown = false;
+    const FramePlan plan = planFrame(&was, next, s.target, s.history);
+    if (plan.way == FrameWay::Nothing) return false;
+    s.target.holdsShown = true;
+    s.history.push(plan.damage);
     width_ = width;
     height_ = height;
     s.begin(width, height);
@@ -669,7 +624,7 @@ bool StageCompositor::compose(int width, int height, uint32_t stageColour, const
         leftWindow = true;
         if (s.composeInWindow(*context, width, height, presents, layers, uploads_, underReadBacks_)) {
             s.keepTextures(allLayers, offWindow);
-            s.shown = {true, width, height, stageColour, gpu, presents, layers, s.windowOneColour, s.windowRgb};
+            s.shown = {width, height, stageColour, gpu, presents, layers, s.windowOneColour, s.windowRgb};
             return true;
         }
         // The window can no longer stand in for the back buffer, or its frame
@@ -681,53 +636,22 @@ bool StageCompositor::compose(int width, int height, uint32_t stageColour, const
     }
     s.saved.clear();
     s.windowOneColour = false;
-
     // Only the layers changed, and the window kept the rest: what they
     // covered and cover now is drawn again, nothing else.
-    Impl::Box damage;
-    const bool partial = !leftWindow && s.damage(width, height, stageColour, gpu, presents, layers, damage);
-    if (partial) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(damage.x0, height - damage.y1, damage.x1 - damage.x0, damage.y1 - damage.y0);
-        ++partialComposes_;
-    }
-    uint32_t frame = 0;
-    int fw = 0, fh = 0;
-    const bool hasFrame = gpu && GpuFrameAccess::presentedFrame(*gpu, frame, fw, fh);
-    const bool frameCoversWindow = hasFrame && fw >= width && fh >= height;
+    const bool partial = !leftWindow && plan.way == FrameWay::Damaged;
+    if (partial) ++partialComposes_;
     float one[3];
-    const bool oneColourFrame = frameCoversWindow && GpuFrameAccess::presentedColour(*gpu, one);
-    // Under a layer that hides the window nothing shows: no clear, no frame.
-    const int hider = s.topHider(layers, width, height);
-    if (hider < 0) {
-        if (!frameCoversWindow) {
-            glClearColor(static_cast<float>((stageColour >> 16) & 0xFF) / 255.0f,
-                         static_cast<float>((stageColour >> 8) & 0xFF) / 255.0f,
-                         static_cast<float>(stageColour & 0xFF) / 255.0f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
-        }
-        // A frame of one colour over the whole window is shown by a clear: the
-        // same pixels for a fraction of a copy's work.
-        if (oneColourFrame) {
-            glClearColor(one[0], one[1], one[2], 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
-        } else if (hasFrame) {
-            // The frame's first row is its bottom one.
-            glDisable(GL_BLEND);
-            glUniform1f(s.opaque, 1.0f);
-            glBindTexture(GL_TEXTURE_2D, frame);
-            s.drawRect(width, height, 0, 0, static_cast<float>(fw), static_cast<float>(fh), 0, 1, 1, 0);
-        }
-    }
-    s.drawLayers(width, height, layers, uploads_, hider, partial ? &damage : nullptr);
-    if (partial) glDisable(GL_SCISSOR_TEST);
+    const Impl::Under under =
+        s.drawStage(width, height, stageColour, gpu, layers, hider, partial ? &plan.region : nullptr, uploads_, one);
     s.keepTextures(allLayers, offWindow);
-    s.shown = {true, width, height, stageColour, gpu, presents, layers};
+    s.shown = {width, height, stageColour, gpu, presents, layers};
     // With nothing over the context's frame, its next frames are drawn into
     // the window directly, saving the copy of every frame.
-    if (context && layers.empty() && frameCoversWindow && GpuFrameAccess::canDrawToWindow(*gpu, width, height)) {
+    if (context && layers.empty() && under != Impl::Under::Colour &&
+        GpuFrameAccess::canDrawToWindow(*gpu, width, height)) {
         GpuFrameAccess::drawToWindow(*context);
         // The window holds that frame alone, one colour if a clear put it there.
+        const bool oneColourFrame = under == Impl::Under::OneColourFrame;
         s.windowOneColour = oneColourFrame;
         if (oneColourFrame) s.windowRgb = {one[0], one[1], one[2]};
     }

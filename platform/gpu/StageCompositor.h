@@ -6,10 +6,12 @@
 // pixels are uploaded only when they changed; with no layers nothing is drawn
 // over the GPU frame.
 //
-// A stage like the last is not drawn again, layers wholly outside the window
-// are left out, and where only layers changed and the window kept its pixels,
-// only the part of the window they covered and cover is drawn again. A layer
-// that hides the whole window is copied in, and nothing under it is drawn.
+// Each frame's way is decided first (FramePlan.h): a stage like the last is
+// not drawn at all, and what changed is drawn again only where the window's
+// back buffer holds the rest (kept across swaps, or of a known age); layers
+// wholly outside the window are left out. The stage is then drawn whole or
+// scissored to the damage by one executor; a layer that hides the whole
+// window is copied in, and nothing under it is drawn.
 // Once the GPU frame fills the window with nothing over it, the context draws
 // its next frames into the window itself (where the window keeps its pixels
 // across a swap), so no copy of each frame is drawn, and a frame like the one

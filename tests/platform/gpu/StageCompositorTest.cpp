@@ -90,6 +90,8 @@ void main() { gl_FragColor = vec4(texture2D(fs0, uv).rgb, 1.0); }
         return GpuFrameAccess::drawsToWindow(*gpu) ? gpu : nullptr;
     }
 
+    void sameFrameIsNotDrawnAgain(StageCompositor& c, GpuContext* gpu, bool inWindow);
+
     std::vector<uint8_t> screen(StageCompositor& c) {
         std::vector<uint8_t> rgba;
         int w = 0, h = 0;
@@ -199,9 +201,15 @@ TEST_F(CompositorTest, AStageLikeTheLastIsNotDrawnAgain) {
         {"the stage colour", [&] { colour = 0x445566; }, true},
         {"the picture's version", [&] { pic.version = 2; }, true},
         {"nothing again", [] {}, false},
-        {"a new frame from the context",
+        {"the context's frame presented again, op for op",
          [&] {
              gpu->clear(1, 0, 0, 1);
+             gpu->present();
+         },
+         false},
+        {"a new frame from the context",
+         [&] {
+             gpu->clear(0, 1, 0, 1);
              gpu->present();
          },
          true},
@@ -218,7 +226,7 @@ TEST_F(CompositorTest, AStageLikeTheLastIsNotDrawnAgain) {
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
     ASSERT_TRUE(c.readScreen(rgba, w, h));
-    EXPECT_EQ(pixel(rgba, w, 1, 1), 0xFFFF0000u);
+    EXPECT_EQ(pixel(rgba, w, 1, 1), 0xFF00FF00u);
     EXPECT_EQ(pixel(rgba, w, 40, 40), 0xFF445566u);
 }
 
@@ -288,13 +296,10 @@ TEST_F(CompositorTest, OnceItsFrameFillsTheWindowTheContextDrawsIntoTheWindowAnd
     EXPECT_EQ(composeAndRead(c, 0x336699, gpu, &pic, 5, 5), 0xFFFFFF00u);
 }
 
-// In the window, a frame that is the one the window holds, op for op and
-// resource for resource, is presented without being drawn; any change to
-// what it draws with, or a window that lost its pixels, draws it again.
-TEST_F(CompositorTest, AFrameLikeTheOneTheWindowHoldsIsNotDrawnAgain) {
-    StageCompositor c;
-    GpuContext* gpu = drawingIntoTheWindow(c);
-    ASSERT_NE(gpu, nullptr);
+// A frame that is the one the window (or the front buffer) holds, op for op
+// and resource for resource, is presented without being drawn and is no new
+// frame to the compositor; any change to what it draws with draws it again.
+void CompositorTest::sameFrameIsNotDrawnAgain(StageCompositor& c, GpuContext* gpu, bool inWindow) {
     // A textured quad over the left half, tinted by a fragment register.
     static const char* kTinted = R"(
 precision mediump float;
@@ -338,7 +343,7 @@ void main() { gl_FragColor = vec4(texture2D(fs0, uv).rgb * fc[0].rgb, 1.0); }
     EXPECT_NE(pixel(shown, 64, 20, 5), pixel(shown, 64, 40, 5)) << "the quad over the background";
     EXPECT_FALSE(frame()) << "the same frame again";
     EXPECT_EQ(screen(c), shown);
-    ASSERT_TRUE(GpuFrameAccess::drawsToWindow(*gpu));
+    ASSERT_EQ(GpuFrameAccess::drawsToWindow(*gpu), inWindow);
 
     struct Case {
         const char* change;
@@ -367,7 +372,8 @@ void main() { gl_FragColor = vec4(texture2D(fs0, uv).rgb * fc[0].rgb, 1.0); }
          true, true},
         {"a draw more, to the same pixels", [&] { draws = 2; }, true, false},
         {"a draw fewer", [&] { draws = 1; }, true, false},
-        {"the window's pixels lost", [&] { c.invalidate(); }, true, false},
+        // The front buffer keeps the frame when the window loses it.
+        {"the window's pixels lost", [&] { c.invalidate(); }, inWindow, false},
     };
     for (const Case& k : cases) {
         k.make();
@@ -399,6 +405,34 @@ void main() { gl_FragColor = vec4(texture2D(fs0, uv).rgb * fc[0].rgb, 1.0); }
     gpu->present();
     c.compose(64, 48, 0x336699, gpu, std::vector<StageLayer>{});
     EXPECT_EQ(screen(c), shown) << "the texture disposed after its draw";
+}
+
+TEST_F(CompositorTest, AFrameLikeTheOneTheWindowHoldsIsNotDrawnAgain) {
+    StageCompositor c;
+    GpuContext* gpu = drawingIntoTheWindow(c);
+    ASSERT_NE(gpu, nullptr);
+    sameFrameIsNotDrawnAgain(c, gpu, true);
+}
+
+// Where the window cannot stand in for the back buffer (here: the context
+// keeps depth), the same frame again is not drawn into the back buffer either.
+TEST_F(CompositorTest, AFrameLikeTheOneTheFrontBufferHoldsIsNotDrawnAgain) {
+    StageCompositor c;
+    GpuContext* gpu = context();
+    ASSERT_NE(gpu, nullptr);
+    gpu->configureBackBuffer(64, 48, 0, true);
+    gpu->clear(1, 0, 0, 1);
+    gpu->present();
+    ASSERT_TRUE(c.compose(64, 48, 0x336699, gpu, std::vector<StageLayer>{}));
+    sameFrameIsNotDrawnAgain(c, gpu, false);
+    // A frame that keeps the depth of the last is no frame drawn from nothing:
+    // the same ops need not draw the same pixels.
+    for (int i = 0; i < 2; ++i) {
+        const uint64_t before = GpuFrameAccess::frameCount(*gpu);
+        gpu->clear(0, 0, 1, 1, 1, 0, GpuContext::kClearColor);
+        gpu->present();
+        EXPECT_NE(GpuFrameAccess::frameCount(*gpu), before) << "frame " << i;
+    }
 }
 
 TEST_F(CompositorTest, AContextTheWindowCannotStandInForKeepsItsBackBuffers) {

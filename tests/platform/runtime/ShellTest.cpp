@@ -8,6 +8,7 @@
 #include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
+#include "platform/gpu/GlHost.h"
 #include "platform/gpu/Gpu.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/runtime/Runtime.h"
@@ -249,6 +250,17 @@ TEST_F(ShellTest, TheWindowKeepsTheSizeItOpenedWith) {
     EXPECT_FALSE(Shell::windowSize(ignored, ignored)) << "no window once the session ended";
 }
 
+// The entry draws the same GPU frame every frame under an unchanging display
+// tree: once it is shown, frames draw nothing and swap nothing.
+TEST_F(ShellTest, AStageThatDoesNotChangeIsNeitherDrawnNorSwapped) {
+    std::vector<uint64_t> swaps;
+    FrameLoop::instance().addHandler(FramePhase::Render, [&] { swaps.push_back(glhost::swaps()); });
+    ASSERT_EQ(run("frames 20\n"), 0);
+    ASSERT_GE(swaps.size(), 20u);
+    EXPECT_GT(swaps.back(), swaps.front()) << "the stage was shown";
+    EXPECT_EQ(swaps.back(), swaps[5]) << "no swap once it was";
+}
+
 TEST_F(ShellTest, BeforeTheGpuAnswersTheStageColourShows) {
     // The context is answered in the first frame; before any frame only the
     // stage and the display tree are there.
@@ -376,10 +388,13 @@ TEST_F(ShellTest, AScriptedSessionFillsInAFormByKeyboard) {
                   "key tab\n"
                   "type 12ab345\n"  // digits only, four at most
                   "frames 2\n"
-                  "shot " + typed + "\n"
-                  "key shift-tab\n"  // back to the password, its text selected
-                  "wheel 50 200 -3\n"
-                  "shot " + selected + "\n",
+                  "shot " +
+                      typed +
+                      "\n"
+                      "key shift-tab\n"  // back to the password, its text selected
+                      "wheel 50 200 -3\n"
+                      "shot " +
+                      selected + "\n",
                   "FormEntry"),
               0);
     ASSERT_TRUE(seen.name && seen.password && seen.digits);

@@ -1,0 +1,93 @@
+#pragma once
+// How the next frame reaches the window, decided in one place: nothing at all
+// (no draw, no swap), only the damaged part of the window (scissored), or the
+// whole window. The decision is a pure function of the stage shown last, the
+// stage now and what the window's back buffer holds, so it is pinned by
+// tests without a driver; the compositor draws what it says.
+//
+// A back buffer's pixels are of use only where they are known: a surface
+// that keeps them across a swap (one buffer, or a preserved swap) holds the
+// last frame, a buffer of age n holds the frame n swaps ago, so the damage of
+// the last n - 1 frames is drawn again with this frame's; anything else
+// (a window system's plain swap) is drawn whole whenever anything changed.
+
+#include "platform/display/StageLayer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+// A rectangle of window pixels, top-left origin, ends excluded.
+struct WindowBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    // The smallest box holding both; an empty box adds nothing.
+    WindowBox unite(const WindowBox& o) const;
+    bool operator==(const WindowBox&) const = default;
+};
+
+// The window pixels (clipped to a window of width by height) that a layer's
+// placed pixels touch, a pixel more each way for what filtering spreads;
+// false when none.
+bool layerBounds(const StageLayer& l, int width, int height, WindowBox* box = nullptr);
+// The same layer, the same pixels, placed and tinted alike.
+bool sameLayer(const StageLayer& a, const StageLayer& b);
+
+// The stage as it is put together: its size, colour, the GPU frame under
+// the layers and the layers bottom up.
+struct StageScene {
+    int width = 0, height = 0;
+    uint32_t colour = 0;
+    // The GPU context's frame: which context and which of its frames; both 0
+    // without one.
+    uintptr_t gpu = 0;
+    uint64_t gpuFrame = 0;
+    std::vector<StageLayer> layers;
+    // The topmost layer that hides the whole window (opaque over all of it),
+    // -1 when none: under it nothing shows.
+    int hider = -1;
+};
+
+// What the window's back buffer holds, owned by the compositor and kept
+// with what it last presented.
+struct WindowTarget {
+    // The window still shows the stage composed last: false before the first
+    // frame and after an expose, a resize or a lost context.
+    bool holdsShown = false;
+    // A swap leaves the back buffer's pixels as they were.
+    bool preserved = false;
+    // The back buffer holds the frame of that many swaps ago; 0: unknown.
+    int bufferAge = 0;
+};
+
+// The damage of the last frames presented, newest first.
+class DamageHistory {
+public:
+    static constexpr size_t kFrames = 10;  // enough for any buffer age a driver reports
+    void push(const WindowBox& damage);
+    void clear() { frames_.clear(); }
+    size_t size() const { return frames_.size(); }
+    const WindowBox& operator[](size_t i) const { return frames_[i]; }
+
+private:
+    std::vector<WindowBox> frames_;
+};
+
+enum class FrameWay : uint8_t { Nothing, Damaged, Whole };
+
+struct FramePlan {
+    FrameWay way = FrameWay::Whole;
+    // This frame's own damage (the whole window when drawn whole), for the history.
+    WindowBox damage;
+    // What is drawn: the damage with that of the frames the back buffer
+    // missed; the whole window when drawn whole.
+    WindowBox region;
+};
+
+// `shown` is null when nothing was shown yet.
+FramePlan planFrame(const StageScene* shown, const StageScene& next, const WindowTarget& target,
+                    const DamageHistory& history);
+
+}  // namespace platform
