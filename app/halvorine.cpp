@@ -1,6 +1,6 @@
 // The program: reads the command line, registers the classes created by
 // name and runs the shell.
-#include "application/Packages.h"
+#include "app/Packages.h"
 #include "platform/core/Log.h"
 #include "platform/runtime/RuntimeOptions.h"
 #include "platform/runtime/Shell.h"
@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "halvorine: cannot write the log file \"%s\"\n", options.logPath.c_str());
         return 2;
     }
-    options.warmMemoryBytes = platform::kStartMemoryPerPixel * static_cast<size_t>(options.width) *
-                              static_cast<size_t>(options.height);
-    application::registerAllClasses();
+    options.warmMemoryBytes =
+        platform::kStartMemoryPerPixel * static_cast<size_t>(options.width) * static_cast<size_t>(options.height);
+    app::registerAllClasses();
     return platform::Shell::run(options);
 }

@@ -102,10 +102,6 @@ const std::set<std::string> kStillToRemove = {
     "view/pages/record/PageRecord.cpp: ApplicationCustom.h",
     "view/pages/record/screens/ScreenRecord.cpp: V.h",
     "view/templates/page/PageCustom.cpp: ApplicationCustom.h",
-    "application/Packages.cpp: globals/RegisterClasses.h",
-    "application/Packages.cpp: integrations/RegisterClasses.h",
-    "application/Packages.cpp: ui/RegisterClasses.h",
-    "application/Packages.cpp: view/RegisterClasses.h",
 };
 
 int layerOf(const std::string& folder) {
