@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace units {
 
@@ -39,15 +40,21 @@ double UnitBase::mouse_pos_opp() const {
     return vertical() ? s->pointerX() : s->pointerY();
 }
 
+namespace {
+UnitBase::ScrollerMaker scrollerMaker = nullptr;
+}
+
+UnitBase::ScrollerMaker UnitBase::setScrollerMaker(ScrollerMaker maker) { return std::exchange(scrollerMaker, maker); }
+
 void UnitBase::addScrollBehaviour(const DisplayRef& object) {
     pScrollObject = object;
-    if (use_new_scroll) {
+    if (use_new_scroll && scrollerMaker) {
         if (scroll_) scroll_->destroy();
         auto props = platform::Bag::of({{"display_width", pWidth},
                                         {"display_height", pHeight},
                                         {"scroll_orientation", vertical() ? "vertical" : "horizontal"},
                                         {"allow_opp_over_drag", false}});
-        scroll_ = ui::Scroll::create(stage(), object, object, props);
+        scroll_ = scrollerMaker(stage(), object, props);
         return;
     }
     if (pScrollBehaviour == "pan") {

@@ -10,6 +10,7 @@
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Font.h"
 #include "platform/display/Sprite.h"
+#include "units/UnitBase.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,31 @@ TEST(Packages, ThePlatformsNamedClassesAreFoundAfterStartUp) {
         EXPECT_TRUE(info->isA(*c.base)) << c.name;
         EXPECT_TRUE(ClassRegistry::instance().create(c.name)) << c.name;
     }
+}
+
+// Lower layers call a few behaviours of higher ones through hooks; the
+// start-up sets every one, and a test program that started as the program
+// does sees them set.
+TEST(Packages, TheStartUpSetsTheHooksOfTheLowerLayers) {
+    struct Hook {
+        const char* name;
+        void (*clear)();
+        bool (*isSet)();
+    } hooks[] = {
+        {"the units' scroller", [] { units::UnitBase::setScrollerMaker(nullptr); },
+         [] {
+             auto maker = units::UnitBase::setScrollerMaker(nullptr);
+             units::UnitBase::setScrollerMaker(maker);
+             return maker != nullptr;
+         }},
+    };
+    for (const auto& h : hooks) {
+        EXPECT_TRUE(h.isSet()) << h.name;
+        h.clear();
+        EXPECT_FALSE(h.isSet()) << h.name;
+    }
+    app::registerAllClasses();
+    for (const auto& h : hooks) EXPECT_TRUE(h.isSet()) << h.name;
 }
 
 }  // namespace

@@ -94,7 +94,6 @@ const std::set<std::string> kStillToRemove = {
     "helpers/Listen.cpp: tool/NamedArrayFast.h",
     "tool/Pulse.h: Tools/Tweens.h",
     "tool/Countdown.h: Tools/Strobe.h",
-    "units/UnitBase.h: ui/Scroll.h",
     "view/RegisterClasses.cpp: ApplicationCustom.h",
     "view/RegisterClasses.cpp: MainCustom.h",
     "view/pages/home/PageHome.cpp: ApplicationCustom.h",
