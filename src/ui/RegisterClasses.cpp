@@ -8,19 +8,15 @@
 
 namespace ui {
 
-namespace {
-platform::Ref<tool::MultiEvent> makeUnitScroller(platform::Stage* stage, const units::UnitBase::DisplayRef& content,
-                                                 const units::UnitBase::BagRef& props) {
-    return Scroll::create(stage, content, content, props);
-}
-}  // namespace
-
 // The GPU page is the GPU application's page after the context page unless
 // the app names its own. Units hand their scrolling to the scroller, which
 // stands above them.
 void registerClasses() {
     platform::ClassRegistry::instance().add<PageGPU>();
-    units::UnitBase::setScrollerMaker(&makeUnitScroller);
+    units::UnitBase::scroller_maker = [](platform::Stage* stage, const units::UnitBase::DisplayRef& content,
+                                         const units::UnitBase::BagRef& props) {
+        return platform::Ref<tool::MultiEvent>(Scroll::create(stage, content, content, props));
+    };
 }
 
 }  // namespace ui

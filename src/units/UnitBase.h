@@ -38,6 +38,7 @@
 #include "platform/xml/XML.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -220,12 +221,11 @@ public:
     // The newer scroller, when the unit handed its scrolling over.
     tool::MultiEvent* scroller() const { return scroll_.get(); }
     // Makes the newer scroller over `content` (its own pointer surface) from
-    // the construction bag. The scroller lives in a higher layer, which sets
-    // this at start-up; while it is unset, a unit asked for the newer scroller
-    // keeps its own scrolling. Returns the maker it replaces.
-    using ScrollerMaker = platform::Ref<tool::MultiEvent> (*)(platform::Stage* stage, const DisplayRef& content,
-                                                              const BagRef& props);
-    static ScrollerMaker setScrollerMaker(ScrollerMaker maker);
+    // the construction bag. The scroller stands above the units and its
+    // package sets this at start-up; while it is unset, a unit asked for the
+    // newer scroller keeps its own scrolling.
+    static std::function<platform::Ref<tool::MultiEvent>(platform::Stage*, const DisplayRef&, const BagRef&)>
+        scroller_maker;
     double scroll_ease() const { return scroll_ease_; }
     // Axis accessors: along and across the unit's scrolling axis.
     bool vertical() const { return scroll_orientation_ == "vertical"; }

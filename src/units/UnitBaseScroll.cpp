@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace units {
 
@@ -40,21 +39,18 @@ double UnitBase::mouse_pos_opp() const {
     return vertical() ? s->pointerX() : s->pointerY();
 }
 
-namespace {
-UnitBase::ScrollerMaker scrollerMaker = nullptr;
-}
-
-UnitBase::ScrollerMaker UnitBase::setScrollerMaker(ScrollerMaker maker) { return std::exchange(scrollerMaker, maker); }
+std::function<Ref<tool::MultiEvent>(platform::Stage*, const UnitBase::DisplayRef&, const UnitBase::BagRef&)>
+    UnitBase::scroller_maker;
 
 void UnitBase::addScrollBehaviour(const DisplayRef& object) {
     pScrollObject = object;
-    if (use_new_scroll && scrollerMaker) {
+    if (use_new_scroll && scroller_maker) {
         if (scroll_) scroll_->destroy();
         auto props = platform::Bag::of({{"display_width", pWidth},
                                         {"display_height", pHeight},
                                         {"scroll_orientation", vertical() ? "vertical" : "horizontal"},
                                         {"allow_opp_over_drag", false}});
-        scroll_ = scrollerMaker(stage(), object, props);
+        scroll_ = scroller_maker(stage(), object, props);
         return;
     }
     if (pScrollBehaviour == "pan") {

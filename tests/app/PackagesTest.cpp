@@ -3,6 +3,8 @@
 // that nobody added is not, however complete its own description is.
 #include "TestPaths.h"
 #include "app/Packages.h"
+#include "game/entity/Entity.h"
+#include "helpers/Clip.h"
 #include "platform/audio/Sound.h"
 #include "platform/core/ClassInfo.h"
 #include "platform/display/Clip.h"
@@ -110,12 +112,12 @@ TEST(Packages, TheStartUpSetsTheHooksOfTheLowerLayers) {
         void (*clear)();
         bool (*isSet)();
     } hooks[] = {
-        {"the units' scroller", [] { units::UnitBase::setScrollerMaker(nullptr); },
-         [] {
-             auto maker = units::UnitBase::setScrollerMaker(nullptr);
-             units::UnitBase::setScrollerMaker(maker);
-             return maker != nullptr;
-         }},
+        {"the units' scroller", [] { units::UnitBase::scroller_maker = nullptr; },
+         [] { return bool(units::UnitBase::scroller_maker); }},
+        {"the text of clip copies", [] { helpers::Clip::text_replacer = nullptr; },
+         [] { return bool(helpers::Clip::text_replacer); }},
+        {"the entities' behaviour", [] { game::entity::Entity::behaviour_maker = nullptr; },
+         [] { return bool(game::entity::Entity::behaviour_maker); }},
     };
     for (const auto& h : hooks) {
         EXPECT_TRUE(h.isSet()) << h.name;

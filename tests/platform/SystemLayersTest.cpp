@@ -83,7 +83,6 @@ const std::set<std::string> kStillToRemove = {
     "helpers/S.h: Tools/Sounds.h",
     "helpers/Listen.cpp: Tools/EventManager.h",
     "helpers/CreateControls.cpp: draw/Plotter.h",
-    "helpers/ClipCopies.cpp: game/display/BitmapText.h",
     "helpers/CreateStyle.cpp: styles/BoxedContent.h",
     "helpers/CreateStyle.cpp: styles/CheckBoxStyleVars.h",
     "helpers/CreateStyle.cpp: styles/Containers.h",

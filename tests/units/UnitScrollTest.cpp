@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace unitstest {
@@ -283,11 +284,11 @@ TEST_F(UnitScrollTest, TheNewerScrollerTakesOverWhenAsked) {
 }
 
 TEST_F(UnitScrollTest, WithoutAScrollerMakerAUnitKeepsItsOwnScrolling) {
-    auto previous = units::UnitBase::setScrollerMaker(nullptr);
+    auto previous = std::exchange(units::UnitBase::scroller_maker, nullptr);
     auto bag = touch();
     bag->set("use_new_scroll", true);
     auto unit = build(bag);
-    units::UnitBase::setScrollerMaker(previous);
+    units::UnitBase::scroller_maker = previous;
     EXPECT_FALSE(unit->scroller());
     ASSERT_TRUE(unit->pScrollbar);
     stage->pointerDown(50, 90);
