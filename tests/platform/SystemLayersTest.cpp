@@ -95,9 +95,7 @@ const std::set<std::string> kStillToRemove = {
     "tool/Countdown.h: Tools/Strobe.h",
     "view/RegisterClasses.cpp: ApplicationCustom.h",
     "view/RegisterClasses.cpp: MainCustom.h",
-    "view/pages/home/PageHome.cpp: ApplicationCustom.h",
     "view/pages/home/screens/ScreenControls.cpp: V.h",
-    "view/pages/record/PageRecord.cpp: ApplicationCustom.h",
     "view/pages/record/screens/ScreenRecord.cpp: V.h",
     "view/templates/page/PageCustom.cpp: ApplicationCustom.h",
 };
