@@ -54,18 +54,21 @@ const std::vector<std::vector<std::string>> kLayers = {
 
 // Upward includes kept because the two classes call each other by design.
 const std::set<std::string> kKept = {
-    // A record screen drives its own page's take (record, stop, play), and the
-    // page reveals the screen.
+    // The application object moves between pages and runs their transitions;
+    // every page reaches its application and chrome.
+    "application/Application.cpp: ui/Page.h",
+    // The record screen traces its page's microphone level; the page makes and
+    // reveals the screen.
     "view/pages/record/screens/ScreenRecord.cpp: view/pages/record/PageRecord.h",
 };
 
-// Upward includes still to remove. Each goes when its call becomes a hook set
-// by the higher layer; the list may only shrink.
+// Upward includes still to remove, each where a class sits in a folder below
+// what it uses or derives from. Each goes when its call becomes a hook set by
+// the higher layer; the list may only shrink.
 const std::set<std::string> kStillToRemove = {
     "Tools/PowerBar.cpp: units/UnitTextSimple.h",
     "Tools/PowerBar.h: units/UnitTextSimple.h",
     "application/PageContext.h: ui/Page.h",
-    "application/Application.cpp: ui/Page.h",
     "application/ApplicationGPU.cpp: ui/PageGPU.h",
     "application/DialogManager.h: ui/Dialog.h",
     "game/display/GPURender.cpp: game/entity/Entity.h",
