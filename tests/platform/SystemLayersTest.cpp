@@ -57,6 +57,9 @@ const std::set<std::string> kKept = {
     // The application object moves between pages and runs their transitions;
     // every page reaches its application and chrome.
     "application/Application.cpp: ui/Page.h",
+    // An entity keeps its position and speeds in its physics record, whose
+    // step keeps the entity above the ground and between the walls.
+    "game/physics/PhysicsBase.cpp: game/entity/Entity.h",
     // The record screen traces its page's microphone level; the page makes and
     // reveals the screen.
     "view/pages/record/screens/ScreenRecord.cpp: view/pages/record/PageRecord.h",
@@ -75,7 +78,6 @@ const std::set<std::string> kStillToRemove = {
     "game/display/GPURender.cpp: game/entity/components/DisplayTexture.h",
     "game/display/GPURender.cpp: game/scene/ITexturedLayout.h",
     "game/entity/EntityGroup.h: game/scene/ISceneGroup.h",
-    "game/physics/PhysicsBase.cpp: game/entity/Entity.h",
     "game/scene/EntityManager.cpp: application/InteractionMonitor.h",
     "game/scene/GraphicsLayer.h: application/Async.h",
     "game/scene/GraphicsLayerMediator.h: application/Async.h",
