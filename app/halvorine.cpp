@@ -15,14 +15,20 @@ int main(int argc, char** argv) {
             std::fputs(platform::commandLineHelp().c_str(), stdout);
             return 0;
         case platform::CommandLineResult::Error:
-            std::fprintf(stderr, "halvorine: %s\n", message.c_str());
+            platform::tellUser(message);
             return 2;
         case platform::CommandLineResult::Run:
             break;
     }
-    if (!options.logPath.empty() && !platform::setLogFile(options.logPath)) {
-        std::fprintf(stderr, "halvorine: cannot write the log file \"%s\"\n", options.logPath.c_str());
-        return 2;
+    switch (platform::startLog(options.logPath, message)) {
+        case platform::LogStartResult::Error:
+            platform::tellUser(message);
+            return 2;
+        case platform::LogStartResult::Off:
+            platform::tellUser(message);
+            break;
+        case platform::LogStartResult::Started:
+            break;
     }
     options.warmMemoryBytes =
         platform::kStartMemoryPerPixel * static_cast<size_t>(options.width) * static_cast<size_t>(options.height);

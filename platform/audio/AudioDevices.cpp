@@ -1,11 +1,20 @@
 #include "platform/audio/AudioDevices.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 namespace platform::audio {
 
 namespace {
+// ALSA writes its own errors to stderr: eight lines on a machine without a
+// sound card, and an underrun line from the audio thread. The open's failure
+// reaches the user in one line of ours; the rest is dropped, not logged, since
+// the audio thread must not touch the log.
+extern "C" void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
 bool driverUp(std::string* error) {
+    static bool quiet = snd_lib_error_set_handler(quietAlsa) == 0;
+    (void)quiet;
     static bool up = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     static std::string why = up ? "" : SDL_GetError();
     if (!up && error) *error = why;

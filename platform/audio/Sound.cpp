@@ -297,7 +297,8 @@ void Mixer::openSinks() {
         static bool told = false;
         if (!s.deviceMode && !told) {
             told = true;
-            logLine("Audio - no output device (" + error + "): sounds are skipped");
+            // The user hears nothing, so the user is told, not only the log.
+            tellUser("no sound output (" + error + "): sounds are skipped");
         }
     }
 }

@@ -7,12 +7,19 @@ namespace platform {
 namespace {
 LogCapture* currentCapture = nullptr;
 std::FILE* logFile = nullptr;
+bool logOff = false;
 
-void writeOut(std::string_view line) {
-    std::FILE* out = logFile ? logFile : stderr;
+void writeTo(std::FILE* out, std::string_view prefix, std::string_view line) {
+    std::fwrite(prefix.data(), 1, prefix.size(), out);
     std::fwrite(line.data(), 1, line.size(), out);
     std::fputc('\n', out);
     std::fflush(out);
+}
+
+void closeLogFile() {
+    if (logFile) std::fclose(logFile);
+    logFile = nullptr;
+    logOff = false;
 }
 }  // namespace
 
@@ -22,17 +29,26 @@ void logLine(std::string_view line) {
         c->lines_.emplace_back(line);
         if (!c->echo_) return;
     }
-    writeOut(line);
+    if (logOff) return;
+    writeTo(logFile ? logFile : stderr, "", line);
 }
 
-bool setLogFile(const std::string& path) {
-    if (logFile) {
-        std::fclose(logFile);
-        logFile = nullptr;
-    }
+void tellUser(std::string_view text) {
+    writeTo(stderr, "halvorine: ", text);
+    // A log file then reads as the whole run, the user's lines among the trace.
+    if (logFile) writeTo(logFile, "halvorine: ", text);
+}
+
+bool setLogFile(const std::string& path, LogFileStart start) {
+    closeLogFile();
     if (path.empty()) return true;
-    logFile = std::fopen(path.c_str(), "a");
+    logFile = std::fopen(path.c_str(), start == LogFileStart::Fresh ? "w" : "a");
     return logFile != nullptr;
+}
+
+void setLogOff() {
+    closeLogFile();
+    logOff = true;
 }
 
 LogCapture::LogCapture(bool echo) : echo_(echo), previous_(currentCapture) { currentCapture = this; }

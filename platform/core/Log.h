@@ -1,6 +1,7 @@
 #pragma once
-// The debug log: plain lines, no levels. Lines go to stderr unless a file or a
-// capture is set; tests capture them to assert on the lines the system writes.
+// The debug log: plain lines, no levels. Lines go to stderr unless a file, a
+// capture or no sink at all is set; tests capture them to assert on the lines
+// the system writes. What a user must see goes by tellUser, never by the log.
 
 #include "platform/core/Convert.h"
 
@@ -22,8 +23,18 @@ void trace(const A&... args) {
     logLine(line);
 }
 
-// Sends the log to a file (append); "" sends it back to stderr.
-bool setLogFile(const std::string& path);
+// A line for the user, whatever the log's sink: "halvorine: TEXT" on stderr,
+// and the same line in the log file when there is one.
+void tellUser(std::string_view text);
+
+enum class LogFileStart { Append, Fresh };
+
+// Sends the log to a file, added to or emptied first; "" sends it back to
+// stderr. False when the file cannot be opened (the log is then on stderr).
+bool setLogFile(const std::string& path, LogFileStart start = LogFileStart::Append);
+
+// The log goes nowhere until the next setLogFile; captures still see it.
+void setLogOff();
 
 // Captures every line written while it lives; lines still reach the earlier
 // sink only when `echo` is set.
@@ -35,8 +46,8 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 
     const std::vector<std::string>& lines() const { return lines_; }
-    bool contains(std::string_view text) const;  // some line equals text
-    size_t count(std::string_view text) const;   // lines equal to text
+    bool contains(std::string_view text) const;      // some line equals text
+    size_t count(std::string_view text) const;       // lines equal to text
     bool containsPart(std::string_view part) const;  // some line contains part
     void clear() { lines_.clear(); }
 

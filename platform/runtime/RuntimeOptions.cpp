@@ -1,7 +1,15 @@
 #include "platform/runtime/RuntimeOptions.h"
 
+#include "platform/core/Log.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace platform {
@@ -27,12 +35,67 @@ bool readable(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return static_cast<bool>(in);
 }
+
+// Each missing folder on the way is made private to the user, as the XDG
+// rules ask; "" when the folder is there, else the reason it is not.
+std::string makeFolders(const std::filesystem::path& folder) {
+    std::filesystem::path at;
+    int error = 0;
+    for (const auto& part : folder) {
+        at /= part;
+        if (::mkdir(at.c_str(), 0700) == 0 || errno == EEXIST) continue;
+        error = errno;
+    }
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return "";
+    return std::strerror(error ? error : ENOTDIR);
+}
 }  // namespace
 
+std::string defaultLogPath() {
+    namespace fs = std::filesystem;
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state && state[0] == '/') return (fs::path(state) / "halvorine" / "halvorine.log").string();
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') return "";
+    return (fs::path(home) / ".local" / "state" / "halvorine" / "halvorine.log").string();
+}
+
+LogStartResult startLog(const std::string& logPath, std::string& message) {
+    if (logPath == "-") {
+        setLogFile("");
+        return LogStartResult::Started;
+    }
+    if (!logPath.empty()) {
+        if (setLogFile(logPath)) return LogStartResult::Started;
+        message = "cannot write the log file \"" + logPath + "\": " + std::strerror(errno);
+        return LogStartResult::Error;
+    }
+    // The trace is for developers: without a place for it, the run goes on
+    // quietly rather than fill the user's terminal.
+    const char* off = "; the debug log is off for this run (--log FILE or --log - keeps it)";
+    std::string path = defaultLogPath();
+    if (path.empty()) {
+        setLogOff();
+        message = std::string("no home folder for the debug log (neither XDG_STATE_HOME nor HOME is absolute)") + off;
+        return LogStartResult::Off;
+    }
+    std::string why = makeFolders(std::filesystem::path(path).parent_path());
+    if (why.empty()) {
+        std::rename(path.c_str(), (path + ".1").c_str());
+        if (setLogFile(path, LogFileStart::Fresh)) return LogStartResult::Started;
+        why = std::strerror(errno);
+    }
+    setLogOff();
+    message = "cannot write the debug log \"" + path + "\" (" + why + ")" + off;
+    return LogStartResult::Off;
+}
+
 std::string commandLineHelp() {
+    std::string place = defaultLogPath();
     return "Usage: halvorine [OPTIONS]\n"
-           "The runtime of a voice recorder that plays takes backwards, forwards and slowed\n"
-           "(the application itself is not built in yet).\n"
+           "A voice recorder that plays every take backwards, forwards and slowed: it\n"
+           "opens the app's window (or runs it headless) and records from the microphone.\n"
            "\n"
            "Options:\n"
            "  --headless            run without a window (offscreen video, virtual clock:\n"
@@ -41,10 +104,23 @@ std::string commandLineHelp() {
            "  --size WxH            stage size in pixels (default 540x960)\n"
            "  --device              phone profile: Escape and the Back key are the back key\n"
            "  --main CLASS          entry class to create (default MainCustom)\n"
-           "  --log FILE            write the debug log to FILE (default: stderr)\n"
+           "  --log FILE            add the developers' debug log to FILE; --log - sends it\n"
+           "                        to stderr (default: see below)\n"
            "  --mic-input FILE.wav  use FILE.wav as the microphone\n"
            "  --audio-output FILE.wav  write the sound output to FILE.wav\n"
            "  -h, --help            show this help\n"
+           "\n"
+           "Without --log the debug log goes to $XDG_STATE_HOME/halvorine/halvorine.log\n"
+           "(~/.local/state/halvorine/ when XDG_STATE_HOME is unset or relative); here:\n"
+           "  " +
+           (place.empty() ? std::string("nowhere, as there is no home folder") : place) +
+           "\n"
+           "Each run starts it afresh and keeps the run before as halvorine.log.1, so the\n"
+           "log of a run that went wrong is still there after starting again. When it\n"
+           "cannot be written the run goes on without it and says so in one line.\n"
+           "Messages for the user (bad options, no display, no sound output) are on stderr.\n"
+           "Relative paths, on the command line and in a script, are taken from the\n"
+           "folder the program is started in.\n"
            "\n"
            "Script commands, one a line; '#' starts a comment:\n"
            "  wait SECONDS          let time pass (frames run)\n"

@@ -14,7 +14,7 @@ struct RuntimeOptions {
     int height = 960;
     std::string mainClass = "MainCustom";
     std::string scriptPath;       // a scripted session; empty: interactive
-    std::string logPath;          // the debug log's file; empty: stderr
+    std::string logPath;          // the debug log's file; "-": stderr; empty: defaultLogPath()
     std::string micInputPath;     // WAV file that stands in for the microphone
     std::string audioOutputPath;  // WAV file that receives the sound output
     size_t warmMemoryBytes = 0;   // fresh memory touched on spare cores at start
@@ -35,5 +35,19 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, RuntimeOpt
 
 // The text of --help.
 std::string commandLineHelp();
+
+// The debug log's file when --log is not given: $XDG_STATE_HOME/halvorine/
+// halvorine.log, where an unset or relative $XDG_STATE_HOME means
+// ~/.local/state; "" when there is no absolute home folder either.
+std::string defaultLogPath();
+
+enum class LogStartResult { Started, Off, Error };
+
+// Sends the debug log where `logPath` says: a file given is added to, "-" is
+// stderr, none is defaultLogPath(), its folders made (0700) and the file made
+// afresh, the run before kept as FILE.1. Error: a file given cannot be
+// written. Off: the default file cannot be, and the log goes nowhere this
+// run. Both with the reason in `message`.
+LogStartResult startLog(const std::string& logPath, std::string& message);
 
 }  // namespace platform

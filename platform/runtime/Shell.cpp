@@ -43,14 +43,15 @@ namespace {
 // The session's window while one is open.
 SDL_Window* openWindow = nullptr;
 
-void say(const std::string& text) { std::fprintf(stderr, "halvorine: %s\n", text.c_str()); }
+void say(const std::string& text) { tellUser(text); }
 
 // Keys whose character is their own code: Enter, Backspace, Tab and Escape.
 uint32_t charCodeFor(uint32_t keyCode) {
     return keyCode == 13 || keyCode == 8 || keyCode == 9 || keyCode == 27 ? keyCode : 0;
 }
 
-const char* kHeadlessHint = "run headless instead: halvorine --headless [--script FILE]";
+// ./run is what a newcomer has; the program itself need not be on PATH.
+const char* kHeadlessHint = "run headless instead: ./run --headless --script FILE";
 
 // SIGTERM or SIGINT, once one arrives: the session ends after its frame and
 // the run exits with 128 + the signal's number.

@@ -56,6 +56,7 @@ std::string LocalStore::defaultDirectory() {
 }
 
 bool LocalStore::holds(const std::string& folder, const std::string& path) {
+    if (folder.find('\0') != std::string::npos || path.find('\0') != std::string::npos) return false;
     std::error_code ec;
     fs::path real = fs::weakly_canonical(path, ec);
     if (ec) return false;

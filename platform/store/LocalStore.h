@@ -53,6 +53,8 @@ public:
     static std::string defaultDirectory();
     // Whether the path, with every link that exists resolved, lies in the folder
     // (or is the folder itself). Used wherever a path must stay in the data folder.
+    // A NUL in either is never held: the system calls would stop reading at it
+    // while the rest of the path still counts everywhere else.
     static bool holds(const std::string& folder, const std::string& path);
     // The file name for a store name: characters outside [A-Za-z0-9_.-] become "_".
     static std::string fileNameFor(std::string_view name);

@@ -31,6 +31,10 @@ int main(int argc, char** argv) {
     char folder[] = "/tmp/halvorine-test-XXXXXX";
     bool ownFolder = ::mkdtemp(folder) != nullptr;
     if (ownFolder) ::setenv("TEST_TMPDIR", folder, 1);
+    // The program's default log would land in the user's home when a test
+    // program is run by hand without the test environment; it goes here then.
+    if (ownFolder && !std::getenv("XDG_STATE_HOME"))
+        ::setenv("XDG_STATE_HOME", (std::string(folder) + "/state").c_str(), 1);
     int rc = RUN_ALL_TESTS();
     if (ownFolder) {
         std::error_code ignored;

@@ -199,8 +199,10 @@ void GPU::contextReturned() {
 void GPU::creationError(platform::Notice* notice) {
     auto* error = dynamic_cast<platform::GpuErrorNotice*>(notice);
     std::string text = error ? std::to_string(error->errorID) + ": " + error->text : "unknown error";
-    // Without a context nothing can be drawn; say so once, where it can be seen.
+    // Without a context nothing can be drawn; say so once, where it can be
+    // seen: to the user as well as in the trace.
     platform::logLine("GPU - no context could be had: " + text);
+    platform::tellUser("no graphics: no GPU context could be had (" + text + ")");
     feedback(text);
 }
 

@@ -221,14 +221,18 @@ TEST_F(GPUTest, WithoutAContextTheFeedbackSaysSoAndNoNoticeComes) {
     // A request that no profile can answer.
     log.clear();
     feedback.clear();
+    testing::internal::CaptureStderr();
     GPU::getContext();
     platform::GpuSlot::first().requestContext({"enhanced"});
     platform::FrameLoop::instance().runFrame();
+    std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(GPU::context);
     EXPECT_EQ(notices, 0);
     const std::string text = "2: no profile of the list is supported (\"enhanced\")";
     EXPECT_EQ(feedback, (std::vector<std::string>{text}));
     EXPECT_TRUE(log.contains("GPU - no context could be had: " + text));
+    EXPECT_EQ(err, "halvorine: no graphics: no GPU context could be had (" + text + ")\n")
+        << "the user is told, whatever the log does";
 }
 
 TEST_F(GPUTest, AfterAContextLossTheZoomStaysAndEverythingIsMadeAgain) {

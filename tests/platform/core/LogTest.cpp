@@ -73,4 +73,30 @@ TEST(Log, AFileTakesTheLinesUntilStderrIsBack) {
     EXPECT_TRUE(platform::setLogFile(""));
 }
 
+// The user's lines reach stderr whatever the log does, and a log file holds
+// them among its lines; a log that is off drops lines but captures see them.
+TEST(Log, LinesForTheUserReachStderrAndTheLogFile) {
+    const std::string path = ::testing::TempDir() + "halvorine-log-user.txt";
+    ASSERT_TRUE(platform::setLogFile(path, platform::LogFileStart::Fresh));
+    testing::internal::CaptureStderr();
+    platform::logLine("trace");
+    platform::tellUser("no sound output");
+    platform::setLogOff();
+    platform::logLine("dropped");
+    platform::tellUser("still told");
+    {
+        LogCapture cap;
+        platform::logLine("captured");
+        EXPECT_TRUE(cap.contains("captured"));
+    }
+    std::string err = testing::internal::GetCapturedStderr();
+    platform::setLogFile("");
+    EXPECT_EQ(err, "halvorine: no sound output\nhalvorine: still told\n");
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "trace\nhalvorine: no sound output\n");
+    std::remove(path.c_str());
+}
+
 }  // namespace

@@ -45,6 +45,18 @@ Result run(const std::string& args, const std::string& prefix = "") {
         temp("stderr.txt"));
 }
 
+// The prefix of a windowed run on a virtual X server, with `env` added.
+std::string windowed(const std::string& env = "") {
+    // The X client libraries keep allocations for the process; the leak
+    // checker of sanitizer builds is told so here too. Without a session bus
+    // the window library's bus client forks a launcher from the running
+    // process, which the address checker's allocator can deadlock in; a bus
+    // address that leads nowhere keeps it from forking.
+    return "xvfb-run -a -s '-screen 0 640x480x24' env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY "
+           "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent " +
+           env + " LSAN_OPTIONS=suppressions=" HALVORINE_TEST_DIR "/lsan.supp:print_suppressions=0";
+}
+
 std::string script(const std::string& text) {
     std::string path = temp("script.txt");
     std::ofstream(path) << text;
@@ -79,6 +91,10 @@ TEST(Program, BadScriptsAndOptionsExitWithTwoAndOneLine) {
     Result option = run("--frobnicate");
     EXPECT_EQ(option.code, 2);
     EXPECT_EQ(option.err, "halvorine: unknown option \"--frobnicate\" (try --help)\n");
+    Result log = run("--headless --log /nonexistent/dir/log.txt --script '" + script("frames 1\n") + "'");
+    EXPECT_EQ(log.code, 2);
+    EXPECT_EQ(log.err,
+              "halvorine: cannot write the log file \"/nonexistent/dir/log.txt\": No such file or directory\n");
 }
 
 TEST(Program, HelpListsTheOptionsOnStandardOutput) {
@@ -95,8 +111,8 @@ TEST(Program, WithoutADisplayItSaysSoInOneLine) {
     Result r = run("", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err,
-              "halvorine: no display: neither DISPLAY nor WAYLAND_DISPLAY is set; run headless instead: halvorine "
-              "--headless [--script FILE]\n");
+              "halvorine: no display: neither DISPLAY nor WAYLAND_DISPLAY is set; run headless instead: ./run "
+              "--headless --script FILE\n");
 }
 
 TEST(Program, WithoutAGlDriverItSaysSoInOneLine) {
@@ -257,11 +273,7 @@ TEST(Program, AWindowedSessionKeepsRealTimeAndSavesTheWindow) {
     std::string shot = temp("window.png");
     std::string path = script("wait 0.5\nshot " + shot + "\n");
     auto start = std::chrono::steady_clock::now();
-    Result r = run("--size 80x120 --main NoSuchEntry --script '" + path + "'",
-                   // The X client libraries keep allocations for the process; the
-                   // leak checker of sanitizer builds is told so here too.
-                   "xvfb-run -a -s '-screen 0 640x480x24' env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY "
-                   "LSAN_OPTIONS=suppressions=" HALVORINE_TEST_DIR "/lsan.supp:print_suppressions=0");
+    Result r = run("--size 80x120 --main NoSuchEntry --script '" + path + "'", windowed());
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_EQ(r.code, 0) << r.err;
     // Real time is the subject here, so it is read off the real clock. The
@@ -342,8 +354,9 @@ TEST(Program, AnAudioOutputThatFillsDuringTheRunEndsItWithTwo) {
         getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = kLimit;
         setrlimit(RLIMIT_FSIZE, &limit);
-        execl(HALVORINE_PROGRAM, HALVORINE_PROGRAM, "--headless", "--size", "32x32", "--main", "NoSuchEntry",
-              "--audio-output", wav.c_str(), "--script", path.c_str(), static_cast<char*>(nullptr));
+        // The log on stderr too, so the trace's line and the user's come in their order.
+        execl(HALVORINE_PROGRAM, HALVORINE_PROGRAM, "--headless", "--size", "32x32", "--main", "NoSuchEntry", "--log",
+              "-", "--audio-output", wav.c_str(), "--script", path.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
@@ -415,23 +428,112 @@ TEST(Program, AStopSignalEndsTheRunCleanly) {
     }
 }
 
+// No driver at all, or the sound card library with no card to open (an empty
+// configuration, as on a machine without one): its own error lines stay out
+// and the user reads one line of ours, on stderr, away from the debug log.
 TEST(Program, WithoutAUsableAudioDriverTheRunSaysSoOnce) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xauth >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no X server to start";
-    std::string path = script("frames 3\n");
-    Result r = run("--size 40x40 --main NoSuchEntry --script '" + path + "'",
-                   "xvfb-run -a -s '-screen 0 640x480x24' env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY "
-                   "SDL_AUDIODRIVER=no_such_driver "
-                   "LSAN_OPTIONS=suppressions=" HALVORINE_TEST_DIR "/lsan.supp:print_suppressions=0");
-    EXPECT_EQ(r.code, 0) << r.err;
-    size_t audioLines = 0;
-    std::istringstream lines(r.err);
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.starts_with("Audio - ")) continue;
-        ++audioLines;
-        EXPECT_TRUE(line.starts_with("Audio - no output device (") && line.ends_with("): sounds are skipped")) << line;
+    std::string path = script("frames 3\n"), noCards = temp("no-cards.conf");
+    std::ofstream(noCards) << "";
+    for (std::string driver :
+         {std::string("SDL_AUDIODRIVER=no_such_driver"), "SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH=" + noCards}) {
+        Result r = run("--size 40x40 --script '" + path + "'", windowed(driver));
+        EXPECT_EQ(r.code, 0) << r.err;
+        // Other libraries may add lines of their own (a display probe); only
+        // the sound's lines are counted here.
+        size_t ours = 0, theirs = 0;
+        std::istringstream lines(r.err);
+        for (std::string line; std::getline(lines, line);) {
+            theirs += line.starts_with("ALSA lib ");
+            if (!line.starts_with("halvorine: no sound output")) continue;
+            ++ours;
+            EXPECT_TRUE(line.starts_with("halvorine: no sound output (") && line.ends_with("): sounds are skipped"))
+                << line;
+        }
+        EXPECT_EQ(ours, 1u) << driver << ": " << r.err;
+        EXPECT_EQ(theirs, 0u) << driver << ": " << r.err;
     }
-    EXPECT_EQ(audioLines, 1u) << r.err;
+}
+
+// The debug trace goes to its file under the state folder, made afresh each
+// run with the run before kept; --log - brings it to stderr, and a state
+// folder that cannot hold it leaves the run going with one line.
+TEST(Program, TheDebugLogGoesToTheStateFolderUnlessToldOtherwise) {
+    std::filesystem::path state = testsupport::freshScratchFolder("program-state");
+    std::ofstream(state / "file") << "x";
+    std::string path = script("frames 3\nquit\n"), log = (state / "halvorine" / "halvorine.log").string();
+    const std::string trace = "Main - INIT SPLASJ\n";
+    struct Case {
+        std::string args, stateHome;
+        std::string err;  // "" or the start of its one line
+        bool traceOnStderr;
+    };
+    const Case cases[] = {
+        {"", state.string(), "", false},
+        {"", state.string(), "", false},
+        {"--log -", state.string(), "", true},
+        {"", (state / "file").string(), "halvorine: cannot write the debug log \"" + (state / "file").string(), false},
+    };
+    for (const auto& c : cases) {
+        Result r = run("--headless --size 108x192 " + c.args + " --script '" + path + "'",
+                       "XDG_STATE_HOME='" + c.stateHome + "'");
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err.find(trace) != std::string::npos, c.traceOnStderr) << c.args << ": " << r.err;
+        if (c.traceOnStderr) continue;
+        EXPECT_TRUE(c.err.empty() ? r.err.empty() : r.err.starts_with(c.err)) << r.err;
+        EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    // Two runs to the file: this one's and the one before.
+    EXPECT_NE(slurp(log).find(trace), std::string::npos);
+    EXPECT_NE(slurp(log + ".1").find(trace), std::string::npos);
+    EXPECT_EQ(slurp(log).find(trace), slurp(log).rfind(trace)) << "made afresh, not added to";
+    std::filesystem::remove_all(state);
+}
+
+// Relative paths are the caller's: a run from another folder finds its
+// script, writes its log and its shots there, and still finds the app's own files.
+TEST(Program, RelativePathsAreTakenFromTheFolderItStartsIn) {
+    std::filesystem::path folder = testsupport::freshScratchFolder("program-caller");
+    std::ofstream(folder / "session.txt") << "frames 3\nshot here.png\nquit\n";
+    Result r = run("--headless --size 108x192 --log run.log --audio-output out.wav --script session.txt",
+                   "cd '" + folder.string() + "' &&");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(slurp((folder / "run.log").string()).find("Main - INIT SPLASJ\n"), std::string::npos);
+    EXPECT_GE(slurp((folder / "out.wav").string()).size(), 44u);
+    auto png = readPng((folder / "here.png").string());
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->getPixel32(2, 2), 0xFF1E2A44u) << "the launch picture, read from the checkout";
+    std::filesystem::remove_all(folder);
+}
+
+// ./run builds in the checkout but starts the program in the caller's folder
+// with the arguments as given. A stand-in checkout holds the script with a
+// build and a program that only report what they were given.
+TEST(Program, TheRunScriptStartsTheProgramInTheCallersFolder) {
+    namespace fs = std::filesystem;
+    fs::path top = testsupport::freshScratchFolder("run-script"), checkout = top / "checkout", caller = top / "caller",
+             tools = top / "tools";
+    for (auto& f : {checkout / "scripts", checkout / "build" / "release", caller, tools}) fs::create_directories(f);
+    fs::copy_file(fs::path(HALVORINE_SOURCE_DIR) / "run", checkout / "run");
+    auto tool = [](const fs::path& at, const std::string& body) {
+        std::ofstream(at) << "#!/bin/sh\n" << body << "\n";
+        fs::permissions(at, fs::perms::owner_all);
+    };
+    tool(checkout / "scripts" / "install-deps", "exit 0");
+    tool(tools / "cmake", "echo \"cmake $*\" >> '" + (top / "cmake.txt").string() + "'");
+    tool(checkout / "build" / "release" / "halvorine", "pwd; echo \"$@\"; exit 7");
+    Result r = testsupport::runCommand("cd '" + caller.string() + "' && PATH='" + tools.string() +
+                                           ":'\"$PATH\" ../checkout/run --script 'my session.txt' --log l.txt",
+                                       temp("stderr.txt"));
+    EXPECT_EQ(r.code, 7) << r.err;
+    EXPECT_EQ(r.out, fs::canonical(caller).string() + "\n--script my session.txt --log l.txt\n");
+    std::string builds = slurp((top / "cmake.txt").string());
+    EXPECT_NE(builds.find("-S " + fs::canonical(checkout).string() + " -B " + fs::canonical(checkout).string() +
+                          "/build/release"),
+              std::string::npos)
+        << builds;
+    fs::remove_all(top);
 }
 
 }  // namespace
