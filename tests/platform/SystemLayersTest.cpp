@@ -4,11 +4,11 @@
 // include that runs up the layers fails here. The few upward includes that
 // remain are named one by one below; none can be added without naming it.
 #include "TestPaths.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -161,15 +161,8 @@ std::vector<std::string> layerViolations(const fs::path& srcDir) {
 
 class SystemLayersFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* tmp = std::getenv("TEST_TMPDIR");
-        root_ = fs::path(tmp ? tmp : "/tmp") / "system-layers";
-        clear();
-    }
-    void clear() {
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
+    void SetUp() override { clear(); }
+    void clear() { root_ = testsupport::freshScratchFolder("system-layers"); }
     void TearDown() override { fs::remove_all(root_); }
     void write(const std::string& file, const std::string& text) {
         fs::create_directories((root_ / file).parent_path());
