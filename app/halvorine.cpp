@@ -1,6 +1,6 @@
 // The program: reads the command line, registers the classes created by
 // name and runs the shell.
-#include "application/Packages.h"
+#include "app/Packages.h"
 #include "platform/core/Log.h"
 #include "platform/runtime/RuntimeOptions.h"
 #include "platform/runtime/Shell.h"
@@ -32,6 +32,6 @@ int main(int argc, char** argv) {
     }
     options.warmMemoryBytes =
         platform::kStartMemoryPerPixel * static_cast<size_t>(options.width) * static_cast<size_t>(options.height);
-    application::registerAllClasses();
+    app::registerAllClasses();
     return platform::Shell::run(options);
 }

@@ -14,7 +14,7 @@
 
 #include "V.h"
 #include "ApplicationCustom.h"
-#include "application/Packages.h"
+#include "app/Packages.h"
 #include "application/global/E.h"
 #include "game/display/AnimationFrame.h"
 #include "game/display/GPU.h"
@@ -324,7 +324,7 @@ const Session& session() {
     setLogFile(dir + "-log.txt");
     o.scriptPath = script;
     o.warmMemoryBytes = kStartMemoryPerPixel * kW * kH;  // as the program sets it
-    application::registerAllClasses();  // as the program's start-up does
+    app::registerAllClasses();  // as the program's start-up does
     current = &s;
     FrameLoop::instance().addStandingHandler(FramePhase::Render, [] {
         if (current) current->frameEnded();

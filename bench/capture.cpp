@@ -7,7 +7,7 @@
 // The raw equivalent draws the same page once into one 1080 by 1920 pixel
 // buffer with the platform layer's drawing call, turns it into bytes and
 // uploads one texture of that size.
-#include "application/Packages.h"
+#include "app/Packages.h"
 #include "game/display/TextureManager.h"
 #include "platform/display/Clip.h"
 #include "platform/display/PixelBuffer.h"
@@ -30,7 +30,7 @@ constexpr int kW = 1080, kH = 1920;
 
 GpuContext* context() {
     static bool registered = false;
-    if (!registered) application::registerAllClasses();
+    if (!registered) app::registerAllClasses();
     registered = true;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     GpuSlot& slot = GpuSlot::first();

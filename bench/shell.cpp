@@ -5,10 +5,10 @@
 // the first page shown, and the main thread's cost of a frame of a page
 // transition and of a dialog sliding in, each against an idle frame.
 #include "Ratio.h"
+#include "app/Packages.h"
 #include "application/Application.h"
 #include "application/Chrome.h"
 #include "application/DialogManager.h"
-#include "application/Packages.h"
 #include "application/RegisterClasses.h"
 #include "application/air/MainAir.h"
 #include "application/global/E.h"
@@ -251,7 +251,7 @@ struct TestApplication {
 
     void start(int width, int height) {
         // The classes made by name, as the program's start-up registers them.
-        application::registerAllClasses();
+        app::registerAllClasses();
         ClassRegistry::instance().add<shellbench::BenchApp>();
         runtimeOptions().device = false;
         Runtime::instance().reset();

@@ -4,7 +4,7 @@
 // item the request for a bitmap copy, so both sides draw each label once);
 // and one frame of a touch drag over that list against moving its window by
 // hand.
-#include "application/Packages.h"
+#include "app/Packages.h"
 #include "units/UnitBase.h"
 #include "units/UnitGrid.h"
 #include "units/UnitText.h"
@@ -30,7 +30,7 @@ namespace {
 
 // The classes made by name, as the program's start-up registers them.
 void registerOnce() {
-    static const bool done = (application::registerAllClasses(), true);
+    static const bool done = (app::registerAllClasses(), true);
     (void)done;
 }
 

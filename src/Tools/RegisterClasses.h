@@ -1,6 +1,6 @@
 #pragma once
 // The classes of the Tools package that data or the shell create by name. The
-// program's start-up calls this once (application/Packages.h); a class not
+// program's start-up calls this once (app/Packages.h); a class not
 // added here cannot be created from a name.
 
 namespace Tools {

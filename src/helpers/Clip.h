@@ -14,6 +14,7 @@
 #include "platform/geom/Geom.h"
 #include "tool/NamedArrayFast.h"
 
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -237,6 +238,11 @@ public:
     static ContainerRef rasterizeClipAndContent(DisplayObject* source, int levels = 1, bool replace = true,
                                                 const platform::Ref<platform::Function>& textHandler = nullptr,
                                                 bool preScale = true, double factor = 1);
+    // The bitmap text of a field that rasterizeClipAndContent shows without a
+    // text handler. The bitmap text stands above the helpers and its package
+    // sets this at start-up; while it is unset, the field is copied as a plain
+    // bitmap.
+    static std::function<platform::Ref<DisplayObject>(platform::TextField*)> text_replacer;
     // Replaces the leaves of the tree by copies on top of the stage, at their stage positions.
     static void cacheToStage(DisplayObject* object, DisplayContainer* stage, int levels = -1);
     static void cache3d(DisplayObject* object);

@@ -4,7 +4,6 @@
 #include "helpers/Clip.h"
 
 #include "application/global/E.h"
-#include "game/display/BitmapText.h"
 #include "helpers/Colours.h"
 #include "helpers/Objects.h"
 #include "helpers/Pool.h"
@@ -344,22 +343,28 @@ Clip::RectRef Clip::getLocalVisibleBounds(DisplayObject* object) {
     return Rectangle::of(own->x + box->x, own->y + box->y, box->width, box->height);
 }
 
-namespace {
+std::function<Ref<DisplayObject>(platform::TextField*)> Clip::text_replacer;
 
-// The display object that shows a text field as a bitmap text: the
-// handler's answer when there is a handler, else a new bitmap text of the field.
-Ref<DisplayObject> textAsBitmapText(platform::TextField* field, const std::string& key,
-                                    const Ref<platform::Function>& handler) {
-    if (!handler) return game::display::BitmapText::create(Ref<platform::TextField>(field))->clip;
-    const Value made = handler->call({Value(key), Value(Ref<platform::Object>(field))});
-    platform::Object* text = made.asObject();
-    if (!text) return nullptr;
-    return Ref<DisplayObject>(platform::getMember(*text, "clip").as<DisplayObject>());
-}
+namespace {
 
 // A copy for rasterising: border 4, smoothed, plain kind, snapping "auto".
 Clip::ContainerRef rasterCopy(DisplayObject* source, bool replace, bool preScale) {
     return Clip::cachedCopy(source, replace, Clip::PLAIN_CONTAINER, 4, true, "auto", "", preScale);
+}
+
+// The display object that shows a text field as a bitmap text: the
+// handler's answer when there is a handler, else the start-up's bitmap text
+// of the field, else a plain copy of it.
+Ref<DisplayObject> textAsBitmapText(platform::TextField* field, const std::string& key,
+                                    const Ref<platform::Function>& handler) {
+    if (!handler) {
+        if (Clip::text_replacer) return Clip::text_replacer(field);
+        return rasterCopy(field, false, true);
+    }
+    const Value made = handler->call({Value(key), Value(Ref<platform::Object>(field))});
+    platform::Object* text = made.asObject();
+    if (!text) return nullptr;
+    return Ref<DisplayObject>(platform::getMember(*text, "clip").as<DisplayObject>());
 }
 
 }  // namespace

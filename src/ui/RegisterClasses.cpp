@@ -1,13 +1,22 @@
 #include "ui/RegisterClasses.h"
 
 #include "ui/PageGPU.h"
+#include "ui/Scroll.h"
+#include "units/UnitBase.h"
 
 #include "platform/core/ClassInfo.h"
 
 namespace ui {
 
 // The GPU page is the GPU application's page after the context page unless
-// the app names its own.
-void registerClasses() { platform::ClassRegistry::instance().add<PageGPU>(); }
+// the app names its own. Units hand their scrolling to the scroller, which
+// stands above them.
+void registerClasses() {
+    platform::ClassRegistry::instance().add<PageGPU>();
+    units::UnitBase::scroller_maker = [](platform::Stage* stage, const units::UnitBase::DisplayRef& content,
+                                         const units::UnitBase::BagRef& props) {
+        return platform::Ref<tool::MultiEvent>(Scroll::create(stage, content, content, props));
+    };
+}
 
 }  // namespace ui

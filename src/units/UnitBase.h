@@ -29,7 +29,6 @@
 #include "Tools/Scrollbar.h"
 #include "tool/MultiEvent.h"
 #include "tool/NamedArrayFast.h"
-#include "ui/Scroll.h"
 
 #include "platform/core/Containers.h"
 #include "platform/display/Clip.h"
@@ -39,6 +38,7 @@
 #include "platform/xml/XML.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -219,7 +219,13 @@ public:
     bool scroll_active() const { return scroll_active_; }
     void setScrollActive(bool v) { scroll_active_ = v; }
     // The newer scroller, when the unit handed its scrolling over.
-    ui::Scroll* scroller() const { return scroll_.get(); }
+    tool::MultiEvent* scroller() const { return scroll_.get(); }
+    // Makes the newer scroller over `content` (its own pointer surface) from
+    // the construction bag. The scroller stands above the units and its
+    // package sets this at start-up; while it is unset, a unit asked for the
+    // newer scroller keeps its own scrolling.
+    static std::function<platform::Ref<tool::MultiEvent>(platform::Stage*, const DisplayRef&, const BagRef&)>
+        scroller_maker;
     double scroll_ease() const { return scroll_ease_; }
     // Axis accessors: along and across the unit's scrolling axis.
     bool vertical() const { return scroll_orientation_ == "vertical"; }
@@ -337,7 +343,7 @@ protected:
     double last_mouse_pos_opp_ = 0;
     platform::Weak<platform::Stage> stage_;
     bool scroll_active_ = true;
-    platform::Ref<ui::Scroll> scroll_;
+    platform::Ref<tool::MultiEvent> scroll_;
     platform::Ref<tool::NamedArrayFast> no_scroll_items_;
     std::deque<double> scroll_records_;
     // The stage whose release ends the touch drag in progress.

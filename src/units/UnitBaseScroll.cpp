@@ -39,15 +39,18 @@ double UnitBase::mouse_pos_opp() const {
     return vertical() ? s->pointerX() : s->pointerY();
 }
 
+std::function<Ref<tool::MultiEvent>(platform::Stage*, const UnitBase::DisplayRef&, const UnitBase::BagRef&)>
+    UnitBase::scroller_maker;
+
 void UnitBase::addScrollBehaviour(const DisplayRef& object) {
     pScrollObject = object;
-    if (use_new_scroll) {
+    if (use_new_scroll && scroller_maker) {
         if (scroll_) scroll_->destroy();
         auto props = platform::Bag::of({{"display_width", pWidth},
                                         {"display_height", pHeight},
                                         {"scroll_orientation", vertical() ? "vertical" : "horizontal"},
                                         {"allow_opp_over_drag", false}});
-        scroll_ = ui::Scroll::create(stage(), object, object, props);
+        scroll_ = scroller_maker(stage(), object, props);
         return;
     }
     if (pScrollBehaviour == "pan") {

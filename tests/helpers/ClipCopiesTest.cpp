@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 using helpers::Clip;
 using platform::Array;
@@ -749,6 +750,25 @@ TEST(ClipRasterize, TextFieldsBecomeBitmapTexts) {
     EXPECT_DOUBLE_EQ(12, row->x());
     EXPECT_EQ(nullptr, field->parent());
     EXPECT_EQ(1, source->numChildren());
+}
+
+TEST(ClipRasterize, WithoutATextReplacerAFieldIsCopiedAsAPlainBitmap) {
+    auto previous = std::exchange(Clip::text_replacer, nullptr);
+    Ref<Sprite> source = platform::make<Sprite>();
+    Ref<platform::TextField> field = platform::make<platform::TextField>();
+    field->setName("t");
+    field->setAutoSize("left");
+    field->setText("Hi");
+    source->addChild(field);
+    auto result = Clip::rasterizeClipAndContent(source.get());
+    Clip::text_replacer = previous;
+    ASSERT_EQ(1, result->numChildren());
+    auto* copy = dynamic_cast<DisplayContainer*>(result->getChildAt(0));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ("cached_copy_clip_t", copy->name());
+    EXPECT_TRUE(bitmapOf(*copy));
+    // A copy, not a replacement: the field stays where it was.
+    EXPECT_EQ(source.get(), field->parent());
 }
 
 TEST(ClipCachedCopy, TheStageKeepsItsAlpha) {

@@ -1,6 +1,6 @@
 // Test entry: every test starts from a fresh main loop, and the classes
 // created by name are registered as the program's start-up registers them.
-#include "application/Packages.h"
+#include "app/Packages.h"
 #include "platform/gpu/GlHost.h"
 #include "platform/loop/FrameLoop.h"
 
@@ -25,7 +25,7 @@ class FreshLoop : public ::testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshLoop);
-    application::registerAllClasses();
+    app::registerAllClasses();
     // A temporary folder of this process's own, so that test programs running
     // side by side (or two builds at once) never share their files.
     char folder[] = "/tmp/halvorine-test-XXXXXX";

@@ -1,6 +1,7 @@
 // A unit's own content scrolling: touch drags with inertia on the stepped
 // clock, edge panning, the bar and its input, resizes, teardown during a
 // drag, and the hand-over to the newer scroller.
+#include "ui/Scroll.h"
 #include "units/UnitBase.h"
 
 #include "platform/display/Graphics.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace unitstest {
@@ -266,8 +268,8 @@ TEST_F(UnitScrollTest, DestroyDuringATouchDragLeavesNothingOnTheStage) {
 
 TEST_F(UnitScrollTest, TheNewerScrollerTakesOverWhenAsked) {
     auto unit = build(Bag::of({{"use_new_scroll", true}, {"scroll_orientation", "vertical"}}));
-    ui::Scroll* scroll = unit->scroller();
-    ASSERT_TRUE(scroll);
+    auto* scroll = dynamic_cast<ui::Scroll*>(unit->scroller());
+    ASSERT_TRUE(scroll) << "the start-up gives units the scroller";
     EXPECT_EQ(scroll->display_width, 200);
     EXPECT_EQ(scroll->display_height, 100);
     EXPECT_EQ(scroll->scroll_orientation, "vertical");
@@ -279,6 +281,21 @@ TEST_F(UnitScrollTest, TheNewerScrollerTakesOverWhenAsked) {
     stage->pointerUp(50, -10);
     unit->destroy();
     frames(30);
+}
+
+TEST_F(UnitScrollTest, WithoutAScrollerMakerAUnitKeepsItsOwnScrolling) {
+    auto previous = std::exchange(units::UnitBase::scroller_maker, nullptr);
+    auto bag = touch();
+    bag->set("use_new_scroll", true);
+    auto unit = build(bag);
+    units::UnitBase::scroller_maker = previous;
+    EXPECT_FALSE(unit->scroller());
+    ASSERT_TRUE(unit->pScrollbar);
+    stage->pointerDown(50, 90);
+    for (int i = 1; i <= 5; ++i) moveTo(50, 90 - 10 * i);
+    EXPECT_GT(windowY(unit.get()), 0);
+    stage->pointerUp(50, 40);
+    unit->destroy();
 }
 
 }  // namespace

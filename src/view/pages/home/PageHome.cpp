@@ -1,6 +1,6 @@
 #include "view/pages/home/PageHome.h"
 
-#include "ApplicationCustom.h"
+#include "application/Application.h"
 #include "helpers/Animate.h"
 #include "helpers/Debug.h"
 #include "helpers/S.h"
@@ -105,7 +105,8 @@ void PageHome::doRate(int32_t thisId) {
 
 void PageHome::doToRecord() {
     record_wait_ = nullptr;
-    if (ApplicationCustom* a = app()) a->transitionTo(platform::ClassRegistry::instance().findByName(RECORD_PAGE));
+    // Only under the app's own application; the move itself is the base's.
+    if (app()) application()->transitionTo(platform::ClassRegistry::instance().findByName(RECORD_PAGE));
 }
 
 void PageHome::destroy() {

@@ -1,6 +1,6 @@
 #include "view/pages/record/PageRecord.h"
 
-#include "ApplicationCustom.h"
+#include "application/Application.h"
 #include "application/global/E.h"
 #include "globals/Indexes.h"
 #include "helpers/Animate.h"

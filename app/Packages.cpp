@@ -1,4 +1,4 @@
-#include "application/Packages.h"
+#include "app/Packages.h"
 
 #include "Tools/RegisterClasses.h"
 #include "application/RegisterClasses.h"
@@ -16,16 +16,22 @@
 #include "units/RegisterClasses.h"
 #include "view/RegisterClasses.h"
 
-namespace application {
+namespace app {
 
 const std::vector<Package>& packages() {
     static const std::vector<Package> list = {
-        {"platform", &platform::registerClasses}, {"tool", &tool::registerClasses},
-        {"helpers", &helpers::registerClasses},   {"Tools", &Tools::registerClasses},
-        {"draw", &draw::registerClasses},         {"mp3", &mp3::registerClasses},
-        {"game", &game::registerClasses},         {"application", &application::registerClasses},
-        {"view", &view::registerClasses},         {"ui", &ui::registerClasses},
-        {"base", &base::registerClasses},         {"globals", &globals::registerClasses},
+        {"platform", &platform::registerClasses},
+        {"tool", &tool::registerClasses},
+        {"helpers", &helpers::registerClasses},
+        {"Tools", &Tools::registerClasses},
+        {"draw", &draw::registerClasses},
+        {"mp3", &mp3::registerClasses},
+        {"game", &game::registerClasses},
+        {"application", &application::registerClasses},
+        {"view", &view::registerClasses},
+        {"ui", &ui::registerClasses},
+        {"base", &base::registerClasses},
+        {"globals", &globals::registerClasses},
         {"integrations", &integrations::registerClasses},
         {"styles", &styles::registerClasses},
         {"units", &units::registerClasses},
@@ -37,4 +43,4 @@ void registerAllClasses(const std::vector<Package>& list) {
     for (const Package& p : list) p.registerClasses();
 }
 
-}  // namespace application
+}  // namespace app

@@ -1,15 +1,18 @@
 // The one start-up place for classes created by name: each package's
 // registration runs once, what a package adds is found by name, and a class
 // that nobody added is not, however complete its own description is.
-#include "application/Packages.h"
+#include "TestPaths.h"
+#include "app/Packages.h"
+#include "game/entity/Entity.h"
+#include "helpers/Clip.h"
 #include "platform/audio/Sound.h"
 #include "platform/core/ClassInfo.h"
-#include "platform/display/DisplayObject.h"
-#include "platform/display/Sprite.h"
 #include "platform/display/Clip.h"
 #include "platform/display/DisplayContainer.h"
+#include "platform/display/DisplayObject.h"
 #include "platform/display/Font.h"
-#include "TestPaths.h"
+#include "platform/display/Sprite.h"
+#include "units/UnitBase.h"
 
 #include <gtest/gtest.h>
 
@@ -41,13 +44,13 @@ void registerSecond() { calls.push_back("second"); }
 
 namespace {
 
-using application::Package;
+using app::Package;
 using platform::ClassRegistry;
 
 TEST(Packages, EveryFolderOfTheSystemAndThePlatformHaveOneRegistration) {
     std::multiset<std::string> listed;
     std::set<void (*)()> functions;
-    for (const Package& p : application::packages()) {
+    for (const Package& p : app::packages()) {
         listed.insert(std::string(p.name));
         ASSERT_TRUE(p.registerClasses) << p.name;
         functions.insert(p.registerClasses);
@@ -56,14 +59,13 @@ TEST(Packages, EveryFolderOfTheSystemAndThePlatformHaveOneRegistration) {
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(HALVORINE_SOURCE_DIR) / "src"))
         if (entry.is_directory()) expected.insert(entry.path().filename().string());
     EXPECT_EQ(listed, expected);
-    EXPECT_EQ(functions.size(), application::packages().size()) << "one function per package";
-    EXPECT_EQ(application::packages().front().name, "platform") << "the platform's classes come first";
+    EXPECT_EQ(functions.size(), app::packages().size()) << "one function per package";
+    EXPECT_EQ(app::packages().front().name, "platform") << "the platform's classes come first";
 }
 
 TEST(Packages, TheStartUpCallsEachPackageOnceInOrder) {
     packagestest::calls.clear();
-    application::registerAllClasses(
-        {{"first", &packagestest::registerFirst}, {"second", &packagestest::registerSecond}});
+    app::registerAllClasses({{"first", &packagestest::registerFirst}, {"second", &packagestest::registerSecond}});
     EXPECT_EQ(packagestest::calls, (std::vector<std::string>{"first", "second"}));
 }
 
@@ -71,7 +73,7 @@ TEST(Packages, OnlyWhatAPackageAddedIsFoundByName) {
     auto& reg = ClassRegistry::instance();
     EXPECT_EQ(reg.find("tests.packages::UnregisteredMain"), nullptr);
     EXPECT_EQ(reg.create("tests.packages::UnregisteredMain"), nullptr);
-    application::registerAllClasses({{"tests", &packagestest::registerFirst}});
+    app::registerAllClasses({{"tests", &packagestest::registerFirst}});
     const platform::ClassInfo* found = reg.find("tests.packages::RegisteredMain");
     ASSERT_EQ(found, &packagestest::RegisteredMain::staticClass());
     EXPECT_TRUE(platform::cast<packagestest::RegisteredMain>(reg.create("tests.packages.RegisteredMain")));
@@ -99,6 +101,31 @@ TEST(Packages, ThePlatformsNamedClassesAreFoundAfterStartUp) {
         EXPECT_TRUE(info->isA(*c.base)) << c.name;
         EXPECT_TRUE(ClassRegistry::instance().create(c.name)) << c.name;
     }
+}
+
+// Lower layers call a few behaviours of higher ones through hooks; the
+// start-up sets every one, and a test program that started as the program
+// does sees them set.
+TEST(Packages, TheStartUpSetsTheHooksOfTheLowerLayers) {
+    struct Hook {
+        const char* name;
+        void (*clear)();
+        bool (*isSet)();
+    } hooks[] = {
+        {"the units' scroller", [] { units::UnitBase::scroller_maker = nullptr; },
+         [] { return bool(units::UnitBase::scroller_maker); }},
+        {"the text of clip copies", [] { helpers::Clip::text_replacer = nullptr; },
+         [] { return bool(helpers::Clip::text_replacer); }},
+        {"the entities' behaviour", [] { game::entity::Entity::behaviour_maker = nullptr; },
+         [] { return bool(game::entity::Entity::behaviour_maker); }},
+    };
+    for (const auto& h : hooks) {
+        EXPECT_TRUE(h.isSet()) << h.name;
+        h.clear();
+        EXPECT_FALSE(h.isSet()) << h.name;
+    }
+    app::registerAllClasses();
+    for (const auto& h : hooks) EXPECT_TRUE(h.isSet()) << h.name;
 }
 
 }  // namespace

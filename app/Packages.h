@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace application {
+namespace app {
 
 struct Package {
     std::string_view name;  // the folder under src/, or "platform"
@@ -22,4 +22,4 @@ const std::vector<Package>& packages();
 // runs it before the shell looks for the entry class.
 void registerAllClasses(const std::vector<Package>& list = packages());
 
-}  // namespace application
+}  // namespace app

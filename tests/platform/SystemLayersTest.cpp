@@ -1,0 +1,235 @@
+// The folders of the system's code stand in layers above the platform: a file
+// under src/<folder>/ includes its own folder, lower layers and the platform
+// only. These tests read the include lines of the tree itself, so a new
+// include that runs up the layers fails here. The few upward includes that
+// remain are named one by one below; none can be added without naming it.
+#include "TestPaths.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Lowest first; "" is the top of the tree (the app's entry and application
+// classes). Folders on one line are independent of each other. A package's
+// own RegisterClasses.cpp may include every folder under its package.
+const std::vector<std::vector<std::string>> kLayers = {
+    {"application/global", "base", "helpers/air"},
+    {"helpers"},
+    {"tool"},
+    {"styles", "draw"},
+    {"Tools"},
+    {"mp3", "units"},
+    {"ui/form"},
+    {"game/entity/components/interfaces"},
+    {"game/display"},
+    {"game/entity/components"},
+    {"game/physics"},
+    {"game/entity"},
+    {"game/proximity"},
+    {"game/scene"},
+    {"game/behaviour", "game/parallax"},
+    {"game"},
+    {"application"},
+    {"application/air"},
+    {"ui"},
+    {"globals", "integrations", "integrations/analytics"},
+    {"view/templates", "view/templates/page", "view/templates/screen"},
+    {"view/dialogs"},
+    {"view/chrome", "view/pages/context", "view/pages/home/screens", "view/pages/record/screens"},
+    {"view/pages/home", "view/pages/record"},
+    {"view"},
+    {""},
+};
+
+// Upward includes kept because the two classes call each other by design.
+const std::set<std::string> kKept = {
+    // The application object moves between pages and runs their transitions;
+    // every page reaches its application and chrome.
+    "application/Application.cpp: ui/Page.h",
+    // An entity keeps its position and speeds in its physics record, whose
+    // step keeps the entity above the ground and between the walls.
+    "game/physics/PhysicsBase.cpp: game/entity/Entity.h",
+    // The record screen traces its page's microphone level; the page makes and
+    // reveals the screen.
+    "view/pages/record/screens/ScreenRecord.cpp: view/pages/record/PageRecord.h",
+};
+
+// Upward includes still to remove, each where a class sits in a folder below
+// what it uses or derives from. Each goes when its call becomes a hook set by
+// the higher layer; the list may only shrink.
+const std::set<std::string> kStillToRemove = {
+    "Tools/PowerBar.cpp: units/UnitTextSimple.h",
+    "Tools/PowerBar.h: units/UnitTextSimple.h",
+    "application/PageContext.h: ui/Page.h",
+    "application/ApplicationGPU.cpp: ui/PageGPU.h",
+    "application/DialogManager.h: ui/Dialog.h",
+    "game/display/GPURender.cpp: game/entity/Entity.h",
+    "game/display/GPURender.cpp: game/entity/components/DisplayTexture.h",
+    "game/display/GPURender.cpp: game/scene/ITexturedLayout.h",
+    "game/entity/EntityGroup.h: game/scene/ISceneGroup.h",
+    "game/scene/EntityManager.cpp: application/InteractionMonitor.h",
+    "game/scene/GraphicsLayer.h: application/Async.h",
+    "game/scene/GraphicsLayerMediator.h: application/Async.h",
+    "game/scene/GraphicsLayerMediator.h: application/InteractionMonitor.h",
+    "helpers/Colours.cpp: Tools/Color.h",
+    "helpers/Colours.cpp: Tools/ColorMatrix.h",
+    "helpers/Net.cpp: Tools/SWFLoader.h",
+    "helpers/S.h: Tools/Sounds.h",
+    "helpers/Listen.cpp: Tools/EventManager.h",
+    "helpers/CreateControls.cpp: draw/Plotter.h",
+    "helpers/CreateStyle.cpp: styles/BoxedContent.h",
+    "helpers/CreateStyle.cpp: styles/CheckBoxStyleVars.h",
+    "helpers/CreateStyle.cpp: styles/Containers.h",
+    "helpers/Mic.h: tool/MultiEvent.h",
+    "helpers/Fonts.cpp: tool/NamedArrayFast.h",
+    "helpers/Pool.cpp: tool/NamedArrayFast.h",
+    "helpers/Clip.h: tool/NamedArrayFast.h",
+    "helpers/Listen.cpp: tool/NamedArrayFast.h",
+    "tool/Pulse.h: Tools/Tweens.h",
+    "tool/Countdown.h: Tools/Strobe.h",
+    "view/RegisterClasses.cpp: ApplicationCustom.h",
+    "view/RegisterClasses.cpp: MainCustom.h",
+    "view/pages/home/screens/ScreenControls.cpp: V.h",
+    "view/pages/record/screens/ScreenRecord.cpp: V.h",
+    "view/templates/page/PageCustom.cpp: ApplicationCustom.h",
+};
+
+int layerOf(const std::string& folder) {
+    for (size_t i = 0; i < kLayers.size(); ++i)
+        for (const auto& f : kLayers[i])
+            if (f == folder) return static_cast<int>(i);
+    return -1;
+}
+
+bool within(const std::string& folder, const std::string& package) {
+    return folder == package || folder.rfind(package + "/", 0) == 0;
+}
+
+// Every include under `srcDir` that breaks the layers, as
+// "<file>: <include> (<why>)", with the file relative to `srcDir`.
+std::vector<std::string> layerViolations(const fs::path& srcDir) {
+    std::vector<std::string> out;
+    const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
+    for (const auto& entry : fs::recursive_directory_iterator(srcDir)) {
+        if (!entry.is_regular_file()) continue;
+        fs::path rel = fs::relative(entry.path(), srcDir);
+        std::string ext = rel.extension().string();
+        if (ext != ".h" && ext != ".cpp") continue;
+        std::string folder = rel.parent_path().generic_string();
+        int from = layerOf(folder);
+        if (from < 0) {
+            out.push_back(rel.generic_string() + ": not in a folder of the layer order");
+            continue;
+        }
+        std::string package = rel.begin()->string();
+        bool registration = rel.filename() == "RegisterClasses.cpp" && folder == package;
+        std::ifstream in(entry.path());
+        std::string line;
+        std::smatch m;
+        while (std::getline(in, line)) {
+            if (!std::regex_search(line, m, include)) continue;
+            std::string target = m[1];
+            if (target.rfind("platform/", 0) == 0) continue;
+            std::string to = fs::path(target).parent_path().generic_string();
+            std::string why;
+            int layer = layerOf(to);
+            if (layer < 0)
+                why = "no such folder";
+            else if (registration && within(to, package))
+                why = "";
+            else if (layer > from)
+                why = "a higher layer";
+            else if (layer == from && to != folder)
+                why = "a folder beside it";
+            if (!why.empty()) out.push_back(rel.generic_string() + ": " + target + " (" + why + ")");
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class SystemLayersFixture : public ::testing::Test {
+protected:
+    void SetUp() override { clear(); }
+    void clear() { root_ = testsupport::freshScratchFolder("system-layers"); }
+    void TearDown() override { fs::remove_all(root_); }
+    void write(const std::string& file, const std::string& text) {
+        fs::create_directories((root_ / file).parent_path());
+        std::ofstream(root_ / file) << text;
+    }
+    fs::path root_;
+};
+
+TEST_F(SystemLayersFixture, OnlyIncludesDownTheLayersPass) {
+    struct Case {
+        const char* file;
+        const char* text;
+        bool allowed;
+    } cases[] = {
+        {"tool/Pulse.cpp", "#include \"helpers/Misc.h\"\n#include \"platform/core/Object.h\"\n", true},
+        {"helpers/Misc.cpp", "#include \"application/global/E.h\"\n#include <vector>\n", true},
+        {"helpers/Misc.cpp", "#include \"helpers/Objects.h\"\n", true},
+        {"ui/Page.cpp", "#include \"application/Application.h\"\n", true},
+        {"view/pages/home/PageHome.cpp", "#include \"view/pages/home/screens/ScreenInfo.h\"\n", true},
+        {"MainCustom.cpp", "#include \"view/chrome/ChromeCustom.h\"\n", true},
+        {"game/RegisterClasses.cpp", "#include \"game/scene/Scene.h\"\n", true},
+        {"helpers/ClipCopies.cpp", "#include \"game/display/BitmapText.h\"\n", false},
+        {"units/UnitBase.h", "  #  include \"ui/Scroll.h\"\n", false},
+        {"application/global/E.cpp", "#include \"helpers/Misc.h\"\n", false},
+        {"styles/StyleBase.cpp", "#include \"draw/Plotter.h\"\n", false},
+        {"view/pages/home/PageHome.cpp", "#include \"ApplicationCustom.h\"\n", false},
+        {"game/scene/Scene.cpp", "#include \"game/behaviour/Move.h\"\n", false},
+        {"game/scene/RegisterClasses.cpp", "#include \"game/behaviour/Move.h\"\n", false},
+        {"helpers/RegisterClasses.cpp", "#include \"ui/Page.h\"\n", false},
+        {"tool/Pulse.cpp", "#include \"nowhere/Thing.h\"\n", false},
+        {"newfolder/Thing.cpp", "#include \"platform/core/Object.h\"\n", false},
+    };
+    for (const auto& c : cases) {
+        clear();
+        write(c.file, c.text);
+        EXPECT_EQ(layerViolations(root_).empty(), c.allowed) << c.file << ": " << c.text;
+    }
+}
+
+TEST_F(SystemLayersFixture, EachViolationNamesItsFileAndInclude) {
+    write("units/UnitBase.h", "#include \"helpers/Misc.h\"\n#include \"ui/Scroll.h\"\n");
+    write("view/chrome/ChromeCustom.cpp", "#include \"view/pages/context/PageContextCustom.h\"\n");
+    EXPECT_EQ(layerViolations(root_),
+              (std::vector<std::string>{
+                  "units/UnitBase.h: ui/Scroll.h (a higher layer)",
+                  "view/chrome/ChromeCustom.cpp: view/pages/context/PageContextCustom.h (a folder beside it)"}));
+}
+
+// The part of a violation the lists name: "<file>: <include>".
+std::string withoutReason(const std::string& violation) { return violation.substr(0, violation.rfind(" (")); }
+
+TEST(SystemLayers, TheSourceTreeKeepsItsLayers) {
+    fs::path dir = fs::path(HALVORINE_SOURCE_DIR) / "src";
+    ASSERT_TRUE(fs::is_directory(dir));
+    std::set<std::string> seen;
+    std::string listing;
+    for (const auto& v : layerViolations(dir)) {
+        std::string key = withoutReason(v);
+        seen.insert(key);
+        if (!kKept.count(key) && !kStillToRemove.count(key)) listing += "\n  " + v;
+    }
+    EXPECT_TRUE(listing.empty()) << "includes against the layer order:" << listing;
+    // Every file's folder is placed in the order (a file outside it is a
+    // violation). A removed include leaves the lists too, so that it cannot
+    // come back.
+    for (const auto* list : {&kKept, &kStillToRemove})
+        for (const auto& named : *list) EXPECT_TRUE(seen.count(named)) << "no longer in the tree: " << named;
+}
+
+}  // namespace
