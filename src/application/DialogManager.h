@@ -45,9 +45,9 @@ public:
                                  const Fn& cancelFunction = nullptr, const BagRef& bag = nullptr,
                                  double slideSpeed = NaN, const std::string& okText = "OK",
                                  const std::string& cancelText = "Cancel", bool mouseBlock = true);
-    virtual DialogRef message(const std::string& title, const std::string& message = "",
-                              const std::string& okText = "", const Fn& okFunction = nullptr, double slideSpeed = NaN,
-                              bool autoKill = true, const BagRef& bag = nullptr, bool mouseBlock = true);
+    virtual DialogRef message(const std::string& title, const std::string& message = "", const std::string& okText = "",
+                              const Fn& okFunction = nullptr, double slideSpeed = NaN, bool autoKill = true,
+                              const BagRef& bag = nullptr, bool mouseBlock = true);
     virtual DialogRef selection(const std::vector<std::string>& options, const Fn& selectionFunction,
                                 const std::string& title = "", const std::string& message = "",
                                 const BagRef& bag = nullptr, double slideSpeed = NaN);
@@ -88,8 +88,6 @@ public:
 
 protected:
     DialogManager(Application* app, BagRef bag);
-    template <class T, class... A>
-    friend platform::Ref<T> platform::make(A&&... args);
 
     void afterBase() override;
     virtual void initQueue();

@@ -10,9 +10,9 @@
 #include "application/global/E.h"
 #include "helpers/Clip.h"
 #include "helpers/Cycle.h"
+#include "platform/core/Log.h"
 #include "platform/display/Notices.h"
 #include "platform/display/Shape.h"
-#include "platform/core/Log.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "platform/loop/FrameLoop.h"
@@ -55,16 +55,12 @@ public:
 
 protected:
     CountPage() { page_name = "COUNT PAGE"; }
-    template <class T, class... A>
-    friend Ref<T> platform::make(A&&... args);
 };
 
 class OtherPage : public ui::Page {
     PLATFORM_CLASS(OtherPage, ui::Page)
 protected:
     OtherPage() = default;
-    template <class T, class... A>
-    friend Ref<T> platform::make(A&&... args);
 };
 
 // A page drawn on a timeline clip, which a dialog may hide.
@@ -72,8 +68,6 @@ class TimelinePage : public ui::Page {
     PLATFORM_CLASS(TimelinePage, ui::Page)
 protected:
     TimelinePage() { clip_class_ = &platform::Clip::staticClass(); }
-    template <class T, class... A>
-    friend Ref<T> platform::make(A&&... args);
 };
 
 class PagesApp : public Application {
@@ -106,8 +100,6 @@ public:
 
 protected:
     TestScreen(ui::Page* page, bool late) : Screen(page), late_(late) {}
-    template <class T, class... A>
-    friend Ref<T> platform::make(A&&... args);
     void init() override {
         if (late_)
             initDisplay();
@@ -208,11 +200,10 @@ TEST_F(Transitions, TheFirstPageFadesInWithTheLinesInOrder) {
     EXPECT_EQ(page()->clip()->blendMode(), "normal");
     EXPECT_DOUBLE_EQ(page()->clip()->alpha(), 1);
     EXPECT_EQ(page()->clip()->x(), app()->offset_x) << "the first page never slides";
-    EXPECT_EQ(shellLines(), (std::vector<std::string>{"REQUEST PAGE: tests.transitions::CountPage",
-                                                      "Application - prepareTransOn",
-                                                      "APPLICATION - ATTACH PAGE COUNT PAGE",
-                                                      "application - transOn",
-                                                      "Application - notify page trans complete"}));
+    EXPECT_EQ(shellLines(),
+              (std::vector<std::string>{"REQUEST PAGE: tests.transitions::CountPage", "Application - prepareTransOn",
+                                        "APPLICATION - ATTACH PAGE COUNT PAGE", "application - transOn",
+                                        "Application - notify page trans complete"}));
     EXPECT_EQ(sent, 1);
     EXPECT_EQ(CountPage::completed, 1);
     EXPECT_TRUE(app()->loaded());

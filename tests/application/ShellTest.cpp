@@ -2,8 +2,8 @@
 // application's store and sound start, and the chrome's stacking, cover and
 // loading bar, on a stage of the recorder's 1080 x 1920 and the virtual clock.
 #include "application/Chrome.h"
-#include "application/air/MainAir.h"
 #include "application/RegisterClasses.h"
+#include "application/air/MainAir.h"
 #include "application/global/A.h"
 #include "application/global/E.h"
 #include "helpers/Clip.h"
@@ -12,8 +12,8 @@
 #include "helpers/S.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/display/Notices.h"
 #include "platform/display/Bitmap.h"
+#include "platform/display/Notices.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
@@ -59,8 +59,6 @@ class DimChrome : public Chrome {
     PLATFORM_CLASS(DimChrome, Chrome)
 protected:
     using Chrome::Chrome;
-    template <class T, class... A>
-    friend Ref<T> platform::make(A&&... args);
     void setVariables() override { cover_alpha = 0.9; }
 };
 
@@ -75,8 +73,6 @@ public:
 
 protected:
     using Async::Async;
-    template <class T, class... A>
-    friend Ref<T> platform::make(A&&... args);
 };
 
 // An application that presets its chrome before the base reads it and
@@ -109,9 +105,7 @@ struct Shell : ::testing::Test {
     Ref<platform::Stage> stage;
     std::vector<Ref<Entry>> entries;
 
-    void SetUp() override {
-        dir = shelltest::freshShell("shell", stage);
-    }
+    void SetUp() override { dir = shelltest::freshShell("shell", stage); }
     void TearDown() override {
         entries.clear();
         if (stage) stage->removeChildren();
