@@ -57,4 +57,6 @@ void shutdownAudio() {
     Mixer::instance().shutdown();
 }
 
+std::string audioOutputFailure() { return Mixer::instance().outputFailure(); }
+
 }  // namespace platform

@@ -38,4 +38,9 @@ bool setMicrophonePermissionAnswer(std::string_view answer);
 // Closes devices and finishes an output file. Called once at exit.
 void shutdownAudio();
 
+// Why the output file set by setAudioOutputFile lacks some of the run's sound:
+// it could not be opened, a write failed (a full disk) or it could not be
+// finished. "" while it holds everything; still answered after shutdownAudio.
+std::string audioOutputFailure();
+
 }  // namespace platform

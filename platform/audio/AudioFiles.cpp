@@ -4,7 +4,9 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 namespace platform::audio {
@@ -140,6 +142,7 @@ bool convertPcm(const Pcm& in, int channels, int rate, Pcm& out, std::string& er
 
 struct WavWriter::Impl {
     SNDFILE* file = nullptr;
+    std::string failure;
 };
 
 WavWriter::WavWriter() : impl_(std::make_unique<Impl>()) {}
@@ -147,6 +150,7 @@ WavWriter::~WavWriter() { close(); }
 
 bool WavWriter::open(const std::string& path, int channels, int rate, SampleFormat format, std::string& error) {
     close();
+    impl_->failure.clear();
     SF_INFO info{};
     info.channels = channels;
     info.samplerate = rate;
@@ -158,17 +162,31 @@ bool WavWriter::open(const std::string& path, int channels, int rate, SampleForm
     }
     // Loud mixes are clipped at full scale rather than wrapped round in 16 bits.
     sf_command(impl_->file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    // Otherwise the header says "no data" until close, and a killed run's file plays as empty.
+    sf_command(impl_->file, SFC_SET_UPDATE_HEADER_AUTO, nullptr, SF_TRUE);
     return true;
 }
 
-void WavWriter::write(const float* interleaved, size_t frames) {
-    if (impl_->file && frames) sf_writef_float(impl_->file, interleaved, sf_count_t(frames));
+bool WavWriter::write(const float* interleaved, size_t frames) {
+    if (!impl_->file || !impl_->failure.empty()) return impl_->failure.empty();
+    if (!frames) return true;
+    errno = 0;
+    sf_count_t done = sf_writef_float(impl_->file, interleaved, sf_count_t(frames));
+    if (done == sf_count_t(frames)) return true;
+    // The system's own reason, as the failed write left it; the library's text
+    // wraps the same words in its own.
+    const int why = errno;
+    impl_->failure = why ? std::strerror(why) : sf_strerror(impl_->file);
+    return false;
 }
 
 void WavWriter::close() {
-    if (impl_->file) sf_close(impl_->file);
+    if (!impl_->file) return;
+    if (int code = sf_close(impl_->file); code != 0 && impl_->failure.empty()) impl_->failure = sf_error_number(code);
     impl_->file = nullptr;
 }
+
+const std::string& WavWriter::failure() const { return impl_->failure; }
 
 bool WavWriter::isOpen() const { return impl_->file != nullptr; }
 

@@ -31,7 +31,9 @@ enum class SampleFormat { Float, Pcm16 };
 bool readWav16(const uint8_t* bytes, size_t length, std::vector<int16_t>& samples, int& channels, int& rate,
                std::string& error);
 
-// A WAV file written block by block; finished (header completed) on close.
+// A WAV file written block by block. Its header is brought up to date after
+// every block, so a writer that is killed leaves a file that plays up to its
+// last block; close finishes it.
 class WavWriter {
 public:
     WavWriter();
@@ -39,9 +41,14 @@ public:
     WavWriter(const WavWriter&) = delete;
     WavWriter& operator=(const WavWriter&) = delete;
     bool open(const std::string& path, int channels, int rate, SampleFormat format, std::string& error);
-    void write(const float* interleaved, size_t frames);
+    // False once a write has failed (a full disk, a file size limit): that
+    // write and every later one are dropped, so the file holds no gap, and
+    // failure() says why.
+    bool write(const float* interleaved, size_t frames);
     void close();
     bool isOpen() const;
+    // The reason of the first failed write or close since open; "" while none failed.
+    const std::string& failure() const;
 
 private:
     struct Impl;

@@ -190,6 +190,8 @@ struct Mixer::State {
     bool deviceMode = false;
     std::unique_ptr<audio::OutputDevice> device;
     audio::WavWriter wav;
+    // Why the output file of this run is incomplete; "" while it holds every frame.
+    std::string outputFailure;
     bool capturing = false;
     std::vector<float> captured;
     double originMs = 0;
@@ -231,6 +233,8 @@ int Mixer::activeChannels() const {
 }
 
 uint64_t Mixer::underrunFrames() const { return s_->core.underrunFrames(); }
+
+const std::string& Mixer::outputFailure() const { return s_->outputFailure; }
 
 void Mixer::captureOutput(bool on) {
     ensureAttached();
@@ -277,12 +281,15 @@ void Mixer::openSinks() {
     s.deviceMode = false;
     const auto& set = audio::settings();
     s.clockChosen = set.outputPath.empty();
+    s.outputFailure.clear();
     std::string error;
     if (!set.outputPath.empty()) {
         auto format =
             set.outputFormat == AudioOutputFormat::Float ? audio::SampleFormat::Float : audio::SampleFormat::Pcm16;
-        if (!s.wav.open(set.outputPath, 2, kOutputRate, format, error))
+        if (!s.wav.open(set.outputPath, 2, kOutputRate, format, error)) {
             logLine("Audio - cannot write " + set.outputPath + " (" + error + "): sounds are skipped");
+            s.outputFailure = error;
+        }
     } else if (!s.configuredOnVirtual) {
         s.device = audio::OutputDevice::open(s.core, error);
         s.deviceMode = s.device != nullptr;
@@ -300,7 +307,10 @@ void Mixer::closeSinks() {
     dropVoices();
     s.device.reset();
     s.deviceMode = false;
-    s.wav.close();
+    if (s.wav.isOpen()) {
+        s.wav.close();
+        if (s.outputFailure.empty()) s.outputFailure = s.wav.failure();
+    }
     s.configured = false;
 }
 
@@ -488,7 +498,12 @@ void Mixer::renderDue() {
         uint32_t n = uint32_t(std::min<uint64_t>(kRenderChunk, due - s.rendered));
         topUp();
         s.core.render(s.scratch.data(), n);
-        s.wav.write(s.scratch.data(), n);
+        // Said once: the writer takes nothing more after its first failure.
+        if (s.wav.isOpen() && s.outputFailure.empty() && !s.wav.write(s.scratch.data(), n)) {
+            s.outputFailure = s.wav.failure();
+            logLine("Audio - cannot write " + audio::settings().outputPath + " (" + s.outputFailure +
+                    "): the rest of the run's sound is not written");
+        }
         if (s.capturing) s.captured.insert(s.captured.end(), s.scratch.begin(), s.scratch.begin() + size_t(n) * 2);
         s.rendered += n;
     }

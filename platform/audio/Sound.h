@@ -121,6 +121,10 @@ public:
     int activeChannels() const;
     // Frames of silence given because a dynamic sound's supplier fell behind.
     uint64_t underrunFrames() const;
+    // Why the output file lacks sound of this run ("" while it holds all of
+    // it): it could not be opened, or a write or its finishing failed. Kept
+    // after the file is closed, until the next one opens.
+    const std::string& outputFailure() const;
 
     // Output of runs without a device, kept in memory while capturing (for tests).
     void captureOutput(bool on);

@@ -47,7 +47,24 @@ PLATFORM_DEFINE_CLASS_NAMED(Files, "com.trevalon.helpers.air", "FilesAir",
 
 namespace {
 
-void refused(const std::string& what) { logLine("FilesAir - refused a path outside the data folder: " + what); }
+// The refused path as one readable line: a NUL or a line break in it is
+// shown, not written, so the log keeps one line per refusal.
+void refused(const std::string& what) {
+    std::string shown;
+    for (unsigned char c : what) {
+        if (c == 0) {
+            shown += "\\0";
+        } else if (c < 0x20 || c == 0x7F) {
+            static const char digits[] = "0123456789ABCDEF";
+            shown += "\\x";
+            shown += digits[c >> 4];
+            shown += digits[c & 0xF];
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    logLine("FilesAir - refused a path outside the data folder: " + shown);
+}
 
 // One path component that names something inside its folder.
 bool validComponent(const std::string& part) {
@@ -149,7 +166,11 @@ Ref<File> File::resolvePath(const std::string& relative) const {
 
 Files::Files() : Files(LocalStore::defaultDirectory()) {}
 
-Files::Files(std::string baseDirectory) : base_(fs::path(std::move(baseDirectory)).lexically_normal().string()) {
+Files::Files(std::string baseDirectory) : base_(std::move(baseDirectory)) {
+    // A base holding a NUL is kept as given, so nothing is ever inside it:
+    // normalising would let a ".." after the NUL climb out of it.
+    if (base_.find('\0') != std::string::npos) return;
+    base_ = fs::path(base_).lexically_normal().string();
     // The normal form keeps a trailing separator for "a/b/"; the base is kept without it.
     while (base_.size() > 1 && base_.back() == '/') base_.pop_back();
 }

@@ -18,13 +18,17 @@
 #include "platform/runtime/Script.h"
 #include "platform/runtime/StageInput.h"
 #include "platform/runtime/StagePainter.h"
+#include "platform/store/LocalStore.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <cerrno>
-#include <csignal>
 #include <signal.h>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,16 +77,26 @@ public:
     StopSignals& operator=(const StopSignals&) = delete;
 
 private:
-    struct sigaction oldTerm_ {}, oldInt_ {};
+    struct sigaction oldTerm_ {
+    }, oldInt_{};
 };
 
 // Whether the run can write its sound output there; "" when it can. Asked at
-// start, so that a bad path ends the run before it begins, not after it.
+// start, so that a bad path ends the run before it begins, not after it. A
+// full disk or /dev/full opens like any file, so one byte is written, and
+// taken back from a file that keeps it.
 std::string cannotWrite(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "ab");
-    if (!f) return std::strerror(errno);
-    std::fclose(f);
-    return "";
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0) return std::strerror(errno);
+    struct stat before {};
+    std::string why;
+    const char probe = 0;
+    if (::fstat(fd, &before) != 0 || ::write(fd, &probe, 1) != 1)
+        why = std::strerror(errno);
+    else if (S_ISREG(before.st_mode) && ::ftruncate(fd, before.st_size) != 0)
+        why = std::strerror(errno);
+    ::close(fd);
+    return why;
 }
 
 bool envSet(const char* name) {
@@ -186,6 +200,8 @@ public:
         }
         if (renderHandler_) FrameLoop::instance().removeHandler(renderHandler_);
         renderHandler_ = 0;
+        // Changes still waiting for a locked store get their last, bounded try.
+        LocalStore::finishAll();
         entry_ = nullptr;
         if (stage_) stage_->removeChildren();
         stage_ = nullptr;
@@ -570,8 +586,14 @@ int Shell::run(const RuntimeOptions& options) {
     Session session(runtimeOptions());
     int code = session.start();
     if (!code) code = options.scriptPath.empty() ? session.runInteractive() : session.runScript(commands);
+    const bool soundRan = session.servicesStarted_;
     // A stopped run still ends cleanly: the output file is finished, the window closed.
     session.stop();
+    // Sound lost on the way (a disk that filled) fails the run, though it ran to its end.
+    if (std::string why = audioOutputFailure(); soundRan && !options.audioOutputPath.empty() && !why.empty()) {
+        say("the audio output \"" + options.audioOutputPath + "\" is incomplete: " + why);
+        if (code == 0) code = 2;
+    }
     if (stopSignal) return 128 + stopSignal;
     return code;
 }

@@ -13,17 +13,8 @@ using platform::Ref;
 using platform::Weak;
 
 namespace {
-struct TypeList {
-    std::string type;
-    // Null once its last listener has gone; the entry itself stays.
-    std::optional<std::vector<EventManager::Fn>> fns;
-};
-struct Record {
-    Weak<Notifier> dispatcher;
-    const void* key;
-    int numListeners = 0;
-    std::vector<TypeList> types;
-};
+using TypeList = EventManager::TypeList;
+using Record = EventManager::Record;
 
 std::vector<Record>& registry() {
     static std::vector<Record> r;
@@ -53,6 +44,8 @@ void dropRecord(const Notifier* d) {
     r.erase(std::remove_if(r.begin(), r.end(), [d](const Record& rec) { return rec.key == d; }), r.end());
 }
 }  // namespace
+
+EventManager::Map& EventManager::getMap() { return registry(); }
 
 void EventManager::addEventListener(Notifier* dispatcher, const std::string& type, const Fn& listener, bool capture,
                                     int priority, bool weak, bool registerAtPlatform) {
@@ -86,8 +79,9 @@ void EventManager::removeEventListener(Notifier* dispatcher, const std::string& 
     TypeList* t = findType(*rec, type);
     if (!t || !t->fns) return;
     auto& fns = *t->fns;
-    fns.erase(std::remove_if(fns.begin(), fns.end(), [listener](const Fn& f) { return Function::same(f.get(), listener); }),
-              fns.end());
+    fns.erase(
+        std::remove_if(fns.begin(), fns.end(), [listener](const Fn& f) { return Function::same(f.get(), listener); }),
+        fns.end());
     if (fns.empty()) {
         t->fns.reset();
         if (--rec->numListeners == 0) dropRecord(dispatcher);
@@ -106,7 +100,8 @@ void EventManager::removeAllListenersFromObject(Notifier* dispatcher, const std:
         if (!t.fns || t.fns->empty()) continue;
         if (!typeFilter.empty() && t.type != typeFilter) continue;
         if (listenerFilter && !Function::same(t.fns->front().get(), listenerFilter)) continue;
-        for (size_t i = t.fns->size(); i-- > 0;) removeEventListener(dispatcher, t.type, (*t.fns)[i].get(), false, true);
+        for (size_t i = t.fns->size(); i-- > 0;)
+            removeEventListener(dispatcher, t.type, (*t.fns)[i].get(), false, true);
     }
 }
 
@@ -155,7 +150,8 @@ void EventManager::cleanUpObject(Notifier* dispatcher) {
     std::vector<TypeList> types = rec->types;
     for (auto& t : types) {
         if (!t.fns || t.fns->empty()) continue;
-        if (!dispatcher->hasEventListener(t.type)) removeEventListener(dispatcher, t.type, t.fns->front().get(), false, false);
+        if (!dispatcher->hasEventListener(t.type))
+            removeEventListener(dispatcher, t.type, t.fns->front().get(), false, false);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/core/Notifier.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,24 @@ namespace Tools {
 class EventManager {
 public:
     using Fn = platform::Ref<platform::Function>;
+
+    // One notice type of a dispatcher: its listeners in the order added (a
+    // function added twice stands twice); null once its last listener has
+    // gone, and the entry stays.
+    struct TypeList {
+        std::string type;
+        std::optional<std::vector<Fn>> fns;
+    };
+    // A dispatcher's record; numListeners counts the types that have a list.
+    struct Record {
+        platform::Weak<platform::Notifier> dispatcher;
+        const void* key = nullptr;
+        int numListeners = 0;
+        std::vector<TypeList> types;
+    };
+    // Keyed weakly: a record whose dispatcher has been freed is passed over
+    // and dropped at the next registration.
+    using Map = std::vector<Record>;
 
     static void addEventListener(platform::Notifier* dispatcher, const std::string& type, const Fn& listener,
                                  bool capture = false, int priority = 0, bool weak = true,
@@ -31,6 +50,8 @@ public:
     static void cleanUp();
     static std::string objectTrace(platform::Notifier* dispatcher);
     static std::string deepTrace();
+    // The registry itself, not a copy.
+    static Map& getMap();
 
     // The record of a dispatcher: how many types have a list, and the
     // listeners recorded for a type (in the order added; a function added

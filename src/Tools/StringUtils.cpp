@@ -122,7 +122,11 @@ bool StringUtils::hasText(const Text& text) {
 bool StringUtils::isEmpty(const Text& text) { return text.empty(); }
 
 bool StringUtils::isNumeric(const Text& text) {
-    static const auto number = platform::make<platform::RegExp>("^[-+]?\\d*\\.?\\d+(?:[eE][-+]?\\d+)?$");
+    // Digits with an optional fraction, or a fraction alone: each run of digits
+    // has one way to match, so a long text is read once. (Optional digits
+    // straight before required ones would retry every split of a long run.)
+    static const auto number =
+        platform::make<platform::RegExp>("^[-+]?(?:\\d+(?:\\.\\d+)?|\\.\\d+)(?:[eE][-+]?\\d+)?$");
     return number->test(text);
 }
 

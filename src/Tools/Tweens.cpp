@@ -6,6 +6,7 @@
 #include "helpers/Listen.h"
 #include "helpers/Misc.h"
 #include "helpers/Numbers.h"
+#include "helpers/Pool.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/loop/FrameLoop.h"
@@ -24,44 +25,37 @@ using platform::Function;
 using platform::Ref;
 using platform::Value;
 
-PLATFORM_DEFINE_CLASS(Tweens, "com.trevalon.Tools",
-    b.field<&Tweens::autodestroy>("autodestroy");
-    b.field<&Tweens::destroy_items>("destroy_items");
-    b.field<&Tweens::emit_update>("emit_update");
-    b.field<&Tweens::speed>("speed");
-    b.field<&Tweens::reverse_default>("reverse_default");
+PLATFORM_DEFINE_CLASS(
+    Tweens, "com.trevalon.Tools", b.field<&Tweens::autodestroy>("autodestroy");
+    b.field<&Tweens::destroy_items>("destroy_items"); b.field<&Tweens::emit_update>("emit_update");
+    b.field<&Tweens::speed>("speed"); b.field<&Tweens::reverse_default>("reverse_default");
     b.field<&Tweens::adjust_timer_on_the_fly>("adjust_timer_on_the_fly");
     b.field<&Tweens::set_end_values_on_complete>("set_end_values_on_complete");
-    b.field<&Tweens::reset_values_on_complete>("reset_values_on_complete");
-    b.field<&Tweens::destroyed>("destroyed");
-    b.property<&Tweens::start>("start");
-    b.property<&Tweens::index>("index");
-    b.property<&Tweens::dir>("dir");
+    b.field<&Tweens::reset_values_on_complete>("reset_values_on_complete"); b.field<&Tweens::destroyed>("destroyed");
+    b.property<&Tweens::times_start, &Tweens::setTimesStart>("times_start");
+    b.property<&Tweens::times_end, &Tweens::setTimesEnd>("times_end");
+    b.property<&Tweens::objects, &Tweens::setObjects>("objects");
+    b.property<&Tweens::cue_start, &Tweens::setCueStart>("cue_start");
+    b.property<&Tweens::cue_end, &Tweens::setCueEnd>("cue_end"); b.property<&Tweens::start, &Tweens::setStart>("start");
+    b.property<&Tweens::index, &Tweens::setIndex>("index"); b.property<&Tweens::dir, &Tweens::setDir>("dir");
     b.property<&Tweens::transition, &Tweens::setTransition>("transition");
     b.property<&Tweens::time_default, &Tweens::setTimeDefault>("time_default");
-    b.property<&Tweens::tick, &Tweens::setTick>("tick");
-    b.property<&Tweens::id>("id");
-    b.property<&Tweens::autokill, &Tweens::setAutokill>("autokill");
+    b.property<&Tweens::tick, &Tweens::setTick>("tick"); b.property<&Tweens::timer, &Tweens::setTimer>("timer");
+    b.property<&Tweens::id, &Tweens::setId>("id"); b.property<&Tweens::autokill, &Tweens::setAutokill>("autokill");
     b.property<&Tweens::repeat, &Tweens::setRepeat>("repeat");
     b.property<&Tweens::complete_func, &Tweens::setCompleteFunc>("complete_func");
-    b.property<&Tweens::end>("end");
-    b.property<&Tweens::now>("now");
-    b.property<&Tweens::total_time>("total_time");
-    b.property<&Tweens::time>("time");
-    b.property<&Tweens::complete>("complete");
-    b.property<&Tweens::beginning>("beginning");
-    b.property<&Tweens::percent_complete>("percent_complete");
-    b.property<&Tweens::paused>("paused");
-    b.property<&Tweens::is_playing>("is_playing");
-    b.property<&Tweens::playing>("playing");
-    b.method<&Tweens::play>("play");
-    b.method<&Tweens::stop>("stop");
-)
+    b.property<&Tweens::current_end, &Tweens::setCurrentEnd>("current_end");
+    b.property<&Tweens::current_now, &Tweens::setCurrentNow>("current_now"); b.property<&Tweens::end>("end");
+    b.property<&Tweens::now>("now"); b.property<&Tweens::total_time>("total_time"); b.property<&Tweens::time>("time");
+    b.property<&Tweens::complete>("complete"); b.property<&Tweens::beginning>("beginning");
+    b.property<&Tweens::percent_complete>("percent_complete"); b.property<&Tweens::paused>("paused");
+    b.property<&Tweens::is_playing>("is_playing"); b.property<&Tweens::playing>("playing");
+    b.property<&Tweens::cue>("cue"); b.method<&Tweens::play>("play"); b.method<&Tweens::stop>("stop");)
 
 const std::vector<std::string>& Tweens::SKIP_PROPS() {
-    static const std::vector<std::string> p = {"onComplete", "onCompleteParams", "time",      "onStart",
-                                               "onStartParams", "onUpdateParams", "transition", "onUpdate",
-                                               "reverse",    "reverse_from_initial", "delay"};
+    static const std::vector<std::string> p = {"onComplete",    "onCompleteParams",     "time",       "onStart",
+                                               "onStartParams", "onUpdateParams",       "transition", "onUpdate",
+                                               "reverse",       "reverse_from_initial", "delay"};
     return p;
 }
 
@@ -89,6 +83,8 @@ Tweens::~Tweens() {
 void Tweens::afterBase() {
     MultiEvent::afterBase();
     Animate::installTeardownHook();
+    times_start_ = helpers::Pool::array();
+    times_end_ = helpers::Pool::array();
     id_ = helpers::Numbers::getDynamicId();
     event_object_ = Bag::of({{"x", 0}});
     repeat_wait_ = Bag::of({{"x", 0}});
@@ -103,40 +99,37 @@ std::string Tweens::targetName(const Obj& target) {
     return n.isNullish() ? std::string() : platform::toText(n);
 }
 
-Tweens::Target* Tweens::findTarget(const std::string& name) {
-    for (auto& t : objects_)
-        if (t.name == name) return &t;
-    return nullptr;
-}
+std::string Tweens::cueKey(double time) { return platform::toText(Value(time)); }
+
+const Array* Tweens::cueAt(double time) const { return cue()->get(cueKey(time)).as<Array>(); }
+
+Bag* Tweens::findTarget(const std::string& name) const { return objects_->get(name).as<Bag>(); }
 
 double Tweens::lookupStart(Obj& target, const std::string& member, bool initial, const std::string& name) {
     Value raw = platform::getMember(target, member);
     double current = raw.isNumber() ? raw.asNumber() : 0;
-    if (Target* rec = findTarget(name)) {
-        for (auto& [k, v] : rec->first)
-            if (k == member && v.isNumber()) return initial ? platform::toNumber(raw) : v.asNumber();
+    if (Bag* rec = findTarget(name)) {
+        Value first = rec->get(member);
+        if (rec->has(member) && first.isNumber()) return initial ? platform::toNumber(raw) : first.asNumber();
     }
     return current;
 }
 
 void Tweens::record(Obj& target, const std::string& name, const std::string& member, double startValue,
                     double endValue) {
-    Target* rec = findTarget(name);
+    Bag* rec = findTarget(name);
     if (!rec) {
-        objects_.push_back(Target{name, Ref<Obj>(&target), {}, {}});
-        rec = &objects_.back();
-        rec->first.emplace_back(member, startValue);
-        rec->ends[member] = endValue;
+        auto fresh = platform::make<Bag>();
+        fresh->set("clip", Value(Ref<Obj>(&target)));
+        fresh->set(member, startValue);
+        fresh->set(member + "_end", endValue);
+        objects_->set(name, Value(fresh));
         return;
     }
-    bool found = false;
-    for (auto& [k, v] : rec->first)
-        if (k == member) {
-            found = true;
-            if (v.isNullish() || (v.isString() && v.asString().empty())) v = startValue;
-        }
-    if (!found) rec->first.emplace_back(member, startValue);
-    rec->ends[member] = endValue;
+    Value first = rec->get(member);
+    if (!rec->has(member) || first.isNullish() || (first.isString() && first.asString().empty()))
+        rec->set(member, startValue);
+    rec->set(member + "_end", endValue);
 }
 
 void Tweens::addAt(Obj* target, double start, const Ref<Bag>& given, const Fn& complete,
@@ -159,43 +152,52 @@ void Tweens::addAt(Obj* target, double start, const Ref<Bag>& given, const Fn& c
     if (props->get("override_name").isNullish()) name = nameOverride;
     if (name.empty()) name = targetName(*target);
 
-    auto item = std::make_unique<Item>();
-    item->tween_props = props;
-    item->clip = Ref<Obj>(target);
-    item->start = start;
-    item->end = start + platform::toNumber(props->get("time"));
+    const double end = start + platform::toNumber(props->get("time"));
+    auto clipProps = platform::make<Array>();
+    auto item = Bag::of({{"tween_props", Value(props)},
+                         {"clip", Value(Ref<Obj>(target))},
+                         {"start", start},
+                         {"end", end},
+                         {"clip_props", Value(clipProps)}});
 
     auto& skip = SKIP_PROPS();
     for (auto& [key, raw] : props->entries) {
         if (std::find(skip.begin(), skip.end(), key) != skip.end()) continue;
         if (key == "relative" || key == "override_name") continue;
         Value value = raw;
-        if (relative && value.isNumber()) value = Value(value.asNumber() + platform::toNumber(platform::getMember(*target, key)));
+        if (relative && value.isNumber())
+            value = Value(value.asNumber() + platform::toNumber(platform::getMember(*target, key)));
         double v = platform::toNumber(value);
         double startValue = reverse ? v : lookupStart(*target, key, false, name);
         double endValue = reverse ? lookupStart(*target, key, fromInitial, name) : v;
-        item->clip_props.push_back(key);
+        clipProps->push(Value(key));
         if (reverse && !fromInitial) platform::setMember(*target, key, Value(startValue));
-        item->startValues[key] = startValue;
-        item->endValues[key] = endValue;
+        item->set(key + "_start", startValue);
+        item->set(key + "_end", endValue);
         record(*target, name, key, startValue, endValue);
     }
 
-    Item* raw = item.get();
-    items_.push_back(std::move(item));
-    auto cue = [](std::map<double, std::vector<Item*>>& cues, std::vector<double>& times, double t, Item* it) {
-        auto& list = cues[t];
-        if (list.empty()) times.push_back(t);
-        list.push_back(it);
+    auto cue = [](Bag& cues, Array& times, double t, const Ref<Bag>& it) {
+        const std::string key = cueKey(t);
+        Array* list = cues.get(key).as<Array>();
+        if (!list) {
+            Ref<Array> fresh = helpers::Pool::array();
+            cues.set(key, Value(fresh));
+            list = fresh.get();
+            times.push(Value(t));
+        }
+        list->push(Value(it));
     };
-    cue(cue_start_, times_start_, raw->start, raw);
-    cue(cue_end_, times_end_, raw->end, raw);
-    current_now_ = std::max(current_now_, raw->start);
-    current_end_ = std::max(current_end_, raw->end);
-    std::sort(times_start_.begin(), times_start_.end());
-    std::sort(times_end_.begin(), times_end_.end());
-    if (std::find(tweened_items_.begin(), tweened_items_.end(), raw->clip) == tweened_items_.end())
-        tweened_items_.push_back(raw->clip);
+    cue(*cue_start_, *times_start_, start, item);
+    cue(*cue_end_, *times_end_, end, item);
+    current_now_ = std::max(current_now_, start);
+    current_end_ = std::max(current_end_, end);
+    auto ascending = [](const Value& a, const Value& b) { return platform::toNumber(a) < platform::toNumber(b); };
+    std::stable_sort(times_start_->items.begin(), times_start_->items.end(), ascending);
+    std::stable_sort(times_end_->items.begin(), times_end_->items.end(), ascending);
+    Ref<Obj> clip(target);
+    if (std::find(tweened_items_.begin(), tweened_items_.end(), clip) == tweened_items_.end())
+        tweened_items_.push_back(clip);
 }
 
 void Tweens::wait(double delay, const Fn& fn) {
@@ -203,12 +205,13 @@ void Tweens::wait(double delay, const Fn& fn) {
 }
 
 void Tweens::addEvent(const Fn& fn, const Ref<Array>& params) {
-    add(event_object_.get(), Bag::of({{"x", platform::random01()}, {"time", 0}, {"onCompleteParams", Value(params)}}), fn);
+    add(event_object_.get(), Bag::of({{"x", platform::random01()}, {"time", 0}, {"onCompleteParams", Value(params)}}),
+        fn);
 }
 
 void Tweens::addEventNow(const Fn& fn, const Ref<Array>& params) {
-    addNow(event_object_.get(), Bag::of({{"x", platform::random01()}, {"time", 0}, {"onCompleteParams", Value(params)}}),
-           fn);
+    addNow(event_object_.get(),
+           Bag::of({{"x", platform::random01()}, {"time", 0}, {"onCompleteParams", Value(params)}}), fn);
 }
 
 void Tweens::addEventDelay(double delay, const Fn& fn, const Ref<Array>& params) {
@@ -249,11 +252,7 @@ void Tweens::addEventIdleAt(const Fn& fn, double start, const Ref<Array>& params
 }
 
 void Tweens::ensureTimer() {
-    if (!timer_) {
-        timer_ = platform::make<platform::Timer>(tick_);
-        tickFn_ = Function::bind(this, &Tweens::onTick);
-        Listen::listen(timer_.get(), "timer", tickFn_);
-    }
+    if (!timer_) setTimer(platform::make<platform::Timer>(tick_));
     timer_->start();
 }
 
@@ -269,7 +268,7 @@ void Tweens::play() {
 void Tweens::reverse() {
     if (destroyed) return;
     dir_ = -1;
-    index_ = static_cast<int32_t>(times_end_.size()) - 1;
+    index_ = static_cast<int32_t>(times_end_->size()) - 1;
     start_ = nowMs();
     ensureTimer();
 }
@@ -284,9 +283,24 @@ void Tweens::tearDownHandle() {
     if (repeat_wait_) Listen::destroy(Value(repeat_wait_));
 }
 
+void Tweens::setTimer(const Ref<platform::Timer>& t) {
+    if (t == timer_) return;
+    if (timer_ && tickFn_) {
+        EventManager::removeEventListener(timer_.get(), "timer", tickFn_.get());
+        timer_->stop();
+    }
+    timer_ = t;
+    if (timer_) {
+        if (!tickFn_) tickFn_ = Function::bind(this, &Tweens::onTick);
+        Listen::listen(timer_.get(), "timer", tickFn_);
+    }
+}
+
 void Tweens::stopTweens() {
-    for (auto& t : objects_)
-        if (t.clip) Animate::killAllTweens(t.clip.get());
+    Ref<Bag> records = objects_;
+    for (auto& [name, rec] : records->entries)
+        if (Bag* r = rec.as<Bag>())
+            if (Obj* clip = r->get("clip").asObject()) Animate::killAllTweens(clip);
     tearDownHandle();
 }
 
@@ -308,15 +322,18 @@ void Tweens::unPause() {
 }
 
 void Tweens::writeValues(bool ends) {
-    for (auto& t : objects_) {
-        if (!t.clip) continue;
-        for (auto& [member, first] : t.first) {
-            if (!platform::hasMember(*t.clip, member)) continue;
-            if (ends) {
-                auto it = t.ends.find(member);
-                if (it != t.ends.end()) platform::setMember(*t.clip, member, Value(it->second));
-            } else {
-                platform::setMember(*t.clip, member, first);
+    Ref<Bag> records = objects_;
+    for (auto& [name, value] : records->entries) {
+        Ref<Bag> rec(value.as<Bag>());
+        if (!rec) continue;
+        Ref<Obj> clip(rec->get("clip").asObject());
+        if (!clip) continue;
+        for (const std::string& member : rec->keys()) {
+            if (member == "clip" || !platform::hasMember(*clip, member)) continue;
+            if (!ends) {
+                platform::setMember(*clip, member, rec->get(member));
+            } else if (rec->has(member + "_end")) {
+                platform::setMember(*clip, member, rec->get(member + "_end"));
             }
         }
     }
@@ -339,14 +356,14 @@ bool Tweens::beginning() const { return dir_ == 1 ? time() <= 0 : time() >= tota
 
 bool Tweens::indexes_complete() const {
     if (dir_ == -1) return index_ < 0;
-    if (dir_ == 1) return index_ >= static_cast<int32_t>(times().size());
+    if (dir_ == 1) return index_ >= times()->length();
     return false;
 }
 
 double Tweens::next_time() const {
-    const auto& t = times();
-    if (index_ < 0 || index_ >= static_cast<int32_t>(t.size())) return std::nan("");
-    return t[static_cast<size_t>(index_)];
+    const Array& t = *times();
+    if (index_ < 0 || index_ >= t.length()) return std::nan("");
+    return platform::toNumber(t.at(static_cast<size_t>(index_)));
 }
 
 bool Tweens::next_passed() {
@@ -356,25 +373,38 @@ bool Tweens::next_passed() {
     return passed;
 }
 
-Ref<Bag> Tweens::engineBag(const Item& item, double time, const std::vector<std::string>& members) const {
-    auto& p = *item.tween_props;
+Ref<Bag> Tweens::engineBag(const Bag& item, double time, const std::vector<std::string>& members) const {
+    Ref<Bag> props(item.get("tween_props").as<Bag>());
+    if (!props) props = platform::make<Bag>();
+    auto& p = *props;
     auto bag = Bag::of({{"time", time},
                         {"transition", p.get("transition")},
                         {"onComplete", p.get("onComplete")},
                         {"onCompleteParams", p.get("onCompleteParams")},
                         {"onUpdate", p.get("onUpdate")},
                         {"onUpdateParams", p.get("onUpdateParams")}});
-    auto& values = dir_ == 1 ? item.endValues : item.startValues;
-    for (auto& name : members) bag->set(name, values.at(name));
+    const char* side = dir_ == 1 ? "_end" : "_start";
+    for (auto& name : members) bag->set(name, platform::toNumber(item.get(name + side)));
     return bag;
 }
 
-void Tweens::startItem(const Item& item) {
-    auto& p = *item.tween_props;
-    auto bag = engineBag(item, platform::toNumber(p.get("time")) / speed, item.clip_props);
-    bag->set("onStart", p.get("onStart"));
-    bag->set("onStartParams", p.get("onStartParams"));
-    platform::Tweener::addTween(item.clip.get(), bag.get());
+namespace {
+std::vector<std::string> membersOf(const Bag& item) {
+    std::vector<std::string> names;
+    if (Array* props = item.get("clip_props").as<Array>())
+        for (auto& n : props->items) names.push_back(platform::toText(n));
+    return names;
+}
+}  // namespace
+
+void Tweens::startItem(const Bag& item) {
+    Obj* clip = item.get("clip").asObject();
+    Bag* p = item.get("tween_props").as<Bag>();
+    if (!clip || !p) return;
+    auto bag = engineBag(item, platform::toNumber(p->get("time")) / speed, membersOf(item));
+    bag->set("onStart", p->get("onStart"));
+    bag->set("onStartParams", p->get("onStartParams"));
+    platform::Tweener::addTween(clip, bag.get());
 }
 
 // The clock runs ahead of the engine: a cue starts at the first tick after its
@@ -390,28 +420,26 @@ void Tweens::finishStarted() {
     };
     std::vector<Late> late;
     // Latest first: of the items that shared a member, the latest took it.
-    auto collect = [&](const std::vector<Item*>& items) {
-        for (auto it = items.rbegin(); it != items.rend(); ++it) {
-            const Item& item = **it;
+    auto collect = [&](const Array& items) {
+        for (auto it = items.items.rbegin(); it != items.items.rend(); ++it) {
+            Bag* item = it->as<Bag>();
+            Ref<Obj> clip(item ? item->get("clip").asObject() : nullptr);
+            if (!clip) continue;
             std::vector<std::string> live;
-            for (auto& m : item.clip_props)
-                if (platform::Tweener::removeTweens(item.clip.get(), {m})) live.push_back(m);
-            if (!live.empty()) late.push_back({item.clip, engineBag(item, 0, live)});
+            for (auto& m : membersOf(*item))
+                if (platform::Tweener::removeTweens(clip.get(), {m})) live.push_back(m);
+            if (!live.empty()) late.push_back({clip, engineBag(*item, 0, live)});
         }
     };
-    const auto& times = this->times();
-    const auto& cues = dir_ == 1 ? cue_start_ : cue_end_;
-    auto cueAt = [&](int32_t i) -> const std::vector<Item*>* {
-        auto it = cues.find(times[static_cast<size_t>(i)]);
-        return it == cues.end() ? nullptr : &it->second;
-    };
-    int32_t n = static_cast<int32_t>(times.size());
+    Ref<Array> times = this->times();
+    auto cueOf = [&](int32_t i) { return cueAt(platform::toNumber(times->at(static_cast<size_t>(i)))); };
+    int32_t n = times->length();
     if (dir_ == 1) {
         for (int32_t i = std::min(index_, n) - 1; i >= 0; --i)
-            if (auto* c = cueAt(i)) collect(*c);
+            if (auto* c = cueOf(i)) collect(*c);
     } else {
         for (int32_t i = std::max(index_ + 1, 0); i < n; ++i)
-            if (auto* c = cueAt(i)) collect(*c);
+            if (auto* c = cueOf(i)) collect(*c);
     }
     // In the order they started, as the engine would have ended them.
     for (auto it = late.rbegin(); it != late.rend() && !destroyed; ++it) platform::Tweener::addTween(it->clip, it->bag);
@@ -421,13 +449,11 @@ void Tweens::onTick() {
     Ref<Tweens> keep(this);
     if (!paused() && !destroyed) {
         if (!indexes_complete() && next_passed()) {
-            auto& cues = dir_ == 1 ? cue_start_ : cue_end_;
-            auto it = cues.find(next_time());
+            const Array* list = cueAt(next_time());
+            std::vector<Value> items = list ? list->items : std::vector<Value>();
             index_ += dir_;
-            if (it != cues.end()) {
-                auto items = it->second;
-                for (Item* item : items) startItem(*item);
-            }
+            for (const Value& item : items)
+                if (Ref<Bag> record{item.as<Bag>()}) startItem(*record);
         }
         if (destroyed) return;
         if (emit_update) dispatch(UPDATE);
@@ -436,8 +462,10 @@ void Tweens::onTick() {
             finishStarted();
             if (destroyed) return;
             stop();
-            if (set_end_values_on_complete) toEnd();
-            else if (reset_values_on_complete) reset();
+            if (set_end_values_on_complete)
+                toEnd();
+            else if (reset_values_on_complete)
+                reset();
             dispatch(TWEENS_COMPLETE);
             if (complete_func_) complete_func_->call();
             if (destroyed) return;
@@ -472,8 +500,10 @@ void Tweens::destroy() {
     destroyed = true;
     tweened_items_.clear();
     paused_items_.clear();
-    times_start_.clear();
-    times_end_.clear();
+    helpers::Pool::setArray(times_start_);
+    helpers::Pool::setArray(times_end_);
+    times_start_ = platform::make<Array>();
+    times_end_ = platform::make<Array>();
     complete_func_ = nullptr;
     emit_update = false;
     tearDownHandle();
@@ -482,16 +512,18 @@ void Tweens::destroy() {
         timer_->stop();
         timer_ = nullptr;
     }
-    for (auto& t : objects_) {
-        if (!t.clip) continue;
-        platform::Tweener::removeTweens(t.clip.get());
-        if (destroy_items) Listen::callDestroy(Value(t.clip), fast_destroy);
+    Ref<Bag> records = objects_;
+    for (auto& [name, rec] : records->entries) {
+        Bag* r = rec.as<Bag>();
+        Ref<Obj> clip(r ? r->get("clip").asObject() : nullptr);
+        if (!clip) continue;
+        platform::Tweener::removeTweens(clip.get());
+        if (destroy_items) Listen::callDestroy(Value(clip), fast_destroy);
     }
     event_object_ = nullptr;
-    cue_start_.clear();
-    cue_end_.clear();
-    objects_.clear();
-    items_.clear();
+    cue_start_ = platform::make<Bag>();
+    cue_end_ = platform::make<Bag>();
+    objects_ = platform::make<Bag>();
     MultiEvent::destroy();
 }
 

@@ -16,8 +16,6 @@
 #include "platform/display/DisplayObject.h"
 #include "platform/loop/Timer.h"
 
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,8 +71,7 @@ public:
                              const platform::Ref<platform::Array>& params = nullptr) {
         addEventLength(fn, length, params, delay);
     }
-    void addEventIdle(const Fn& fn = nullptr, const platform::Ref<platform::Array>& params = nullptr,
-                      double delay = 0);
+    void addEventIdle(const Fn& fn = nullptr, const platform::Ref<platform::Array>& params = nullptr, double delay = 0);
     void addEventIdleAt(const Fn& fn, double start, const platform::Ref<platform::Array>& params = nullptr);
     void addIdle() { addEventIdle(); }
 
@@ -93,23 +90,55 @@ public:
     // Tints the target by its own `tint_amount` member.
     static void tint(platform::DisplayObject* target, double colour);
 
-    // Accessors.
+    // Accessors. The timeline works from these very fields, so what is
+    // written here is where it continues from: a new index or direction picks
+    // the next cue, new time lists or cue maps are the ones it plays, new
+    // target records are what reset and toEnd write, and a new timer drives it.
+    //
+    // times_start / times_end: the distinct start and end times, ascending.
+    // cue_start / cue_end: per time (as text), the list of item records that
+    // start or end there; a record holds `tween_props`, `clip`, `start`, `end`,
+    // `clip_props` and, for each moved member p, p + "_start" and p + "_end".
+    // objects: per target name, `clip` and, for each member p ever moved, its
+    // first value p and its latest end value p + "_end".
+    const platform::Ref<platform::Array>& times_start() const { return times_start_; }
+    void setTimesStart(const platform::Ref<platform::Array>& v) { times_start_ = orEmpty(v); }
+    const platform::Ref<platform::Array>& times_end() const { return times_end_; }
+    void setTimesEnd(const platform::Ref<platform::Array>& v) { times_end_ = orEmpty(v); }
+    const platform::Ref<platform::Bag>& objects() const { return objects_; }
+    void setObjects(const platform::Ref<platform::Bag>& v) { objects_ = orEmpty(v); }
+    const platform::Ref<platform::Bag>& cue_start() const { return cue_start_; }
+    void setCueStart(const platform::Ref<platform::Bag>& v) { cue_start_ = orEmpty(v); }
+    const platform::Ref<platform::Bag>& cue_end() const { return cue_end_; }
+    void setCueEnd(const platform::Ref<platform::Bag>& v) { cue_end_ = orEmpty(v); }
+    // The clock's zero mark in ms.
     double start() const { return start_; }
+    void setStart(double ms) { start_ = ms; }
     int32_t index() const { return index_; }
+    void setIndex(int32_t i) { index_ = i; }
     int32_t dir() const { return dir_; }
+    void setDir(int32_t d) { dir_ = d; }
     const std::string& transition() const { return transition_; }
     void setTransition(const std::string& t) { transition_ = t; }
     double time_default() const { return time_default_; }
     void setTimeDefault(double t) { time_default_ = t; }
     double tick() const { return tick_; }
     void setTick(double ms) { tick_ = ms; }
+    const platform::Ref<platform::Timer>& timer() const { return timer_; }
+    // The tick moves from the old timer, which stops, to the new one.
+    void setTimer(const platform::Ref<platform::Timer>& t);
     int32_t id() const { return id_; }
+    void setId(int32_t i) { id_ = i; }
     bool autokill() const { return autokill_; }
     void setAutokill(bool v) { autokill_ = v; }
     bool repeat() const { return repeat_; }
     void setRepeat(bool v) { repeat_ = v; }
     Fn complete_func() const { return complete_func_; }
     void setCompleteFunc(const Fn& f) { complete_func_ = f; }
+    double current_end() const { return current_end_; }
+    void setCurrentEnd(double t) { current_end_ = t; }
+    double current_now() const { return current_now_; }
+    void setCurrentNow(double t) { current_now_ = t; }
     double end() const { return current_end_; }
     double now() const { return current_now_; }
     double total_time() const { return end() * 1000; }
@@ -118,7 +147,8 @@ public:
     bool beginning() const;
     double time_left() const { return total_time() - time(); }
     double percent_complete() const { return time() / total_time(); }
-    const std::vector<double>& times() const { return dir_ == 1 ? times_start_ : times_end_; }
+    const platform::Ref<platform::Array>& times() const { return dir_ == 1 ? times_start_ : times_end_; }
+    const platform::Ref<platform::Bag>& cue() const { return dir_ == 1 ? cue_start_ : cue_end_; }
     bool indexes_complete() const;
     double next_time() const;
     bool next_passed();
@@ -132,42 +162,31 @@ protected:
     void afterBase() override;
 
 private:
-    struct Item {
-        platform::Ref<platform::Bag> tween_props;
-        platform::Ref<Obj> clip;
-        double start = 0;
-        double end = 0;
-        std::vector<std::string> clip_props;
-        std::map<std::string, double> startValues;
-        std::map<std::string, double> endValues;
-    };
-    struct Target {
-        std::string name;
-        platform::Ref<Obj> clip;
-        // First values (a number, or null when none was recorded) and end values.
-        std::vector<std::pair<std::string, platform::Value>> first;
-        std::map<std::string, double> ends;
-    };
+    template <class T>
+    static platform::Ref<T> orEmpty(const platform::Ref<T>& v) {
+        return v ? v : platform::make<T>();
+    }
+    // The key of a time in the cue maps.
+    static std::string cueKey(double time);
+    const platform::Array* cueAt(double time) const;
 
     void onTick();
     // The engine's bag for an item moving the given members over time seconds.
-    platform::Ref<platform::Bag> engineBag(const Item& item, double time,
+    platform::Ref<platform::Bag> engineBag(const platform::Bag& item, double time,
                                            const std::vector<std::string>& members) const;
-    void startItem(const Item& item);
+    void startItem(const platform::Bag& item);
     void finishStarted();
     void ensureTimer();
     double nowMs() const;
-    Target* findTarget(const std::string& name);
+    platform::Bag* findTarget(const std::string& name) const;
     double lookupStart(Obj& target, const std::string& member, bool initial, const std::string& name);
-    void record(Obj& target, const std::string& name, const std::string& member, double startValue,
-                double endValue);
+    void record(Obj& target, const std::string& name, const std::string& member, double startValue, double endValue);
     void writeValues(bool ends);
     void tearDownHandle();
     static std::string targetName(const Obj& target);
 
-    std::map<double, std::vector<Item*>> cue_start_;
-    std::map<double, std::vector<Item*>> cue_end_;
-    std::vector<std::unique_ptr<Item>> items_;
+    platform::Ref<platform::Bag> cue_start_ = platform::make<platform::Bag>();
+    platform::Ref<platform::Bag> cue_end_ = platform::make<platform::Bag>();
     double start_ = 0;
     int32_t index_ = 0;
     double time_default_ = 1;
@@ -179,15 +198,15 @@ private:
     platform::Ref<platform::Timer> timer_;
     Fn tickFn_;
     int32_t dir_ = 1;
-    std::vector<Target> objects_;
+    platform::Ref<platform::Bag> objects_ = platform::make<platform::Bag>();
     int32_t id_ = 0;
     bool repeat_ = false;
     bool autokill_ = false;
     Fn complete_func_;
     std::vector<platform::Ref<Obj>> tweened_items_;
     std::vector<platform::Ref<Obj>> paused_items_;
-    std::vector<double> times_start_;
-    std::vector<double> times_end_;
+    platform::Ref<platform::Array> times_start_;
+    platform::Ref<platform::Array> times_end_;
     bool playing_ = false;
     platform::Ref<platform::Bag> event_object_;
     platform::Ref<platform::Bag> repeat_wait_;

@@ -137,13 +137,15 @@ void Chrome::setCover(const Ref<platform::DisplayContainer>& c) {
 platform::DisplayContainer* Chrome::activateCover(const Fn& click, double alpha, const Fn& shown, double speed) {
     platform::DisplayContainer* c = cover();
     if (!c) return nullptr;
-    // One click handler: the one of an earlier activation goes.
-    if (coverClick_) c->removeEventListener("click", coverClick_);
+    // One click handler: the one of an earlier activation goes. It is held
+    // in the listener registry, so that fadeCover's removal of every
+    // listener of the cover reaches it too.
+    if (coverClick_) helpers::Listen::removeListener(c, "click", coverClick_);
     coverClick_ = click;
     if (click) {
         c->setMouseEnabled(true);
         c->setMouseChildren(true);
-        c->addEventListener("click", click, false, 0, false);
+        helpers::Listen::listen(c, "click", click);
     } else {
         Clip::noMouse(c);
     }

@@ -35,7 +35,8 @@ PLATFORM_DEFINE_CLASS(DialogManager, "com.trevalon.application",
                       b.field<&DialogManager::auto_adjust_for_dpi>("auto_adjust_for_dpi");
                       b.field<&DialogManager::dynamic_dpi_threshold>("dynamic_dpi_threshold");
                       b.field<&DialogManager::dpi>("dpi");
-                      b.field<&DialogManager::default_dialog_props>("default_dialog_props");)
+                      b.field<&DialogManager::default_dialog_props>("default_dialog_props");
+                      b.field<&DialogManager::dialog_class>("dialog_class");)
 
 DialogManager::DialogManager(Application* app, BagRef bag) : app_(app), pendingBag_(std::move(bag)) {}
 
@@ -59,8 +60,8 @@ void DialogManager::initQueue() {
     M W = nullptr;
     reveal_queue_no_current_ =
         list({&D::prepareCover, &D::showCover, W, &D::attachNew, &D::revealNew, W, &D::enable, &D::revealComplete});
-    reveal_queue_ = list({&D::prepareRemoveLast, &D::removeLast, W, &D::destroyLast, &D::prepareCover, &D::showCover,
-                          W, &D::attachNew, &D::revealNew, W, &D::enable, &D::revealComplete});
+    reveal_queue_ = list({&D::prepareRemoveLast, &D::removeLast, W, &D::destroyLast, &D::prepareCover, &D::showCover, W,
+                          &D::attachNew, &D::revealNew, W, &D::enable, &D::revealComplete});
     remove_queue_ =
         list({&D::prepareRemoveLast, &D::removeLast, W, &D::removeLastCover, W, &D::destroyLast, &D::removeComplete});
     queue_ = tool::CycleQueue::create(Bag::of({{"auto_start", false}}));
@@ -75,9 +76,7 @@ bool DialogManager::remove_last() const {
     return !new_dialog_ || platform::toBoolean(new_dialog_->props()->get("replace_current"));
 }
 
-std::string DialogManager::dynamic_dpi() const {
-    return E::dpi() >= dynamic_dpi_threshold ? DPI_HIGH : DPI_STANDARD;
-}
+std::string DialogManager::dynamic_dpi() const { return E::dpi() >= dynamic_dpi_threshold ? DPI_HIGH : DPI_STANDARD; }
 
 DialogManager::BagRef DialogManager::dialog_props_standard() {
     return Bag::of({{"title_colour", 0x666666},
@@ -140,9 +139,9 @@ DialogManager::DialogRef DialogManager::permission(const std::string& title, con
     return show(title, message, b, okFunction, mouseBlock, !cancelFunction, slideSpeed);
 }
 
-DialogManager::DialogRef DialogManager::selection(const std::vector<std::string>& options,
-                                                  const Fn& selectionFunction, const std::string& title,
-                                                  const std::string& message, const BagRef& bag, double slideSpeed) {
+DialogManager::DialogRef DialogManager::selection(const std::vector<std::string>& options, const Fn& selectionFunction,
+                                                  const std::string& title, const std::string& message,
+                                                  const BagRef& bag, double slideSpeed) {
     // The list itself is drawn by the list feature of the dialog; the
     // options travel in the bag as one item each, in order.
     Ref<platform::XML> items = platform::XML::element("xml");
@@ -164,9 +163,9 @@ DialogManager::DialogRef DialogManager::selection(const std::vector<std::string>
     return show(title, message, b, selectionFunction, true, true, slideSpeed);
 }
 
-DialogManager::DialogRef DialogManager::show(const std::string& title, const std::string& message,
-                                             const BagRef& bag, const Fn& okFunction, bool mouseBlock, bool autoKill,
-                                             double slideSpeed, bool replaceCurrent) {
+DialogManager::DialogRef DialogManager::show(const std::string& title, const std::string& message, const BagRef& bag,
+                                             const Fn& okFunction, bool mouseBlock, bool autoKill, double slideSpeed,
+                                             bool replaceCurrent) {
     BagRef props = dialog_props();
     props->set("title", title);
     props->set("message", message);
@@ -224,9 +223,26 @@ void DialogManager::hide(const Fn& complete) {
     queue_->restart();
 }
 
+// A new dialog of the class of that name, not yet built; none, with a log
+// line, when no dialog class is registered under it. The plain dialog is the
+// manager's own default and needs no registration.
+DialogManager::DialogRef DialogManager::newDialog(const std::string& className) const {
+    const platform::ClassInfo* info = className == ui::Dialog::staticQualifiedName()
+                                          ? &ui::Dialog::staticClass()
+                                          : platform::ClassRegistry::instance().find(className);
+    if (info && info->create && info->isA(ui::Dialog::staticClass())) return platform::cast<ui::Dialog>(info->create());
+    platform::logLine("DialogManager - unknown dialog class: " + className);
+    return nullptr;
+}
+
 DialogManager::DialogRef DialogManager::create(const BagRef& bag) {
-    DialogRef d = ui::Dialog::create(platform::toText(bag->get("title")), platform::toText(bag->get("message")),
-                                     bag);
+    // The bag's class, else the manager's, else the plain dialog.
+    DialogRef d;
+    Value named = bag->get("dialog_class");
+    if (!named.isNullish() && platform::toText(named) != "") d = newDialog(platform::toText(named));
+    if (!d) d = newDialog(dialog_class);
+    if (!d) d = newDialog(ui::Dialog::staticQualifiedName());
+    d->construct(platform::toText(bag->get("title")), platform::toText(bag->get("message")), bag);
     if (platform::toBoolean(bag->get("create_mouse_block"))) {
         auto* given = bag->get("mouse_block").as<platform::DisplayObject>();
         d->mouse_block = given ? Ref<platform::DisplayObject>(given) : createCover();
@@ -316,8 +332,9 @@ void DialogManager::prepareCover() {
 
 void DialogManager::showCover() {
     if (new_has_cover())
-        helpers::Animate::fade(new_dialog_->mouse_block.get(), 1, Function::bind(queue_.get(), &tool::CycleQueue::resume),
-                               default_cover_speed, "linear", false);
+        helpers::Animate::fade(new_dialog_->mouse_block.get(), 1,
+                               Function::bind(queue_.get(), &tool::CycleQueue::resume), default_cover_speed, "linear",
+                               false);
     else
         queue_->resume();
 }

@@ -40,6 +40,9 @@ public:
     double dynamic_dpi_threshold = 150;
     std::string dpi = DPI_STANDARD;
     BagRef default_dialog_props = platform::make<platform::Bag>();
+    // The registered name of the class of new dialogs, unless a dialog's bag
+    // names one under "dialog_class".
+    std::string dialog_class = ui::Dialog::staticQualifiedName();
 
     virtual DialogRef permission(const std::string& title, const std::string& message, const Fn& okFunction = nullptr,
                                  const Fn& cancelFunction = nullptr, const BagRef& bag = nullptr,
@@ -120,6 +123,7 @@ protected:
 
 private:
     void setPageVisible(bool visible);
+    DialogRef newDialog(const std::string& className) const;
     void forget(ui::Dialog* dialog);
     void runCompletions();
     BagRef pendingBag_;

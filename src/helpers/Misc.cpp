@@ -11,7 +11,6 @@
 #include "platform/core/Random.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/Clip.h"
-#include "platform/loop/FrameLoop.h"
 #include "platform/display/Stage.h"
 #include "platform/loop/FrameLoop.h"
 
@@ -59,38 +58,15 @@ bool Misc::isTrue(const Value& v) {
     return false;
 }
 
-namespace {
-bool emailChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '%' || c == '+' || c == '-';
-}
-bool domainChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-'; }
-}  // namespace
+// Local part, at sign, groups that each end in a dot, a top-level part of 2
+// to 4 letters. No class of a repeated group holds the dot that ends it, so
+// the match never backtracks over a text more than once. Both letter cases
+// are spelled out: ignoring case in UTF mode would also take the Kelvin sign
+// and the long s for letters.
+Ref<platform::RegExp> Misc::reg_email =
+    platform::make<platform::RegExp>("^[A-Za-z0-9._%+-]+@(?:[A-Za-z0-9-]+\\.)+[A-Za-z]{2,4}$");
 
-bool Misc::isEmail(const std::string& text) {
-    // local@(group.)+tld, the top-level part 2 to 4 letters; '.' cannot be
-    // part of a group, so splitting at the dots decides the match.
-    auto at = text.find('@');
-    if (at == std::string::npos || at == 0) return false;
-    for (size_t i = 0; i < at; ++i)
-        if (!emailChar(text[i])) return false;
-    std::string domain = text.substr(at + 1);
-    auto lastDot = domain.rfind('.');
-    if (lastDot == std::string::npos) return false;
-    std::string tld = domain.substr(lastDot + 1);
-    if (tld.size() < 2 || tld.size() > 4) return false;
-    for (char c : tld)
-        if (!std::isalpha(static_cast<unsigned char>(c))) return false;
-    std::string groups = domain.substr(0, lastDot + 1);
-    size_t start = 0;
-    while (start < groups.size()) {
-        auto dot = groups.find('.', start);
-        if (dot == start) return false;
-        for (size_t i = start; i < dot; ++i)
-            if (!domainChar(groups[i])) return false;
-        start = dot + 1;
-    }
-    return true;
-}
+bool Misc::isEmail(const std::string& text) { return reg_email && reg_email->test(text); }
 
 bool Misc::isNumber(const Value& v) { return v.isNumber() && !std::isnan(v.asNumber()); }
 
@@ -186,8 +162,10 @@ std::vector<const Member*> listedMembers(const Object& o, bool simpleOnly, bool 
     std::vector<const Member*> fields, access;
     for (const Member* m : o.classInfo().allMembers()) {
         if (!m->isPublic()) continue;
-        if (m->kind == MemberKind::Field) fields.push_back(m);
-        else if (accessors && m->kind == MemberKind::Accessor && m->readable() && m->writable()) access.push_back(m);
+        if (m->kind == MemberKind::Field)
+            fields.push_back(m);
+        else if (accessors && m->kind == MemberKind::Accessor && m->readable() && m->writable())
+            access.push_back(m);
     }
     fields.insert(fields.end(), access.begin(), access.end());
     if (simpleOnly) {
@@ -212,8 +190,8 @@ Ref<platform::XML> Misc::classStructure(const ClassInfo& c) {
         entry->setAttribute("type", m->type());
         if (m->kind == MemberKind::Accessor)
             entry->setAttribute("access", m->readable() && m->writable() ? READ_WRITE
-                                          : m->readable()               ? "readonly"
-                                                                        : "writeonly");
+                                          : m->readable()                ? "readonly"
+                                                                         : "writeonly");
         type->append(entry);
     }
     return type;
@@ -224,7 +202,9 @@ Ref<platform::XML> Misc::classStructure(const Value& v) {
     return platform::XML::element("type");
 }
 
-std::vector<Ref<platform::XML>> Misc::getClassVariables(const Value& v) { return classStructure(v)->elements("variable"); }
+std::vector<Ref<platform::XML>> Misc::getClassVariables(const Value& v) {
+    return classStructure(v)->elements("variable");
+}
 
 Ref<Array> Misc::variableNames(const Value& v, bool simpleOnly, bool accessors) {
     Ref<Array> list = Pool::array();
@@ -252,7 +232,8 @@ Ref<Array> Misc::variableNamesAlphabetical(const Value& v) {
 Ref<Array> Misc::getClassVariablesArray(const Value& v) {
     auto list = platform::make<Array>();
     if (Object* o = v.asObject())
-        for (const Member* m : listedMembers(*o, false, true)) list->push(Bag::of({{"name", m->name}, {"type", m->type()}}));
+        for (const Member* m : listedMembers(*o, false, true))
+            list->push(Bag::of({{"name", m->name}, {"type", m->type()}}));
     return list;
 }
 
@@ -292,7 +273,8 @@ void Misc::copyValuesBetweenExistingInstances(Object* source, Object* target, bo
 void Misc::nullValues(Object* v, const Bag* templ) {
     if (!v) return;
     std::vector<std::string> names;
-    if (templ) names = templ->keys();
+    if (templ)
+        names = templ->keys();
     else
         for (const Member* m : listedMembers(*v, false, true)) names.push_back(m->name);
     for (auto& n : names)

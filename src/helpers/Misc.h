@@ -9,8 +9,10 @@
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Containers.h"
 #include "platform/geom/Geom.h"
+#include "platform/text/RegExp.h"
 #include "platform/xml/XML.h"
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,7 +20,7 @@
 namespace platform {
 class DisplayObject;
 class Clip;
-}
+}  // namespace platform
 
 namespace helpers {
 
@@ -28,18 +30,25 @@ public:
     static constexpr int32_t MEGABYTES = 1048576;
     static constexpr int32_t GIGABYTES = 1073741824;
     static constexpr const char* READ_WRITE = "readwrite";
-    // Type names of the simple kinds, as reflection writes them.
+    static constexpr std::array<platform::Kind, 3> NUMERIC_TYPES = {platform::Kind::Number, platform::Kind::Int,
+                                                                    platform::Kind::UInt};
+    static constexpr std::array<platform::Kind, 5> SIMPLE_TYPES = {platform::Kind::Number, platform::Kind::Int,
+                                                                   platform::Kind::UInt, platform::Kind::String,
+                                                                   platform::Kind::Boolean};
+    // Type names of the kinds of SIMPLE_TYPES, in the same order, as reflection writes them.
     static const std::vector<std::string> SIMPLE_TYPE_NAMES;
     static const std::vector<platform::Value>& TRUE_OPTIONS();
     static const std::vector<platform::Value>& FALSE_OPTIONS();
+    // The pattern isEmail tests with; callers may put another in its place.
+    static platform::Ref<platform::RegExp> reg_email;
 
     // Value tests.
     static bool isTrue(const platform::Value& v);
     static bool isFalse(const platform::Value& v) { return !isTrue(v); }
     static bool isEmail(const std::string& text);
     static bool isNumber(const platform::Value& v);
-    static bool isNumeric(const platform::Value& v) { return v.isNumber(); }
-    static bool isSimpleType(const platform::Value& v) { return v.isSimple(); }
+    static bool isNumeric(const platform::Value& v) { return isKindOf(v, NUMERIC_TYPES); }
+    static bool isSimpleType(const platform::Value& v) { return isKindOf(v, SIMPLE_TYPES); }
     static bool random_boolean();
 
     // Classes by name. A class is given by its ClassInfo.
@@ -54,7 +63,8 @@ public:
     static const platform::ClassInfo* classFromInstance(const platform::Value& v);
     static platform::Ref<platform::Object> duplicateInstance(const platform::Value& v);
     static platform::Ref<platform::DisplayObject> duplicateClip(platform::DisplayObject* clip, bool copy = true);
-    static platform::Ref<platform::Object> objectValuesToInstance(const platform::Bag* bag, const platform::ClassInfo& c);
+    static platform::Ref<platform::Object> objectValuesToInstance(const platform::Bag* bag,
+                                                                  const platform::ClassInfo& c);
 
     // Members by reflection.
     // The class description: an element "type" (name = the qualified class
@@ -72,8 +82,10 @@ public:
     // Records {name, type} of the public fields and read-write accessors.
     static platform::Ref<platform::Array> getClassVariablesArray(const platform::Value& v);
     static platform::Ref<platform::Bag> propertyValueObject(const platform::Value& v, bool trace = false,
-                                                            bool excludeDisplayObjects = false, bool simpleOnly = false);
-    static platform::Ref<platform::Bag> defaultValueObject(const platform::ClassInfo& c, bool excludeDisplayObjects = true);
+                                                            bool excludeDisplayObjects = false,
+                                                            bool simpleOnly = false);
+    static platform::Ref<platform::Bag> defaultValueObject(const platform::ClassInfo& c,
+                                                           bool excludeDisplayObjects = true);
     static void copyValuesBetweenExistingInstances(platform::Object* source, platform::Object* target,
                                                    bool checkExists = true, bool onlyIfHigher = false);
     static void nullValues(platform::Object* v, const platform::Bag* templ = nullptr);
@@ -103,6 +115,14 @@ public:
 
     // Forgets the class-lookup cache (tests).
     static void clearCaches();
+
+private:
+    template <size_t N>
+    static bool isKindOf(const platform::Value& v, const std::array<platform::Kind, N>& kinds) {
+        for (platform::Kind k : kinds)
+            if (v.kind() == k) return true;
+        return false;
+    }
 };
 
 }  // namespace helpers

@@ -3,6 +3,7 @@
 #include "helpers/Misc.h"
 #include "helpers/Strings.h"
 #include "platform/core/Log.h"
+#include "tool/NamedArrayFast.h"
 
 #include <algorithm>
 #include <map>
@@ -16,6 +17,7 @@ using platform::make;
 using platform::Point;
 using platform::Rectangle;
 using platform::Ref;
+using platform::Value;
 
 namespace {
 struct State {
@@ -26,8 +28,7 @@ struct State {
     std::vector<Ref<Rectangle>> rectangles;
     std::vector<Ref<platform::ByteArray>> bytes;
     std::map<const platform::ClassInfo*, std::string> classes;
-    // Custom pools in the order they were first used.
-    std::vector<std::pair<std::string, Ref<Array>>> custom;
+    Ref<tool::NamedArrayFast> custom;
 };
 State& state() {
     static State s;
@@ -148,20 +149,26 @@ std::string Pool::className(const platform::ClassInfo& c) {
     return name;
 }
 
+Ref<tool::NamedArrayFast>& Pool::custom_pools() {
+    auto& pools = state().custom;
+    // The collection's own records come from the pools once it exists.
+    if (!pools) pools = tool::NamedArrayFast::create(&Array::staticClass(), Bag::of({{"pool", false}}));
+    return pools;
+}
+
 void Pool::poolCustom(const platform::Value& item, const std::string& key) {
-    auto& custom = state().custom;
-    for (auto& [k, list] : custom)
-        if (k == key) {
-            list->push(item);
-            return;
-        }
-    custom.emplace_back(key, Array::of({item}));
+    auto& pools = custom_pools();
+    if (Array* list = pools->get(key).as<Array>()) {
+        list->push(item);
+        return;
+    }
+    Ref<tool::NamedArrayFast> keep = pools;
+    keep->add(key, Value(Array::of({item})));
 }
 
 platform::Value Pool::getCustom(const std::string& key) {
-    for (auto& [k, list] : state().custom)
-        if (k == key) return list->pop();
-    return platform::Value();
+    Array* list = custom_pools()->get(key).as<Array>();
+    return list ? list->pop() : platform::Value();
 }
 
 void Pool::clear() {
@@ -170,7 +177,8 @@ void Pool::clear() {
     s.arrays.clear();
     s.points.clear();
     s.bytes.clear();
-    s.custom.clear();
+    Ref<tool::NamedArrayFast> pools = custom_pools();
+    pools->clear();
     platform::logLine("Pool cleared");
 }
 

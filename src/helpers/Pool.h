@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace tool {
+class NamedArrayFast;
+}
+
 namespace helpers {
 
 class Pool {
@@ -49,6 +53,10 @@ public:
     // The qualified name of a class, cached per class.
     static std::string className(const platform::ClassInfo& c);
 
+    // The custom pools: one list per pool key, in the order first used. Made
+    // at first use without drawing records from the pools (which it is part
+    // of); a caller may read it, change it or put another in its place.
+    static platform::Ref<tool::NamedArrayFast>& custom_pools();
     static void poolCustom(const platform::Value& item, const std::string& key = "");
     // The last item of that pool, taken out; undefined when the pool is missing or empty.
     static platform::Value getCustom(const std::string& key);

@@ -77,11 +77,7 @@ void FrequencyChangeSound::setVolume(double v) {
 
 Ref<platform::SoundChannel> FrequencyChangeSound::play(double speed, bool loop) {
     Ref<FrequencyChangeSound> keep(this);
-    if (channel_) {
-        helpers::Listen::destroy(platform::Value(channel_));
-        channel_->stop();
-        channel_ = nullptr;
-    }
+    releaseChannel();
     // Played again while attached: start over rather than stay attached with no channel.
     detach();
     if (!output_ || !input_) return nullptr;
@@ -96,7 +92,20 @@ Ref<platform::SoundChannel> FrequencyChangeSound::play(double speed, bool loop) 
     return channel_;
 }
 
-void FrequencyChangeSound::stop() { detach(); }
+void FrequencyChangeSound::stop() {
+    detach();
+    // Detaching alone leaves the output's queue (over a tenth of a second of
+    // whole blocks) to play out; stopping the channel ends it at the mixer's
+    // next block.
+    releaseChannel();
+}
+
+void FrequencyChangeSound::releaseChannel() {
+    if (!channel_) return;
+    helpers::Listen::destroy(platform::Value(channel_));
+    channel_->stop();
+    channel_ = nullptr;
+}
 
 void FrequencyChangeSound::detach() {
     if (!attached_) return;
@@ -229,7 +238,7 @@ void FrequencyChangeSound::requestStep(platform::Notice* notice) {
 
 void FrequencyChangeSound::destroy() {
     Ref<FrequencyChangeSound> keep(this);
-    detach();
+    stop();
     if (output_) {
         helpers::Listen::destroy(platform::Value(output_));
         output_ = nullptr;

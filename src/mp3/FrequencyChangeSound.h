@@ -5,7 +5,8 @@
 // moving position and blending the two nearest frames. Speed changes pitch
 // and duration together. The buffer is read when play starts (and again if
 // its length changes while playing). Running off the end in the direction of play
-// detaches the player and sends "event_sound_complete" from inside the request.
+// detaches the player and sends "event_sound_complete" from inside the request;
+// the frames already handed over still play. A stop silences them too.
 
 #include "tool/MultiEvent.h"
 
@@ -34,11 +35,11 @@ protected:
     explicit FrequencyChangeSound(const platform::ClassInfo* soundClass);
 
 public:
-
     // From the start (speed 0 or more) or the last whole frame (negative speed).
     // Called while already playing, it restarts from there.
     platform::Ref<platform::SoundChannel> play(double speed = 1, bool loop = false);
-    // Detaches from the output's requests; no notice.
+    // Detaches from the output's requests and stops the channel, so what the
+    // output has queued is not heard either; no notice.
     void stop();
     bool isPlaying() const { return attached_; }
 
@@ -49,7 +50,8 @@ public:
     double volume() const { return volume_; }
     void setVolume(double v);
 
-    // Detaches, releases the output and empties the input buffer (a caller's buffer too).
+    // Stops as stop does, releases the output and empties the input buffer (a
+    // caller's buffer too).
     void destroy() override;
 
     // The dynamic sound whose requests the player answers.
@@ -61,6 +63,8 @@ private:
     void requestStep(platform::Notice* notice);
     void complete();
     void detach();
+    // Releases the current channel's listeners and stops it.
+    void releaseChannel();
     // Reads the input into samples_; again whenever its length has changed.
     void decode();
     int64_t wholeFrames() const;

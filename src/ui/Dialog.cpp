@@ -1,10 +1,14 @@
 #include "ui/Dialog.h"
 
+#include "ui/DialogBackground.h"
+#include "ui/DialogButton.h"
+
 #include "helpers/Clip.h"
 #include "helpers/Create.h"
 #include "helpers/Listen.h"
 #include "helpers/Objects.h"
 #include "platform/core/Convert.h"
+#include "platform/core/Log.h"
 
 #include <cmath>
 
@@ -16,95 +20,73 @@ using platform::Bag;
 using platform::Function;
 using platform::Ref;
 
-PLATFORM_DEFINE_CLASS(Dialog, "com.trevalon.ui",
-b.field<&Dialog::ok_text>("ok_text");
-b.field<&Dialog::cancel_text>("cancel_text");
-b.field<&Dialog::close_button>("close_button");
-b.field<&Dialog::ok_function>("ok_function");
-b.field<&Dialog::cancel_function>("cancel_function");
-b.field<&Dialog::close_ok>("close_ok");
-b.field<&Dialog::cancel_ok>("cancel_ok");
-b.field<&Dialog::slide_speed>("slide_speed");
-b.field<&Dialog::mouse_block>("mouse_block");
-b.field<&Dialog::title_font_size>("title_font_size");
-b.field<&Dialog::title_colour>("title_colour");
-b.field<&Dialog::title_font>("title_font");
-b.field<&Dialog::title_bold>("title_bold");
-b.field<&Dialog::align_title>("align_title");
-b.field<&Dialog::message_font_size>("message_font_size");
-b.field<&Dialog::message_colour>("message_colour");
-b.field<&Dialog::message_font>("message_font");
-b.field<&Dialog::message_bold>("message_bold");
-b.field<&Dialog::align>("align");
-b.field<&Dialog::message_line_height>("message_line_height");
-b.field<&Dialog::message_letter_spacing>("message_letter_spacing");
-b.field<&Dialog::render_as_html>("render_as_html");
-b.field<&Dialog::font_embed>("font_embed");
-b.field<&Dialog::match_font_sizes>("match_font_sizes");
-b.field<&Dialog::button_font_size>("button_font_size");
-b.field<&Dialog::button_font_colour>("button_font_colour");
-b.field<&Dialog::button_font>("button_font");
-b.field<&Dialog::button_bold>("button_bold");
-b.field<&Dialog::button_bg_colour>("button_bg_colour");
-b.field<&Dialog::button_corner_radius>("button_corner_radius");
-b.field<&Dialog::button_stroke_width>("button_stroke_width");
-b.field<&Dialog::button_stroke_colour>("button_stroke_colour");
-b.field<&Dialog::min_button_width>("min_button_width");
-b.field<&Dialog::min_button_height>("min_button_height");
-b.field<&Dialog::button_padding>("button_padding");
-b.field<&Dialog::bg_colour>("bg_colour");
-b.field<&Dialog::bg_stroke_colour>("bg_stroke_colour");
-b.field<&Dialog::bg_stroke_width>("bg_stroke_width");
-b.field<&Dialog::corner_radius>("corner_radius");
-b.field<&Dialog::width>("width");
-b.field<&Dialog::min_width>("min_width");
-b.field<&Dialog::max_width>("max_width");
-b.field<&Dialog::margin_horz>("margin_horz");
-b.field<&Dialog::margin_vert>("margin_vert");
-b.field<&Dialog::title_space_below>("title_space_below");
-b.field<&Dialog::message_space_below>("message_space_below");
-b.field<&Dialog::reposition_title>("reposition_title");
-b.field<&Dialog::reposition_message>("reposition_message");
-b.field<&Dialog::reposition_holder>("reposition_holder");
-b.field<&Dialog::max_message_height>("max_message_height");
-b.field<&Dialog::close_cross_bg_colour>("close_cross_bg_colour");
-b.field<&Dialog::close_cross_colour>("close_cross_colour");
-b.field<&Dialog::close_cross_bg_size>("close_cross_bg_size");
-b.field<&Dialog::close_cross_size>("close_cross_size");
-b.field<&Dialog::close_cross_bg_stroke_colour>("close_cross_bg_stroke_colour");
-b.field<&Dialog::close_cross_stroke_width>("close_cross_stroke_width");
-b.field<&Dialog::close_cross_bg_stroke_width>("close_cross_bg_stroke_width");
-b.field<&Dialog::is_input>("is_input");
-b.field<&Dialog::input_type>("input_type");
-b.field<&Dialog::input_bg_colour>("input_bg_colour");
-b.field<&Dialog::input_border_colour>("input_border_colour");
-b.field<&Dialog::list_data>("list_data");
-b.field<&Dialog::list_height>("list_height");
-b.field<&Dialog::list_font_size>("list_font_size");
-b.field<&Dialog::list_edit>("list_edit");
-b.field<&Dialog::list_props>("list_props");
-b.field<&Dialog::list_item_props>("list_item_props");
-b.field<&Dialog::list_as_dropdown>("list_as_dropdown");
-b.field<&Dialog::list_dropdown_default>("list_dropdown_default");
-b.field<&Dialog::edit_class>("edit_class");
-b.field<&Dialog::select_function>("select_function");
-b.field<&Dialog::selection_made>("selection_made");
-)
+PLATFORM_DEFINE_CLASS(
+    Dialog, "com.trevalon.ui", b.field<&Dialog::ok_text>("ok_text"); b.field<&Dialog::cancel_text>("cancel_text");
+    b.field<&Dialog::close_button>("close_button"); b.field<&Dialog::ok_function>("ok_function");
+    b.field<&Dialog::cancel_function>("cancel_function"); b.field<&Dialog::close_ok>("close_ok");
+    b.field<&Dialog::cancel_ok>("cancel_ok"); b.field<&Dialog::slide_speed>("slide_speed");
+    b.field<&Dialog::mouse_block>("mouse_block"); b.field<&Dialog::title_font_size>("title_font_size");
+    b.field<&Dialog::title_colour>("title_colour"); b.field<&Dialog::title_font>("title_font");
+    b.field<&Dialog::title_bold>("title_bold"); b.field<&Dialog::align_title>("align_title");
+    b.field<&Dialog::message_font_size>("message_font_size"); b.field<&Dialog::message_colour>("message_colour");
+    b.field<&Dialog::message_font>("message_font"); b.field<&Dialog::message_bold>("message_bold");
+    b.field<&Dialog::align>("align"); b.field<&Dialog::message_line_height>("message_line_height");
+    b.field<&Dialog::message_letter_spacing>("message_letter_spacing");
+    b.field<&Dialog::render_as_html>("render_as_html"); b.field<&Dialog::font_embed>("font_embed");
+    b.field<&Dialog::match_font_sizes>("match_font_sizes"); b.field<&Dialog::button_font_size>("button_font_size");
+    b.field<&Dialog::button_font_colour>("button_font_colour"); b.field<&Dialog::button_font>("button_font");
+    b.field<&Dialog::button_bold>("button_bold"); b.field<&Dialog::button_bg_colour>("button_bg_colour");
+    b.field<&Dialog::button_corner_radius>("button_corner_radius");
+    b.field<&Dialog::button_stroke_width>("button_stroke_width");
+    b.field<&Dialog::button_stroke_colour>("button_stroke_colour");
+    b.field<&Dialog::min_button_width>("min_button_width"); b.field<&Dialog::min_button_height>("min_button_height");
+    b.field<&Dialog::button_padding>("button_padding"); b.field<&Dialog::bg_colour>("bg_colour");
+    b.field<&Dialog::bg_stroke_colour>("bg_stroke_colour"); b.field<&Dialog::bg_stroke_width>("bg_stroke_width");
+    b.field<&Dialog::corner_radius>("corner_radius"); b.field<&Dialog::width>("width");
+    b.field<&Dialog::min_width>("min_width"); b.field<&Dialog::max_width>("max_width");
+    b.field<&Dialog::margin_horz>("margin_horz"); b.field<&Dialog::margin_vert>("margin_vert");
+    b.field<&Dialog::title_space_below>("title_space_below");
+    b.field<&Dialog::message_space_below>("message_space_below");
+    b.field<&Dialog::reposition_title>("reposition_title"); b.field<&Dialog::reposition_message>("reposition_message");
+    b.field<&Dialog::reposition_holder>("reposition_holder");
+    b.field<&Dialog::max_message_height>("max_message_height"); b.field<&Dialog::clip_class>("clip_class");
+    b.field<&Dialog::background_class>("background_class");
+    b.field<&Dialog::send_background_dimensions>("send_background_dimensions");
+    b.field<&Dialog::close_class>("close_class"); b.field<&Dialog::button_class>("button_class");
+    b.field<&Dialog::close_cross_bg_colour>("close_cross_bg_colour");
+    b.field<&Dialog::close_cross_colour>("close_cross_colour");
+    b.field<&Dialog::close_cross_bg_size>("close_cross_bg_size");
+    b.field<&Dialog::close_cross_size>("close_cross_size");
+    b.field<&Dialog::close_cross_bg_stroke_colour>("close_cross_bg_stroke_colour");
+    b.field<&Dialog::close_cross_stroke_width>("close_cross_stroke_width");
+    b.field<&Dialog::close_cross_bg_stroke_width>("close_cross_bg_stroke_width");
+    b.field<&Dialog::is_input>("is_input"); b.field<&Dialog::input_type>("input_type");
+    b.field<&Dialog::input_bg_colour>("input_bg_colour"); b.field<&Dialog::input_border_colour>("input_border_colour");
+    b.field<&Dialog::list_data>("list_data"); b.field<&Dialog::list_height>("list_height");
+    b.field<&Dialog::list_font_size>("list_font_size"); b.field<&Dialog::list_edit>("list_edit");
+    b.field<&Dialog::list_props>("list_props"); b.field<&Dialog::list_item_props>("list_item_props");
+    b.field<&Dialog::list_as_dropdown>("list_as_dropdown");
+    b.field<&Dialog::list_dropdown_default>("list_dropdown_default"); b.field<&Dialog::edit_class>("edit_class");
+    b.field<&Dialog::select_function>("select_function"); b.field<&Dialog::selection_made>("selection_made");)
 
 Ref<Dialog> Dialog::create(const std::string& title, const std::string& message, const BagRef& bag) {
     Ref<Dialog> d = platform::make<Dialog>();
-    d->title_ = title;
-    d->message_ = message;
-    d->props_ = bag ? bag : platform::make<Bag>();
-    d->form_ = ui::form::Form::build();
-    helpers::Objects::addProps(d.get(), d->props_.get());
-    // Without a say of the bag, the cross comes with a two-button dialog.
-    platform::Value close = d->props_->get("close_button");
-    d->close_button = close.isNullish() ? d->ok_visible() && d->cancel_visible() : platform::toBoolean(close);
-    d->init();
-    Clip::bringToFront(d->cancel());
-    Clip::bringToFront(d->ok());
+    d->construct(title, message, bag);
     return d;
+}
+
+void Dialog::construct(const std::string& title, const std::string& message, const BagRef& bag) {
+    title_ = title;
+    message_ = message;
+    props_ = bag ? bag : platform::make<Bag>();
+    form_ = ui::form::Form::build();
+    helpers::Objects::addProps(this, props_.get());
+    // Without a say of the bag, the cross comes with a two-button dialog.
+    platform::Value close = props_->get("close_button");
+    close_button = close.isNullish() ? ok_visible() && cancel_visible() : platform::toBoolean(close);
+    init();
+    Clip::bringToFront(cancel());
+    Clip::bringToFront(ok());
 }
 
 platform::Sprite* Dialog::holder() const {
@@ -115,6 +97,18 @@ namespace {
 platform::DisplayObject* inHolder(const Dialog& d, const char* name) {
     platform::Sprite* h = d.holder();
     return h ? Clip::child(h, name) : nullptr;
+}
+
+// A new instance of the class a bag names for one of the built parts, when a
+// class of that kind is registered under the name; else none, with a log
+// line, and the dialog builds the part itself.
+template <class T>
+Ref<T> partOfClass(const std::string& className, const char* key) {
+    const platform::ClassInfo* info = platform::ClassRegistry::instance().find(className);
+    if (info && info->create && info->isA(T::staticClass()))
+        if (Ref<T> made = platform::cast<T>(info->create())) return made;
+    platform::logLine("Dialog - unknown " + std::string(key) + ": " + className);
+    return nullptr;
 }
 }  // namespace
 
@@ -147,8 +141,8 @@ bool Dialog::has_message() const {
 
 Ref<platform::TextField> Dialog::makeTitle(double wrapWidth) const {
     auto props = Bag::of({{"bold", title_bold}});
-    auto f = Create::field(title_, title_font_size, title_colour, align_title, wrapWidth, NaN, title_font,
-                           font_embed, props.get());
+    auto f = Create::field(title_, title_font_size, title_colour, align_title, wrapWidth, NaN, title_font, font_embed,
+                           props.get());
     f->setName("txt_title");
     return f;
 }
@@ -156,21 +150,25 @@ Ref<platform::TextField> Dialog::makeTitle(double wrapWidth) const {
 Ref<platform::TextField> Dialog::makeMessage(double wrapWidth) const {
     auto props = Bag::of({{"bold", message_bold}, {"html", render_as_html}});
     auto format = Bag::of({{"leading", message_line_height}, {"letterSpacing", message_letter_spacing}});
-    auto f = Create::field(message_, message_font_size, message_colour, align, wrapWidth, NaN, message_font,
-                           font_embed, props.get(), format.get());
+    auto f = Create::field(message_, message_font_size, message_colour, align, wrapWidth, NaN, message_font, font_embed,
+                           props.get(), format.get());
     f->setName("txt_message");
     return f;
 }
 
 Ref<platform::DisplayObject> Dialog::makeButton(const std::string& label, bool bold) const {
+    if (!button_class.empty())
+        if (Ref<DialogButton> b = partOfClass<DialogButton>(button_class, "button_class")) {
+            b->construct(label, button_font_size);
+            return b;
+        }
     auto props = Bag::of({{"corner_radius", button_corner_radius}, {"bold", bold}});
     if (button_stroke_width > 0) {
         props->set("stroke_width", button_stroke_width);
         props->set("stroke_colour", button_stroke_colour);
     }
-    return Create::buttonClip(label, button_font_size, button_font_colour, button_font, button_bg_colour,
-                              font_embed, min_button_width, min_button_height, button_padding, "center",
-                              props.get());
+    return Create::buttonClip(label, button_font_size, button_font_colour, button_font, button_bg_colour, font_embed,
+                              min_button_width, min_button_height, button_padding, "center", props.get());
 }
 
 platform::DisplayObject* Dialog::buildOK() {
@@ -198,7 +196,71 @@ void Dialog::initWidth() {
     if (width > max_width) width = max_width;
 }
 
+Ref<platform::DisplayObject> Dialog::makeClose() const {
+    if (!close_class.empty())
+        if (Ref<platform::DisplayObject> source = partOfClass<platform::DisplayObject>(close_class, "close_class")) {
+            // A smoothed picture of one instance, with a pixel of margin all round.
+            Ref<platform::DisplayObject> copy = Clip::cachedCopy(source.get(), false, Clip::PLAIN_CONTAINER, 2, true);
+            helpers::Listen::destroy(platform::Value(source));
+            if (copy) return copy;
+        }
+    return Create::close(close_cross_bg_colour, close_cross_colour, close_cross_bg_size, close_cross_size,
+                         close_cross_bg_stroke_colour, close_cross_stroke_width, close_cross_bg_stroke_width);
+}
+
+void Dialog::addEditButton(platform::Sprite* h) {
+    Ref<platform::DisplayObject> e;
+    if (edit_class) e = Ref<platform::DisplayObject>(edit_class->call().as<platform::DisplayObject>());
+    if (!e) e = Create::buttonClip("edit", 18, 0x000000, "Arial", 0xCCCCCC, false, 0, 0, 5);
+    e->setName("mc_button_edit");
+    e->setVisible(false);
+    e->setX(5);
+    e->setY(5);
+    h->addChild(e);
+}
+
+// The editor-drawn clip of `clip_class` as the dialog clip: its fields take
+// the texts and size themselves to them, its buttons take their labels, and
+// the buttons it lacks are built into its holder. False, with a log line,
+// when there is no such clip or it lacks a part the layout needs; the dialog
+// then builds its own.
+bool Dialog::useClipOfClass() {
+    Ref<platform::Clip> drawn = partOfClass<platform::Clip>(clip_class, "clip_class");
+    if (!drawn) return false;
+    auto* h = dynamic_cast<platform::Sprite*>(Clip::child(drawn.get(), "mc_holder"));
+    platform::TextField* title = h ? Clip::field(h, "txt_title") : nullptr;
+    platform::TextField* message = h ? Clip::field(h, "txt_message") : nullptr;
+    if (!title || !message) {
+        platform::logLine("Dialog - clip_class has no mc_holder with txt_title and txt_message: " + clip_class);
+        helpers::Listen::destroy(platform::Value(drawn));
+        return false;
+    }
+    clip_ = drawn;
+    clip_->setName("mc_dialog");
+    message->setAutoSize(align);
+    message->setText(message_);
+    title->setAutoSize(align_title);
+    title->setText(title_);
+    content_width_ = std::max(title->width(), message->width());
+    initWidth();
+    auto label = [h](const char* button, const std::string& text) {
+        auto* b = dynamic_cast<platform::DisplayContainer*>(Clip::child(h, button));
+        if (platform::TextField* f = b ? Clip::field(b, "txt_title") : nullptr) f->setText(text);
+        return b != nullptr;
+    };
+    if (!label("mc_button_ok", ok_text)) buildOK();
+    if (!label("mc_button_cancel", cancel_text)) buildCancel();
+    // Shown by the layout when the dialog has a cross, as a built one is.
+    if (platform::DisplayObject* cross = close()) cross->setVisible(false);
+    if (platform::DisplayObject* e = edit())
+        e->setVisible(false);
+    else if (has_list())
+        addEditButton(h);
+    return true;
+}
+
 void Dialog::buildClip() {
+    if (!clip_class.empty() && useClipOfClass()) return;
     clip_ = platform::make<platform::Clip>();
     clip_->setName("mc_dialog");
     auto h = platform::make<platform::Sprite>();
@@ -212,26 +274,33 @@ void Dialog::buildClip() {
     double inner = width - 2 * margin_horz;
     h->addChild(makeTitle(inner));
     h->addChild(makeMessage(inner));
-    auto cross = Create::close(close_cross_bg_colour, close_cross_colour, close_cross_bg_size, close_cross_size,
-                               close_cross_bg_stroke_colour, close_cross_stroke_width, close_cross_bg_stroke_width);
+    Ref<platform::DisplayObject> cross = makeClose();
     cross->setName("mc_close");
     cross->setVisible(false);
     h->addChild(cross);
-    if (has_list()) {
-        Ref<platform::DisplayObject> e;
-        if (edit_class) e = Ref<platform::DisplayObject>(edit_class->call().as<platform::DisplayObject>());
-        if (!e) e = Create::buttonClip("edit", 18, 0x000000, "Arial", 0xCCCCCC, false, 0, 0, 5);
-        e->setName("mc_button_edit");
-        e->setVisible(false);
-        e->setX(5);
-        e->setY(5);
-        h->addChild(e);
-    }
+    if (has_list()) addEditButton(h.get());
+}
+
+Ref<platform::DisplayObject> Dialog::makeBackground(double w, double h) const {
+    if (!background_class.empty())
+        if (Ref<platform::DisplayObject> box =
+                partOfClass<platform::DisplayObject>(background_class, "background_class")) {
+            if (send_background_dimensions) {
+                if (auto* sized = dynamic_cast<DialogBackground*>(box.get()))
+                    sized->construct(w, h);
+                else
+                    platform::logLine("Dialog - background_class takes no dimensions: " + background_class);
+            }
+            box->setWidth(w);
+            box->setHeight(h);
+            return box;
+        }
+    double stroke = bg_stroke_width > 0 ? bg_stroke_colour : -1;
+    return Create::squareRounded(corner_radius, bg_colour, w, h, 1, stroke, bg_stroke_width);
 }
 
 void Dialog::buildBG(double w, double h) {
-    double stroke = bg_stroke_width > 0 ? bg_stroke_colour : -1;
-    auto box = Create::squareRounded(corner_radius, bg_colour, w, h, 1, stroke, bg_stroke_width);
+    Ref<platform::DisplayObject> box = makeBackground(w, h);
     box->setName("mc_bg");
     holder()->addChildAt(box, 0);
 }
@@ -259,8 +328,7 @@ void Dialog::init() {
     }
     if (is_input) initInput(message);
     if (max_message_height > 0) initMessageScroll(message);
-    double messageBottom =
-        message->y() + (max_message_height > 0 ? max_message_height : message->height());
+    double messageBottom = message->y() + (max_message_height > 0 ? max_message_height : message->height());
     // The buttons and the box's edge go below the list when there is one.
     double contentBottom = has_list() ? placeList(messageBottom) : messageBottom;
     bool hasContent = has_message() || has_list();
@@ -272,8 +340,7 @@ void Dialog::init() {
     okButton->setVisible(ok_visible());
     cancelButton->setVisible(cancel_visible());
 
-    double buttonY = (hasContent ? contentBottom + message_space_below : Clip::bottom(title, h)) +
-                     title_space_below;
+    double buttonY = (hasContent ? contentBottom + message_space_below : Clip::bottom(title, h)) + title_space_below;
     okButton->setY(buttonY);
     cancelButton->setY(buttonY);
 
@@ -311,8 +378,8 @@ void Dialog::init() {
     }
     okButton->setX(okButton->x() + growth / 2);
     cancelButton->setX(cancelButton->x() + growth / 2);
-    if (close_button) {
-        platform::DisplayObject* cross = close();
+    // An editor-drawn clip may have no cross to show.
+    if (platform::DisplayObject* cross = close_button ? close() : nullptr) {
         cross->setVisible(true);
         cross->setX(box->width() - 5 - cross->width());
         cross->setY(5);
@@ -367,7 +434,8 @@ void Dialog::destroy() {
     if (clip_) {
         if (auto* h = holder()) {
             for (const char* name : {"mc_button_ok", "mc_button_cancel", "mc_button_edit"})
-                if (auto* b = Clip::child(h, name)) helpers::Listen::destroy(platform::Value(Ref<platform::DisplayObject>(b)));
+                if (auto* b = Clip::child(h, name))
+                    helpers::Listen::destroy(platform::Value(Ref<platform::DisplayObject>(b)));
         }
     }
     if (list_) list_->destroy();

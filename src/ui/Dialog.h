@@ -41,6 +41,10 @@ public:
     using DisplayRef = platform::Ref<platform::DisplayObject>;
 
     static platform::Ref<Dialog> create(const std::string& title, const std::string& message, const BagRef& bag);
+    // The constructor's work, for a dialog made by its class with nothing
+    // (as the manager makes one of a `dialog_class`): keeps the texts and the
+    // bag, takes the bag's keys into the fields and lays the dialog out.
+    void construct(const std::string& title, const std::string& message, const BagRef& bag);
 
     // Buttons and actions.
     std::string ok_text = "OK";
@@ -96,6 +100,19 @@ public:
     bool reposition_message = true;
     bool reposition_holder = true;
     double max_message_height = 0;
+    // Classes that replace built parts, each by its registered name; "" (or
+    // a name that no class of the right kind is registered under, with a
+    // log line) builds the part. The clip class is an editor-drawn dialog
+    // clip (a timeline clip holding "mc_holder" with "txt_title" and
+    // "txt_message"); the background, any display class, stretched to the
+    // box (a DialogBackground is told the box's size first when
+    // send_background_dimensions is set); the close cross, any display
+    // class, shown as a picture of one instance; the buttons, a DialogButton.
+    std::string clip_class;
+    std::string background_class;
+    bool send_background_dimensions = false;
+    std::string close_class;
+    std::string button_class;
     // Close cross.
     double close_cross_bg_colour = 0xCCCCCC;
     double close_cross_colour = 0x990000;
@@ -188,6 +205,8 @@ protected:
     platform::Ref<platform::TextField> makeTitle(double wrapWidth) const;
     platform::Ref<platform::TextField> makeMessage(double wrapWidth) const;
     platform::Ref<platform::DisplayObject> makeButton(const std::string& label, bool bold) const;
+    platform::Ref<platform::DisplayObject> makeClose() const;
+    platform::Ref<platform::DisplayObject> makeBackground(double w, double h) const;
 
     std::string title_;
     std::string message_;
@@ -202,6 +221,8 @@ protected:
     double content_width_ = 0;
 
 private:
+    bool useClipOfClass();
+    void addEditButton(platform::Sprite* holder);
     void afterPress();
     void initInput(platform::TextField* message);
     void initMessageScroll(platform::TextField* message);

@@ -15,7 +15,7 @@ PLATFORM_DEFINE_CLASS(Screen, "com.trevalon.ui", b.field<&Screen::cover_alpha>("
                       b.field<&Screen::cache_transitions>("cache_transitions");
                       b.field<&Screen::is_revealed>("is_revealed"); b.field<&Screen::display_type>("display_type");
                       b.field<&Screen::x_pos>("x_pos"); b.field<&Screen::y_pos>("y_pos");
-                      b.property<&Screen::clip>("clip");)
+                      b.property<&Screen::clip>("clip"); b.property<&Screen::mc>("mc");)
 
 Screen::Screen(Page* page, const platform::ClassInfo* clipClass, std::string name)
     : Async(std::move(name)), x_pos(E::width() / 2), y_pos(E::height() / 2), page_(page), clip_class_(clipClass) {}

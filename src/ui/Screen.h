@@ -7,6 +7,7 @@
 
 #include "application/Async.h"
 
+#include "platform/display/Clip.h"
 #include "platform/display/DisplayContainer.h"
 
 #include <string>
@@ -47,6 +48,8 @@ public:
 
     virtual std::string class_name() const { return "Screen"; }
     platform::DisplayContainer* clip() const { return clip_.get(); }
+    // The clip when it is a timeline clip, else none.
+    platform::Clip* mc() const { return dynamic_cast<platform::Clip*>(clip_.get()); }
     Page* page() const { return page_; }
     void destroy() override;
 

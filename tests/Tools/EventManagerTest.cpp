@@ -111,6 +111,37 @@ TEST_F(Fixture, CleanUpDropsRecordsTheDispatcherNoLongerHas) {
     EXPECT_FALSE(EventManager::hasRecord(d.get()));
 }
 
+TEST_F(Fixture, GetMapIsTheRegistryItself) {
+    EventManager::addEventListener(d.get(), "x", a);
+    EventManager::addEventListener(d.get(), "x", a);
+    EventManager::addEventListener(d.get(), "y", b);
+    EventManager::removeEventListener(d.get(), "y", b.get());
+    EventManager::addEventListener(d.get(), "z", b);
+
+    EventManager::Map& map = EventManager::getMap();
+    ASSERT_EQ(map.size(), 1u);
+    EventManager::Record& rec = map.front();
+    EXPECT_EQ(rec.dispatcher.get(), d.get());
+    EXPECT_EQ(rec.numListeners, 2);  // types with a list, not listeners
+    ASSERT_EQ(rec.types.size(), 3u);
+    EXPECT_EQ(rec.types[0].type, "x");
+    ASSERT_TRUE(rec.types[0].fns);
+    EXPECT_EQ(rec.types[0].fns->size(), 2u);
+    EXPECT_EQ(rec.types[1].type, "y");
+    EXPECT_FALSE(rec.types[1].fns);  // emptied: the entry stays, null
+    EXPECT_EQ(rec.types[2].type, "z");
+
+    // What is written into the map is what the registry then holds and removes.
+    rec.types[0].fns->push_back(b);
+    EXPECT_EQ(EventManager::listeners(d.get(), "x").size(), 3u);
+    EventManager::removeAllListeners(d.get(), "x");
+    EXPECT_FALSE(EventManager::getMap().front().types[0].fns);
+    EXPECT_FALSE(d->hasEventListener("x"));
+    EventManager::getMap().clear();
+    EXPECT_FALSE(EventManager::hasRecord(d.get()));
+    EXPECT_TRUE(d->hasEventListener("z"));  // the platform registration is not the registry's
+}
+
 TEST_F(Fixture, FreedDispatcherLeavesNoRecord) {
     {
         auto temp = make<Notifier>();

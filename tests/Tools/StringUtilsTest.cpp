@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using Tools::StringUtils;
 using S = StringUtils;
 
@@ -60,11 +62,49 @@ TEST(StringUtils, Tests) {
     EXPECT_TRUE(S::hasText(" x "));
     EXPECT_TRUE(S::isEmpty(""));
     EXPECT_FALSE(S::isEmpty(" "));
-    for (const char* yes : {".5", "-3", "2e10", "+1.25E-3", "007"}) EXPECT_TRUE(S::isNumeric(yes)) << yes;
-    for (const char* no : {"1.", "", " 1", "1,5", "e5", "1e", "5\n", "--1"}) EXPECT_FALSE(S::isNumeric(no)) << no;
     EXPECT_TRUE(S::hasCapitals("aB"));
     EXPECT_FALSE(S::hasNumeric("abc"));
     EXPECT_TRUE(S::hasNonAlphaNumeric("a_b"));
+}
+
+TEST(StringUtils, IsNumeric) {
+    struct Case {
+        std::string text;
+        bool numeric;
+    };
+    const std::string digits(1000000, '7');
+    const Case cases[] = {
+        {".5", true},
+        {"-3", true},
+        {"2e10", true},
+        {"+1.25E-3", true},
+        {"007", true},
+        {"5", true},
+        {"1.5", true},
+        {"-.5e+3", true},
+        {"1.", false},
+        {"", false},
+        {" 1", false},
+        {"1,5", false},
+        {"e5", false},
+        {"1e", false},
+        {"5\n", false},
+        {"--1", false},
+        {".", false},
+        {"1.5.5", false},
+        {"1e5.5", false},
+        {"+", false},
+        // Long texts: each must be read in one pass, whatever its answer.
+        {digits, true},
+        {"-" + digits + "." + digits + "e" + digits, true},
+        {"." + digits, true},
+        {digits + "x", false},
+        {digits + ".", false},
+        {digits + "e", false},
+        {digits + "." + digits + "e+", false},
+        {"." + digits + ".", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(S::isNumeric(c.text), c.numeric) << c.text.substr(0, 40);
 }
 
 TEST(StringUtils, TrimmingAndFilling) {

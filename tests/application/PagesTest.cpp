@@ -611,6 +611,24 @@ TEST_F(Screens, ACloseBeforeTheRevealEndsIsSafeAndAPageTearsDownItsScreens) {
     EXPECT_EQ(screen->clip(), nullptr) << "the old page destroyed its screens";
 }
 
+TEST_F(Screens, MCReadsTheClipOnlyWhenItIsATimelineClip) {
+    struct Case {
+        const char* what;
+        const platform::ClassInfo* clipClass;
+        bool timeline;
+    } cases[] = {{"no clip class: a plain container", nullptr, false},
+                 {"a timeline clip class", &platform::Clip::staticClass(), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = tool::MultiEvent::create<ui::Screen>(nullptr, nullptr, page(), c.clipClass);
+        ASSERT_TRUE(s->clip());
+        platform::Value mc = platform::getMember(*s, "mc");
+        EXPECT_EQ(mc.as<platform::DisplayObject>(), c.timeline ? s->clip() : nullptr);
+        EXPECT_EQ(s->mc(), c.timeline ? s->clip() : nullptr);
+        s->destroy();
+    }
+}
+
 // The earlier brand's link: nothing in the app attaches it, so it is
 // attached here as a page of the app would, and clicked.
 class WickerlaneLink : public testsupport::StandInBrowser {};

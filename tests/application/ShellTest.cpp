@@ -439,6 +439,38 @@ TEST_F(Shell, TheCoverFadesInAndOutAndSaysItIsGoneOnce) {
     EXPECT_EQ(chrome->cover(), next.get());
 }
 
+// Every listener of the cover goes when it fades out: the click handler of
+// an earlier activation runs no more, whether the cover is clicked during
+// its fade or after a later activation.
+TEST_F(Shell, ACoverClickHandlerDoesNotOutliveItsFade) {
+    auto e = start();
+    frame();
+    Chrome* chrome = e->app()->chrome();
+    std::vector<std::string> ran;
+    auto h1 = platform::Function::of([&ran] { ran.push_back("h1"); });
+    auto h2 = platform::Function::of([&ran] { ran.push_back("h2"); });
+    Ref<platform::DisplayContainer> cover(chrome->activateCover(h1, -1, nullptr, 0));
+    frame();
+    ASSERT_TRUE(chrome->fadeCover());
+    cover->dispatchEvent(make<platform::PointerNotice>("click"));
+    EXPECT_TRUE(ran.empty()) << "clicked while it fades out";
+
+    chrome->activateCover(h2, -1, nullptr, 0);
+    frame();
+    cover->dispatchEvent(make<platform::PointerNotice>("click"));
+    EXPECT_EQ(ran, std::vector<std::string>{"h2"});
+
+    // The same after the fade has ended and the cover left the tree.
+    ASSERT_TRUE(chrome->fadeCover(0));
+    for (int i = 0; i < 3; ++i) frame();
+    ASSERT_EQ(cover->parent(), nullptr);
+    chrome->activateCover(h1, -1, nullptr, 0);
+    frame();
+    ran.clear();
+    cover->dispatchEvent(make<platform::PointerNotice>("click"));
+    EXPECT_EQ(ran, std::vector<std::string>{"h1"});
+}
+
 // The cover is drawn when first asked for, not when the chrome is placed; it
 // still has the colour the chrome was placed with and the stage's size then.
 TEST_F(Shell, ACoverMadeLateHasThePlacedColourAndTheStageSize) {

@@ -7,7 +7,6 @@
 #include "platform/core/Notifier.h"
 #include "platform/display/Clip.h"
 #include "platform/loop/FrameLoop.h"
-#include "TeardownProbe.h"
 #include "support/ScriptedRandom.h"
 
 #include "platform/display/Bitmap.h"
@@ -59,18 +58,11 @@ private:
     double size_ = 2;
 };
 
-PLATFORM_DEFINE_CLASS(Holder, "tests.helpers.misc",
-    b.field<&Holder::items>("items");
-    b.field<&Holder::amount>("amount");
-    b.field<&Holder::whole>("whole");
-    b.field<&Holder::on>("on");
-    b.field<&Holder::piece>("piece");
-    b.field<&Holder::title>("title");
-    b.field<&Holder::spot>("spot");
-    b.field<&Holder::_secret>("_secret");
-    b.property<&Holder::size, &Holder::setSize>("size");
-    b.property<&Holder::fixed>("fixed");
-)
+PLATFORM_DEFINE_CLASS(Holder, "tests.helpers.misc", b.field<&Holder::items>("items");
+                      b.field<&Holder::amount>("amount"); b.field<&Holder::whole>("whole"); b.field<&Holder::on>("on");
+                      b.field<&Holder::piece>("piece"); b.field<&Holder::title>("title");
+                      b.field<&Holder::spot>("spot"); b.field<&Holder::_secret>("_secret");
+                      b.property<&Holder::size, &Holder::setSize>("size"); b.property<&Holder::fixed>("fixed");)
 
 class SubHolder : public Holder {
     PLATFORM_CLASS(SubHolder, Holder)
@@ -79,10 +71,8 @@ public:
     Ref<platform::DisplayObject> view;
 };
 
-PLATFORM_DEFINE_CLASS(SubHolder, "tests.helpers.misc",
-    b.field<&SubHolder::extra>("extra");
-    b.field<&SubHolder::view>("view");
-)
+PLATFORM_DEFINE_CLASS(SubHolder, "tests.helpers.misc", b.field<&SubHolder::extra>("extra");
+                      b.field<&SubHolder::view>("view");)
 
 class Mixed : public platform::Object {
     PLATFORM_CLASS(Mixed, platform::Object)
@@ -90,12 +80,8 @@ public:
     int32_t gamma = 0, Delta = 0, beta = 0, Alpha = 0;
 };
 
-PLATFORM_DEFINE_CLASS(Mixed, "tests.helpers.misc",
-    b.field<&Mixed::gamma>("gamma");
-    b.field<&Mixed::Delta>("Delta");
-    b.field<&Mixed::beta>("beta");
-    b.field<&Mixed::Alpha>("Alpha");
-)
+PLATFORM_DEFINE_CLASS(Mixed, "tests.helpers.misc", b.field<&Mixed::gamma>("gamma"); b.field<&Mixed::Delta>("Delta");
+                      b.field<&Mixed::beta>("beta"); b.field<&Mixed::Alpha>("Alpha");)
 
 Ref<Piece> piece(const std::string& label, std::vector<std::string>* log) { return Piece::make(label, log); }
 
@@ -112,10 +98,10 @@ TEST(MiscStructure, DescribesFieldsAndAccessorsBaseFirstEveryTime) {
         EXPECT_EQ(type->attribute("name"), "tests.helpers.misc::SubHolder");
         std::vector<std::string> entries;
         for (auto& e : type->elements()) entries.push_back(e->name() + ":" + e->attribute("name"));
-        EXPECT_EQ(entries, (std::vector<std::string>{"variable:items", "variable:amount", "variable:whole",
-                                                     "variable:on", "variable:piece", "variable:title",
-                                                     "variable:spot", "accessor:size", "accessor:fixed",
-                                                     "variable:extra", "variable:view"}));
+        EXPECT_EQ(entries,
+                  (std::vector<std::string>{"variable:items", "variable:amount", "variable:whole", "variable:on",
+                                            "variable:piece", "variable:title", "variable:spot", "accessor:size",
+                                            "accessor:fixed", "variable:extra", "variable:view"}));
     }
     auto type = helpers::Misc::classStructure(Holder::staticClass());
     auto size = type->elements("accessor");
@@ -134,11 +120,14 @@ TEST(MiscValueTests, IsTrueComparesWithoutConversion) {
         bool out;
     };
     const Case cases[] = {
-        {1, true},        {1.0, true},     {Value(1u), true}, {"1", true},       {"true", true},  {"True", true},
-        {"TRUE", true},   {"yes", true},   {"Yes", true},     {"YES", true},     {true, true},    {2, false},
-        {"on", false},    {"1.0", false},  {"true ", false},  {" yes", false},   {"yEs", false},  {Value::null(), false},
-        {Value(), false}, {"", false},     {false, false},    {0, false},        {"0", false},
-        {Value(Array::of({1})), false},  // a list whose text is "1" is no true word
+        {1, true},        {1.0, true},    {Value(1u), true},
+        {"1", true},      {"true", true}, {"True", true},
+        {"TRUE", true},   {"yes", true},  {"Yes", true},
+        {"YES", true},    {true, true},   {2, false},
+        {"on", false},    {"1.0", false}, {"true ", false},
+        {" yes", false},  {"yEs", false}, {Value::null(), false},
+        {Value(), false}, {"", false},    {false, false},
+        {0, false},       {"0", false},   {Value(Array::of({1})), false},  // a list whose text is "1" is no true word
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Misc::isTrue(c.value), c.out) << platform::toText(c.value);
@@ -157,7 +146,8 @@ TEST(MiscValueTests, NumberNumericAndSimple) {
     EXPECT_FALSE(Misc::isNumber(true));
     EXPECT_TRUE(Misc::isNumeric(kNaN));
     EXPECT_FALSE(Misc::isNumeric("5"));
-    for (const Value& v : {Value(1), Value(kNaN), Value("x"), Value(false), Value(7u)}) EXPECT_TRUE(Misc::isSimpleType(v));
+    for (const Value& v : {Value(1), Value(kNaN), Value("x"), Value(false), Value(7u)})
+        EXPECT_TRUE(Misc::isSimpleType(v));
     for (const Value& v : {Value(), Value::null(), Value(make<Bag>()), Value(Array::of({}))})
         EXPECT_FALSE(Misc::isSimpleType(v));
 }
@@ -182,9 +172,71 @@ TEST(MiscValueTests, IsEmail) {
         {"a b@c.com", false},
         {"a@b@c.com", false},
         {"a@b.com ", false},
+        {"a@b.com\n", false},
         {"", false},
+        // Letters are A to Z only: not the Kelvin sign nor the long s that
+        // case folding would take for k and s.
+        {"\u212A@b.com", false},
+        {"a@b.\u017Fe", false},
     };
     for (const Case& c : cases) EXPECT_EQ(Misc::isEmail(c.text), c.out) << c.text;
+}
+
+TEST(MiscValueTests, IsEmailReadsLongTextsInOnePass) {
+    const std::string run(1000000, 'a');
+    std::string dots;
+    for (int i = 0; i < 300000; ++i) dots += "a.";
+    struct Case {
+        std::string text;
+        bool out;
+    };
+    const Case cases[] = {
+        {run + "@b.com", true}, {"a@" + dots + "com", true},  {run, false},         {run + "@", false},
+        {"a@" + run, false},    {"a@" + dots + "c0m", false}, {"a@" + dots, false}, {"a@" + run + ".", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Misc::isEmail(c.text), c.out) << c.text.substr(0, 40);
+}
+
+TEST(MiscValueTests, IsEmailTestsWithTheClassPattern) {
+    Ref<platform::RegExp> kept = Misc::reg_email;
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->test("a@b.co"));
+    Misc::reg_email = make<platform::RegExp>("^[a-z]+@example\\.com$");
+    EXPECT_TRUE(Misc::isEmail("ann@example.com"));
+    EXPECT_FALSE(Misc::isEmail("ann@b.co"));
+    Misc::reg_email = nullptr;
+    EXPECT_FALSE(Misc::isEmail("a@b.co"));
+    Misc::reg_email = kept;
+    EXPECT_TRUE(Misc::isEmail("a@b.co"));
+}
+
+// The kinds tests and bag rules go by, and the type names reflection writes for
+// members of those kinds, in the same order.
+TEST(MiscValueTests, SimpleKindsAndTheirTypeNames) {
+    using platform::Kind;
+    EXPECT_EQ(std::vector<Kind>(Misc::NUMERIC_TYPES.begin(), Misc::NUMERIC_TYPES.end()),
+              (std::vector<Kind>{Kind::Number, Kind::Int, Kind::UInt}));
+    EXPECT_EQ(std::vector<Kind>(Misc::SIMPLE_TYPES.begin(), Misc::SIMPLE_TYPES.end()),
+              (std::vector<Kind>{Kind::Number, Kind::Int, Kind::UInt, Kind::String, Kind::Boolean}));
+    const std::vector<std::string> declared = {
+        platform::ValueCast<double>::typeName(), platform::ValueCast<int32_t>::typeName(),
+        platform::ValueCast<uint32_t>::typeName(), platform::ValueCast<std::string>::typeName(),
+        platform::ValueCast<bool>::typeName()};
+    EXPECT_EQ(Misc::SIMPLE_TYPE_NAMES, declared);
+    struct Case {
+        Value value;
+        bool numeric;
+        bool simple;
+    };
+    const Case cases[] = {
+        {Value(1.5), true, true},  {Value(int32_t(-2)), true, true}, {Value(7u), true, true},
+        {Value(kNaN), true, true}, {Value("5"), false, true},        {Value(true), false, true},
+        {Value(), false, false},   {Value::null(), false, false},    {Value(make<Bag>()), false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Misc::isNumeric(c.value), c.numeric) << platform::typeName(c.value);
+        EXPECT_EQ(Misc::isSimpleType(c.value), c.simple) << platform::typeName(c.value);
+    }
 }
 
 TEST(MiscValueTests, RandomBooleanIsAboveHalf) {
@@ -292,8 +344,8 @@ TEST_F(MiscClasses, ObjectValuesToInstancePassesOverFailures) {
 
 TEST(MiscReflection, VariableNamesFieldsThenReadWriteAccessors) {
     auto s = make<SubHolder>();
-    const std::vector<std::string> all = {"items", "amount", "whole", "on",    "piece", "title",
-                                          "spot",  "extra",  "view",  "size"};
+    const std::vector<std::string> all = {"items", "amount", "whole", "on",   "piece",
+                                          "title", "spot",   "extra", "view", "size"};
     EXPECT_EQ(textsOf(*Misc::variableNames(Value(s))), all);
     // Reflection lists the class every time, for every instance.
     EXPECT_EQ(textsOf(*Misc::variableNames(Value(make<SubHolder>()))), all);
@@ -316,8 +368,8 @@ TEST(MiscReflection, AlphabeticalIgnoresLetterCase) {
 TEST(MiscReflection, ClassVariablesCarryTheirTypeNames) {
     auto list = Misc::getClassVariablesArray(Value(make<Holder>()));
     std::vector<std::string> rows;
-    for (auto& v : list->items) rows.push_back(platform::toText(v.asBag()->get("name")) + ":" +
-                                               platform::toText(v.asBag()->get("type")));
+    for (auto& v : list->items)
+        rows.push_back(platform::toText(v.asBag()->get("name")) + ":" + platform::toText(v.asBag()->get("type")));
     EXPECT_EQ(rows, (std::vector<std::string>{"items:Array", "amount:Number", "whole:int", "on:Boolean",
                                               "piece:tests.helpers::TeardownProbe", "title:String",
                                               "spot:" + Point::staticClass().qualifiedName, "size:Number"}));
@@ -338,9 +390,9 @@ TEST(MiscReflection, PropertyValueObjectAndItsFilters) {
     EXPECT_EQ(simple->keys(), (std::vector<std::string>{"amount", "whole", "on", "title", "extra", "size"}));
     LogCapture cap;
     Misc::propertyValueObject(Value(make<Holder>()), true, false, true);
-    EXPECT_EQ(cap.lines(), (std::vector<std::string>{"\titem 0: amount = 5", "\titem 1: on = true",
-                                                     "\titem 2: size = 2", "\titem 3: title = t",
-                                                     "\titem 4: whole = 3"}));
+    EXPECT_EQ(cap.lines(),
+              (std::vector<std::string>{"\titem 0: amount = 5", "\titem 1: on = true", "\titem 2: size = 2",
+                                        "\titem 3: title = t", "\titem 4: whole = 3"}));
     // Only a display object is left out: a display member that holds null stays.
     auto defaults = Misc::defaultValueObject(SubHolder::staticClass());
     EXPECT_TRUE(defaults->get("view").isNull());

@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Notifier.h"
 #include "support/ScriptedRandom.h"
+#include "tool/NamedArrayFast.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,55 @@ TEST_F(PoolTest, CustomPoolsByKey) {
     EXPECT_EQ(platform::toInt32(Pool::getCustom("records")), 1);
     EXPECT_EQ(platform::toInt32(Pool::getCustom("")), 4);
     EXPECT_EQ(platform::toInt32(Pool::getCustom("other")), 3);
+}
+
+// The pools live in one named collection of lists, keyed by pool key in the
+// order first used; what is written there is what the pools give.
+TEST_F(PoolTest, CustomPoolsAreANamedCollectionOfLists) {
+    Ref<tool::NamedArrayFast>& pools = Pool::custom_pools();
+    ASSERT_TRUE(pools);
+    EXPECT_EQ(pools->type_name, "Array");
+    EXPECT_TRUE(pools->pool);  // built without the record pool, and with it afterwards
+    Pool::poolCustom(1, "first");
+    Pool::poolCustom(2, "second");
+    Pool::poolCustom(3, "first");
+    const int32_t a = pools->getIndex("first");
+    const int32_t b = pools->getIndex("second");
+    ASSERT_GE(a, 0);
+    EXPECT_GT(b, a);
+    Ref<Array> first = pools->getAs<Array>("first");
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->size(), 2u);
+    EXPECT_EQ(platform::toInt32(first->at(0)), 1);
+    EXPECT_EQ(platform::toInt32(first->at(1)), 3);
+
+    first->push(9);
+    EXPECT_EQ(platform::toInt32(Pool::getCustom("first")), 9);
+    pools->add("made", Value(Array::of({7})));
+    EXPECT_EQ(platform::toInt32(Pool::getCustom("made")), 7);
+    pools->remove("second");
+    EXPECT_TRUE(Pool::getCustom("second").isUndefined());
+
+    // A collection put in its place is the one the pools use from then on.
+    Ref<tool::NamedArrayFast> kept = pools;
+    pools = tool::NamedArrayFast::create(&Array::staticClass());
+    EXPECT_TRUE(Pool::getCustom("first").isUndefined());
+    Pool::poolCustom(5, "first");
+    EXPECT_EQ(Pool::custom_pools()->getAs<Array>("first")->size(), 1u);
+    EXPECT_EQ(kept->getAs<Array>("first")->size(), 2u);  // untouched: 1 and 3
+    Pool::custom_pools() = kept;
+    EXPECT_EQ(platform::toInt32(Pool::getCustom("first")), 3);
+}
+
+// Its records are named-collection records, taken from their own custom pool.
+TEST_F(PoolTest, ANewCustomPoolTakesAPooledRecord) {
+    auto record = make<tool::NamedArrayItem>("old", Value(1));
+    Pool::poolCustom(Value(record), tool::NamedArrayItem::CLASS_NAME());
+    Pool::poolCustom(1, "fresh");
+    const int32_t at = Pool::custom_pools()->getIndex("fresh");
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(Pool::custom_pools()->getAt(at), record.get());
+    EXPECT_EQ(record->name, "fresh");
 }
 
 TEST_F(PoolTest, ClearEmptiesAllButTextsAndBags) {

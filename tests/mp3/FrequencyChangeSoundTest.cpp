@@ -3,6 +3,7 @@
 
 #include "platform/audio/EmbeddedSounds.h"
 #include "platform/core/Containers.h"
+#include "platform/loop/FrameLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -383,5 +384,90 @@ TEST(FrequencyChangeSound, WritesTheSameBytesAsThePlainResampling) {
             ASSERT_TRUE(expected.empty() || std::memcmp(data->data(), expected.data(), expected.size()) == 0);
             EXPECT_EQ(p.completions, ended ? 1 : 0);
         }
+    }
+}
+namespace {
+
+// The player through the real mixer, its output kept in memory as the main
+// loop's virtual clock renders it (735 frames a frame of the loop).
+class PlayerThroughTheMixer : public testing::Test {
+protected:
+    void SetUp() override { platform::Mixer::instance().captureOutput(true); }
+    void TearDown() override { platform::Mixer::instance().captureOutput(false); }
+    static std::vector<float> run(int loopFrames) {
+        platform::FrameLoop::instance().runFrames(loopFrames);
+        return platform::Mixer::instance().takeCapturedOutput();
+    }
+    // Output frames up to and including the last one that is not silent.
+    static size_t soundingFrames(const std::vector<float>& out) {
+        for (size_t k = out.size() / 2; k > 0; --k)
+            if (out[2 * k - 2] != 0 || out[2 * k - 1] != 0) return k;
+        return 0;
+    }
+    static Ref<ByteArray> level(int n, float value) {
+        auto b = platform::make<ByteArray>();
+        for (int k = 0; k < n; ++k) {
+            b->writeFloat(value);
+            b->writeFloat(value);
+        }
+        return b;
+    }
+};
+
+}  // namespace
+
+// Stopping, or destroying, while the output holds whole blocks still queued:
+// the take falls silent within one block of the mixer (1,024 frames, 23 ms),
+// and neither the player nor its channel reports an end.
+TEST_F(PlayerThroughTheMixer, AStopSilencesTheTakeWithinOneMixerBlock) {
+    constexpr size_t kMixerBlock = 1024;
+    struct Case {
+        const char* what;
+        double speed;
+        bool destroy;
+    } cases[] = {
+        {"stop forwards", 0.5, false},
+        {"stop backwards", -0.5, false},
+        {"stop at speed 1", 1, false},
+        {"destroy", -0.5, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Player p(level(44100, 0.25f));
+        auto channel = p.fcs->play(c.speed);
+        ASSERT_TRUE(channel);
+        int channelEnds = 0;
+        channel->addEventListener(platform::SoundChannel::SOUND_COMPLETE,
+                                  platform::Function::of([&channelEnds] { ++channelEnds; }));
+        auto before = run(10);
+        ASSERT_EQ(soundingFrames(before), before.size() / 2);  // it plays up to the stop
+        if (c.destroy)
+            p.fcs->destroy();
+        else
+            p.fcs->stop();
+        auto after = run(20);
+        EXPECT_LE(soundingFrames(after), kMixerBlock) << "output frames still sounding after the stop";
+        EXPECT_FALSE(p.fcs->isPlaying());
+        EXPECT_EQ(p.completions, 0);
+        EXPECT_EQ(channelEnds, 0);
+        EXPECT_EQ(platform::Mixer::instance().activeChannels(), 0);
+    }
+}
+
+// Running off the end is no stop: every frame written before the end is heard,
+// then the channel ends by itself.
+TEST_F(PlayerThroughTheMixer, TheEndOfTheTakePlaysToItsLastFrame) {
+    for (double speed : {1.0, -1.0}) {
+        SCOPED_TRACE(speed);
+        Player p(level(5000, 0.25f));
+        auto channel = p.fcs->play(speed);
+        int channelEnds = 0;
+        channel->addEventListener(platform::SoundChannel::SOUND_COMPLETE,
+                                  platform::Function::of([&channelEnds] { ++channelEnds; }));
+        auto out = run(20);
+        EXPECT_EQ(p.completions, 1);
+        EXPECT_EQ(channelEnds, 1);
+        EXPECT_EQ(soundingFrames(out), 4999u);  // positions 0 ... 4998, or 4999 ... 1
+        for (size_t k = 0; k < 4999; ++k) ASSERT_EQ(out[2 * k], 0.25f) << k;
     }
 }

@@ -52,7 +52,7 @@ platform::LocalStore& E::so() {
 }
 
 double E::dpi() {
-    double reported = Runtime::instance().screenDPI();
+    double reported = capabilities().screenDPI();
     if (is_pc() && reported != 72) return 127;
     return reported;
 }
@@ -60,14 +60,14 @@ double E::dpi() {
 double E::width() {
     platform::Stage* s = stage.get();
     if (!s) return native_width;
-    if (is_device() && use_device_resolution_for_measurements) return Runtime::instance().screenResolutionX();
+    if (is_device() && use_device_resolution_for_measurements) return capabilities().screenResolutionX();
     return s->stageWidth();
 }
 
 double E::height() {
     platform::Stage* s = stage.get();
     if (!s) return native_height;
-    if (is_device() && use_device_resolution_for_measurements) return Runtime::instance().screenResolutionY();
+    if (is_device() && use_device_resolution_for_measurements) return capabilities().screenResolutionY();
     return s->stageHeight();
 }
 
@@ -102,11 +102,13 @@ std::string E::protocol() {
     return u.substr(0, u.find(':'));
 }
 
+Runtime& E::capabilities() { return Runtime::instance(); }
+
 platform::Ref<platform::Bag> E::flash_vars() { return platform::make<platform::Bag>(); }
 
 std::string E::platform() {
     if (!platformWord()) {
-        std::string text = Runtime::instance().versionText();
+        std::string text = capabilities().versionText();
         std::string word = text.substr(0, text.find(' '));
         std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::tolower(c); });
         platformWord() = word;
@@ -125,7 +127,7 @@ bool E::is_pc() {
 }
 
 double E::ios_version() {
-    std::string text = Runtime::instance().osText();
+    std::string text = capabilities().osText();
     std::vector<std::string> words;
     size_t start = 0;
     while (start <= text.size()) {

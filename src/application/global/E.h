@@ -14,6 +14,10 @@
 #include <cstdint>
 #include <string>
 
+namespace platform {
+class Runtime;
+}
+
 namespace application::global {
 
 class E {
@@ -65,6 +69,9 @@ public:
     static void setUrl(const std::string& address);
     static std::string protocol();
     static platform::Ref<platform::Bag> flash_vars();
+    // The runtime's record of itself: version and OS texts, screen dpi and
+    // resolution. Every getter here that reads these reads them from it.
+    static platform::Runtime& capabilities();
     static std::string platform();
     static bool on_server();
     static bool on_local() { return protocol() == "file"; }
@@ -80,7 +87,9 @@ public:
 
     static void setQuality(const std::string& quality = "");
 
-    // The store's operations; every write goes to disk at once. Counters
+    // The store's operations; every write goes to disk at once, or, while
+    // another program holds the store, waits in memory (where reads see it)
+    // and goes to disk on a later frame. Counters
     // are whole numbers in 64 bits, held at 2^53, the largest count that a
     // stored number still tells apart from its neighbours.
     static constexpr int64_t MAX_COUNT = int64_t(1) << 53;

@@ -1,6 +1,8 @@
 #include "application/global/A.h"
 #include "application/global/E.h"
 
+#include "platform/core/Log.h"
+#include "platform/loop/FrameLoop.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/RuntimeOptions.h"
 
@@ -21,8 +23,9 @@ namespace {
 struct Env : ::testing::Test {
     std::string dir;
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("halvorine-e-" + std::to_string(::getpid()) + "-" +
-                                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir =
+            std::filesystem::temp_directory_path() / ("halvorine-e-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
         platform::runtimeOptions().device = false;
@@ -141,15 +144,34 @@ TEST_F(Env, CountersOnBadStoredValues) {
         int64_t next;
     };
     constexpr int64_t top = E::MAX_COUNT;
-    for (const Row& r : {Row{Value(-4), 0, 1}, Row{Value(true), 1, 2}, Row{Value("5"), 5, 6}, Row{Value("abc"), 0, 1},
-                         Row{Value(0), 0, 1}, Row{Value(2.7), 2, 3}, Row{Value(0.5), 0, 1},
-                         Row{Value(INT32_MAX), INT32_MAX, int64_t(INT32_MAX) + 1},
-                         Row{Value(1e12), 1000000000000, 1000000000001}, Row{Value(double(top - 1)), top - 1, top},
-                         Row{Value(1e300), top, top}}) {
+    for (const Row& r :
+         {Row{Value(-4), 0, 1}, Row{Value(true), 1, 2}, Row{Value("5"), 5, 6}, Row{Value("abc"), 0, 1},
+          Row{Value(0), 0, 1}, Row{Value(2.7), 2, 3}, Row{Value(0.5), 0, 1},
+          Row{Value(INT32_MAX), INT32_MAX, int64_t(INT32_MAX) + 1}, Row{Value(1e12), 1000000000000, 1000000000001},
+          Row{Value(double(top - 1)), top - 1, top}, Row{Value(1e300), top, top}}) {
         E::setSO("c", r.stored);
         EXPECT_EQ(E::getCountSO("c"), r.count) << platform::toText(r.stored);
         EXPECT_EQ(E::addCountSO("c"), r.next) << platform::toText(r.stored);
     }
+}
+
+// Another connection holding the store's write lock: counting goes on from
+// memory at once, and the last count is on disk after the next frame.
+TEST_F(Env, CountersGoOnWhileAnotherConnectionHoldsTheStore) {
+    E::setSO("record_count", Value(2));
+    auto other = platform::make<platform::LocalStore>("trevalon_app", platform::LocalStore::defaultDirectory());
+    platform::LogCapture cap;
+    {
+        platform::LocalStore::Batch hold(*other);
+        EXPECT_EQ(E::addCountSO("record_count"), 3);
+        EXPECT_EQ(E::addCountSO("record_count"), 4);
+        EXPECT_TRUE(E::so().pending());
+    }
+    platform::FrameLoop::instance().runFrame();
+    EXPECT_FALSE(E::so().pending());
+    EXPECT_EQ(cap.lines().size(), 2u);
+    E::reset();
+    EXPECT_EQ(E::getCountSO("record_count"), 4);
 }
 
 TEST_F(Env, StoreNameIgnoresTheLaterApplicationName) {
@@ -171,6 +193,29 @@ TEST_F(Env, AppScaleStartsAsScaleXAndChangesOnlyWhenWritten) {
     EXPECT_DOUBLE_EQ(A::scale(), 0.5);
     A::setScale(E::scale_y());
     EXPECT_DOUBLE_EQ(A::scale(), 1);
+}
+
+// The record E reads the platform from: what is written into it is what the
+// dpi, platform and measurement getters report.
+TEST_F(Env, CapabilitiesIsTheRecordTheGettersRead) {
+    platform::Runtime& caps = E::capabilities();
+    EXPECT_EQ(&caps, &platform::Runtime::instance());
+    EXPECT_EQ(caps.versionText().rfind("LNX ", 0), 0u);
+    EXPECT_EQ(caps.osText().rfind("Linux", 0), 0u);
+    EXPECT_EQ(caps.screenDPI(), 96);
+    EXPECT_EQ(caps.screenResolutionX(), 1080);
+    EXPECT_EQ(caps.screenResolutionY(), 1920);
+
+    device(400);
+    EXPECT_EQ(E::capabilities().versionText().rfind("AND ", 0), 0u);
+    EXPECT_EQ(E::platform(), "and");
+    auto stage = platform::make<platform::Stage>();
+    stage->setSize(540, 960);
+    E::stage = stage;
+    E::capabilities().setScreen(320, 720, 1280);
+    EXPECT_EQ(E::dpi(), 320);
+    EXPECT_EQ(E::width(), 720);
+    EXPECT_EQ(E::height(), 1280);
 }
 
 TEST_F(Env, IosVersionOfATwoWordOsTextIsNaN) {

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -153,6 +154,128 @@ TEST_F(FileFacade, AFolderObjectFromAnotherBaseIsRefused) {
     EXPECT_EQ(FilesAirWrapper::openString(elsewhere->getFile("f.txt")), "");
     EXPECT_TRUE(log.containsPart("FilesAir - refused"));
     EXPECT_TRUE(outsideEntries().empty());
+}
+
+// A NUL ends the path the system calls see, while the rest of the string
+// still counts for normalising: every way a path or a name comes in refuses
+// it with the one refusal line, the NUL shown rather than written.
+TEST_F(FileFacade, ANulInAPathOrNameIsRefusedAtEveryEntry) {
+    using namespace std::string_literals;
+    fs::create_directories(base / "atlases");
+    std::ofstream(base / "keep.txt") << "kept";
+    std::ofstream(scratch / "outside" / "keep.txt") << "kept";
+    Files& files = *FilesAirWrapper::files_air_class;
+    Calls calls;
+    auto failed = [&calls] {
+        bool f = calls.heard == std::vector<std::string>{"fail ioError"};
+        calls.heard.clear();
+        return f;
+    };
+    auto pixels = make<PixelBuffer>(2, 2, false, 0xFF000000);
+    // Each entry takes the text, and says whether it was let through; a
+    // clean text of its own shows that it lets one through.
+    struct Entry {
+        const char* name;
+        const char* clean;
+        std::function<bool(const std::string&)> accepts;
+    };
+    const std::vector<Entry> entries = {
+        {"getFile", "keep.txt", [](const std::string& s) { return bool(FilesAirWrapper::getFile(s)); }},
+        {"getFolder", "atlases", [](const std::string& s) { return bool(FilesAirWrapper::getFolder(s)); }},
+        {"getFileObject", "keep.txt", [](const std::string& s) { return bool(FilesAirWrapper::getFileObject(s)); }},
+        {"createFolder", "made", [](const std::string& s) { return bool(FilesAirWrapper::createFolder(s)); }},
+        {"fileExists", "keep.txt", [](const std::string& s) { return FilesAirWrapper::fileExists(s); }},
+        {"resolvePath", "keep.txt", [&](const std::string& s) { return bool(files.baseFolder()->resolvePath(s)); }},
+        {"resolvePath from a folder", "a.txt",
+         [](const std::string& s) { return bool(FilesAirWrapper::getFolder("atlases")->resolvePath(s)); }},
+        {"fileAtNativePath", "/keep.txt",
+         [&](const std::string& s) { return bool(files.fileAtNativePath(base.string() + s)); }},
+        {"fileAtNativePath below", "keep.txt",
+         [&](const std::string& s) { return bool(files.fileAtNativePath(base.string() + "/" + s)); }},
+        {"saveText name", "t.txt",
+         [&](const std::string& s) {
+             FilesAirWrapper::saveText("x", s, "", calls.on("ok"), nullptr, calls.on("fail"));
+             return !failed();
+         }},
+        {"saveText subFolder", "sub",
+         [&](const std::string& s) {
+             FilesAirWrapper::saveText("x", "f.txt", s, calls.on("ok"), nullptr, calls.on("fail"));
+             return !failed();
+         }},
+        {"save name", "b.bin",
+         [&](const std::string& s) {
+             FilesAirWrapper::save(make<ByteArray>(), s, "", calls.on("ok"), nullptr, calls.on("fail"));
+             return !failed();
+         }},
+        {"saveBitmapData subFolder", "pics",
+         [&](const std::string& s) {
+             FilesAirWrapper::saveBitmapData(pixels, "p.png", s, calls.on("ok"), nullptr, calls.on("fail"));
+             return !failed();
+         }},
+        {"saveBitmapDataJPG name", "j.jpg",
+         [&](const std::string& s) {
+             FilesAirWrapper::saveBitmapDataJPG(pixels, s, calls.on("ok"), nullptr, calls.on("fail"));
+             return !failed();
+         }},
+        {"deleteFile", "keep.txt",
+         [&](const std::string& s) {
+             FilesAirWrapper::deleteFile(s);
+             return !fs::exists(base / "keep.txt");
+         }},
+    };
+    struct Case {
+        std::string text;   // as given
+        std::string shown;  // as the refusal line shows it
+    };
+    const std::vector<Case> cases = {
+        {"\0"s, "\\0"},
+        {"keep.txt\0"s, "keep.txt\\0"},
+        {"\0/.."s, "\\0/.."},
+        {"..\0"s, "..\\0"},
+        {"keep.txt\0/../../outside/keep.txt"s, "keep.txt\\0/../../outside/keep.txt"},
+        {"atlases/a\0b"s, "atlases/a\\0b"},
+    };
+    for (const Entry& e : entries)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(e.name) + " of " + c.shown);
+            LogCapture log;
+            EXPECT_FALSE(e.accepts(c.text));
+            ASSERT_EQ(log.lines().size(), 1u);
+            const std::string& line = log.lines()[0];
+            EXPECT_EQ(line.rfind("FilesAir - refused a path outside the data folder: ", 0), 0u) << line;
+            EXPECT_NE(line.find(c.shown), std::string::npos) << line;
+            EXPECT_EQ(line.find('\0'), std::string::npos);
+        }
+    EXPECT_EQ(readAll(base / "keep.txt"), "kept");
+    EXPECT_EQ(readAll(scratch / "outside" / "keep.txt"), "kept");
+    EXPECT_EQ(outsideEntries(), std::vector<std::string>{(scratch / "outside" / "keep.txt").string()});
+    for (const Entry& e : entries) EXPECT_TRUE(e.accepts(e.clean)) << e.name;
+}
+
+TEST_F(FileFacade, ANativePathWhoseNulHidesAClimbIsNoFile) {
+    using namespace std::string_literals;
+    Files& files = *FilesAirWrapper::files_air_class;
+    // What the system calls would see is inside; what is left after the NUL
+    // would normalise to the folder above.
+    for (const std::string& path :
+         {base.string() + "\0/.."s, base.string() + "/\0/../../outside"s, base.string() + "/keep.txt\0"s}) {
+        LogCapture log;
+        EXPECT_FALSE(files.fileAtNativePath(path));
+        EXPECT_EQ(log.lines().size(), 1u);
+    }
+    // A base that holds a NUL holds nothing: not the folder it seems to name,
+    // nor the one its ".." would climb to.
+    auto odd = make<Files>(base.string() + "\0/.."s);
+    LogCapture log;
+    EXPECT_FALSE(odd->getFolder("outside"));
+    EXPECT_FALSE(odd->getFolder("data"));
+    EXPECT_EQ(odd->listFiles(nullptr)->size(), 0u);
+    Calls calls;
+    odd->saveText("x", "f.txt", "", nullptr, nullptr, calls.on("fail"));
+    EXPECT_EQ(calls.heard, std::vector<std::string>{"fail ioError"});
+    EXPECT_TRUE(outsideEntries().empty());
+    EXPECT_FALSE(fs::exists(base / "f.txt"));
+    EXPECT_FALSE(fs::exists(scratch / "f.txt"));
 }
 
 TEST_F(FileFacade, FoldersListingsExistenceAndDeletion) {

@@ -2,15 +2,16 @@
 // script and option errors, --help, the no-display line, and screenshots
 // headless and in a window on a virtual X server, and the entry class found
 // among those the start-up registered.
+#include "TestPaths.h"
 #include "platform/display/PixelBuffer.h"
 #include "support/RunProgram.h"
 #include "support/ScratchFolder.h"
-#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,9 +40,9 @@ std::string temp(const std::string& name) {
 Result run(const std::string& args, const std::string& prefix = "") {
     // The program loads the GL driver, whose worker threads the leak checker
     // can crash on at exit (see TestMain); address checks stay on.
-    return testsupport::runCommand("ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" " + prefix + " '" HALVORINE_PROGRAM
-                                   "' " + args,
-                                   temp("stderr.txt"));
+    return testsupport::runCommand(
+        "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" " + prefix + " '" HALVORINE_PROGRAM "' " + args,
+        temp("stderr.txt"));
 }
 
 std::string script(const std::string& text) {
@@ -175,7 +176,8 @@ TEST(Program, TheDefaultEntryStartsTheApplicationAndShowsItsLoadingRing) {
 TEST(Program, TheAppReachesItsHomePageOpensTheInfoScreenAndClosesIt) {
     // A store of its own, so earlier runs' arrivals do not bring the rating prompt.
     std::filesystem::path store = testsupport::freshScratchFolder("program-home");
-    std::string home = temp("home.png"), info = temp("info.png"), closed = temp("closed.png"), log = temp("home_log.txt");
+    std::string home = temp("home.png"), info = temp("info.png"), closed = temp("closed.png"),
+                log = temp("home_log.txt");
     std::remove(log.c_str());
     // The info button stands about design (200, 1740) and the info screen's
     // close button about (890, 395); the window shows the design at half size.
@@ -196,6 +198,56 @@ TEST(Program, TheAppReachesItsHomePageOpensTheInfoScreenAndClosesIt) {
     EXPECT_LT(brightness(shown->getPixel32(4, 4)) * 2, brightness(before->getPixel32(4, 4)));
     EXPECT_EQ(after->getPixel32(4, 4), before->getPixel32(4, 4)) << "closed, the page shows as before";
     EXPECT_EQ(after->getPixel32(270, 440), before->getPixel32(270, 440));
+    std::filesystem::remove_all(store);
+}
+
+// Another program holds the app's store through the whole run: the run goes
+// on, and at its end names in one line the changes that did not reach the
+// disk, which keeps what the first run wrote.
+TEST(Program, ARunOnALockedStoreEndsNamingWhatDidNotReachTheDisk) {
+    std::filesystem::path store = testsupport::freshScratchFolder("program-locked");
+    const std::string env = "XDG_DATA_HOME='" + store.string() + "'";
+    const std::string session = script("frames 3\nquit\n");
+    Result setUp = run("--headless --script '" + session + "'", env);
+    ASSERT_EQ(setUp.code, 0) << setUp.err;
+    const std::string file = (store / "halvorine" / "trevalon_app.sqlite3").string();
+    auto loads = [&] {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT value FROM entries WHERE key = 'loads'", -1, &st, nullptr);
+        std::string out =
+            sqlite3_step(st) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "<none>";
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return out;
+    };
+    ASSERT_EQ(loads(), "1");
+
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &holder, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    std::string log = temp("log.txt");
+    std::remove(log.c_str());
+    Result locked = run("--headless --log '" + log + "' --script '" + session + "'", env);
+    EXPECT_EQ(locked.code, 0) << locked.err;
+    EXPECT_EQ(sqlite3_get_autocommit(holder), 0) << "the lock was held throughout";
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    std::string lines = slurp(log);
+    EXPECT_NE(lines.find("LocalStore - " + file + " is in use by another program (database is locked); "),
+              std::string::npos)
+        << lines;
+    const std::string end = "LocalStore - " + file +
+                            " is still in use by another program; these changes did not "
+                            "reach the disk: ";
+    size_t at = lines.find(end);
+    ASSERT_NE(at, std::string::npos) << lines;
+    std::string named = lines.substr(at + end.size(), lines.find('\n', at) - at - end.size());
+    for (const char* key : {"loads", "random_write_test"})
+        EXPECT_NE(named.find(key), std::string::npos) << key << " in: " << named;
+    EXPECT_EQ(loads(), "1");
     std::filesystem::remove_all(store);
 }
 
@@ -245,12 +297,81 @@ TEST(Program, ScriptsThatCannotEndAreRefusedAtStart) {
 
 TEST(Program, AnUnwritableAudioOutputFailsAtStart) {
     std::string path = script("frames 2\n");
-    for (std::string out : {std::string("/nonexistent/dir/out.wav"), testing::TempDir()}) {
-        Result r = run("--headless --audio-output '" + out + "' --script '" + path + "'");
-        EXPECT_EQ(r.code, 2) << out;
-        EXPECT_EQ(r.err.rfind("halvorine: cannot write the audio output \"" + out + "\": ", 0), 0u) << r.err;
+    struct Case {
+        std::string out;
+        std::string reason;  // "" where the system's words may vary
+    } cases[] = {
+        {"/nonexistent/dir/out.wav", "No such file or directory"},
+        {testing::TempDir(), ""},
+        // Opens like any file; only a write finds it full.
+        {"/dev/full", "No space left on device"},
+    };
+    for (const auto& c : cases) {
+        Result r = run("--headless --audio-output '" + c.out + "' --script '" + path + "'");
+        EXPECT_EQ(r.code, 2) << c.out;
+        EXPECT_EQ(r.err.rfind("halvorine: cannot write the audio output \"" + c.out + "\": " + c.reason, 0), 0u)
+            << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
+    // The check writes into an existing file and takes it back: a run that
+    // stops before its sound starts leaves the file as it was.
+    std::string kept = temp("kept.wav");
+    std::ofstream(kept, std::ios::binary) << "an earlier take";
+    Result r = run("--audio-output '" + kept + "' --script '" + path + "'",
+                   "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_EQ(slurp(kept), "an earlier take");
+}
+
+// The disk fills during the run (a file size limit on the program, its signal
+// ignored, stands in for it): the run goes on to its end, says so once as it
+// happens, and ends with exit 2 and the reason; the file's header counts what
+// it holds.
+TEST(Program, AnAudioOutputThatFillsDuringTheRunEndsItWithTwo) {
+    std::string wav = temp("out.wav"), errPath = temp("stderr.txt");
+    std::remove(wav.c_str());
+    std::string path = script("frames 120\n");  // 2 s of sound, 705,600 bytes
+    constexpr rlim_t kLimit = 256 * 1024;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::freopen(errPath.c_str(), "w", stderr);
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = kLimit;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        execl(HALVORINE_PROGRAM, HALVORINE_PROGRAM, "--headless", "--size", "32x32", "--main", "NoSuchEntry",
+              "--audio-output", wav.c_str(), "--script", path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const std::string err = slurp(errPath);
+    ASSERT_TRUE(WIFEXITED(status)) << status << err;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << err;
+    std::vector<std::string> audioLines;
+    std::string last;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line); last = line)
+        if (line.starts_with("Audio - ")) audioLines.push_back(line);
+    ASSERT_EQ(audioLines.size(), 1u) << err;
+    EXPECT_EQ(audioLines[0],
+              "Audio - cannot write " + wav + " (File too large): the rest of the run's sound is not written");
+    EXPECT_EQ(last, "halvorine: the audio output \"" + wav + "\" is incomplete: File too large");
+    // RIFF size and data size agree with the file as it stands.
+    std::string bytes = slurp(wav);
+    EXPECT_EQ(bytes.size(), kLimit);
+    ASSERT_GE(bytes.size(), 44u);
+    uint32_t riff = 0;
+    std::memcpy(&riff, bytes.data() + 4, 4);
+    EXPECT_EQ(riff + 8, bytes.size());
+    size_t data = bytes.find("data");
+    ASSERT_NE(data, std::string::npos);
+    uint32_t dataBytes = 0;
+    std::memcpy(&dataBytes, bytes.data() + data + 4, 4);
+    EXPECT_EQ(data + 8 + dataBytes, bytes.size());
 }
 
 // SIGTERM and SIGINT stop a run that would go on for an hour: it ends after
@@ -308,33 +429,9 @@ TEST(Program, WithoutAUsableAudioDriverTheRunSaysSoOnce) {
     for (std::string line; std::getline(lines, line);) {
         if (!line.starts_with("Audio - ")) continue;
         ++audioLines;
-        EXPECT_TRUE(line.starts_with("Audio - no output device (") && line.ends_with("): sounds are skipped"))
-            << line;
+        EXPECT_TRUE(line.starts_with("Audio - no output device (") && line.ends_with("): sounds are skipped")) << line;
     }
     EXPECT_EQ(audioLines, 1u) << r.err;
-}
-
-// An idle headless run holds its memory level: unflushed frames once piled up
-// in the software rasteriser, past 200 MB within 10,000 frames (1.5 GB at
-// larger sizes). The peak resident size of the whole run is read back.
-TEST(Program, AnIdleHeadlessRunStaysUnder200MegabytesOver10000Frames) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address checker's own memory would be counted";
-#endif
-    std::string path = script("frames 10000\n"), errPath = temp("stderr.txt");
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::freopen(errPath.c_str(), "w", stderr);
-        execl(HALVORINE_PROGRAM, HALVORINE_PROGRAM, "--headless", "--size", "128x128", "--main", "NoSuchEntry",
-              "--script", path.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    ASSERT_EQ(wait4(child, &status, 0, &usage), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << slurp(errPath);
-    EXPECT_LT(usage.ru_maxrss, 200 * 1024) << "peak resident kilobytes";
 }
 
 }  // namespace

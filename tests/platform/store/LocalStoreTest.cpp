@@ -1,6 +1,7 @@
 #include "platform/store/LocalStore.h"
 
 #include "platform/core/Core.h"
+#include "platform/loop/FrameLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 
 using namespace platform;
@@ -234,8 +236,7 @@ TEST_F(LocalStoreTest, ADamagedFileIsMovedAsideWithItsReasonAndAFreshStoreStarts
         // Once logged as "(not an error)": the check's finding is the reason now.
         {"the table's first page overwritten", [&](const std::string& path) { overwrite(path, 4096, 4096); },
          "malformed: "},
-        {"the header overwritten", [&](const std::string& path) { overwrite(path, 0, 100); },
-         "file is not a database"},
+        {"the header overwritten", [&](const std::string& path) { overwrite(path, 0, 100); }, "file is not a database"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -264,37 +265,221 @@ TEST_F(LocalStoreTest, ADamagedFileIsMovedAsideWithItsReasonAndAFreshStoreStarts
     }
 }
 
-// Another program holds the store past the wait: this run works on in memory
-// and leaves the file, with every value, as it was.
-TEST_F(LocalStoreTest, AStoreLockedByAnotherProgramIsLeftAsItIs) {
-    std::string path;
-    {
-        auto so = open();
-        path = so->path();
-        so->set("loads", 7);
+// Another program's hold on a store file, through a connection of its own.
+class Holder {
+public:
+    enum Kind {
+        Exclusive,  // nothing else may read or write
+        WriteLock,  // others may still read (the store is in WAL mode)
+    };
+    Holder(const std::string& path, Kind kind) {
+        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+        const char* sql = kind == Exclusive ? "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;" : "BEGIN IMMEDIATE;";
+        ok_ = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     }
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ~Holder() { release(); }
+    bool ok() const { return ok_; }
+    // Still inside its transaction, so still holding the lock.
+    bool holds() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+    void release() {
+        if (!db_) return;
+        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    bool ok_ = false;
+};
+
+// A store another program holds: each change returns at once with the value
+// waiting in memory (the holder still holds the lock when it returns), reads
+// see it, frames try again without a line, and the first frame after the lock
+// goes writes every waiting change, the last of each key winning, with one line.
+TEST_F(LocalStoreTest, ChangesToALockedStoreWaitInMemoryAndReachTheDiskOnceItIsFree) {
+    struct Case {
+        const char* what;
+        Holder::Kind kind;
+        bool heldAtOpen;
+        const char* firstLine;  // after the path
+        const char* lastLine;   // after the path
+        const char* loads;      // on the disk at the end
+    };
+    // Held at the open, the run sets "loads" without having read it: the
+    // file's value, the real count, stays.
+    const Case cases[] = {
+        {"held at the open", Holder::Exclusive, true,
+         " is in use by another program (database is locked); its values are read once it is free, and changes wait "
+         "in memory until then",
+         " is free again: its values are read and 3 waiting changes written; the file's own values stay for loads",
+         "7"},
+        {"write lock taken after the open", Holder::WriteLock, false,
+         " is in use by another program (database is locked); changes wait in memory and are written once it is free",
+         " is free again: 4 waiting changes written", "8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        FrameLoop::instance().reset();
+        std::string path;
+        {
+            auto so = open();
+            path = so->path();
+            so->set("loads", 7);
+            so->set("kept", "disk");
+            so->set("gone", 1);
+        }
+        std::optional<Holder> holder;
+        Ref<LocalStore> so;
+        LogCapture cap;
+        if (c.heldAtOpen) holder.emplace(path, c.kind);
+        so = open();
+        if (!c.heldAtOpen) holder.emplace(path, c.kind);
+        ASSERT_TRUE(holder->ok());
+
+        EXPECT_FALSE(so->set("loads", 8));
+        EXPECT_TRUE(holder->holds()) << "the write returned while the lock was held";
+        EXPECT_TRUE(so->pending());
+        so->set("n", 1);
+        so->set("n", 2);
+        EXPECT_FALSE(so->remove("gone"));
+        so->set("x", 1);
+        so->remove("x");
+        EXPECT_FALSE(so->flush());
+        EXPECT_EQ(so->get("loads").asNumber(), 8);
+        EXPECT_EQ(so->get("n").asNumber(), 2);
+        EXPECT_FALSE(so->has("gone"));
+        EXPECT_FALSE(so->has("x"));
+        FrameLoop::instance().runFrames(3);
+        EXPECT_TRUE(so->pending()) << "nothing gets through while the lock is held";
+        EXPECT_TRUE(holder->holds());
+        ASSERT_EQ(cap.lines().size(), 1u);
+        EXPECT_EQ(cap.lines()[0], "LocalStore - " + path + c.firstLine);
+        if (c.kind == Holder::WriteLock) {
+            EXPECT_EQ(rawValue(path, "loads"), "7") << "the file is as it was";
+        }
+
+        holder->release();
+        FrameLoop::instance().runFrame();
+        EXPECT_FALSE(so->pending());
+        ASSERT_EQ(cap.lines().size(), 2u);
+        EXPECT_EQ(cap.lines()[1], "LocalStore - " + path + c.lastLine);
+        EXPECT_EQ(rawValue(path, "loads"), c.loads);
+        EXPECT_EQ(so->get("loads").asNumber(), std::stod(c.loads));
+        EXPECT_EQ(rawValue(path, "n"), "2");
+        EXPECT_EQ(rawValue(path, "gone"), "<none>");
+        EXPECT_EQ(rawValue(path, "x"), "<none>");
+        EXPECT_EQ(rawValue(path, "kept"), "\"disk\"") << "what this run did not touch stays";
+        EXPECT_EQ(so->get("kept").asString(), "disk") << "read from the file once it was free";
+        EXPECT_EQ(so->keys(), (std::vector<std::string>{"kept", "loads", "n"}));
+        EXPECT_TRUE(so->flush());
+        EXPECT_TRUE(so->set("after", 1));
+        EXPECT_EQ(rawValue(path, "after"), "1") << "writes go straight to the disk again";
+        FrameLoop::instance().runFrame();
+        EXPECT_EQ(cap.lines().size(), 2u);
+        for (auto& e : fs::directory_iterator(dir))
+            EXPECT_FALSE(e.path().filename().string().starts_with("trevalon_app.sqlite3.corrupt-")) << e.path();
+    }
+}
+
+// A clear, a batch and an explicit try keep the order of changes made while
+// the store is locked: what came before a clear is gone, what came after stays.
+TEST_F(LocalStoreTest, ClearsAndBatchesOnALockedStoreKeepTheirOrder) {
+    auto so = open();
+    so->set("a", 1);
+    so->set("b", 2);
+    Holder holder(so->path(), Holder::WriteLock);
+    ASSERT_TRUE(holder.ok());
+    LogCapture cap;
     {
+        LocalStore::Batch batch(*so);
+        EXPECT_TRUE(so->pending()) << "the batch met the lock";
+        EXPECT_FALSE(so->set("c", 3));
+        EXPECT_FALSE(so->clear());
+        EXPECT_FALSE(so->set("d", 4));
+    }
+    EXPECT_TRUE(holder.holds());
+    EXPECT_EQ(so->keys(), std::vector<std::string>{"d"});
+    EXPECT_FALSE(so->retryPending());
+    EXPECT_EQ(rawValue(so->path(), "a"), "1");
+    holder.release();
+    EXPECT_TRUE(so->retryPending());
+    EXPECT_EQ(cap.lines().size(), 2u);
+    EXPECT_EQ(cap.lines().back(), "LocalStore - " + so->path() + " is free again: 2 waiting changes written");
+    for (const char* gone : {"a", "b", "c"}) EXPECT_EQ(rawValue(so->path(), gone), "<none>") << gone;
+    EXPECT_EQ(rawValue(so->path(), "d"), "4");
+}
+
+// At the end of the run, a store still held makes one bounded last try, then
+// names in one line the changes that did not reach the disk; the file keeps
+// what it had.
+TEST_F(LocalStoreTest, TheEndOfARunWhileLockedNamesTheChangesThatDidNotReachTheDisk) {
+    struct Case {
+        const char* what;
+        bool byFinishAll;  // else by the store's destruction
+        std::function<void(LocalStore&)> changes;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"the run's end", true,
+         [](LocalStore& so) {
+             so.set("b", 1);
+             so.remove("a");
+             so.set("c", "two");
+         },
+         "a, b, c"},
+        {"the store's destruction", false,
+         [](LocalStore& so) {
+             so.set("z", 1);
+             so.clear();
+             so.set("y", 2);
+         },
+         "the clearing of every key, y"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        std::string path;
+        {
+            auto so = open();
+            path = so->path();
+            so->set("a", 7);
+        }
+        Holder holder(path, Holder::Exclusive);
+        ASSERT_TRUE(holder.ok());
         LogCapture cap;
         auto so = open();
-        ASSERT_EQ(cap.lines().size(), 1u);
-        EXPECT_EQ(cap.lines()[0], "LocalStore - " + path +
-                                      " is in use by another program (database is locked); values last for this run "
-                                      "only and the file is left as it is");
-        EXPECT_FALSE(so->set("loads", 8));
-        EXPECT_EQ(so->get("loads").asNumber(), 8);  // this run still reads what it set
+        c.changes(*so);
+        if (c.byFinishAll) {
+            LocalStore::finishAll();
+            EXPECT_FALSE(so->pending());
+        }
+        so.reset();
+        EXPECT_TRUE(holder.holds()) << "the last try gave up while the lock was held";
+        ASSERT_EQ(cap.lines().size(), 2u);
+        EXPECT_EQ(cap.lines()[1],
+                  "LocalStore - " + path +
+                      " is still in use by another program; these changes did not reach the disk: " + c.named);
+        holder.release();
+        auto again = open();
+        EXPECT_EQ(again->keys(), std::vector<std::string>{"a"});
+        EXPECT_EQ(again->get("a").asNumber(), 7);
     }
-    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+}
+
+// A store held at its open and never changed ends without a word about it.
+TEST_F(LocalStoreTest, ALockedStoreWithNothingWaitingEndsQuietly) {
+    std::string path = open()->path();
+    Holder holder(path, Holder::Exclusive);
+    ASSERT_TRUE(holder.ok());
     LogCapture cap;
     auto so = open();
-    EXPECT_TRUE(cap.lines().empty());
-    EXPECT_EQ(so->get("loads").asNumber(), 7);
-    for (auto& e : fs::directory_iterator(dir))
-        EXPECT_FALSE(e.path().filename().string().starts_with("trevalon_app.sqlite3.corrupt-")) << e.path();
+    EXPECT_TRUE(so->pending());
+    EXPECT_TRUE(so->keys().empty()) << "its values cannot be read yet";
+    LocalStore::finishAll();
+    so.reset();
+    EXPECT_EQ(cap.lines().size(), 1u);
 }
 
 // Makes `target` read-only for this process as the real system would: by its
@@ -352,10 +537,13 @@ TEST_F(LocalStoreTest, AReadOnlyStoreIsReadAndItsWritesFailWithALine) {
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         if (report == "skip") GTEST_SKIP() << "cannot make a read-only folder here";
-        EXPECT_EQ(report, "loads=7\nname=kept\nset=false\nafter=8\n"
-                          "log:LocalStore - " + path + " is read-only: its values are read, changes last for this "
-                          "run only\n"
-                          "log:LocalStore - write failed: attempt to write a readonly database\n");
+        EXPECT_EQ(report,
+                  "loads=7\nname=kept\nset=false\nafter=8\n"
+                  "log:LocalStore - " +
+                      path +
+                      " is read-only: its values are read, changes last for this "
+                      "run only\n"
+                      "log:LocalStore - write failed: attempt to write a readonly database\n");
         // Nothing was moved or changed.
         EXPECT_EQ(open()->get("loads").asNumber(), 7);
     }

@@ -1,0 +1,7 @@
+#include "ui/DialogButton.h"
+
+namespace ui {
+
+PLATFORM_DEFINE_CLASS(DialogButton, "com.trevalon.ui", )
+
+}  // namespace ui
