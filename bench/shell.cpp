@@ -4,6 +4,7 @@
 // shell on a 1080 x 1920 stage, stepped on the virtual clock: its start-up to
 // the first page shown, and the main thread's cost of a frame of a page
 // transition and of a dialog sliding in, each against an idle frame.
+#include "platform/runtime/Shell.h"
 #include "Ratio.h"
 #include "app/Packages.h"
 #include "application/Application.h"
@@ -19,7 +20,6 @@
 #include "platform/loop/FrameLoop.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/RuntimeOptions.h"
-#include "platform/runtime/Shell.h"
 #include "platform/tween/Tweener.h"
 #include "ui/Dialog.h"
 #include "ui/Page.h"
@@ -30,9 +30,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -206,16 +206,12 @@ class FirstPage : public ui::Page {
     PLATFORM_CLASS(FirstPage, ui::Page)
 protected:
     FirstPage() { page_name = "FIRST PAGE"; }
-    template <class T, class... A>
-    friend platform::Ref<T> platform::make(A&&... args);
 };
 
 class SecondPage : public ui::Page {
     PLATFORM_CLASS(SecondPage, ui::Page)
 protected:
     SecondPage() { page_name = "SECOND PAGE"; }
-    template <class T, class... A>
-    friend platform::Ref<T> platform::make(A&&... args);
 };
 
 class BenchApp : public application::Application {
@@ -404,10 +400,22 @@ void BM_ShellDialogSlideInFrame(benchmark::State& state) {
 
 // An iteration of the transition and the dialog is a whole one timed per
 // frame, so their counts are set: left to pick, the library would run minutes.
-BENCHMARK(BM_ShellStartUpToFirstPage)->Args({1080, 1920})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_ShellStartUpToFirstPage)
+    ->Args({1080, 1920})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 BENCHMARK(BM_ShellIdleFrame)->Args({1080, 1920})->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ShellPageTransitionFrame)->Args({1080, 1920})->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
-BENCHMARK(BM_ShellDialogSlideInFrame)->Args({1080, 1920})->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(100);
+BENCHMARK(BM_ShellPageTransitionFrame)
+    ->Args({1080, 1920})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(200);
+BENCHMARK(BM_ShellDialogSlideInFrame)
+    ->Args({1080, 1920})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(100);
 
 }  // namespace
 

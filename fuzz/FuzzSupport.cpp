@@ -1,11 +1,15 @@
 #include "fuzz/FuzzSupport.h"
 
+#include "application/Packages.h"
 #include "platform/core/Log.h"
+#include "platform/store/LocalStore.h"
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
-#include <unistd.h>
 
 // The parsers log a line for every bad input; millions of them would only slow the run.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -37,6 +41,44 @@ const std::string& scratchFile(const uint8_t* data, size_t size, const std::stri
     if (size && std::fwrite(data, 1, size, f) != size) std::abort();
     std::fclose(f);
     return path;
+}
+
+void startSystem() {
+    static const bool started = (application::registerAllClasses(), true);
+    (void)started;
+}
+
+namespace {
+std::string& scratchHome() {
+    static std::string home;
+    return home;
+}
+void removeScratchHome() {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratchHome(), ignored);
+}
+}  // namespace
+
+const std::string& dataFolder() {
+    static const std::string folder = [] {
+        const char* dir = std::getenv("TMPDIR");
+        scratchHome() =
+            std::string(dir && *dir ? dir : "/tmp") + "/halvorine-fuzz-" + std::to_string(getpid()) + "-home";
+        std::filesystem::create_directories(scratchHome());
+        std::atexit(removeScratchHome);
+        ::setenv("XDG_DATA_HOME", scratchHome().c_str(), 1);
+        const std::string data = platform::LocalStore::defaultDirectory();
+        std::filesystem::create_directories(data);
+        return data;
+    }();
+    return folder;
+}
+
+void writeFile(const std::string& path, const std::string& content) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+    if (!out) std::abort();
 }
 
 }  // namespace fuzz

@@ -58,8 +58,10 @@ Color::FromXmlResult Color::fromXML(const XmlAttributes* attributes) {
         {"brightness", [](Color& c, double v) { c.setBrightness(v); }},
         {"tintMultiplier", [](Color& c, double v) { c.setTintMultiplier(v); }},
     };
-    for (const auto& [name, text] : *attributes) {
-        double number = platform::textToNumber(text);
+    for (const auto& attribute : *attributes) {
+        // Named, not bound: the search lambda below captures the name.
+        const std::string& name = attribute.first;
+        double number = platform::textToNumber(attribute.second);
         if (name == "tintColor") {
             bool whole = number >= 0 && number <= 4294967295.0 && std::floor(number) == number;
             color->setTintColor(whole ? static_cast<uint32_t>(number) : 0);

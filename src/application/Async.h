@@ -39,8 +39,6 @@ public:
 
 protected:
     explicit Async(std::string name = "");
-    template <class T, class... A>
-    friend platform::Ref<T> platform::make(A&&... args);
 
     void afterBase() override;
     // Schedules the first check for the scheduler's next pass.

@@ -10,9 +10,9 @@
 
 #include "platform/core/Containers.h"
 #include "platform/display/Bitmap.h"
-#include "platform/display/DisplayObject.h"
 #include "platform/display/Clip.h"
 #include "platform/display/DisplayContainer.h"
+#include "platform/display/DisplayObject.h"
 #include "platform/display/TextField.h"
 
 #include <optional>
@@ -99,8 +99,6 @@ public:
 
 protected:
     Chrome(Application* app, platform::Ref<platform::Bag> bag);
-    template <class T, class... A>
-    friend platform::Ref<T> platform::make(A&&... args);
 
     void afterBase() override;
     virtual void init();

@@ -91,8 +91,6 @@ public:
 
 protected:
     DialogManager(Application* app, BagRef bag);
-    template <class T, class... A>
-    friend platform::Ref<T> platform::make(A&&... args);
 
     void afterBase() override;
     virtual void initQueue();

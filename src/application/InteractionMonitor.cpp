@@ -253,7 +253,7 @@ const InteractionMonitor::Ids& InteractionMonitor::update(double x, double y) {
         if (taken.touchBegin && !destroyed_) send(EVENT_TOUCH_DOWN);
         if (taken.touchMove && !destroyed_) send(EVENT_TOUCH_MOVE);
         if (taken.touchEnd && !destroyed_) send(EVENT_TOUCH_UP);
-        for (size_t e = 0; e < Count; ++e) dispatch(static_cast<Event>(e));
+        for (size_t e = 0; e < Count; ++e) callRegistered(static_cast<Event>(e));
     }
     return within_;
 }
@@ -264,7 +264,7 @@ void InteractionMonitor::clearRegister(Event event) {
     if (!registers_[event].empty()) registers_[event] = Ids();
 }
 
-void InteractionMonitor::dispatch(Event event) {
+void InteractionMonitor::callRegistered(Event event) {
     if (registers_[event].empty()) return;
     // Callbacks may register, remove, switch the monitor off or destroy it.
     const Ids ids = registers_[event];

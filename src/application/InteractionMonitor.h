@@ -133,8 +133,6 @@ public:
 
 protected:
     InteractionMonitor(platform::Stage* stage, Scene* scene);
-    template <class T, class... A>
-    friend platform::Ref<T> platform::make(A&&... args);
     void afterBase() override;
 
 private:
@@ -152,7 +150,8 @@ private:
     void forgetPress();
     void setRegister(Event event, const Ids& ids);
     void clearRegister(Event event);
-    void dispatch(Event event);
+    // The callbacks of the ids the event registered.
+    void callRegistered(Event event);
 
     platform::Weak<platform::Stage> stage_;
     Scene* scene_ = nullptr;

@@ -32,8 +32,6 @@ public:
 
 protected:
     PageContext() = default;
-    template <class T, class... A>
-    friend platform::Ref<T> platform::make(A&&... args);
 
     void setVariables() override;
     void init() override;

@@ -52,7 +52,9 @@ public:
     platform::Value getOld(const std::string& name) const { return get(name); }
     platform::Value getNewer(const std::string& name) const { return get(name); }
     template <class T>
-    platform::Ref<T> getAs(const std::string& name) const { return get(name).ref<T>(); }
+    platform::Ref<T> getAs(const std::string& name) const {
+        return get(name).ref<T>();
+    }
     std::string getName(int32_t position) const;
     NamedArrayItem* getAt(int32_t position) const;
     platform::Value getItemAt(int32_t position) const;
@@ -92,7 +94,6 @@ private:
     bool use_keys_ = default_use_keys;
     platform::Ref<platform::Bag> keys_;
     platform::Ref<platform::Array> names_array;
-    bool destroyed_ = false;
 };
 
 }  // namespace tool

@@ -195,8 +195,6 @@ public:
 
 protected:
     Dialog() = default;
-    template <class T, class... A>
-    friend platform::Ref<T> platform::make(A&&... args);
 
     virtual void buildClip();
     virtual platform::DisplayObject* buildOK();

@@ -89,8 +89,6 @@ public:
 
 protected:
     Page() = default;
-    template <class T, class... A>
-    friend platform::Ref<T> platform::make(A&&... args);
 
     void setVariables() override;
     void init() override;

@@ -89,8 +89,6 @@ public:
 
 protected:
     PageGPU() = default;
-    template <class T, class... A>
-    friend platform::Ref<T> platform::make(A&&... args);
 
     void setVariables() override;
     void init() override;
@@ -103,8 +101,6 @@ protected:
 
 private:
     platform::Ref<platform::Function> cycleFn_;
-    // The per-frame carrier made at transition-on when the page has no clip.
-    bool own_cycle_clip_ = false;
 };
 
 }  // namespace ui

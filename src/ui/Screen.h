@@ -55,8 +55,6 @@ public:
 
 protected:
     explicit Screen(Page* page, const platform::ClassInfo* clipClass = nullptr, std::string name = "BLANK SCREEN");
-    template <class T, class... A>
-    friend platform::Ref<T> platform::make(A&&... args);
 
     void init() override;
     virtual void initDisplay();

@@ -70,9 +70,8 @@ public:
     void destroy() override;
 
 protected:
-    ScreenGPU(Page* thisPage, const platform::ClassInfo* thisClipClass = nullptr, std::string thisName = "BLANK SCREEN");
-    template <class T, class... A>
-    friend platform::Ref<T> platform::make(A&&... args);
+    ScreenGPU(Page* thisPage, const platform::ClassInfo* thisClipClass = nullptr,
+              std::string thisName = "BLANK SCREEN");
 
     void beforeBase() override;
     void setVariables() override;

@@ -34,6 +34,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#if HALVORINE_MEMORY_IS_MEASURED
+// The limits, where the peaks are measured at all.
 constexpr long kMiB = 1024;  // KiB
 // Today's peaks at 540 by 960 are about 302 MiB idle on the home page and
 // 361 to 366 MiB for a take (reached on arriving at the record page).
@@ -44,6 +46,7 @@ constexpr long kTakeLimit = 400 * kMiB;
 // Two runs of the same session differ by up to 6 MiB on a loaded machine, as
 // start-up overlaps differently.
 constexpr long kIdleGrowthLimit = 10 * kMiB;
+#endif
 
 // Where the controls stand on a 540 by 960 stage: half their design place.
 constexpr const char* kHomeRecord = "tap 270 450\n";

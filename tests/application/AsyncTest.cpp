@@ -22,8 +22,6 @@ public:
 
 protected:
     using Async::Async;
-    template <class T, class... A>
-    friend Ref<T> platform::make(A&&... args);
     void init() override {
         if (waitForChildren) return;
         Async::init();

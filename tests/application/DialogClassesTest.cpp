@@ -141,8 +141,6 @@ public:
 
 protected:
     TaggedDialog() = default;
-    template <class T, class... A>
-    friend Ref<T> platform::make(A&&... args);
     void init() override {
         ++layouts;
         Dialog::init();

@@ -57,8 +57,6 @@ protected:
         ++made;
         Page::init();
     }
-    template <class T, class... A>
-    friend Ref<T> platform::make(A&&... args);
 };
 
 // A context page that asks for the context only `delay` frames after its
@@ -71,8 +69,6 @@ public:
 
 protected:
     LateContextPage() = default;
-    template <class T, class... A>
-    friend Ref<T> platform::make(A&&... args);
     void initGPU() override {
         if (left_-- > 0) {
             helpers::Cycle::next(platform::Function::bind(this, &LateContextPage::initGPU));
@@ -125,8 +121,6 @@ class GpuHomeStandIn : public view::templates::page::PageCustom {
     PLATFORM_CLASS(GpuHomeStandIn, view::templates::page::PageCustom)
 protected:
     GpuHomeStandIn() { clip_class_ = platform::ClassRegistry::instance().find("gpustart_home_clip"); }
-    template <class T, class... A>
-    friend Ref<T> platform::make(A&&... args);
 };
 
 // A GPU page of three classes that reports each capture to the application.
@@ -137,8 +131,6 @@ public:
 
 protected:
     ProgressStandIn() = default;
-    template <class T, class... A>
-    friend Ref<T> platform::make(A&&... args);
     Ref<platform::Array> capture_ids() const override {
         return platform::Array::of({"gpustart_part_a", "gpustart_part_b", "gpustart_part_c"});
     }
@@ -418,8 +410,8 @@ TEST_F(GPUStart, TheAppShowsTheRingUntilEachPageIsInAndEndsInTheAdjustedZoom) {
 }
 
 TEST_F(GPUStart, TheRingStaysWhileTheNextGpuPageCapturesAndGoesWhenItDraws) {
-    testsupport::registerClip("gpustart_home_clip",
-                              "<g id=\"mc_button\" transform=\"translate(500,900)\">" + testsupport::rect(80, 80) + "</g>");
+    testsupport::registerClip("gpustart_home_clip", "<g id=\"mc_button\" transform=\"translate(500,900)\">" +
+                                                        testsupport::rect(80, 80) + "</g>");
     startEntry<MainCustom>(ApplicationCustom::staticQualifiedName());
     auto* app = dynamic_cast<ApplicationCustom*>(this->app());
     ASSERT_TRUE(app);
@@ -461,7 +453,8 @@ TEST_F(GPUStart, TheAppsChromeCoversAt90PercentAndTintsHoveredButtonsWhite) {
     auto* chrome = dynamic_cast<view::chrome::ChromeCustom*>(app()->chrome());
     ASSERT_TRUE(chrome);
     EXPECT_EQ(chrome->cover_alpha, 0.9);
-    EXPECT_TRUE(dynamic_cast<view::dialogs::DialogManagerCustom*>(chrome->dialogs())) << "the app's dialogs have its look";
+    EXPECT_TRUE(dynamic_cast<view::dialogs::DialogManagerCustom*>(chrome->dialogs()))
+        << "the app's dialogs have its look";
     ASSERT_TRUE(helpers::Listen::default_button_over);
     auto button = make<platform::Shape>();
     helpers::Listen::addActions(button.get(), platform::Function::of([](platform::Notice*) {}));

@@ -55,16 +55,12 @@ public:
 
 protected:
     CountPage() { page_name = "COUNT PAGE"; }
-    template <class T, class... A>
-    friend Ref<T> platform::make(A&&... args);
 };
 
 class OtherPage : public ui::Page {
     PLATFORM_CLASS(OtherPage, ui::Page)
 protected:
     OtherPage() = default;
-    template <class T, class... A>
-    friend Ref<T> platform::make(A&&... args);
 };
 
 // A page drawn on a timeline clip, which a dialog may hide.
@@ -72,8 +68,6 @@ class TimelinePage : public ui::Page {
     PLATFORM_CLASS(TimelinePage, ui::Page)
 protected:
     TimelinePage() { clip_class_ = &platform::Clip::staticClass(); }
-    template <class T, class... A>
-    friend Ref<T> platform::make(A&&... args);
 };
 
 class PagesApp : public Application {
@@ -106,8 +100,6 @@ public:
 
 protected:
     TestScreen(ui::Page* page, bool late) : Screen(page), late_(late) {}
-    template <class T, class... A>
-    friend Ref<T> platform::make(A&&... args);
     void init() override {
         if (late_)
             initDisplay();

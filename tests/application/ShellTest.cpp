@@ -59,8 +59,6 @@ class DimChrome : public Chrome {
     PLATFORM_CLASS(DimChrome, Chrome)
 protected:
     using Chrome::Chrome;
-    template <class T, class... A>
-    friend Ref<T> platform::make(A&&... args);
     void setVariables() override { cover_alpha = 0.9; }
 };
 
@@ -75,8 +73,6 @@ public:
 
 protected:
     using Async::Async;
-    template <class T, class... A>
-    friend Ref<T> platform::make(A&&... args);
 };
 
 // An application that presets its chrome before the base reads it and

@@ -24,7 +24,6 @@ using platform::Value;
 
 namespace {
 
-constexpr double NaN = Create::NaN;
 // Lines of the default face are 37.25 / 32 of the size high.
 double lineHeight(double size) { return 37.25 * size / 32; }
 

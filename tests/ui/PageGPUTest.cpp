@@ -44,8 +44,6 @@ class TestScreen : public ScreenGPU {
     PLATFORM_CLASS(TestScreen, ScreenGPU)
 protected:
     explicit TestScreen(Page* p) : ScreenGPU(p, classNamed("screen_tst_clip"), "tst") {}
-    template <class T, class... A>
-    friend platform::Ref<T> platform::make(A&&... args);
 };
 
 class TestPage : public PageGPU {
@@ -56,8 +54,6 @@ public:
 
 protected:
     TestPage() = default;
-    template <class T, class... A>
-    friend platform::Ref<T> platform::make(A&&... args);
     void entitiesReady() override {
         Super::entitiesReady();
         screen_tst = addScreenClass<TestScreen>("tst");

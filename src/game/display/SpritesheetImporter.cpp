@@ -126,16 +126,17 @@ void SpritesheetImporter::loadAtlases() {
     const int count = integer(data_.get(), "texture_count");
     Ref<SpritesheetImporter> self(this);
     if (load_type == LOAD_TYPE_BINARY) {
-        binary_loader_ = tool::MultiLoader::create(sheetPaths(count), platform::Function::of([self] {
-            platform::trace("SPRITESHEET LOADER - load time=" + platform::numberToText(now() - self->load_start_));
-            self->send(EVENT_COMPLETE);
-        }),
-                                                   location_ ? location_->url() : "", loader_props, true);
+        binary_loader_ = tool::MultiLoader::create(
+            sheetPaths(count), platform::Function::of([self] {
+                platform::trace("SPRITESHEET LOADER - load time=" + platform::numberToText(now() - self->load_start_));
+                self->send(EVENT_COMPLETE);
+            }),
+            location_ ? location_->url() : "", loader_props, true);
     } else if (load_type == LOAD_TYPE_IMAGE) {
         const std::string prefix = location_ ? location_->resolvePath("texture_" + name_ + "_")->url() : "";
-        image_loader_ = tool::MultiImageLoader::create(
-            prefix, count, "png", platform::Function::of([self] { self->send(EVENT_COMPLETE); }), nullptr, true,
-            loader_props);
+        image_loader_ = tool::MultiImageLoader::create(prefix, count, "png",
+                                                       platform::Function::of([self] { self->send(EVENT_COMPLETE); }),
+                                                       nullptr, true, loader_props);
     } else {
         // Only a class the program registered can answer to the name.
         Ref<platform::Object> made = platform::ClassRegistry::instance().create(BYTE_LOADER_CLASS);
@@ -208,13 +209,19 @@ Value SpritesheetImporter::next_spritesheet() {
     }
     if (binary_loader_) {
         auto items = binary_loader_->items();
-        return items && items->length() > 0 ? items->removeAt(0) : Value();
+        if (!items || items->length() == 0) return Value();
+        const int32_t index = access_index_++;
+        return sized(items->removeAt(0), index, "texture_" + name_ + "_" + std::to_string(index + 1) + ".tex");
     }
     if (!byte_loader_ || !byte_loader_->items() || !byte_loader_->item_paths()) return Value();
     const int32_t index = access_index_;
     const std::string path = platform::toText(byte_loader_->item_paths()->at(static_cast<size_t>(index)));
     Value sheet = byte_loader_->items()->remove(byte_loader_->prefix_path + path);
     ++access_index_;
+    return sized(sheet, index, path);
+}
+
+Value SpritesheetImporter::sized(const Value& sheet, int32_t index, const std::string& path) const {
     // The bytes must be exactly the sheet the atlas file says, or the upload would read past them.
     auto bytes = sheet.ref<platform::ByteArray>();
     if (!bytes) return Value();

@@ -73,6 +73,8 @@ private:
     // Why the parsed file cannot be trusted, or "" when it can.
     std::string refusal(const platform::XML& root) const;
     platform::Ref<platform::Array> sheetPaths(int count) const;
+    // The raw sheet when it holds the bytes of the index-th size, else undefined.
+    platform::Value sized(const platform::Value& sheet, int32_t index, const std::string& path) const;
 
     FileRef location_;
     std::string name_;

@@ -74,7 +74,10 @@ void EntityRecord::init(const BagRef& thisProps, const entity::Entity* thisEntit
         rotation = thisEntity->rotation();
     }
     if (thisProps) {
-        for (const auto& [key, value] : thisProps->entries) {
+        for (const auto& entry : thisProps->entries) {
+            // Named, not bound: the member lambda below captures the value.
+            const std::string& key = entry.first;
+            const platform::Value& value = entry.second;
             if (value.isNullish()) continue;
             if (key == "id") {
                 if (value.isNumber()) id = platform::toInt32(value);

@@ -37,18 +37,15 @@ PLATFORM_DEFINE_CLASS(
     b.field<&GraphicsLayer::entity_props>("entity_props"); b.field<&GraphicsLayer::texture_props>("texture_props");
     b.field<&GraphicsLayer::items_to_capture>("items_to_capture");
     b.field<&GraphicsLayer::items_not_to_capture>("items_not_to_capture");
-    b.field<&GraphicsLayer::items_that_tile>("items_that_tile");
-    b.field<&GraphicsLayer::group_items>("group_items"); b.field<&GraphicsLayer::font_items>("font_items");
-    b.field<&GraphicsLayer::cache_exists>("cache_exists"); b.field<&GraphicsLayer::use_cached>("use_cached");
-    b.field<&GraphicsLayer::auto_upload>("auto_upload");
+    b.field<&GraphicsLayer::items_that_tile>("items_that_tile"); b.field<&GraphicsLayer::group_items>("group_items");
+    b.field<&GraphicsLayer::font_items>("font_items"); b.field<&GraphicsLayer::cache_exists>("cache_exists");
+    b.field<&GraphicsLayer::use_cached>("use_cached"); b.field<&GraphicsLayer::auto_upload>("auto_upload");
     b.field<&GraphicsLayer::export_textures>("export_textures");
     b.field<&GraphicsLayer::export_entities>("export_entities");
-    b.field<&GraphicsLayer::export_atlases>("export_atlases");
-    b.field<&GraphicsLayer::export_groups>("export_groups");
+    b.field<&GraphicsLayer::export_atlases>("export_atlases"); b.field<&GraphicsLayer::export_groups>("export_groups");
     b.field<&GraphicsLayer::groups_not_animating>("groups_not_animating");
     b.field<&GraphicsLayer::export_all>("export_all"); b.field<&GraphicsLayer::export_none>("export_none");
-    b.field<&GraphicsLayer::clear_capture_entities>("clear_capture_entities");
-    b.field<&GraphicsLayer::pool>("pool");
+    b.field<&GraphicsLayer::clear_capture_entities>("clear_capture_entities"); b.field<&GraphicsLayer::pool>("pool");
     b.field<&GraphicsLayer::texture_layout_orientation>("texture_layout_orientation");
     b.field<&GraphicsLayer::additional_element_scale>("additional_element_scale");
     b.field<&GraphicsLayer::group_bake_bg>("group_bake_bg");
@@ -110,8 +107,8 @@ void GraphicsLayer::init() {
     initElements();
     capture_functions_ = Array::of({Function::bind(this, &GraphicsLayer::captureAtlases),
                                     Function::bind(this, &GraphicsLayer::cacheCreationComplete)});
-    capture_queue_ = tool::CycleQueue::create(
-        Bag::of({{"auto_wait_between_functions", true}, {"auto_start", false}}), capture_functions_);
+    capture_queue_ = tool::CycleQueue::create(Bag::of({{"auto_wait_between_functions", true}, {"auto_start", false}}),
+                                              capture_functions_);
     // Readiness comes from the end of the capture or of the cached path,
     // never from the base's one-frame check.
     if (!tryCached()) helpers::Cycle::next(createCacheFn_);
@@ -314,8 +311,7 @@ void GraphicsLayer::doManagerEvent(platform::Notice* thisEvent) {
     if (export_textures && manager->export_source_bytes) {
         // The name is the layer's own, not outside input; the saver keeps it
         // inside the data folder.
-        const std::string file =
-            "texture_" + manager->name + "_" + std::to_string(manager->packers.size()) + ".tex";
+        const std::string file = "texture_" + manager->name + "_" + std::to_string(manager->packers.size()) + ".tex";
         FilesAirWrapper::save(manager->export_source_bytes, file, "atlases");
     }
     helpers::Misc::GC();
@@ -394,13 +390,13 @@ void GraphicsLayer::registerGroups() {
         if (!root) {
             platform::logLine("ERROR - no group structures to register");
         } else {
-            for (const Ref<platform::XML>& child : root->children())
-                if (child && child->localName() == "EntityGroup")
-                    group_builder_->addGroupStructure(child->attribute("name"), child);
+            group_builder_->addGroupStructures(*root);
         }
     }
-    if (export_entities) entityStep();
-    else helpers::Cycle::next(cachedReadyFn_);
+    if (export_entities)
+        entityStep();
+    else
+        helpers::Cycle::next(cachedReadyFn_);
 }
 
 void GraphicsLayer::entityStep() { loadSavedEntities(); }
@@ -438,8 +434,8 @@ void GraphicsLayer::destroy() {
     destroyed_ = true;
     Ref<GraphicsLayer> keep(this);
     // Whatever falls due later finds nothing to do.
-    for (const Ref<Function>* fn : {&createCacheFn_, &captureNextFn_, &uploadNextFn_, &registerGroupsFn_,
-                                    &cachedReadyFn_})
+    for (const Ref<Function>* fn :
+         {&createCacheFn_, &captureNextFn_, &uploadNextFn_, &registerGroupsFn_, &cachedReadyFn_})
         helpers::Cycle::onceRemove(*fn);
     if (wait_handle_) helpers::Animate::killWait(wait_handle_.get());
     wait_handle_ = nullptr;

@@ -103,8 +103,6 @@ public:
 protected:
     GraphicsLayer(std::string thisName = "", platform::Ref<platform::Bag> thisEntitiesProps = nullptr,
                   platform::Ref<platform::Bag> thisTextureProps = nullptr);
-    template <class T, class... A>
-    friend platform::Ref<T> platform::make(A&&... args);
 
     void setVariables() override;
     void init() override;

@@ -38,8 +38,6 @@ public:
 
 protected:
     explicit GraphicsLayerMediator(std::string thisName = "");
-    template <class T, class... A>
-    friend platform::Ref<T> platform::make(A&&... args);
 
     void init() override;
     virtual void atlasesReady() {}

@@ -57,6 +57,11 @@ void GroupBuilder::addGroupStructure(const std::string& thisName, const Ref<XML>
     structures_->add(thisName, Value(thisStructure));
 }
 
+void GroupBuilder::addGroupStructures(const XML& thisGroupFile) {
+    for (const Ref<XML>& child : thisGroupFile.children())
+        if (child && child->localName() == "EntityGroup") addGroupStructure(child->attribute("name"), child);
+}
+
 void GroupBuilder::addGroupStructureAsObject(const std::string& thisName, const Ref<XML>& thisStructure) {
     if (!thisStructure) return;
     structure_objects_->add(thisName, Value(helpers::X::xmlToObject(thisStructure.get())));
@@ -332,8 +337,7 @@ GroupBuilder::EntityRef GroupBuilder::initAnimatedGroupFromInstance(
         BagRef childBag = Bag::of({{"pre_scale", preScale}});
         copyGiven(*childBag, thisChildProps.get());
         // A library symbol with frames is captured from a fresh copy of its class.
-        if (!isBack && asClip && asClip->totalFrames() > 1 &&
-            &child->classInfo() != &platform::Clip::staticClass()) {
+        if (!isBack && asClip && asClip->totalFrames() > 1 && &child->classInfo() != &platform::Clip::staticClass()) {
             std::vector<Ref<platform::BitmapFilter>> filters = child->filterList();
             Ref<platform::DisplayObject> copy = helpers::Misc::duplicateClip(child.get());
             if (copy) {
@@ -342,8 +346,8 @@ GroupBuilder::EntityRef GroupBuilder::initAnimatedGroupFromInstance(
                 child = copy;
             }
         }
-        EntityRef e = scene.initEntityFromInstance(child.get(), false, -1, false, false, childBag, atlasOverride,
-                                                   entityName);
+        EntityRef e =
+            scene.initEntityFromInstance(child.get(), false, -1, false, false, childBag, atlasOverride, entityName);
         if (!e) continue;
         e->alpha = alpha;
         group->addEntity(e, nullptr, false, !thisAnimated);
@@ -359,13 +363,10 @@ GroupBuilder::EntityRef GroupBuilder::initAnimatedGroupFromInstance(
     return group;
 }
 
-GroupBuilder::EntityRef GroupBuilder::initGroupFromInstance(platform::Clip* thisClip, const std::string& thisName,
-                                                            const BagRef& thisProps,
-                                                            const std::string& thisInstanceName,
-                                                            const BagRef& thisChildProps, bool thisAnimated,
-                                                            const std::vector<std::string>& thisExclusions,
-                                                            const std::vector<std::string>& thisInclusions,
-                                                            bool thisBakeBackground) {
+GroupBuilder::EntityRef GroupBuilder::initGroupFromInstance(
+    platform::Clip* thisClip, const std::string& thisName, const BagRef& thisProps, const std::string& thisInstanceName,
+    const BagRef& thisChildProps, bool thisAnimated, const std::vector<std::string>& thisExclusions,
+    const std::vector<std::string>& thisInclusions, bool thisBakeBackground) {
     return initAnimatedGroupFromInstance(thisClip, thisName, thisProps, thisInstanceName, thisChildProps, thisAnimated,
                                          thisExclusions, thisInclusions, thisBakeBackground);
 }
@@ -379,9 +380,9 @@ GroupBuilder::EntityRef GroupBuilder::initAnimatedGroupFromClass(const std::stri
                                                                  bool thisBakeBackground) {
     Ref<platform::Clip> instance = platform::cast<platform::Clip>(helpers::Misc::instanceFromName(thisClassName));
     if (!instance) return nullptr;
-    EntityRef group = initAnimatedGroupFromInstance(instance.get(), thisName, thisProps, thisInstanceName,
-                                                    thisChildProps, thisAnimated, thisExclusions, thisInclusions,
-                                                    thisBakeBackground);
+    EntityRef group =
+        initAnimatedGroupFromInstance(instance.get(), thisName, thisProps, thisInstanceName, thisChildProps,
+                                      thisAnimated, thisExclusions, thisInclusions, thisBakeBackground);
     instance->stop();
     helpers::Listen::callDestroy(Value(instance));
     return group;

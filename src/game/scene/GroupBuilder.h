@@ -65,7 +65,7 @@ public:
                                          const BagRef& thisChildProps = nullptr, bool thisAnimated = true,
                                          const std::vector<std::string>& thisExclusions = {},
                                          const std::vector<std::string>& thisInclusions = {},
-                                    bool thisBakeBackground = false);
+                                         bool thisBakeBackground = false);
 
     // --- Building groups from structures ---
     // The XML form always gives an AnimatedGroup; the object form gives one
@@ -87,6 +87,8 @@ public:
 
     // --- The structure store (adding under a name replaces) ---
     void addGroupStructure(const std::string& thisName, const platform::Ref<platform::XML>& thisStructure);
+    // A group file read back: each "EntityGroup" element under its name.
+    void addGroupStructures(const platform::XML& thisGroupFile);
     void addGroupStructureAsObject(const std::string& thisName, const platform::Ref<platform::XML>& thisStructure);
     platform::Ref<platform::XML> getGroupStructureFromAtlas(const std::string& thisName) const;
     platform::Ref<platform::Bag> getGroupStructureObjectFromAtlas(const std::string& thisName) const;

@@ -228,8 +228,6 @@ protected:
     void beforeBase() override;
     void afterBase() override;
     virtual void init();
-    template <class T, class... A>
-    friend platform::Ref<T> platform::make(A&&... args);
 
 private:
     // An entry with a confirmation field: the type, the link keys of the

@@ -94,8 +94,6 @@ public:
 protected:
     InputItem(Form* form, platform::DisplayObject* item, Fn validation, Fn error, platform::Ref<platform::Bag> bag);
     void afterBase() override;
-    template <class T, class... A>
-    friend platform::Ref<T> platform::make(A&&... args);
 
 private:
     void onTextInput(platform::Notice* notice);

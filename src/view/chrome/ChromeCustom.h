@@ -18,8 +18,6 @@ public:
 
 protected:
     ChromeCustom(application::Application* app, platform::Ref<platform::Bag> bag);
-    template <class T, class... A>
-    friend platform::Ref<T> platform::make(A&&... args);
 
     void setVariables() override;
     void afterBase() override;

@@ -32,8 +32,6 @@ public:
 
 protected:
     DialogManagerCustom(application::Application* app, BagRef bag);
-    template <class T, class... A>
-    friend platform::Ref<T> platform::make(A&&... args);
 
 private:
     void playClick();

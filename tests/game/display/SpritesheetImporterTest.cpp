@@ -8,8 +8,8 @@
 #include "helpers/air/FilesAirWrapper.h"
 #include "platform/core/Log.h"
 #include "platform/display/Bitmap.h"
-#include "platform/display/PixelBuffer.h"
 #include "platform/display/Clip.h"
+#include "platform/display/PixelBuffer.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/gpu/Gpu.h"
@@ -90,9 +90,9 @@ Ref<TextureManager> exportMenu(bool pictures = false) {
     m->id = 3;
     m->export_own_spritesheets = pictures;
     m->listenFor(TextureManager::EVENT_EXPORT_READY_BYTES, platform::Function::of([m = m.get()] {
-        FilesAirWrapper::save(m->export_source_bytes, "texture_menu_" + std::to_string(m->packers.size()) + ".tex",
-                              "atlases");
-    }));
+                     FilesAirWrapper::save(m->export_source_bytes,
+                                           "texture_menu_" + std::to_string(m->packers.size()) + ".tex", "atlases");
+                 }));
     m->buildAtlas(boxClip(996, 696).get(), "big");
     m->uploadCurrentBufferToTexture();
     m->buildAtlas(boxClip(20, 10, 2).get(), "small");
@@ -109,10 +109,11 @@ TEST_F(AtlasFiles, AManagersSheetsAndAtlasesComeBackThroughTheByteLoader) {
     ASSERT_EQ(m->textureSizes()[0]->height, 700);
     EXPECT_EQ(fs::file_size(atlases / "texture_menu_1.tex"), 2'800'000u);
     const auto second = m->textureSizes()[1];
-    EXPECT_EQ(fs::file_size(atlases / "texture_menu_2.tex"), static_cast<uintmax_t>(second->width * second->height * 4));
+    EXPECT_EQ(fs::file_size(atlases / "texture_menu_2.tex"),
+              static_cast<uintmax_t>(second->width * second->height * 4));
 
-    auto root = platform::XML::parse(FilesAirWrapper::openString(FilesAirWrapper::getFile("atlas_menu.xml",
-                                                                 FilesAirWrapper::getFolder("atlases"))));
+    auto root = platform::XML::parse(
+        FilesAirWrapper::openString(FilesAirWrapper::getFile("atlas_menu.xml", FilesAirWrapper::getFolder("atlases"))));
     ASSERT_TRUE(root);
     EXPECT_EQ(root->name(), "_atlases");
     EXPECT_EQ(root->attribute("texture_count"), "2");
@@ -130,8 +131,8 @@ TEST_F(AtlasFiles, AManagersSheetsAndAtlasesComeBackThroughTheByteLoader) {
     in->loadAtlases();
     EXPECT_TRUE(log.contains("SPRITESHEER IMPOTER - INIT"));
     platform::FrameLoop::instance().runFrames(30);
-    EXPECT_EQ(heard, (std::vector<std::string>{"event_spritesheet_loaded", "event_spritesheet_loaded",
-                                               "event_complete"}));
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"event_spritesheet_loaded", "event_spritesheet_loaded", "event_complete"}));
     EXPECT_EQ(in->percent_loaded(), 1);
     EXPECT_EQ(in->spritesheets()->length(), 2);
 
@@ -234,8 +235,9 @@ TEST_F(AtlasFiles, TheImageKindLoadsTheExportedPictures) {
         for (int i = 0; i < 2; ++i) {
             Value sheet = in->next_spritesheet();
             auto* bitmap = dynamic_cast<platform::Bitmap*>(sheet.asObject());
-            Ref<platform::PixelBuffer> pixels = c.pixels ? sheet.ref<platform::PixelBuffer>()
-                                                         : Ref<platform::PixelBuffer>(bitmap ? bitmap->bitmapData() : nullptr);
+            Ref<platform::PixelBuffer> pixels =
+                c.pixels ? sheet.ref<platform::PixelBuffer>()
+                         : Ref<platform::PixelBuffer>(bitmap ? bitmap->bitmapData() : nullptr);
             ASSERT_TRUE(pixels) << c.what << " " << i;
             EXPECT_EQ(pixels->width(), in->texture_sizes[i]->width) << c.what << " " << i;
             EXPECT_EQ(pixels->height(), in->texture_sizes[i]->height) << c.what << " " << i;
@@ -302,8 +304,7 @@ TEST_F(AtlasFiles, WithoutANameTheIdNamesTheFileAndAMissingFileIsNotFound) {
 }
 
 TEST_F(AtlasFiles, TruncatedOrLyingFilesAreRefused) {
-    const std::string twoByTwo =
-        R"(<textures><texture x="0" y="0" width="2" height="2"/></textures>)";
+    const std::string twoByTwo = R"(<textures><texture x="0" y="0" width="2" height="2"/></textures>)";
     struct Case {
         const char* what;
         std::string atlas;
@@ -325,17 +326,23 @@ TEST_F(AtlasFiles, TruncatedOrLyingFilesAreRefused) {
         {"malformed XML", "<_atlases texture_count=\"1\">" + twoByTwo, 16, false, false},
         {"another root", "<other texture_count=\"1\">" + twoByTwo + "</other>", 16, false, false},
     };
-    for (const auto& c : cases) {
-        fs::remove_all(atlases);
-        write("atlas_x.xml", c.atlas);
-        write("texture_x_1.tex", std::string(c.sheetBytes, '\x7f'));
-        platform::LogCapture log;
-        auto in = importer("x");
-        EXPECT_EQ(in->atlases_found(), c.found) << c.what;
-        in->loadAtlases();
-        platform::FrameLoop::instance().runFrames(30);
-        EXPECT_EQ(in->next_spritesheet().ref<platform::ByteArray>() != nullptr, c.sheetTaken) << c.what;
-        in->destroy();
+    // Both raw kinds hand out the same sheets: the bytes and the binary loader.
+    for (const char* kind : {SpritesheetImporter::LOAD_TYPE_BYTES, SpritesheetImporter::LOAD_TYPE_BINARY}) {
+        for (const auto& c : cases) {
+            fs::remove_all(atlases);
+            write("atlas_x.xml", c.atlas);
+            write("texture_x_1.tex", std::string(c.sheetBytes, '\x7f'));
+            platform::LogCapture log;
+            auto bag = make<platform::Bag>();
+            bag->set("load_type", Value(kind));
+            auto in = importer("x", bag);
+            EXPECT_EQ(in->atlases_found(), c.found) << c.what << " " << kind;
+            in->loadAtlases();
+            platform::FrameLoop::instance().runFrames(30);
+            EXPECT_EQ(in->next_spritesheet().ref<platform::ByteArray>() != nullptr, c.sheetTaken)
+                << c.what << " " << kind;
+            in->destroy();
+        }
     }
 }
 

@@ -11,8 +11,6 @@ class PageContextCustom : public application::PageContext {
     PLATFORM_CLASS(PageContextCustom, application::PageContext)
 protected:
     PageContextCustom() = default;
-    template <class T, class... A>
-    friend platform::Ref<T> platform::make(A&&... args);
 
     void contextRecieved(platform::Notice* event = nullptr) override;
 };

@@ -48,8 +48,6 @@ public:
 
 protected:
     PageHome() = default;
-    template <class T, class... A>
-    friend platform::Ref<T> platform::make(A&&... args);
 
     void beforeBase() override;
     void initScreens() override;

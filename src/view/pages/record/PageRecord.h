@@ -90,8 +90,6 @@ public:
 
 protected:
     PageRecord();
-    template <class T, class... A>
-    friend platform::Ref<T> platform::make(A&&... args);
 
     void setVariables() override;
     void entitiesReady() override;

@@ -27,8 +27,6 @@ public:
 
 protected:
     PageCustom() = default;
-    template <class T, class... A>
-    friend platform::Ref<T> platform::make(A&&... args);
 
     void setVariables() override;
     void entitiesReady() override;

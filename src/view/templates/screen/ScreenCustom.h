@@ -12,8 +12,6 @@ protected:
     ScreenCustom(ui::Page* thisPage, const platform::ClassInfo* thisClipClass = nullptr,
                  std::string thisName = "BLANK SCREEN")
         : ScreenGPU(thisPage, thisClipClass, std::move(thisName)) {}
-    template <class T, class... A>
-    friend platform::Ref<T> platform::make(A&&... args);
 };
 
 }  // namespace view::templates::screen

@@ -41,8 +41,6 @@ public:
 
 protected:
     explicit ScreenInfo(ui::Page* thisPage);
-    template <class T, class... A>
-    friend platform::Ref<T> platform::make(A&&... args);
 
     void setVariables() override;
     void doGraphicsEvent(platform::Notice* thisEvent) override;

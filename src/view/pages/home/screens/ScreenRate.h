@@ -25,8 +25,6 @@ public:
 
 protected:
     explicit ScreenRate(ui::Page* thisPage);
-    template <class T, class... A>
-    friend platform::Ref<T> platform::make(A&&... args);
 
     void doGraphicsEvent(platform::Notice* thisEvent) override;
     void entitiesReady() override;

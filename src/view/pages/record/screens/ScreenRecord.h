@@ -55,8 +55,6 @@ public:
 
 protected:
     using ScreenCustom::ScreenCustom;
-    template <class T, class... A>
-    friend platform::Ref<T> platform::make(A&&... args);
 
     void entitiesReady() override;
 
