@@ -79,7 +79,6 @@ void CycleQueue::waitHere() {
 }
 
 void CycleQueue::step() {
-    Ref<CycleQueue> keep(this);
     if (state_ == STATE_MAIN) {
         if (waiting_) return;
         if (index_ >= static_cast<int32_t>(queue_->size()) - 1) {

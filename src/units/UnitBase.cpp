@@ -287,14 +287,12 @@ void UnitBase::callWith(const Fn& fn, UnitBase* unit) {
 }
 
 void UnitBase::doLoaded() {
-    Ref<UnitBase> keep(this);
     pLoaded = true;
     callWith(pLoadedFunc, this);
     dispatch(LOADED);
 }
 
 void UnitBase::doDisplayed() {
-    Ref<UnitBase> keep(this);
     displayed_ = true;
     dispatch(DISPLAYED);
     if (has_duration_) return;
@@ -494,7 +492,6 @@ void UnitBase::addInteraction() {
 }
 
 void UnitBase::doClick(platform::Notice* notice) {
-    Ref<UnitBase> keep(this);
     dispatch(CLICK);
     callWith(pClickFunc, this);
     if (prevent_propagation_click && notice) notice->stopImmediatePropagation();
@@ -513,7 +510,6 @@ bool UnitBase::linkAllowed(const std::string& address) {
 }
 
 void UnitBase::doLink(platform::Notice*) {
-    Ref<UnitBase> keep(this);
     dispatch(CLICK);
     if (link_ == "send_event") return;
     // The link comes from data: only web addresses leave the app.

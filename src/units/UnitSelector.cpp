@@ -225,7 +225,6 @@ void UnitSelector::itemClick(UnitBase* item) {
 }
 
 void UnitSelector::doItemClick(UnitBase* item) {
-    Ref<UnitSelector> keep(this);
     click_ = platform::toInt32(item->pId);
     if (select_style == SELECT_DELETE) {
         // Deletion goes through the crosses.
