@@ -287,6 +287,7 @@ void UnitBase::callWith(const Fn& fn, UnitBase* unit) {
 }
 
 void UnitBase::doLoaded() {
+    Ref<UnitBase> keep(this);
     pLoaded = true;
     callWith(pLoadedFunc, this);
     dispatch(LOADED);

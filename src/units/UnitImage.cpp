@@ -78,7 +78,6 @@ bool UnitImage::hasScheme(const std::string& path) {
 }
 
 void UnitImage::initUnit() {
-    Ref<UnitImage> keep(this);
     const Value given = getData(pThumbMode ? "image_thumb" : item_prop_name);
     const std::string named = given.isNull() || given.isUndefined() ? std::string() : platform::toText(given);
     path_ = hasScheme(named) && !prefix_override ? named : pURLPrefix + named;
