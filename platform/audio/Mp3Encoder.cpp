@@ -119,7 +119,6 @@ bool Mp3Encoder::running() const { return job_ && handler_ != 0; }
 
 void Mp3Encoder::poll() {
     if (!job_ || handler_ == 0) return;
-    Ref<Mp3Encoder> keep(this);
     auto job = job_;
     size_t all = job->samples.size() / size_t(job->channels);
     if (!job->done) {

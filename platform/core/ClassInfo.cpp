@@ -94,6 +94,9 @@ SetResult setMember(Object& o, std::string_view name, const Value& v) {
 }
 
 Value callMember(Object& o, std::string_view name, Args args) {
+    // A method called by name (a teardown, a pool step) may drop the object's
+    // last reference: held for the call, as a bound Function holds its object.
+    Ref<Object> keep(&o);
     if (const Member* m = o.classInfo().find(name)) {
         if (m->call) return m->call(o, args);
         if (m->get) {

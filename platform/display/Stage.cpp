@@ -384,7 +384,6 @@ Ref<KeyNotice> Stage::sendKey(const char* type, uint32_t keyCode, uint32_t charC
 }
 
 void Stage::keyDown(uint32_t keyCode, uint32_t charCode, bool shift) {
-    Ref<Stage> keep(this);
     Ref<KeyNotice> n = sendKey("keyDown", keyCode, charCode, shift);
     if (n->defaultPrevented()) return;
     if (keyCode == 9) {

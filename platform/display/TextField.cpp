@@ -429,7 +429,6 @@ void TextField::typeText(const std::string& utf8) {
         if (static_cast<int>(typed.size()) > room) typed.resize(static_cast<size_t>(room));
     }
     if (typed.empty()) return;
-    Ref<TextField> keep(this);
     auto n = make<TextNotice>("textInput");
     n->text = text::toUtf8(typed);
     dispatchEvent(n);
@@ -447,7 +446,6 @@ void TextField::replaceTyped(int begin, int end, const std::u32string& s) {
     selBegin_ = selEnd_ = caret_ = caret;
     changed();
     restartBlink();
-    Ref<TextField> keep(this);
     dispatchEvent(make<Notice>("change", true));
 }
 

@@ -39,7 +39,6 @@ int32_t Assets::loadBatch(const Ref<platform::Array>& entries, const Fn& end, co
 }
 
 void Assets::batchComplete(platform::Notice* notice) {
-    Ref<Assets> keep(this);
     batches::Finished f = batches::finish(notice, *pLoaders, listenersOf(this));
     if (!f.contents) return;
     for (auto& [path, asset] : f.contents->entries) storeAsset(path, asset);

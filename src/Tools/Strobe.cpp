@@ -56,7 +56,6 @@ void Strobe::step() {
 void Strobe::fadeDone() {
     if (!wait) return;
     if (state == "off" && strobe_quota > 0 && strobe_count_ >= strobe_quota) {
-        platform::Ref<Strobe> keep(this);
         dispatch(COMPLETE);
         if (auto_destroy) destroy();
         return;

@@ -446,7 +446,6 @@ void Tweens::finishStarted() {
 }
 
 void Tweens::onTick() {
-    Ref<Tweens> keep(this);
     if (!paused() && !destroyed) {
         if (!indexes_complete() && next_passed()) {
             const Array* list = cueAt(next_time());

@@ -184,7 +184,6 @@ void InteractionMonitor::removeAll(game::entity::Entity* entity) {
 // ---- the frame ----
 
 const InteractionMonitor::Ids& InteractionMonitor::update(double x, double y) {
-    Ref<InteractionMonitor> keep(this);
     double px = std::isnan(x) ? default_interaction_x() : x;
     double py = std::isnan(y) ? default_interaction_y() : y;
     bool moved = false;

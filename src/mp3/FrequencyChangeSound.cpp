@@ -130,7 +130,6 @@ void FrequencyChangeSound::decode() {
 void FrequencyChangeSound::requestStep(platform::Notice* notice) {
     auto* request = dynamic_cast<SampleDataNotice*>(notice);
     if (!request || !request->data || !attached_) return;
-    Ref<FrequencyChangeSound> keep(this);
     if (input_->length() != decodedBytes_) decode();
     const int64_t n = wholeFrames();
     const float* frames = samples_.data();

@@ -126,7 +126,6 @@ std::string Countdown::showTime(double seconds) {
 
 void Countdown::cycle(platform::Notice*) {
     if (!started_ || paused()) return;
-    Ref<Countdown> keep(this);
     const double fraction = time_passed() / length_;
     const int32_t n = target != 0 ? platform::toInt32(seconds_left_range()) : seconds_left_whole();
     if (field_) {

@@ -79,7 +79,6 @@ void CycleQueue::waitHere() {
 }
 
 void CycleQueue::step() {
-    Ref<CycleQueue> keep(this);
     if (state_ == STATE_MAIN) {
         if (waiting_) return;
         if (index_ >= static_cast<int32_t>(queue_->size()) - 1) {
@@ -117,7 +116,6 @@ void CycleQueue::add(const Ref<Function>& fn) { queue_->push(Value(fn)); }
 void CycleQueue::addEnd(const Ref<Function>& fn) { end_queue_->push(Value(fn)); }
 
 void CycleQueue::doComplete() {
-    Ref<CycleQueue> keep(this);
     platform::logLine("CycleQueue - " + name() + " COMPLETE");
     state_ = STATE_COMPLETE;
     if (clip_) Listen::killCycle(clip_.get(), step_);

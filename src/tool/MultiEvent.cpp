@@ -25,7 +25,6 @@ PLATFORM_DEFINE_CLASS(MultiEvent, "com.trevalon.tool",
 )
 
 void MultiEvent::construct(const Ref<Function>& handler, const Ref<platform::Bag>& bag) {
-    Ref<MultiEvent> keep(this);
     beforeBase();
     if (handler) listen(handler);
     setVariables();

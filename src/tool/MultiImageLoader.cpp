@@ -91,7 +91,6 @@ void MultiImageLoader::closeLoader() {
 }
 
 void MultiImageLoader::loaded(platform::Notice*) {
-    Ref<MultiImageLoader> keep(this);
     Ref<platform::Loader> loader = loader_;
     closeLoader();
     auto* bitmap = loader ? dynamic_cast<platform::Bitmap*>(loader->content()) : nullptr;
@@ -99,7 +98,6 @@ void MultiImageLoader::loaded(platform::Notice*) {
 }
 
 void MultiImageLoader::failed(platform::Notice*) {
-    Ref<MultiImageLoader> keep(this);
     closeLoader();
     if (!continue_on_error) {
         sendEvent(FAIL);

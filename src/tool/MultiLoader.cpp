@@ -132,7 +132,6 @@ void MultiLoader::loadError(platform::Notice* notice) {
 }
 
 void MultiLoader::itemLoaded(platform::Notice* notice) {
-    Ref<MultiLoader> keep(this);
     platform::trace("MULTILOADER - item loaded: " + load_item_path());
     platform::Notifier* from = notice ? notice->target() : nullptr;
     if (from) Listen::removeAll(from);

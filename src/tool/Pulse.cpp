@@ -96,7 +96,6 @@ void Pulse::buildPass() {
 void Pulse::sendUpdate() { sendEvent(EVENT_UPDATE); }
 
 void Pulse::passComplete() {
-    Ref<Pulse> keep(this);
     ++_current_count;
     if (repititions > 0 && _current_count >= repititions) {
         dispatch(EVENT_COMPLETE);

@@ -395,7 +395,6 @@ void Dialog::afterPress() {
 }
 
 void Dialog::doOK() {
-    Ref<Dialog> keep(this);
     dispatchEvent(platform::make<platform::Notice>(EVENT_OK));
     selection_ = "ok";
     dispatchEvent(platform::make<platform::Notice>(EVENT_SELECTION));
@@ -407,7 +406,6 @@ void Dialog::doOK() {
 }
 
 void Dialog::doCancel() {
-    Ref<Dialog> keep(this);
     dispatchEvent(platform::make<platform::Notice>(EVENT_CANCEL));
     selection_ = "cancel";
     dispatchEvent(platform::make<platform::Notice>(EVENT_SELECTION));
@@ -419,7 +417,6 @@ void Dialog::doCancel() {
 }
 
 void Dialog::doClose() {
-    Ref<Dialog> keep(this);
     dispatchEvent(platform::make<platform::Notice>(EVENT_CLOSE_BUTTON));
     doCancel();
 }

@@ -178,7 +178,6 @@ void Dialog::doDropDownToggle() {
 
 void Dialog::doChoice() {
     if (editing()) return;
-    Ref<Dialog> keep(this);
     if (list_as_dropdown && dropdown_) {
         if (auto* chosen = dynamic_cast<units::UnitText*>(list_->current().get())) dropdown_->updateText(chosen->text());
         doDropDownToggle();

@@ -433,7 +433,6 @@ void Scroll::endDrag() {
 }
 
 void Scroll::doDragComplete(Notice* notice) {
-    Ref<Scroll> keep(this);
     endDrag();
     if (no_threshold_passed()) {
         sendEvent(EVENT_NO_SCROLL);

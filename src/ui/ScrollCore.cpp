@@ -134,8 +134,6 @@ void ScrollCore::startEase() {
 }
 
 void ScrollCore::doScrollEase() {
-    // Held for the frame: a listener of the notices below may drop the model.
-    Ref<ScrollCore> keep(this);
     axis_x_->updateEase();
     axis_y_->updateEase();
     setScroll(axis_x_->requested_scroll(), axis_y_->requested_scroll());

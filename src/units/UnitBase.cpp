@@ -294,7 +294,6 @@ void UnitBase::doLoaded() {
 }
 
 void UnitBase::doDisplayed() {
-    Ref<UnitBase> keep(this);
     displayed_ = true;
     dispatch(DISPLAYED);
     if (has_duration_) return;
@@ -494,7 +493,6 @@ void UnitBase::addInteraction() {
 }
 
 void UnitBase::doClick(platform::Notice* notice) {
-    Ref<UnitBase> keep(this);
     dispatch(CLICK);
     callWith(pClickFunc, this);
     if (prevent_propagation_click && notice) notice->stopImmediatePropagation();
@@ -513,7 +511,6 @@ bool UnitBase::linkAllowed(const std::string& address) {
 }
 
 void UnitBase::doLink(platform::Notice*) {
-    Ref<UnitBase> keep(this);
     dispatch(CLICK);
     if (link_ == "send_event") return;
     // The link comes from data: only web addresses leave the app.

@@ -146,7 +146,6 @@ void UnitGrid::proceed(Step step) {
     pending_ = step;
     if (chaining_) return;
     chaining_ = true;
-    Ref<UnitGrid> keep(this);
     while (pending_ != Step::None && !isDestroyed()) {
         const Step now = pending_;
         pending_ = Step::None;
@@ -377,7 +376,6 @@ UnitGrid::PixelPos UnitGrid::load_pixelpos(GridPos pos, std::optional<PixelPos> 
 // --- Completion, rebuild and changes ---
 
 void UnitGrid::doLoaded() {
-    Ref<UnitGrid> keep(this);
     const double contentWidth = laidOutWidth();
     double visible = laidOutHeight();
     if (content_)

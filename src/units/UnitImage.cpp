@@ -78,7 +78,6 @@ bool UnitImage::hasScheme(const std::string& path) {
 }
 
 void UnitImage::initUnit() {
-    Ref<UnitImage> keep(this);
     const Value given = getData(pThumbMode ? "image_thumb" : item_prop_name);
     const std::string named = given.isNull() || given.isUndefined() ? std::string() : platform::toText(given);
     path_ = hasScheme(named) && !prefix_override ? named : pURLPrefix + named;
@@ -145,7 +144,6 @@ void UnitImage::dropLoad() {
 }
 
 void UnitImage::displayError(platform::Notice*) {
-    Ref<UnitImage> keep(this);
     dropLoad();
     platform::logLine("ERROR LOADING IMAGE - " + path_);
     dispatch(LOAD_ERROR);
@@ -170,7 +168,6 @@ void UnitImage::displayProgress(double fraction) {
 }
 
 void UnitImage::displayImage(platform::Notice* notice) {
-    Ref<UnitImage> keep(this);
     Ref<platform::Bitmap> picture;
     if (notice) {
         if (loader_) picture = platform::Ref<platform::Bitmap>(dynamic_cast<platform::Bitmap*>(loader_->content()));
@@ -296,7 +293,6 @@ void UnitImage::doCallback(platform::Notice* notice) {
     // A picture that arrives with the frame's web results would otherwise
     // meet the same frame's per-frame notice: wait for the next frame's.
     if (notice && platform::FrameLoop::instance().frameCount() == arrival_frame_) return;
-    Ref<UnitImage> keep(this);
     if (next_frame_ && clip) Listen::killCycle(clip.get(), next_frame_);
     next_frame_ = nullptr;
     pLoaded = true;

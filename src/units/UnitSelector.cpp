@@ -225,7 +225,6 @@ void UnitSelector::itemClick(UnitBase* item) {
 }
 
 void UnitSelector::doItemClick(UnitBase* item) {
-    Ref<UnitSelector> keep(this);
     click_ = platform::toInt32(item->pId);
     if (select_style == SELECT_DELETE) {
         // Deletion goes through the crosses.
@@ -256,7 +255,6 @@ void UnitSelector::requestIndex(int32_t index) {
 }
 
 void UnitSelector::activateIndex(int32_t index) {
-    Ref<UnitSelector> keep(this);
     updateIndexesWithSelection(index);
     refreshItems();
     send(ACTIVATED);
@@ -274,7 +272,6 @@ void UnitSelector::requestDeselectIndex(int32_t index) {
 }
 
 void UnitSelector::deactivateIndex(int32_t) {
-    Ref<UnitSelector> keep(this);
     last_ = current_;
     current_ = -1;
     request_ = -1;
@@ -377,7 +374,6 @@ void UnitSelector::itemDeleteClick(platform::Notice* notice) {
 void UnitSelector::doDeleteItem(int32_t index, bool) {
     UnitRef doomed = item(index);
     if (!doomed) return;
-    Ref<UnitSelector> keep(this);
     kill_ = index;
     send(ITEM_DELETE);
     // The item's own element leaves the data, whatever else the data holds.

@@ -99,7 +99,6 @@ void UnitText::afterBase() {
 void UnitText::initDataProps() { registerDataProp("text", "text"); }
 
 void UnitText::init() {
-    Ref<UnitText> keep(this);
     // A second registration keeps what the bag's overrides set.
     registerDataProp("text", "text");
     pWidthOrig = pWidth;

@@ -45,8 +45,8 @@ using shelltest::Dialogs;
 
 // What the queue has done so far, read once per frame.
 struct Probe {
-    int block_added = -1, fade_started = -1, fade_done = -1, dialog_added = -1, slide_started = -1,
-        slide_done = -1, cache_off = -1, revealed = -1;
+    int block_added = -1, fade_started = -1, fade_done = -1, dialog_added = -1, slide_started = -1, slide_done = -1,
+        cache_off = -1, revealed = -1;
 };
 
 TEST_F(Dialogs, RevealWithAnEmptyStackTakesItsStepsOnTheFramesOfTheQueue) {
@@ -279,6 +279,27 @@ TEST_F(Dialogs, WithoutButtonsTheBoxEndsAMarginBelowTheMessage) {
         << "the space below the title counts above the message and again above the buttons";
 }
 
+TEST_F(Dialogs, ADialogHeldOnlyByItsManagerClosesItselfFromEachOfItsButtons) {
+    for (const char* press : {"ok", "cancel", "close"}) {
+        SCOPED_TRACE(press);
+        Ref<Dialog> d = manager->show(
+            "Question", "",
+            Bag::of({{"close_ok", true}, {"cancel_ok", true}, {"ok_text", "OK"}, {"cancel_text", "Cancel"}}));
+        for (int f = 0; f < 60 && manager->has_new_dialog(); ++f) frame();
+        ASSERT_EQ(manager->last(), d.get());
+        platform::DisplayObject* target = std::string(press) == "ok"       ? d->ok()
+                                          : std::string(press) == "cancel" ? d->cancel()
+                                                                           : d->close();
+        ASSERT_NE(target, nullptr);
+        platform::Weak<Dialog> alive(d.get());
+        d = nullptr;  // the press itself is what lets go of the last holder
+        target->dispatchEvent(make<platform::PointerNotice>("click"));
+        EXPECT_FALSE(manager->has_dialogs());
+        EXPECT_EQ(alive.get(), nullptr) << "the dialog is freed once its press returns";
+        for (int f = 0; f < 8; ++f) frame();
+    }
+}
+
 TEST_F(Dialogs, PressesSendTheirEventsInOrderAndOnlyOnce) {
     struct Case {
         const char* press;
@@ -355,8 +376,8 @@ TEST_F(Dialogs, AMessagesOKHidesItAndThenCallsBack) {
 }
 
 TEST_F(Dialogs, TheBoxIsRoundedAndTheButtonsAreDrawnOnIt) {
-    Ref<Dialog> d = standard("Title", "Message", {{"bg_colour", 0x00FF00}, {"button_bg_colour", 0x0000FF},
-                                                  {"corner_radius", 12}});
+    Ref<Dialog> d =
+        standard("Title", "Message", {{"bg_colour", 0x00FF00}, {"button_bg_colour", 0x0000FF}, {"corner_radius", 12}});
     double w = d->bg()->width(), h = d->bg()->height();
     auto buffer = make<platform::PixelBuffer>(static_cast<int>(w) + 2, static_cast<int>(h) + 2, true, 0);
     d->holder()->setX(0);
@@ -369,12 +390,12 @@ TEST_F(Dialogs, TheBoxIsRoundedAndTheButtonsAreDrawnOnIt) {
     auto* cancel = d->cancel();
     EXPECT_EQ(buffer->getPixel32(static_cast<int>(ok->x() + 2), static_cast<int>(ok->y() + ok->height() - 2)),
               0xFF0000FFu);
-    EXPECT_EQ(buffer->getPixel32(static_cast<int>(cancel->x() + cancel->width() - 3),
-                                 static_cast<int>(cancel->y() + 2)),
-              0xFF0000FFu);
-    EXPECT_EQ(buffer->getPixel32(static_cast<int>(ok->x() + ok->width() + 2),
-                                 static_cast<int>(ok->y() + ok->height() / 2)),
-              0xFF00FF00u)
+    EXPECT_EQ(
+        buffer->getPixel32(static_cast<int>(cancel->x() + cancel->width() - 3), static_cast<int>(cancel->y() + 2)),
+        0xFF0000FFu);
+    EXPECT_EQ(
+        buffer->getPixel32(static_cast<int>(ok->x() + ok->width() + 2), static_cast<int>(ok->y() + ok->height() / 2)),
+        0xFF00FF00u)
         << "the box shows between the buttons";
 }
 

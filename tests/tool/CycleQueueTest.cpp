@@ -100,8 +100,7 @@ TEST_F(QueueTest, LoopNeverCompletes) {
 }
 
 TEST_F(QueueTest, CyclesPerStepAndStartIndex) {
-    auto q = make({Value(rec("A")), Value(rec("B"))}, {},
-                  Bag::of({{"auto_start", "false"}, {"cycles_per_step", 3}}));
+    auto q = make({Value(rec("A")), Value(rec("B"))}, {}, Bag::of({{"auto_start", "false"}, {"cycles_per_step", 3}}));
     q->start();
     run(6);
     EXPECT_EQ(log, (Log{{"A", 3}, {"B", 6}}));
@@ -157,6 +156,42 @@ TEST_F(QueueTest, DestroyEmptiesTheOwnersLists) {
     q->start();
     run(2);
     EXPECT_TRUE(log.empty());
+}
+
+// The queue is often held only by whoever started it; a step or the
+// completion may tear it down and let go of that last reference while the
+// queue is still inside its own frame step.
+TEST_F(QueueTest, AStepOrTheCompletionMayDropTheLastReferenceToTheQueue) {
+    enum class By { MainStep, EndStep, Completion };
+    for (By by : {By::MainStep, By::EndStep, By::Completion}) {
+        SCOPED_TRACE(static_cast<int>(by));
+        log.clear();
+        tick = 0;
+        Ref<CycleQueue> q;
+        auto drop = [&] {
+            q->destroy();
+            q = nullptr;
+        };
+        switch (by) {
+            case By::MainStep:
+                q = make({Value(rec("A", drop)), Value(rec("B"))});
+                break;
+            case By::EndStep:
+                q = make({Value(rec("A"))}, {Value(rec("E", drop)), Value(rec("F"))});
+                break;
+            case By::Completion:
+                q = make({Value(rec("A"))});
+                q->addEventListener(CycleQueue::EVENT_COMPLETE, Function::of(drop));
+                break;
+        }
+        q->start();
+        run(6);
+        EXPECT_FALSE(q);
+        const Log expected = by == By::MainStep  ? Log{{"A", 1}}
+                             : by == By::EndStep ? Log{{"A", 1}, {"E", 4}}
+                                                 : Log{{"A", 1}, {"complete", 3}};
+        EXPECT_EQ(log, expected) << "nothing runs once the queue is torn down";
+    }
 }
 
 TEST_F(QueueTest, AutoStartByDefault) {

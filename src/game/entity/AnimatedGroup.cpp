@@ -66,7 +66,6 @@ TimelineFrame* AnimatedGroup::current_frame() const {
 }
 
 void AnimatedGroup::pool(const std::string&) {
-    Ref<AnimatedGroup> keep(this);
     EntityGroup::pool(CLASS_NAME());
     fps_ratio = 1;
     time_step = false;

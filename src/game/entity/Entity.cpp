@@ -147,7 +147,6 @@ Entity::Display* Entity::displayComponent() const {
 
 void Entity::init(const std::string& thisType, const std::string& thisChar, const Ref<platform::Notifier>& thisDisplay,
                   const BagRef& thisProps) {
-    Ref<Entity> keep(this);
     type = thisType;
     character = thisChar;
     display = thisDisplay;
@@ -542,7 +541,6 @@ void Entity::restoreDefaults() {
 }
 
 void Entity::pool(const std::string& thisPoolName) {
-    Ref<Entity> keep(this);
     destroy();
     restoreDefaults();
     helpers::Pool::poolCustom(Value(this), thisPoolName.empty() ? CLASS_NAME() : thisPoolName);

@@ -57,7 +57,6 @@ void EntityGroup::makeCollections() {
 
 void EntityGroup::init(const std::string& thisName, const std::string& thisChar,
                        const Ref<platform::Notifier>& thisDisplay, const BagRef& thisProps) {
-    Ref<EntityGroup> keep(this);
     makeCollections();
     BagRef bag = thisProps ? thisProps : helpers::Pool::object();
     std::string groupName = thisName;
@@ -268,7 +267,6 @@ void EntityGroup::destroy() {
 }
 
 void EntityGroup::pool(const std::string& thisPoolName) {
-    Ref<EntityGroup> keep(this);
     parent_name.clear();
     reorder_depths = false;
     Entity::pool(thisPoolName.empty() ? CLASS_NAME() : thisPoolName);

@@ -50,7 +50,6 @@ Ref<XML> TimelineFrame::xml() const {
 }
 
 void TimelineFrame::destroy() {
-    Ref<TimelineFrame> keep(this);
     if (entities) entities->destroy(true, true);
     entities = nullptr;
     helpers::Listen::destroy(Value(this));

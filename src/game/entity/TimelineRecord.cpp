@@ -121,7 +121,6 @@ Ref<XML> TimelineRecord::xml_fresh() const {
 }
 
 void TimelineRecord::destroy() {
-    Ref<TimelineRecord> keep(this);
     helpers::Listen::destroy(Value(this));
     id.clear();
     helpers::Pool::poolCustom(Value(this), CLASS_NAME);

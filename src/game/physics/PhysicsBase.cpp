@@ -259,7 +259,6 @@ void PhysicsBase::leaveRegistry() {
 }
 
 void PhysicsBase::pool() {
-    Ref<PhysicsBase> keep(this);
     clip = nullptr;
     for (MovementAxis* a : {x_axis.get(), y_axis.get(), z_axis.get(), r_axis.get()})
         if (a) a->pool();

@@ -231,7 +231,6 @@ void Form::sliderMove(platform::Notice*) {
 }
 
 void Form::sliderUp() {
-    Ref<Form> keep(this);
     send(EVENT_SLIDER_END);
     active_slider = nullptr;
 }

@@ -160,7 +160,6 @@ void InputItem::doFieldFocus(Notice*) {
     keyHeld_ = false;
     bool isDefault = atDefault();
     bool highlights = highlight_on_focus && (isDefault || !only_highlight_default);
-    Ref<InputItem> keep(this);
     if (f->edit() && highlights) {
         f->setNewField(true);
         if (isDefault) field->setText("");
@@ -214,7 +213,6 @@ void InputItem::onKeyUp(Notice* notice) {
 }
 
 void InputItem::doFieldChange(Notice*) {
-    Ref<InputItem> keep(this);
     fieldLoseFocus();
     if (!destroyed_) dispatch(Form::EVENT_CHANGE);
 }
@@ -234,7 +232,6 @@ void InputItem::doFieldUp(Notice*) {
 void InputItem::doDOBChange(Notice*) {
     TextField* field = item_field();
     Ref<Form> f = form.lock();
-    Ref<InputItem> keep(this);
     if (field && f && field->length() == 2 && field->selectionBeginIndex() == field->selectionEndIndex()) {
         tool::NamedArrayFast* list = f->items();
         int32_t next = list ? list->getIndex(id_string()) + 1 : -1;

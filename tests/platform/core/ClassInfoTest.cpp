@@ -288,6 +288,42 @@ TEST(ClassInfoCall, MethodsFunctionMembersAndBagKeys) {
     EXPECT_EQ(platform::toInt32(platform::callMember(*bag, "go")), 11);
 }
 
+// A reflected teardown that lets go of the object's only owner, as a pool
+// step or a destroy called by name does: the call holds the object.
+class Pooled : public Object {
+    PLATFORM_CLASS(Pooled, Object)
+public:
+    Pooled(std::vector<std::string>* log = nullptr, Ref<Pooled>* owner = nullptr) : log_(log), owner_(owner) {}
+    ~Pooled() override {
+        if (log_) log_->push_back("freed");
+    }
+    void pool() {
+        if (!owner_) return;
+        owner_->reset();
+        ++pooled_;  // still this object's memory
+        log_->push_back("pooled " + std::to_string(pooled_));
+    }
+
+private:
+    std::vector<std::string>* log_;
+    Ref<Pooled>* owner_;
+    int pooled_ = 0;
+};
+
+PLATFORM_DEFINE_CLASS(Pooled, "tests.core.reflect",
+    b.method<&Pooled::pool>("pool");
+)
+
+TEST(ClassInfoCall, AMethodByNameMayDropTheLastReferenceToItsObject) {
+    std::vector<std::string> log;
+    Ref<Pooled> owner;
+    owner = make<Pooled>(&log, &owner);
+    Pooled* raw = owner.get();
+    platform::callMember(*raw, "pool");
+    EXPECT_FALSE(owner);
+    EXPECT_EQ(log, (std::vector<std::string>{"pooled 1", "freed"}));
+}
+
 TEST(ClassInfoDynamic, BagsTakeAnyKey) {
     auto bag = Bag::of({{"a", 1}});
     EXPECT_TRUE(platform::hasMember(*bag, "a"));

@@ -1,10 +1,12 @@
 #include "platform/core/Containers.h"
 #include "platform/core/Function.h"
+#include "platform/core/Notifier.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 using platform::Array;
 using platform::Function;
@@ -64,7 +66,7 @@ TEST(FunctionCall, ArgumentsConvertAndMissingOnesArriveUndefined) {
     EXPECT_EQ(c->lastText, "7");
     take->call({});
     EXPECT_TRUE(std::isnan(c->lastNumber));  // undefined as a number
-    take->call({1, "x", "extra", 3});          // extra arguments are dropped
+    take->call({1, "x", "extra", 3});        // extra arguments are dropped
     EXPECT_EQ(c->lastText, "x");
 
     Value seen = 123;
@@ -115,6 +117,60 @@ TEST(FunctionLifetime, ACallMayDropTheLastReferenceToItself) {
     holder->call();
     EXPECT_EQ(after, 1);
     EXPECT_FALSE(holder);
+}
+
+// An object whose only strong reference is dropped inside its own bound method,
+// as a dialog closing itself from its button or a queue whose step removes it.
+// Handlers carry no guard of their own: the call must hold the object.
+class SelfDropper : public Object {
+public:
+    SelfDropper(std::vector<std::string>& log, Ref<SelfDropper>& holder) : log_(log), holder_(holder) {}
+    ~SelfDropper() override { log_.push_back("freed"); }
+    void drop() {
+        holder_.reset();
+        ++steps_;  // touches the object after its last outside reference went
+        log_.push_back("ran to the end, steps " + std::to_string(steps_));
+    }
+    Ref<Function> own;  // a handler the object keeps for itself (a tick, a step)
+
+private:
+    std::vector<std::string>& log_;
+    Ref<SelfDropper>& holder_;
+    int steps_ = 0;
+};
+
+TEST(FunctionLifetime, ABoundMethodMayDropTheLastReferenceToItsObject) {
+    enum class Reach { Call, NoticeDelivery, OwnHandler };
+    for (Reach reach : {Reach::Call, Reach::NoticeDelivery, Reach::OwnHandler}) {
+        SCOPED_TRACE(static_cast<int>(reach));
+        std::vector<std::string> log;
+        Ref<SelfDropper> holder;
+        holder = make<SelfDropper>(log, holder);
+        Ref<Function> fn = Function::bind(holder, &SelfDropper::drop);
+        switch (reach) {
+            case Reach::Call:
+                fn->call();
+                break;
+            case Reach::NoticeDelivery: {
+                auto notifier = make<platform::Notifier>();
+                notifier->addEventListener("close", fn);
+                fn = nullptr;  // only the registration holds the listener
+                notifier->dispatch("close");
+                break;
+            }
+            case Reach::OwnHandler: {
+                // The object holds the only reference to the Function: freeing
+                // the object frees the Function that is running.
+                holder->own = fn;
+                Function* running = fn.get();
+                fn = nullptr;
+                running->call();
+                break;
+            }
+        }
+        EXPECT_FALSE(holder);
+        EXPECT_EQ(log, (std::vector<std::string>{"ran to the end, steps 1", "freed"}));
+    }
 }
 
 TEST(FunctionValue, IsAnObjectValueOfKindFunction) {

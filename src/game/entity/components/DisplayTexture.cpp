@@ -168,7 +168,6 @@ void DisplayTexture::reset() {
 }
 
 void DisplayTexture::pool() {
-    Ref<DisplayTexture> keep(this);
     reset();
     MultiEvent::destroy();
     // Reflection keeps these underscored members out of the base teardown;
@@ -321,7 +320,6 @@ int32_t DisplayTexture::next_index() {
     step_position_ = next;
     const auto result = static_cast<int32_t>(std::floor(next));
     if (wrapped && dispatch_loop) {
-        Ref<DisplayTexture> keep(this);
         const int32_t before = current_frame_index;
         dispatch(LOOP_COMPLETE);
         // A listener that moved the position (by playing a cycle) wins.
