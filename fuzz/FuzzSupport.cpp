@@ -1,6 +1,6 @@
 #include "fuzz/FuzzSupport.h"
 
-#include "application/Packages.h"
+#include "app/Packages.h"
 #include "platform/core/Log.h"
 #include "platform/store/LocalStore.h"
 
@@ -44,7 +44,7 @@ const std::string& scratchFile(const uint8_t* data, size_t size, const std::stri
 }
 
 void startSystem() {
-    static const bool started = (application::registerAllClasses(), true);
+    static const bool started = (app::registerAllClasses(), true);
     (void)started;
 }
 
