@@ -24,8 +24,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "halvorine: cannot write the log file \"%s\"\n", options.logPath.c_str());
         return 2;
     }
-    options.warmMemoryBytes = platform::kStartMemoryPerPixel * static_cast<size_t>(options.width) *
-                              static_cast<size_t>(options.height);
     application::registerAllClasses();
     return platform::Shell::run(options);
 }
