@@ -24,6 +24,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -84,6 +85,10 @@ std::string slurp(const fs::path& path) {
 }
 
 struct Setup {
+    ~Setup() {
+        std::error_code ignored;
+        if (!dir.empty()) fs::remove_all(dir, ignored);
+    }
     std::string failure;
     fs::path dir, picture, toHome, quitAtOnce;
     std::string program;
@@ -149,6 +154,7 @@ void report(benchmark::State& state, const std::vector<std::string>& argv) {
     }
     double cpu = 0;
     long peak = 0;
+    int runs = 0;
     for (auto _ : state) {
         const Measured m = measure(argv, s.dir);
         if (!m.ok) {
@@ -158,8 +164,10 @@ void report(benchmark::State& state, const std::vector<std::string>& argv) {
         state.SetIterationTime(m.wall);
         cpu += m.cpu;
         peak = std::max(peak, m.peakKib);
+        ++runs;
     }
-    state.counters["cpu_ms"] = benchmark::Counter(cpu * 1e3 / kRuns);
+    if (!runs) return;
+    state.counters["cpu_ms"] = cpu * 1e3 / runs;
     state.counters["peak_MiB"] = double(peak) / 1024;
     state.counters["frames"] = s.homeFrames;
 }
