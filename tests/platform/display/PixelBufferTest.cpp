@@ -329,12 +329,10 @@ TEST(PixelBuffer, ALargeSheetIsBackedWhereDrawnAndHandedBackWhenItGoes) {
     const long drawn = residentBytes();
     sheet = nullptr;
     const long after = residentBytes();
-#if PIXELBUFFER_MEMORY_IS_MEASURED
-    EXPECT_LT(drawn - before, 8 * kMiB) << "resident bytes taken by the drawn corner";
-    EXPECT_LT(after - before, 2 * kMiB) << "resident bytes kept after the sheet went";
-#endif
-    (void)drawn;
-    (void)after;
+    if (PIXELBUFFER_MEMORY_IS_MEASURED) {
+        EXPECT_LT(drawn - before, 8 * kMiB) << "resident bytes taken by the drawn corner";
+        EXPECT_LT(after - before, 2 * kMiB) << "resident bytes kept after the sheet went";
+    }
 }
 
 // Large buffers made with a colour, and their copies, hold it everywhere.
