@@ -30,8 +30,6 @@ int main(int argc, char** argv) {
         case platform::LogStartResult::Started:
             break;
     }
-    options.warmMemoryBytes =
-        platform::kStartMemoryPerPixel * static_cast<size_t>(options.width) * static_cast<size_t>(options.height);
     app::registerAllClasses();
     return platform::Shell::run(options);
 }

@@ -323,7 +323,6 @@ const Session& session() {
     // The app's debug log goes to a file, as the program's --log sends it.
     setLogFile(dir + "-log.txt");
     o.scriptPath = script;
-    o.warmMemoryBytes = kStartMemoryPerPixel * kW * kH;  // as the program sets it
     app::registerAllClasses();  // as the program's start-up does
     current = &s;
     FrameLoop::instance().addStandingHandler(FramePhase::Render, [] {

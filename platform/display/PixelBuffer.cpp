@@ -8,6 +8,7 @@
 #include "platform/display/Stage.h"
 
 #include <png.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cmath>
@@ -177,6 +178,28 @@ cairo_surface_t* premultipliedSurface(const PixelBuffer& buffer) { return PixelB
 bool PixelBuffer::validSize(int width, int height) {
     return width >= 1 && height >= 1 && width <= maxSide && height <= maxSide &&
            static_cast<int64_t>(width) * height <= maxPixels;
+}
+
+namespace {
+// Blocks from this size up are mapped on their own (a 1024 by 1024 buffer).
+constexpr size_t kMappedBytes = size_t(4) << 20;
+}  // namespace
+
+void* PixelBuffer::allocateZeroed(size_t bytes) {
+    if (bytes < kMappedBytes) return std::calloc(bytes, 1);
+    void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) return nullptr;
+    // The heap's huge pages would back a whole sheet at its first row drawn.
+    madvise(block, bytes, MADV_NOHUGEPAGE);
+    return block;
+}
+
+void PixelBuffer::freeZeroed(void* block, size_t bytes) {
+    if (!block) return;
+    if (bytes < kMappedBytes)
+        std::free(block);
+    else
+        munmap(block, bytes);
 }
 
 PixelBuffer::PixelBuffer(int width, int height, bool transparent, uint32_t fillColor) : transparent_(transparent) {

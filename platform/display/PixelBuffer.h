@@ -121,6 +121,12 @@ private:
     // Memory that comes zeroed from the system and is not written when it is
     // made: a large clear buffer (a 4096 sheet is 64 MB) costs no pass and no
     // page until it is drawn on.
+    // Large blocks are mapped from the kernel in small pages and handed back
+    // at once when freed: a sheet is backed only where it is drawn on, and
+    // its memory is not held by the heap after it goes. Smaller ones come
+    // from the heap.
+    static void* allocateZeroed(size_t bytes);
+    static void freeZeroed(void* block, size_t bytes);
     template <class T>
     struct ZeroedAllocator {
         using value_type = T;
@@ -128,10 +134,10 @@ private:
         template <class U>
         ZeroedAllocator(const ZeroedAllocator<U>&) {}
         T* allocate(size_t n) {
-            if (void* p = std::calloc(n, sizeof(T))) return static_cast<T*>(p);
+            if (void* p = allocateZeroed(n * sizeof(T))) return static_cast<T*>(p);
             throw std::bad_alloc();
         }
-        void deallocate(T* p, size_t) { std::free(p); }
+        void deallocate(T* p, size_t n) { freeZeroed(p, n * sizeof(T)); }
         // Made without a value, an element keeps the zero it came with.
         template <class U>
         void construct(U*) {}

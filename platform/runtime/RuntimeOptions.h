@@ -2,7 +2,6 @@
 // How this run was started: the command line, read once by the program and
 // readable by every part of the platform layer (audio reads its files here).
 
-#include <cstddef>
 #include <string>
 
 namespace platform {
@@ -17,13 +16,7 @@ struct RuntimeOptions {
     std::string logPath;          // the debug log's file; "-": stderr; empty: defaultLogPath()
     std::string micInputPath;     // WAV file that stands in for the microphone
     std::string audioOutputPath;  // WAV file that receives the sound output
-    size_t warmMemoryBytes = 0;   // fresh memory touched on spare cores at start
 };
-
-// What the program's start-up takes from the kernel for each pixel of its
-// stage, about: frame buffers, layers and captured sheets (256 MB at 1080 by
-// 1920). Touched at its start on spare cores (platform/core/MemoryWarmup.h).
-constexpr size_t kStartMemoryPerPixel = 128;
 
 // The options of this run (defaults until the program sets them).
 RuntimeOptions& runtimeOptions();

@@ -4,7 +4,6 @@
 #include "platform/audio/Sound.h"
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Log.h"
-#include "platform/core/MemoryWarmup.h"
 #include "platform/display/Font.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/Stage.h"
@@ -115,7 +114,6 @@ public:
         // Finding the fonts (reading the font configuration) needs no window:
         // it is done on a thread of its own while this one loads the GL driver.
         fontFinder_ = std::thread([] { resolveFont(kDefaultFontFamily, false, false); });
-        memoryWarmup_ = std::make_unique<MemoryWarmup>(options_.warmMemoryBytes, MemoryWarmup::spareThreads());
         if (options_.headless) {
             SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
         } else {
@@ -193,7 +191,6 @@ public:
 
     void stop() {
         if (fontFinder_.joinable()) fontFinder_.join();
-        memoryWarmup_.reset();
         if (servicesStarted_) {
             setScriptedPermissionHandler(nullptr);
             shutdownAudio();
@@ -543,7 +540,6 @@ private:
     StagePainter painter_;
     int nextTouch_ = 0;
     std::thread fontFinder_;
-    std::unique_ptr<MemoryWarmup> memoryWarmup_;
 };
 
 }  // namespace

@@ -37,10 +37,11 @@ namespace fs = std::filesystem;
 #if HALVORINE_MEMORY_IS_MEASURED
 // The limits, where the peaks are measured at all.
 constexpr long kMiB = 1024;  // KiB
-// Today's peaks at 540 by 960 are about 302 MiB idle on the home page and
-// 361 to 366 MiB for a take (reached on arriving at the record page).
-constexpr long kHomeIdleLimit = 330 * kMiB;
-constexpr long kTakeLimit = 400 * kMiB;
+// Today's peaks at 540 by 960 are 228 to 231 MiB idle on the home page and
+// 329 to 342 MiB for a take (reached on arriving at the record page, whose
+// sheet fills a 4096 texture).
+constexpr long kHomeIdleLimit = 255 * kMiB;
+constexpr long kTakeLimit = 360 * kMiB;
 // Whatever the idle loop keeps a frame (events, timers, log lines) adds up over
 // 11,400 more frames, less the room under the start-up peak it fills first.
 // Two runs of the same session differ by up to 6 MiB on a loaded machine, as

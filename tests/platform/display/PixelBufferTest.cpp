@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <utility>
+
+#include <unistd.h>
 
 using namespace platform;
 using displaytest::pixelNear;
@@ -284,5 +288,64 @@ TEST(PixelBuffer, PngOfNoiseComesBackWhole) {
         ASSERT_EQ(back->width(), b->width());
         ASSERT_EQ(back->height(), b->height());
         EXPECT_EQ(std::memcmp(back->data(), b->data(), static_cast<size_t>(b->width()) * b->height() * 4), 0);
+    }
+}
+
+// The address checker's shadow memory would be counted as the process's own.
+#if defined(__SANITIZE_ADDRESS__)
+#define PIXELBUFFER_MEMORY_IS_MEASURED 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PIXELBUFFER_MEMORY_IS_MEASURED 0
+#endif
+#endif
+#ifndef PIXELBUFFER_MEMORY_IS_MEASURED
+#define PIXELBUFFER_MEMORY_IS_MEASURED 1
+#endif
+
+namespace {
+// The process's resident size in bytes.
+long residentBytes() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * sysconf(_SC_PAGESIZE);
+}
+}  // namespace
+
+// A 4096 sheet is 64 MiB: a corner of it drawn on is all that may be backed,
+// and its memory goes back to the system when the sheet goes.
+TEST(PixelBuffer, ALargeSheetIsBackedWhereDrawnAndHandedBackWhenItGoes) {
+    constexpr long kMiB = 1 << 20;
+    const long before = residentBytes();
+    auto sheet = make<PixelBuffer>(4096, 4096, true, 0);
+    // 1024 by 1024 pixels: one 4 KiB page of each of 1024 rows.
+    sheet->fillRect(Rectangle::of(0, 0, 1024, 1024), 0xFF336699);
+    EXPECT_EQ(sheet->getPixel32(1023, 1023), 0xFF336699u);
+    EXPECT_EQ(sheet->getPixel32(4095, 4095), 0u);
+    EXPECT_EQ(sheet->getPixel32(1024, 0), 0u);
+    const long drawn = residentBytes();
+    sheet = nullptr;
+    const long after = residentBytes();
+    if (PIXELBUFFER_MEMORY_IS_MEASURED) {
+        EXPECT_LT(drawn - before, 8 * kMiB) << "resident bytes taken by the drawn corner";
+        EXPECT_LT(after - before, 2 * kMiB) << "resident bytes kept after the sheet went";
+    }
+}
+
+// Large buffers made with a colour, and their copies, hold it everywhere.
+TEST(PixelBuffer, LargeBuffersKeepTheirFillAndCopyWhole) {
+    struct Case {
+        bool transparent;
+        uint32_t fill, expected;
+    } cases[] = {{true, 0, 0}, {true, 0x80112233, 0x80112233}, {false, 0x00445566, 0xFF445566}};
+    for (const auto& c : cases) {
+        auto big = make<PixelBuffer>(2048, 1024, c.transparent, c.fill);
+        auto copy = big->clone();
+        for (const PixelBuffer* b : {big.get(), copy.get()})
+            for (auto [x, y] : {std::pair{0, 0}, std::pair{2047, 1023}, std::pair{1000, 500}})
+                EXPECT_EQ(b->getPixel32(x, y), c.expected) << std::hex << c.fill << " at " << std::dec << x << "," << y;
     }
 }
