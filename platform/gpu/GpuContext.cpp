@@ -584,17 +584,17 @@ void GpuContext::present() {
         gpuLog("present before configureBackBuffer");
         return;
     }
+    Impl& s = *impl_;
+    if (!s.diverged && s.shownHeld && s.deferred > 0 && s.ops.size() == s.shownOps.size()) {
+        // The frame is the one the window (or the front buffer) holds, op for
+        // op: nothing of it is drawn, and the compositor has nothing new to show.
+        if (s.toWindow) s.clearPending = false;
+        s.ops.clear();
+        s.deferred = 0;
+        ++presents_;
+        return;
+    }
     if (impl_->toWindow) {
-        Impl& s = *impl_;
-        if (!s.diverged && s.shownHeld && s.deferred > 0 && s.ops.size() == s.shownOps.size()) {
-            // The frame is the one the window holds, op for op: nothing of it
-            // is drawn, and it is no new frame to the compositor.
-            s.clearPending = false;
-            s.ops.clear();
-            s.deferred = 0;
-            ++presents_;
-            return;
-        }
         settleDeferred();
         s.shownOps = std::move(s.ops);
         s.ops.clear();
@@ -610,15 +610,6 @@ void GpuContext::present() {
         impl_->hasFront = false;
         impl_->windowTouched = false;
     } else {
-        Impl& s = *impl_;
-        if (!s.diverged && s.shownHeld && s.deferred > 0 && s.ops.size() == s.shownOps.size()) {
-            // The front buffer holds this frame already: nothing of it is
-            // drawn, and the compositor has nothing new to show.
-            s.ops.clear();
-            s.deferred = 0;
-            ++presents_;
-            return;
-        }
         settleDeferred();
         s.shownOps = std::move(s.ops);
         s.ops.clear();

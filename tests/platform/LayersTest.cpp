@@ -3,6 +3,7 @@
 // the system's code above the platform. These tests read the include lines
 // of the tree itself, so a new include that runs up the layers fails here.
 #include "TestPaths.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -72,23 +73,9 @@ std::vector<std::string> layerViolations(const fs::path& platformDir) {
     return out;
 }
 
-class LayersFixture : public ::testing::Test {
+class LayersFixture : public testsupport::ScratchTree {
 protected:
-    void SetUp() override {
-        const char* tmp = std::getenv("TEST_TMPDIR");
-        root_ = fs::path(tmp ? tmp : "/tmp") / "layers";
-        clear();
-    }
-    void clear() {
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-    void write(const std::string& file, const std::string& text) {
-        fs::create_directories((root_ / file).parent_path());
-        std::ofstream(root_ / file) << text;
-    }
-    fs::path root_;
+    LayersFixture() : ScratchTree("layers") {}
 };
 
 TEST_F(LayersFixture, OnlyIncludesDownTheLayersPass) {

@@ -159,16 +159,9 @@ std::vector<std::string> layerViolations(const fs::path& srcDir) {
     return out;
 }
 
-class SystemLayersFixture : public ::testing::Test {
+class SystemLayersFixture : public testsupport::ScratchTree {
 protected:
-    void SetUp() override { clear(); }
-    void clear() { root_ = testsupport::freshScratchFolder("system-layers"); }
-    void TearDown() override { fs::remove_all(root_); }
-    void write(const std::string& file, const std::string& text) {
-        fs::create_directories((root_ / file).parent_path());
-        std::ofstream(root_ / file) << text;
-    }
-    fs::path root_;
+    SystemLayersFixture() : ScratchTree("system-layers") {}
 };
 
 TEST_F(SystemLayersFixture, OnlyIncludesDownTheLayersPass) {

@@ -7,7 +7,9 @@
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 
 namespace testsupport {
 
@@ -20,5 +22,27 @@ inline std::filesystem::path freshScratchFolder(const std::string& tag) {
     std::filesystem::create_directories(folder);
     return folder;
 }
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+// A made-up source tree in a fresh folder: write files into it, empty it
+// between cases.
+class ScratchTree : public ::testing::Test {
+protected:
+    explicit ScratchTree(std::string tag) : tag_(std::move(tag)) {}
+    void SetUp() override { clear(); }
+    void TearDown() override { std::filesystem::remove_all(root_); }
+    void clear() { root_ = freshScratchFolder(tag_); }
+    void write(const std::string& file, const std::string& text) {
+        std::filesystem::create_directories((root_ / file).parent_path());
+        std::ofstream(root_ / file) << text;
+    }
+    std::filesystem::path root_;
+
+private:
+    std::string tag_;
+};
 
 }  // namespace testsupport
