@@ -7,9 +7,11 @@
 //
 //   PLATFORM_DEFINE_CLASS(Recorder, "com.trevalon.view.pages.record",
 //       b.field<&Recorder::recording>("recording");
-//       b.property<&Recorder::speed, &Recorder::setSpeed>("speed");
-//       b.method<&Recorder::destroy>("destroy");
+//       b.method<&Recorder::record>("record");
 //   )
+//
+// `property` binds a getter and an optional setter, as the variable-speed
+// player's `b.property<&FrequencyChangeSound::speed, &FrequencyChangeSound::setSpeed>("speed")`.
 //
 // Lookups of a member walk the class chain to the base. Members are listed
 // base class first, each class in declaration order.

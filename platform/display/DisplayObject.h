@@ -1,6 +1,8 @@
 #pragma once
-// The display tree: display objects, containers, sprites and clips with frames
-// and named members. Drawing, geometry and pointer routing build on these classes.
+// The display object: the base of every node of the display tree (containers,
+// sprites, clips, shapes, bitmaps and text fields each have a file of their
+// own), with its transform, visibility, notices and change counters. Drawing,
+// geometry and pointer routing build on it.
 //
 // Transform: each object keeps its 2-D matrix and, beside it, the scale and
 // rotation it was given, so that negative scales and rotations read back as
