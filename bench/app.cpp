@@ -142,7 +142,8 @@ struct Phase {
 // would show it: the raw frame puts it on the screen as one texture.
 benchquads::SheetPixels stillPicture(ui::PageGPU& page) {
     benchquads::SheetPixels out{kW, kH, std::vector<uint8_t>(static_cast<size_t>(kW) * kH * 4)};
-    auto buffer = make<PixelBuffer>(kW, kH, true, 0);
+    // Over the black the raw clears to, so the picture is opaque and covers the screen.
+    auto buffer = make<PixelBuffer>(kW, kH, false, 0xFF000000);
     buffer->draw(Ref<Object>(&page));
     buffer->copyToBGRA(out.bytes.data(), false);
     return out;
@@ -416,10 +417,13 @@ void rawFrames(benchmark::State& state, const Phase& phase) {
     benchquads::PlainQuads plain;
     if (!plain.open(state, kW, kH, most, sheets)) return;
     auto once = [&] {
-        plain.c->clear(0, 0, 0, 1);
-        // The same pixels as the app's frame: the still picture, then what moves over it.
+        // The same pixels as the app's frame, the cheapest plain way: the opaque
+        // still picture over every pixel (no clear, no blending), then what
+        // moves, blended over it.
+        plain.c->setBlendFactors("one", "zero");
         plain.write(0, 0, 0, kW, kH, 0, 0, 1, 1);
         plain.draw(1, still);
+        plain.c->setBlendFactors("sourceAlpha", "oneMinusSourceAlpha");
         for (size_t i = 0; i < frame.size(); ++i) {
             std::copy(frame[i].floats.begin(), frame[i].floats.end(), plain.memory.begin());
             plain.draw(frame[i].quads(), i);

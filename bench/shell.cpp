@@ -103,6 +103,9 @@ constexpr uint32_t kSquareColour = 0x204080;
 // Where the square stands in frame f, on both sides of the pair.
 int squareX(int f, int width) { return f % (width - kSquare); }
 
+// Frames in which the shell's square moved: a session without any ran an empty stage.
+int squareMoves = 0;
+
 }  // namespace
 
 namespace shellbench {
@@ -117,8 +120,10 @@ public:
         graphics()->endFill();
         platform::Weak<SmallChange> self(this);
         platform::FrameLoop::instance().addHandler(platform::FramePhase::EnterFrame, [self] {
-            if (SmallChange* s = self.get(); s && s->stage())
+            if (SmallChange* s = self.get(); s && s->stage()) {
                 s->setX(squareX(++s->frame_, static_cast<int>(s->stage()->stageWidth())));
+                ++squareMoves;
+            }
         });
     }
 
@@ -175,8 +180,10 @@ void BM_ShellFrameEmptyStage(benchmark::State& state) {
     setenv("LP_NUM_THREADS", "2", 0);
     FrameCost cost;
     for (auto _ : state) {
+        squareMoves = 0;
         cost = session(kIdleFrames + 1, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
         if (cost.wall <= 0) state.SkipWithError("the shell ran no frame");
+        if (squareMoves < kIdleFrames) state.SkipWithError("the square did not move every frame");
         report(state, cost);
     }
 }
