@@ -453,7 +453,9 @@ BENCHMARK(BM_AppRecordingFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)-
 BENCHMARK(BM_AppRecordingFrameRaw)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
 BENCHMARK(BM_AppPlayingFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
 BENCHMARK(BM_AppPlayingFrameRaw)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
-BENCH_RAW_EQUIVALENT(BM_AppHomeIdleFrame, BM_AppHomeIdleFrameRaw);
+// The idle home page changes nothing, so ours rightly draws nothing: against a
+// raw that redraws the screen the ratio only says that.
+BENCH_RAW_YARDSTICK(BM_AppHomeIdleFrame, BM_AppHomeIdleFrameRaw, "the raw redraws an unchanged screen");
 BENCH_RAW_EQUIVALENT(BM_AppRecordingFrame, BM_AppRecordingFrameRaw);
 BENCH_RAW_EQUIVALENT(BM_AppPlayingFrame, BM_AppPlayingFrameRaw);
 BENCH_RATIO_MAIN();

@@ -26,11 +26,20 @@ public:
 
 }  // namespace
 
-PLATFORM_DEFINE_CLASS(Sample, "bench", b.field<&Sample::x>("x"); b.field<&Sample::y>("y");
-                      b.field<&Sample::alpha>("alpha"); b.field<&Sample::scale>("scale");
-                      b.field<&Sample::speed>("speed"); b.field<&Sample::count>("count");
-                      b.field<&Sample::depth>("depth"); b.field<&Sample::visible>("visible");
-                      b.field<&Sample::active>("active"); b.field<&Sample::label>("label");)
+// clang-format off
+PLATFORM_DEFINE_CLASS(Sample, "bench",
+    b.field<&Sample::x>("x");
+    b.field<&Sample::y>("y");
+    b.field<&Sample::alpha>("alpha");
+    b.field<&Sample::scale>("scale");
+    b.field<&Sample::speed>("speed");
+    b.field<&Sample::count>("count");
+    b.field<&Sample::depth>("depth");
+    b.field<&Sample::visible>("visible");
+    b.field<&Sample::active>("active");
+    b.field<&Sample::label>("label");
+)
+// clang-format on
 
 static void SetByName(benchmark::State& state) {
     auto s = make<Sample>();

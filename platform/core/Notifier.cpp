@@ -36,9 +36,15 @@ NoticeTypes& noticeTypes() {
 
 }  // namespace
 
-PLATFORM_DEFINE_CLASS_NAMED(Notice, "platform.events", "Notice", b.field<&Notice::type>("type");
-                            b.field<&Notice::bubbles>("bubbles"); b.field<&Notice::cancelable>("cancelable");
-                            b.property<&Notice::target>("target"); b.property<&Notice::currentTarget>("currentTarget");)
+// clang-format off
+PLATFORM_DEFINE_CLASS_NAMED(Notice, "platform.events", "Notice",
+    b.field<&Notice::type>("type");
+    b.field<&Notice::bubbles>("bubbles");
+    b.field<&Notice::cancelable>("cancelable");
+    b.property<&Notice::target>("target");
+    b.property<&Notice::currentTarget>("currentTarget");
+)
+// clang-format on
 
 Notifier* Notice::target() const { return target_.get(); }
 Notifier* Notice::currentTarget() const { return current_.get(); }
@@ -56,9 +62,11 @@ uint32_t Notice::internType() const {
 
 std::string Notice::toText() const { return "[Notice type=\"" + type + "\"]"; }
 
+// clang-format off
 PLATFORM_DEFINE_CLASS_NAMED(Notifier, "platform.events", "Notifier",
 
 )
+// clang-format on
 
 Notifier::~Notifier() = default;
 
