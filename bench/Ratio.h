@@ -11,9 +11,14 @@
 //     BENCH_RAW_EQUIVALENT(Ours, OursRaw);
 //     BENCH_RATIO_MAIN();
 // Cases pair up by their arguments; repeated runs compare their medians.
+// A raw that cannot do the same work plainly is a yardstick, not an
+// equivalent: BENCH_RAW_YARDSTICK(Ours, OursRaw, "what differs") pairs them
+// the same way, and the row says "yardstick" and what differs.
 // Times are CPU time, or real time for benchmarks measured in real or manual time.
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,13 +29,31 @@
 
 namespace bench {
 
-inline std::vector<std::pair<std::string, std::string>>& rawPairs() {
-    static std::vector<std::pair<std::string, std::string>> pairs;
+// CPU seconds of the whole process, user and system, every thread counted
+// (the rasteriser's too): what a frame costs the user, not only the main thread.
+inline double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct RawPair {
+    std::string ours, raw;
+    std::string yardstick;  // empty: the raw does the same work
+};
+
+inline std::vector<RawPair>& rawPairs() {
+    static std::vector<RawPair> pairs;
     return pairs;
 }
 
 struct RawEquivalent {
-    RawEquivalent(const char* ours, const char* raw) { rawPairs().emplace_back(ours, raw); }
+    RawEquivalent(const char* ours, const char* raw, const char* yardstick = "") {
+        rawPairs().push_back({ours, raw, yardstick});
+    }
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -56,13 +79,14 @@ public:
         const char* path = std::getenv("BENCH_RATIO_FILE");
         FILE* file = path && *path ? std::fopen(path, "a") : nullptr;
         std::printf("\n%-44s %12s %12s %8s\n", "ours against its raw equivalent", "ours", "raw", "ratio");
-        for (const auto& [ours, raw] : rawPairs()) {
+        for (const auto& [ours, raw, yardstick] : rawPairs()) {
             for (const auto& [args, mine] : seconds_[ours]) {
                 auto found = seconds_[raw].find(args);
                 if (found == seconds_[raw].end()) continue;
                 double plain = found->second.first;
                 std::string name = ours + args;
                 std::string row = format(name, mine.first, plain);
+                if (!yardstick.empty()) row += "  yardstick: " + yardstick;
                 std::printf("%s\n", row.c_str());
                 if (file) std::fprintf(file, "%s\n", row.c_str());
             }
@@ -83,8 +107,8 @@ private:
     }
     static std::string format(const std::string& name, double ours, double raw) {
         char row[160];
-        std::snprintf(row, sizeof row, "%-44s %12s %12s %7.2fx", name.c_str(), human(ours).c_str(),
-                      human(raw).c_str(), raw > 0 ? ours / raw : 0.0);
+        std::snprintf(row, sizeof row, "%-44s %12s %12s %7.2fx", name.c_str(), human(ours).c_str(), human(raw).c_str(),
+                      raw > 0 ? ours / raw : 0.0);
         return row;
     }
 
@@ -104,5 +128,7 @@ inline int runWithRatios(int argc, char** argv) {
 }  // namespace bench
 
 #define BENCH_RAW_EQUIVALENT(ours, raw) static const ::bench::RawEquivalent ours##_raw_equivalent(#ours, #raw)
+#define BENCH_RAW_YARDSTICK(ours, raw, differs) \
+    static const ::bench::RawEquivalent ours##_raw_equivalent(#ours, #raw, differs)
 #define BENCH_RATIO_MAIN() \
     int main(int argc, char** argv) { return ::bench::runWithRatios(argc, argv); }

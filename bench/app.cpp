@@ -1,19 +1,22 @@
 // The app as a user meets it, in one headless run of the program's shell at
 // 1080 by 1920 with a made-up voice as the microphone: the wall time from the
-// start to the home page ready for input; then the main thread's CPU time a
+// start to the home page ready for input; then the whole process's CPU time a
 // frame on the home page idle, on the record page while a take records (the
 // level trace moving) and while it plays (the conveyor moving), each frame
 // ending with the GPU's work finished.
 //
-// Each of those frames is set against the raw cost of drawing the same quads:
-// the quads the renderer drew in the phase's last frame, taken from the page's
-// and its active screens' scenes, drawn with the shared plain drawing: a
-// clear, one upload and one draw call per sheet, a present, the GPU finished.
+// Each of those frames is set against the raw cost of drawing the same pixels:
+// the page's still picture (drawn once at the phase's end) as one full-screen
+// texture, then the quads the renderer drew in the phase's last frame, taken
+// from the page's and its active screens' scenes, drawn with the shared plain
+// drawing: a clear, one upload and one draw call per sheet, a present, the GPU
+// finished. Both sides count the whole process's CPU time (getrusage), the
+// rasteriser's threads included.
 #include "PlainQuads.h"
 #include "Ratio.h"
 
-#include "V.h"
 #include "ApplicationCustom.h"
+#include "V.h"
 #include "app/Packages.h"
 #include "application/global/E.h"
 #include "game/display/AnimationFrame.h"
@@ -30,6 +33,7 @@
 #include "platform/audio/Microphone.h"
 #include "platform/core/ByteArray.h"
 #include "platform/core/Log.h"
+#include "platform/display/PixelBuffer.h"
 #include "platform/display/Stage.h"
 #include "platform/gpu/GlHost.h"
 #include "platform/loop/FrameLoop.h"
@@ -57,7 +61,7 @@ using namespace platform;
 namespace {
 
 constexpr int kW = 1080, kH = 1920;
-constexpr int kMeasured = 180;     // frames timed in each phase
+constexpr int kMeasured = 180;      // frames timed in each phase
 constexpr int kPatience = 60 * 20;  // frames a phase may take to come
 
 double clockSeconds(clockid_t clock) {
@@ -92,8 +96,8 @@ void addScene(game::scene::ITexturedLayout& scene, std::map<std::pair<int32_t, i
             for (const auto& entityItem : ofType->_items) {
                 auto* entity = entityItem->item.as<game::entity::Entity>();
                 auto* d = entity ? entity->display_texture.get() : nullptr;
-                if (!d || !d->atlas || d->atlas->manager_id != manager->id || !d->_frame ||
-                    !d->_frame->hasPixels() || entity->alpha <= 0 || !entity->show)
+                if (!d || !d->atlas || d->atlas->manager_id != manager->id || !d->_frame || !d->_frame->hasPixels() ||
+                    entity->alpha <= 0 || !entity->show)
                     continue;
                 const Point* offset = d->_offset.get();
                 const double x = entity->x() + (offset ? offset->x : 0) + (entity->fixed ? 0 : scene.x) + ox;
@@ -128,10 +132,22 @@ FrameQuads frameQuads(ui::PageGPU& page) {
 // --- One session of the app, driven from the end of each frame ---
 
 struct Phase {
-    double cpu = 0;  // seconds a frame on the main thread
+    double cpu = 0;  // CPU seconds a frame, the whole process
     int frames = 0;
     FrameQuads quads;
+    benchquads::SheetPixels picture;  // the page's still picture, the whole screen
 };
+
+// What the page shows apart from its scenes' quads, drawn once as the screen
+// would show it: the raw frame puts it on the screen as one texture.
+benchquads::SheetPixels stillPicture(ui::PageGPU& page) {
+    benchquads::SheetPixels out{kW, kH, std::vector<uint8_t>(static_cast<size_t>(kW) * kH * 4)};
+    // Over the black the raw clears to, so the picture is opaque and covers the screen.
+    auto buffer = make<PixelBuffer>(kW, kH, false, 0xFF000000);
+    buffer->draw(Ref<Object>(&page));
+    buffer->copyToBGRA(out.bytes.data(), false);
+    return out;
+}
 
 struct Session {
     double startWall = 0;
@@ -197,14 +213,16 @@ struct Session {
     void frameEnded() {
         glhost::finish();
         ++frames;
-        double cpu = clockSeconds(CLOCK_THREAD_CPUTIME_ID);
+        double cpu = bench::processCpuSeconds();
         if (timing) {
             timing->cpu += cpu - lastCpu;
             if (++timing->frames == kMeasured) {
                 timing->cpu /= kMeasured;
                 timing->quads = frameQuads(*page());
+                timing->picture = stillPicture(*page());
                 timing = nullptr;
                 next();
+                cpu = bench::processCpuSeconds();  // the picture is no frame's cost
             }
         }
         lastCpu = cpu;
@@ -227,8 +245,10 @@ struct Session {
                 next();
                 break;
             case 4:  // the record page, settled
-                if (settledOn("PageRecord")) next();
-                else late("record page");
+                if (settledOn("PageRecord"))
+                    next();
+                else
+                    late("record page");
                 break;
             case 5:  // through its intro, then a take
                 if (++waited == 90) {
@@ -237,16 +257,20 @@ struct Session {
                 }
                 break;
             case 6:
-                if (traceShows()) start(recording);
-                else late("level trace");
+                if (traceShows())
+                    start(recording);
+                else
+                    late("level trace");
                 break;
             case 8:
                 tap(540, 960 + 360);  // the recording screen's stop button
                 next();
                 break;
             case 9:
-                if (conveyorMoves()) start(playing);
-                else late("moving conveyor");
+                if (conveyorMoves())
+                    start(playing);
+                else
+                    late("moving conveyor");
                 break;
             case 11:
                 done = true;
@@ -370,8 +394,8 @@ void BM_AppHomeIdleFrame(benchmark::State& state) { reportPhase(state, session()
 void BM_AppRecordingFrame(benchmark::State& state) { reportPhase(state, session().recording); }
 void BM_AppPlayingFrame(benchmark::State& state) { reportPhase(state, session().playing); }
 
-// The raw frame: the phase's quads drawn plainly, timed on the main thread's
-// CPU clock from frame end to frame end as the app's frames are.
+// The raw frame: the phase's quads drawn plainly, timed on the whole
+// process's CPU clock from frame end to frame end as the app's frames are.
 void rawFrames(benchmark::State& state, const Phase& phase) {
     const FrameQuads& frame = phase.quads;
     if (frame.empty()) {
@@ -386,11 +410,19 @@ void rawFrames(benchmark::State& state, const Phase& phase) {
         sheets.push_back({sheet.width, sheet.height, std::move(bytes)});
         most = std::max(most, sheet.quads());
     }
+    const size_t still = sheets.size();
+    sheets.push_back(phase.picture);
     GpuSlot::first().reset();  // the session's context went with its shell
     benchquads::PlainQuads plain;
     if (!plain.open(state, kW, kH, most, sheets)) return;
     auto once = [&] {
-        plain.c->clear(0, 0, 0, 1);
+        // The same pixels as the app's frame, the cheapest plain way: the opaque
+        // still picture over every pixel (no clear, no blending), then what
+        // moves, blended over it.
+        plain.c->setBlendFactors("one", "zero");
+        plain.write(0, 0, 0, kW, kH, 0, 0, 1, 1);
+        plain.draw(1, still);
+        plain.c->setBlendFactors("sourceAlpha", "oneMinusSourceAlpha");
         for (size_t i = 0; i < frame.size(); ++i) {
             std::copy(frame[i].floats.begin(), frame[i].floats.end(), plain.memory.begin());
             plain.draw(frame[i].quads(), i);
@@ -400,9 +432,9 @@ void rawFrames(benchmark::State& state, const Phase& phase) {
     };
     once();
     for (auto _ : state) {
-        double start = clockSeconds(CLOCK_THREAD_CPUTIME_ID);
+        double start = bench::processCpuSeconds();
         for (int f = 0; f < kMeasured; ++f) once();
-        state.SetIterationTime((clockSeconds(CLOCK_THREAD_CPUTIME_ID) - start) / kMeasured);
+        state.SetIterationTime((bench::processCpuSeconds() - start) / kMeasured);
     }
 }
 
@@ -420,7 +452,9 @@ BENCHMARK(BM_AppRecordingFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)-
 BENCHMARK(BM_AppRecordingFrameRaw)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
 BENCHMARK(BM_AppPlayingFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
 BENCHMARK(BM_AppPlayingFrameRaw)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
-BENCH_RAW_EQUIVALENT(BM_AppHomeIdleFrame, BM_AppHomeIdleFrameRaw);
+// The idle home page changes nothing, so ours rightly draws nothing: against a
+// raw that redraws the screen the ratio only says that.
+BENCH_RAW_YARDSTICK(BM_AppHomeIdleFrame, BM_AppHomeIdleFrameRaw, "the raw redraws an unchanged screen");
 BENCH_RAW_EQUIVALENT(BM_AppRecordingFrame, BM_AppRecordingFrameRaw);
 BENCH_RAW_EQUIVALENT(BM_AppPlayingFrame, BM_AppPlayingFrameRaw);
 BENCH_RATIO_MAIN();

@@ -1,7 +1,8 @@
 // Packing 1,000 captured frame images of mixed sizes onto 4096 sheets: the
 // texture packer, opening a new packer whenever one answers null as the
 // texture manager does, against a plain shelf packer (rows left to right,
-// a new row when the width runs out, a new sheet when the height does).
+// a new row when the width runs out, a new sheet when the height does). The
+// shelf packer is another algorithm, so the pair is a yardstick.
 // Both report the sheets they open and the share of the used area the
 // frames cover, so the ratio can be read against what each packing buys.
 #include "game/display/TexturePacker.h"
@@ -116,7 +117,7 @@ void PackFramesRaw(benchmark::State& state) {
     state.counters["coverage"] = framesArea() / usedArea;
 }
 BENCHMARK(PackFramesRaw);
-BENCH_RAW_EQUIVALENT(PackFrames, PackFramesRaw);
+BENCH_RAW_YARDSTICK(PackFrames, PackFramesRaw, "a shelf packer, not our packing");
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 // copies, packed and copied onto the sheet), then the sheet is cropped,
 // turned into bytes and uploaded.
 //
-// The raw equivalent draws the same page once into one 1080 by 1920 pixel
+// The raw is a yardstick, not an equivalent: it draws the same page once into one 1080 by 1920 pixel
 // buffer with the platform layer's drawing call, turns it into bytes and
 // uploads one texture of that size.
 #include "app/Packages.h"
@@ -89,5 +89,6 @@ BENCHMARK(BM_CapturePageIntoASheetAndUploadRaw)->Unit(benchmark::kMillisecond)->
 
 }  // namespace
 
-BENCH_RAW_EQUIVALENT(BM_CapturePageIntoASheetAndUpload, BM_CapturePageIntoASheetAndUploadRaw);
+BENCH_RAW_YARDSTICK(BM_CapturePageIntoASheetAndUpload, BM_CapturePageIntoASheetAndUploadRaw,
+                    "one draw of the page, no halo copies and no packing");
 BENCH_RATIO_MAIN();

@@ -26,6 +26,7 @@ public:
 
 }  // namespace
 
+// clang-format off
 PLATFORM_DEFINE_CLASS(Sample, "bench",
     b.field<&Sample::x>("x");
     b.field<&Sample::y>("y");
@@ -38,6 +39,7 @@ PLATFORM_DEFINE_CLASS(Sample, "bench",
     b.field<&Sample::active>("active");
     b.field<&Sample::label>("label");
 )
+// clang-format on
 
 static void SetByName(benchmark::State& state) {
     auto s = make<Sample>();
@@ -104,8 +106,16 @@ BENCHMARK(SetByName_Raw);
 
 static void ApplyTenKeyBag(benchmark::State& state) {
     auto s = make<Sample>();
-    auto bag = Bag::of({{"x", 1}, {"y", 2}, {"alpha", 0.5}, {"scale", 2}, {"speed", 3}, {"count", 4}, {"depth", 5},
-                        {"visible", "yes"}, {"active", true}, {"label", "hello"}});
+    auto bag = Bag::of({{"x", 1},
+                        {"y", 2},
+                        {"alpha", 0.5},
+                        {"scale", 2},
+                        {"speed", 3},
+                        {"count", 4},
+                        {"depth", 5},
+                        {"visible", "yes"},
+                        {"active", true},
+                        {"label", "hello"}});
     for (auto _ : state) {
         helpers::Objects::addPropsInline(s.get(), bag.get(), false, false, false);
         benchmark::DoNotOptimize(s->label);
@@ -116,7 +126,7 @@ BENCHMARK(ApplyTenKeyBag);
 static void ApplyTenKeyBag_Raw(benchmark::State& state) {
     RawSample s;
     const std::vector<std::pair<std::string, RawValue>> bag = {
-        {"x", 1.0},     {"y", 2.0},     {"alpha", 0.5},      {"scale", 2.0},    {"speed", 3.0},
+        {"x", 1.0},     {"y", 2.0},     {"alpha", 0.5},     {"scale", 2.0},   {"speed", 3.0},
         {"count", 4.0}, {"depth", 5.0}, {"visible", "yes"}, {"active", true}, {"label", "hello"}};
     for (auto _ : state) {
         for (auto& [key, value] : bag) {
@@ -142,14 +152,22 @@ static void Dispatch_Raw(benchmark::State& state) {
     struct RawNotice {
         std::string type;
     };
+    // The same protection as ours without a copy: entries never move during a
+    // delivery (removal marks them dead, additions go to the end), so the
+    // delivery walks the entries that stood when it began, by index.
+    struct RawEntry {
+        std::function<void(RawNotice&)> fn;
+        bool dead = false;
+    };
     int hits = 0;
-    std::vector<std::function<void(RawNotice&)>> listeners;
-    for (int i = 0; i < state.range(0); ++i) listeners.emplace_back([&hits](RawNotice&) { ++hits; });
+    std::vector<RawEntry> listeners;
+    for (int i = 0; i < state.range(0); ++i) listeners.push_back({[&hits](RawNotice&) { ++hits; }});
     RawNotice notice{"x"};
     for (auto _ : state) {
-        // A copy first, so listeners could change the list during the delivery.
-        auto snapshot = listeners;
-        for (auto& l : snapshot) l(notice);
+        const size_t n = listeners.size();
+        for (size_t i = 0; i < n; ++i)
+            if (!listeners[i].dead) listeners[i].fn(notice);
+        benchmark::DoNotOptimize(listeners.data());
     }
     benchmark::DoNotOptimize(hits);
 }

@@ -1,8 +1,11 @@
-// A frame of the runtime shell with an empty stage, headless: events, the
-// frame's stages, the stage put together, presented and finished on the GPU,
-// against a bare clear and present of the same window. Then the application
+// A frame of the runtime shell with one small change, headless: a 16 pixel
+// square that moves a pixel a frame over an empty stage; events, the frame's
+// stages, the stage put together, presented and finished on the GPU, against
+// the same pixels drawn plainly in the same window (a clear, the square
+// cleared in its colour, a present). An unchanged stage draws nothing at all,
+// so a frame with one small change is what is compared. Then the application
 // shell on a 1080 x 1920 stage, stepped on the virtual clock: its start-up to
-// the first page shown, and the main thread's cost of a frame of a page
+// the first page shown, and the whole process's CPU cost of a frame of a page
 // transition and of a dialog sliding in, each against an idle frame.
 #include "platform/runtime/Shell.h"
 #include "Ratio.h"
@@ -15,6 +18,8 @@
 #include "application/global/E.h"
 #include "helpers/Cycle.h"
 #include "platform/core/Log.h"
+#include "platform/display/Graphics.h"
+#include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/gpu/GlHost.h"
 #include "platform/loop/FrameLoop.h"
@@ -43,7 +48,7 @@ namespace {
 // An empty-stage frame is mostly the software rasteriser's fill of the
 // window, which the driver would otherwise only queue: each frame below ends
 // with the GPU work finished, on both sides of the pair, and is timed on the
-// main thread's CPU clock and on the wall clock. The rasteriser runs on two
+// whole process's CPU clock (getrusage) and on the wall clock. The rasteriser runs on two
 // threads, as on the phones this is sized for.
 constexpr int kIdleFrames = 600;
 
@@ -64,7 +69,7 @@ struct FrameTally {
     double lastCpu = -1, lastWall = -1;
 
     void frameEnded() {
-        double c = clockSeconds(CLOCK_THREAD_CPUTIME_ID), w = clockSeconds(CLOCK_MONOTONIC);
+        double c = bench::processCpuSeconds(), w = clockSeconds(CLOCK_MONOTONIC);
         if (lastCpu >= 0) {
             cpu += c - lastCpu;
             wall += w - lastWall;
@@ -92,7 +97,47 @@ void countShellFrames() {
     });
 }
 
-// A scripted headless session of the shell on an empty stage.
+constexpr int kSquare = 16;
+constexpr uint32_t kSquareColour = 0x204080;
+
+// Where the square stands in frame f, on both sides of the pair.
+int squareX(int f, int width) { return f % (width - kSquare); }
+
+// Frames in which the shell's square moved: a session without any ran an empty stage.
+int squareMoves = 0;
+
+}  // namespace
+
+namespace shellbench {
+
+// The stage's one change a frame: a square that moves a pixel to the right.
+class SmallChange : public platform::Sprite {
+    PLATFORM_CLASS(SmallChange, platform::Sprite)
+public:
+    SmallChange() {
+        graphics()->beginFill(kSquareColour);
+        graphics()->drawRect(0, 0, kSquare, kSquare);
+        graphics()->endFill();
+        platform::Weak<SmallChange> self(this);
+        platform::FrameLoop::instance().addHandler(platform::FramePhase::EnterFrame, [self] {
+            if (SmallChange* s = self.get(); s && s->stage()) {
+                s->setX(squareX(++s->frame_, static_cast<int>(s->stage()->stageWidth())));
+                ++squareMoves;
+            }
+        });
+    }
+
+private:
+    int frame_ = 0;
+};
+
+PLATFORM_DEFINE_CLASS(SmallChange, "bench.shell", )
+
+}  // namespace shellbench
+
+namespace {
+
+// A scripted headless session of the shell with one small change a frame.
 FrameCost session(int frames, int width, int height) {
     const char* tmp = std::getenv("TMPDIR");
     std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench_shell_" + std::to_string(getpid()) + ".txt";
@@ -101,12 +146,13 @@ FrameCost session(int frames, int width, int height) {
     o.headless = true;
     o.width = width;
     o.height = height;
-    o.mainClass = "NoEntryForTheBenchmark";
+    ClassRegistry::instance().add<shellbench::SmallChange>();
+    o.mainClass = shellbench::SmallChange::staticQualifiedName();
     o.scriptPath = path;
     countShellFrames();
     FrameTally tally;
     counting = &tally;
-    // The "no application" line is expected here; it is kept off the report.
+    // The shell's start-up lines are kept off the report.
     std::fflush(stderr);
     int saved = dup(2);
     int null = open("/dev/null", O_WRONLY);
@@ -122,7 +168,7 @@ FrameCost session(int frames, int width, int height) {
     return tally.perFrame();
 }
 
-// Args: width, height, and 1 to time the main thread's CPU (0: the wall clock).
+// Args: width, height, and 1 to time the process's CPU (0: the wall clock).
 void report(benchmark::State& state, const FrameCost& cost) {
     state.SetIterationTime(state.range(2) ? cost.cpu : cost.wall);
     state.counters["cpu_us"] = cost.cpu * 1e6;
@@ -134,14 +180,17 @@ void BM_ShellFrameEmptyStage(benchmark::State& state) {
     setenv("LP_NUM_THREADS", "2", 0);
     FrameCost cost;
     for (auto _ : state) {
+        squareMoves = 0;
         cost = session(kIdleFrames + 1, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
         if (cost.wall <= 0) state.SkipWithError("the shell ran no frame");
+        if (squareMoves < kIdleFrames) state.SkipWithError("the square did not move every frame");
         report(state, cost);
     }
 }
 
-// The raw equivalent of an idle frame: a window's GL context, made as the
-// shell makes its own, cleared and presented.
+// The raw equivalent: a window's GL context, made as the shell makes its own,
+// cleared, the square cleared in its colour where the shell draws it, and
+// presented.
 void BM_ShellFrameEmptyStage_raw(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("LP_NUM_THREADS", "2", 0);
@@ -174,6 +223,13 @@ void BM_ShellFrameEmptyStage_raw(benchmark::State& state) {
             glViewport(0, 0, w, h);
             glClearColor(1, 1, 1, 1);
             glClear(GL_COLOR_BUFFER_BIT);
+            glEnable(GL_SCISSOR_TEST);
+            // GL counts rows from the bottom; the square stands at the top.
+            glScissor(squareX(f + 1, w), h - kSquare, kSquare, kSquare);
+            glClearColor(((kSquareColour >> 16) & 0xFF) / 255.0f, ((kSquareColour >> 8) & 0xFF) / 255.0f,
+                         (kSquareColour & 0xFF) / 255.0f, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glDisable(GL_SCISSOR_TEST);
             SDL_GL_SwapWindow(window);
             glFinish();
             tally.frameEnded();
@@ -232,8 +288,8 @@ using application::Application;
 using shellbench::FirstPage;
 using shellbench::SecondPage;
 
-// The main thread's CPU time, so that other work on the machine stays out.
-double threadSeconds() { return clockSeconds(CLOCK_THREAD_CPUTIME_ID); }
+// The whole process's CPU time: every thread's work is what the user pays.
+double processSeconds() { return bench::processCpuSeconds(); }
 
 void frame() { FrameLoop::instance().runFrame(); }
 
@@ -305,10 +361,10 @@ void BM_ShellStartUpToFirstPage(benchmark::State& state) {
     int toShown = 0, toSettled = 0;
     for (auto _ : state) {
         TestApplication t;
-        double start = threadSeconds();
+        double start = processSeconds();
         t.start(w, h);
         toShown = t.runUntil([&t] { return t.shown(); });
-        state.SetIterationTime(threadSeconds() - start);
+        state.SetIterationTime(processSeconds() - start);
         toSettled = toShown + t.runUntil([&t] { return t.settled(); });
         if (!t.shown() || !t.settled()) state.SkipWithError("the first page was not shown");
         t.stop();
@@ -324,9 +380,9 @@ void BM_ShellIdleFrame(benchmark::State& state) {
     t.start(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     t.runUntil([&t] { return t.shown() && t.settled(); });
     for (auto _ : state) {
-        double start = threadSeconds();
+        double start = processSeconds();
         frame();
-        state.SetIterationTime(threadSeconds() - start);
+        state.SetIterationTime(processSeconds() - start);
     }
     t.stop();
 }
@@ -341,10 +397,10 @@ void BM_ShellPageTransitionFrame(benchmark::State& state) {
     bool toSecond = true;
     int frames = 0;
     for (auto _ : state) {
-        double start = threadSeconds();
+        double start = processSeconds();
         t.app()->transitionTo(toSecond ? &SecondPage::staticClass() : &FirstPage::staticClass(), false);
         frames = t.runUntil([&t] { return t.settled(); });
-        double spent = threadSeconds() - start;
+        double spent = processSeconds() - start;
         toSecond = !toSecond;
         if (frames == 0) {
             state.SkipWithError("the transition did not start");
@@ -373,11 +429,11 @@ void BM_ShellDialogSlideInFrame(benchmark::State& state) {
     double making = 0, stepping = 0, totalFrames = 0;
     for (auto _ : state) {
         int was = revealed;
-        double start = threadSeconds();
+        double start = processSeconds();
         dialogs->message("Title", "A message in the box");
-        double made = threadSeconds();
+        double made = processSeconds();
         frames = t.runUntil([&] { return revealed > was; });
-        double spent = threadSeconds() - start;
+        double spent = processSeconds() - start;
         if (revealed == was) {
             state.SkipWithError("the dialog was not revealed");
             break;
@@ -421,7 +477,7 @@ BENCHMARK(BM_ShellDialogSlideInFrame)
 
 BENCH_RAW_EQUIVALENT(BM_ShellFrameEmptyStage, BM_ShellFrameEmptyStage_raw);
 // The shell's own frames are set against its idle frame of the same run.
-BENCH_RAW_EQUIVALENT(BM_ShellPageTransitionFrame, BM_ShellIdleFrame);
-BENCH_RAW_EQUIVALENT(BM_ShellDialogSlideInFrame, BM_ShellIdleFrame);
-BENCH_RAW_EQUIVALENT(BM_ShellStartUpToFirstPage, BM_ShellIdleFrame);
+BENCH_RAW_YARDSTICK(BM_ShellPageTransitionFrame, BM_ShellIdleFrame, "our own idle frame, not a raw");
+BENCH_RAW_YARDSTICK(BM_ShellDialogSlideInFrame, BM_ShellIdleFrame, "our own idle frame, not a raw");
+BENCH_RAW_YARDSTICK(BM_ShellStartUpToFirstPage, BM_ShellIdleFrame, "our own idle frame, not a raw");
 BENCH_RATIO_MAIN();

@@ -107,7 +107,7 @@ static void MakeRecordPageClip(benchmark::State& state) {
 }
 BENCHMARK(MakeRecordPageClip);
 
-// A clip made from its description read once: by hand, a copy of the parsed tree.
+// A yardstick: a copy of the parsed tree by hand, where ours builds display objects.
 static void MakeRecordPageClipRaw(benchmark::State& state) {
     pugi::xml_document parsed;
     parsed.load_file((ClipLibrary::defaultDir() + "/page_record_clip.svg").c_str());
@@ -118,7 +118,7 @@ static void MakeRecordPageClipRaw(benchmark::State& state) {
     }
 }
 BENCHMARK(MakeRecordPageClipRaw);
-BENCH_RAW_EQUIVALENT(MakeRecordPageClip, MakeRecordPageClipRaw);
+BENCH_RAW_YARDSTICK(MakeRecordPageClip, MakeRecordPageClipRaw, "copies the parsed tree, builds no display objects");
 
 static void ReadRecordPageFile(benchmark::State& state) {
     std::string path = ClipLibrary::defaultDir() + "/page_record_clip.svg";
@@ -126,7 +126,8 @@ static void ReadRecordPageFile(benchmark::State& state) {
 }
 BENCHMARK(ReadRecordPageFile);
 
-// The file read by hand: parsed, and every element and attribute visited once.
+// A yardstick: the file parsed by hand and every element and attribute visited
+// once, where ours also builds the clip's display objects.
 static void ReadRecordPageFileRaw(benchmark::State& state) {
     std::string path = ClipLibrary::defaultDir() + "/page_record_clip.svg";
     for (auto _ : state) {
@@ -144,6 +145,6 @@ static void ReadRecordPageFileRaw(benchmark::State& state) {
     }
 }
 BENCHMARK(ReadRecordPageFileRaw);
-BENCH_RAW_EQUIVALENT(ReadRecordPageFile, ReadRecordPageFileRaw);
+BENCH_RAW_YARDSTICK(ReadRecordPageFile, ReadRecordPageFileRaw, "parses and visits the tree, builds no display objects");
 
 BENCH_RATIO_MAIN()

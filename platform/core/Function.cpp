@@ -14,10 +14,9 @@ bool Function::alive() const {
     return o && o->life() == ownerLife_;
 }
 
-Value Function::call(Args args) const {
+Value Function::callBound(Args args) const {
     if (!alive() || !body_) return Value();
-    // Keep the function (and so its captures) alive across the call, in case
-    // the call drops the last outside reference to it.
+    // The function and its object both live through the call, whatever it drops.
     Ref<const Function> keep(this);
     Ref<Object> owner(owner_.get());
     return body_(args);

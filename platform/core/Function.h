@@ -38,7 +38,16 @@ public:
 
     explicit Function(Body body) : body_(std::move(body)) {}
 
-    Value call(Args args = {}) const;
+    Value call(Args args = {}) const {
+        // Inline: a delivery calls this once per listener. Only a method
+        // closure has an object to check and hold.
+        if (bound_) return callBound(args);
+        if (!body_) return Value();
+        // Keep the function (and so its captures) alive across the call, in
+        // case the call drops the last outside reference to it.
+        Ref<const Function> keep(this);
+        return body_(args);
+    }
     Value call(std::initializer_list<Value> args) const { return call(Args(args.begin(), args.size())); }
     Value operator()(std::initializer_list<Value> args = {}) const { return call(args); }
 
@@ -56,17 +65,20 @@ public:
     template <class C, class M>
     static Ref<Function> bind(C* object, M method);
     template <class C, class M>
-    static Ref<Function> bind(const Ref<C>& object, M method) { return bind(object.get(), method); }
+    static Ref<Function> bind(const Ref<C>& object, M method) {
+        return bind(object.get(), method);
+    }
 
 private:
     template <class R, class... P, class F>
     static Body wrap(F f);
+    Value callBound(Args args) const;
 
     Body body_;
     Weak<Object> owner_;
     bool bound_ = false;
     uint32_t ownerLife_ = 0;
-    unsigned char methodKey_[sizeof(void (Object::*)()) * 2] = {};
+    unsigned char methodKey_[sizeof(void(Object::*)()) * 2] = {};
 };
 
 namespace detail {

@@ -1,7 +1,6 @@
 #include "platform/core/Notifier.h"
 
 #include <algorithm>
-#include <cstring>
 #include <unordered_map>
 
 namespace platform {
@@ -37,6 +36,7 @@ NoticeTypes& noticeTypes() {
 
 }  // namespace
 
+// clang-format off
 PLATFORM_DEFINE_CLASS_NAMED(Notice, "platform.events", "Notice",
     b.field<&Notice::type>("type");
     b.field<&Notice::bubbles>("bubbles");
@@ -44,63 +44,29 @@ PLATFORM_DEFINE_CLASS_NAMED(Notice, "platform.events", "Notice",
     b.property<&Notice::target>("target");
     b.property<&Notice::currentTarget>("currentTarget");
 )
+// clang-format on
 
 Notifier* Notice::target() const { return target_.get(); }
 Notifier* Notice::currentTarget() const { return current_.get(); }
-
-void Notice::beginDelivery(Notifier* target) {
-    // A notice sent again by the same notifier keeps its references.
-    if (target_.get() != target || !target) target_ = Weak<Notifier>(target);
-    if (current_.get() != target || !target) current_ = Weak<Notifier>(target);
-    phase_ = NoticePhase::AtTarget;
-    stopped_ = stoppedNow_ = prevented_ = false;
-}
 
 void Notice::setCurrent(Notifier* current, NoticePhase phase) {
     current_ = Weak<Notifier>(current);
     phase_ = phase;
 }
 
-namespace {
-
-// Whether two texts are the same, compared a word at a time in line: notice
-// types are short, and this runs for every notice sent.
-bool sameText(std::string_view a, std::string_view b) {
-    const size_t n = a.size();
-    if (n != b.size()) return false;
-    const char* x = a.data();
-    const char* y = b.data();
-    auto word = [](const char* p) {
-        uint64_t w;
-        std::memcpy(&w, p, sizeof w);
-        return w;
-    };
-    if (n >= 8) {
-        // Whole words, then the last word (which may overlap the one before).
-        for (size_t i = 0; i + 8 < n; i += 8)
-            if (word(x + i) != word(y + i)) return false;
-        return word(x + n - 8) == word(y + n - 8);
-    }
-    for (size_t i = 0; i < n; ++i)
-        if (x[i] != y[i]) return false;
-    return true;
-}
-
-}  // namespace
-
-uint32_t Notice::typeId() const {
-    if (typeId_ == 0 || !sameText(typeIdOf_, type)) {
-        typeId_ = noticeTypes().intern(type);
-        typeIdOf_ = type;
-    }
+uint32_t Notice::internType() const {
+    typeId_ = noticeTypes().intern(type);
+    typeIdOf_ = type;
     return typeId_;
 }
 
 std::string Notice::toText() const { return "[Notice type=\"" + type + "\"]"; }
 
+// clang-format off
 PLATFORM_DEFINE_CLASS_NAMED(Notifier, "platform.events", "Notifier",
 
 )
+// clang-format on
 
 Notifier::~Notifier() = default;
 
@@ -185,26 +151,26 @@ void Notifier::deliverHere(Notice& notice, bool capturePhase) {
             if (--n.delivering_ == 0 && (n.anyDead_ || n.ordered_ < n.entries_.size())) n.compact();
         }
     } delivering(*this);
-    deliverInOrder(notice, notice.typeId(), capturePhase);
-}
-
-void Notifier::deliverInOrder(Notice& notice, uint32_t type, bool capturePhase) {
+    const uint32_t type = notice.typeId();
     // Only the entries that stood when the delivery began; entries never move
     // while it runs (see Entry), and a removed one is marked dead in place.
     const size_t n = entries_.size();
-    const Value arg{Ref<Notice>(&notice)};
-    auto callAt = [&](size_t i) {
-        const Entry& e = entries_[i];
-        if (e.dead || e.type != type || e.capture != capturePhase) return true;
-        // The entry keeps the function alive: it is not erased before the delivery ends.
-        e.fn->call(Args(&arg, 1));
-        return !notice.immediatePropagationStopped();
-    };
-    if (ordered_ == n) {
-        for (size_t i = 0; i < n; ++i)
-            if (!callAt(i)) return;
+    if (ordered_ != n) {
+        deliverOutOfOrder(notice, type, capturePhase, n);
         return;
     }
+    const Value arg(static_cast<const Object*>(&notice));
+    const Args args(&arg, 1);
+    for (size_t i = 0; i < n; ++i) {
+        const Entry& e = entries_[i];
+        if (e.dead || e.type != type || e.capture != capturePhase) continue;
+        // The entry keeps the function alive: it is not erased before the delivery ends.
+        e.fn->call(args);
+        if (notice.immediatePropagationStopped()) return;
+    }
+}
+
+void Notifier::deliverOutOfOrder(Notice& notice, uint32_t type, bool capturePhase, size_t n) {
     // A delivery inside another one, after listeners were added: those wait
     // at the end, so put this delivery's share in order first.
     std::vector<size_t> order;
@@ -216,8 +182,13 @@ void Notifier::deliverInOrder(Notice& notice, uint32_t type, bool capturePhase) 
         if (x.priority != y.priority) return x.priority > y.priority;
         return x.order < y.order;
     });
-    for (size_t i : order)
-        if (!callAt(i)) return;
+    const Value arg(static_cast<const Object*>(&notice));
+    for (size_t i : order) {
+        const Entry& e = entries_[i];
+        if (e.dead) continue;
+        e.fn->call(Args(&arg, 1));
+        if (notice.immediatePropagationStopped()) return;
+    }
 }
 
 bool Notifier::dispatchEvent(const Ref<Notice>& notice) {

@@ -18,6 +18,7 @@
 #include "platform/core/Function.h"
 #include "platform/core/Value.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,18 +56,45 @@ public:
     void beginDelivery(Notifier* target);
     void setCurrent(Notifier* current, NoticePhase phase);
     // The type as a small number, the same for every notice of that type.
-    uint32_t typeId() const;
+    uint32_t typeId() const {
+        // `type` is a public field: the id stands while the text it was taken from does.
+        if (typeId_ != 0 && sameText(typeIdOf_, type)) return typeId_;
+        return internType();
+    }
 
     std::string toText() const override;
 
 private:
+    uint32_t internType() const;
+    // Notice types are short and this runs for every notice sent: a word at a
+    // time, in line.
+    static bool sameText(std::string_view a, std::string_view b) {
+        const size_t n = a.size();
+        if (n != b.size()) return false;
+        const char* x = a.data();
+        const char* y = b.data();
+        auto word = [](const char* p) {
+            uint64_t w;
+            std::memcpy(&w, p, sizeof w);
+            return w;
+        };
+        if (n >= 8) {
+            // Whole words, then the last word (which may overlap the one before).
+            for (size_t i = 0; i + 8 < n; i += 8)
+                if (word(x + i) != word(y + i)) return false;
+            return word(x + n - 8) == word(y + n - 8);
+        }
+        for (size_t i = 0; i < n; ++i)
+            if (x[i] != y[i]) return false;
+        return true;
+    }
+
     Weak<Notifier> target_;
     Weak<Notifier> current_;
     NoticePhase phase_ = NoticePhase::None;
     bool stopped_ = false;
     bool stoppedNow_ = false;
     bool prevented_ = false;
-    // `type` is a public field: the id is kept with the text it was taken from.
     mutable uint32_t typeId_ = 0;
     mutable std::string typeIdOf_;
 };
@@ -77,8 +105,8 @@ public:
     Notifier() = default;
     ~Notifier() override;
 
-    void addEventListener(std::string_view type, const Ref<Function>& listener, bool capture = false,
-                          int priority = 0, bool weak = true);
+    void addEventListener(std::string_view type, const Ref<Function>& listener, bool capture = false, int priority = 0,
+                          bool weak = true);
     void removeEventListener(std::string_view type, const Function* listener, bool capture = false);
     void removeEventListener(std::string_view type, const Ref<Function>& listener, bool capture = false) {
         removeEventListener(type, listener.get(), capture);
@@ -116,7 +144,7 @@ private:
         Ref<Function> fn;
     };
     bool has(uint32_t type) const;
-    void deliverInOrder(Notice& notice, uint32_t type, bool capturePhase);
+    void deliverOutOfOrder(Notice& notice, uint32_t type, bool capturePhase, size_t count);
     void compact();
     std::vector<Entry> entries_;
     size_t ordered_ = 0;  // entries_[0, ordered_) are in delivery order
@@ -124,5 +152,14 @@ private:
     int delivering_ = 0;
     uint64_t nextOrder_ = 0;
 };
+
+// In line: it runs for every notice sent.
+inline void Notice::beginDelivery(Notifier* target) {
+    // A notice sent again by the same notifier keeps its references.
+    if (target_.get() != target || !target) target_ = Weak<Notifier>(target);
+    if (current_.get() != target || !target) current_ = Weak<Notifier>(target);
+    phase_ = NoticePhase::AtTarget;
+    stopped_ = stoppedNow_ = prevented_ = false;
+}
 
 }  // namespace platform

@@ -7,16 +7,23 @@
 namespace platform {
 
 Value::Value(const Object* o) {
-    if (o) v_ = Ref<Object>(const_cast<Object*>(o));
-    else v_ = NullTag{};
+    // Built in place: this runs for every notice delivered.
+    if (o)
+        v_.emplace<Ref<Object>>(const_cast<Object*>(o));
+    else
+        v_.emplace<NullTag>();
 }
 
 double Value::asNumber() const {
     switch (kind()) {
-        case Kind::Int: return std::get<int32_t>(v_);
-        case Kind::UInt: return std::get<uint32_t>(v_);
-        case Kind::Number: return std::get<double>(v_);
-        default: return std::get<double>(v_);  // throws: not a number
+        case Kind::Int:
+            return std::get<int32_t>(v_);
+        case Kind::UInt:
+            return std::get<uint32_t>(v_);
+        case Kind::Number:
+            return std::get<double>(v_);
+        default:
+            return std::get<double>(v_);  // throws: not a number
     }
 }
 

@@ -52,10 +52,10 @@ TEST(NotifierDelivery, TheListenerReceivesTheNoticeWithThisAsTarget) {
     Notifier* current = nullptr;
     std::string type;
     n->addEventListener("ping", Function::of([&](Notice* e) {
-        target = e->target();
-        current = e->currentTarget();
-        type = e->type;
-    }));
+                            target = e->target();
+                            current = e->currentTarget();
+                            type = e->type;
+                        }));
     EXPECT_TRUE(n->dispatchEvent(make<Notice>("ping")));
     EXPECT_EQ(target, n.get());
     EXPECT_EQ(current, n.get());
@@ -74,9 +74,9 @@ TEST(NotifierDelivery, ImmediateStopEndsDeliveryOnThisNotifier) {
     auto n = make<Notifier>();
     Calls calls;
     n->addEventListener("go", Function::of([&](Notice* e) {
-        calls.order.push_back("first");
-        e->stopImmediatePropagation();
-    }));
+                            calls.order.push_back("first");
+                            e->stopImmediatePropagation();
+                        }));
     n->addEventListener("go", calls.named("second"));
     auto reused = make<Notice>("go");
     n->dispatchEvent(reused);
@@ -127,9 +127,9 @@ TEST(NotifierDuringDelivery, ARemovedListenerIsNotCalledAfterItsRemoval) {
     Calls calls;
     Ref<Function> second = calls.named("second");
     n->addEventListener("go", Function::of([&](Notice*) {
-        calls.order.push_back("first");
-        n->removeEventListener("go", second);
-    }));
+                            calls.order.push_back("first");
+                            n->removeEventListener("go", second);
+                        }));
     n->addEventListener("go", second);
     n->addEventListener("go", calls.named("third"));
     n->dispatch("go");
@@ -142,9 +142,9 @@ TEST(NotifierDuringDelivery, AListenerAddedIsCalledFromTheNextNoticeOn) {
     Calls calls;
     Ref<Function> late = calls.named("late");
     n->addEventListener("go", Function::of([&](Notice*) {
-        calls.order.push_back("adder");
-        n->addEventListener("go", late, false, 100);  // would come first if the snapshot let it in
-    }));
+                            calls.order.push_back("adder");
+                            n->addEventListener("go", late, false, 100);  // would come first if the snapshot let it in
+                        }));
     n->dispatch("go");
     EXPECT_EQ(calls.order, std::vector<std::string>{"adder"});
     calls.order.clear();
@@ -158,12 +158,12 @@ TEST(NotifierDuringDelivery, RemovedAndAddedAgainDuringDeliveryWaitsForTheNextNo
     Ref<Function> second = calls.named("second");
     bool juggled = false;
     n->addEventListener("go", Function::of([&](Notice*) {
-        calls.order.push_back("first");
-        if (juggled) return;
-        juggled = true;
-        n->removeEventListener("go", second);
-        n->addEventListener("go", second);
-    }));
+                            calls.order.push_back("first");
+                            if (juggled) return;
+                            juggled = true;
+                            n->removeEventListener("go", second);
+                            n->addEventListener("go", second);
+                        }));
     n->addEventListener("go", second);
     n->dispatch("go");
     EXPECT_EQ(calls.order, std::vector<std::string>{"first"});
@@ -177,9 +177,9 @@ TEST(NotifierDuringDelivery, NestedDeliveryOfTheSameNotifier) {
     Calls calls;
     int depth = 0;
     n->addEventListener("go", Function::of([&](Notice*) {
-        calls.order.push_back("outer" + std::to_string(depth));
-        if (depth++ == 0) n->dispatch("go");
-    }));
+                            calls.order.push_back("outer" + std::to_string(depth));
+                            if (depth++ == 0) n->dispatch("go");
+                        }));
     n->addEventListener("go", calls.named("tail"));
     n->dispatch("go");
     EXPECT_EQ(calls.order, (std::vector<std::string>{"outer0", "outer1", "tail", "tail"}));
@@ -192,11 +192,11 @@ TEST(NotifierDuringDelivery, ANestedDeliveryAfterAnAdditionKeepsPriorityOrder) {
     Calls calls;
     int depth = 0;
     n->addEventListener("go", Function::of([&](Notice*) {
-        calls.order.push_back("adder" + std::to_string(depth));
-        if (depth++ > 0) return;
-        n->addEventListener("go", calls.named("urgent"), false, 10);
-        n->dispatch("go");
-    }));
+                            calls.order.push_back("adder" + std::to_string(depth));
+                            if (depth++ > 0) return;
+                            n->addEventListener("go", calls.named("urgent"), false, 10);
+                            n->dispatch("go");
+                        }));
     n->addEventListener("go", calls.named("tail"), false, -1);
     n->dispatch("go");
     EXPECT_EQ(calls.order, (std::vector<std::string>{"adder0", "urgent", "adder1", "tail", "tail"}));
@@ -267,9 +267,9 @@ TEST(NotifierDuringDelivery, ANotifierFreedByItsOwnListenerIsSafe) {
     Weak<Notifier> watch(n);
     Calls calls;
     n->addEventListener("go", Function::of([&](Notice*) {
-        calls.order.push_back("dropper");
-        n.reset();  // the last outside reference goes during delivery
-    }));
+                            calls.order.push_back("dropper");
+                            n.reset();  // the last outside reference goes during delivery
+                        }));
     n->addEventListener("go", calls.named("after"));
     Notifier* raw = n.get();
     raw->dispatch("go");
@@ -296,6 +296,38 @@ TEST(NotifierLifetime, ANotifierMaySendFromItsOwnConstructor) {
     EXPECT_EQ(e->refCount(), 1u);
     e->dispatch("built");
     EXPECT_EQ(e->heard, 2);
+}
+
+TEST(NotifierDuringDelivery, ARemovalInsideANestedDeliveryAfterAnAdditionHoldsForBoth) {
+    // The inner delivery runs in its own order (an addition waits at the end);
+    // the listener it removes is called by neither delivery afterwards.
+    auto n = make<Notifier>();
+    Calls calls;
+    int depth = 0;
+    auto doomed = calls.named("doomed");
+    n->addEventListener("go", Function::of([&](Notice*) {
+                            calls.order.push_back("adder" + std::to_string(depth));
+                            if (depth++ > 0) return;
+                            n->addEventListener("go", Function::of([&](Notice*) {
+                                                    calls.order.push_back("remover");
+                                                    n->removeEventListener("go", doomed);
+                                                }),
+                                                false, 10);
+                            n->dispatch("go");
+                        }));
+    n->addEventListener("go", doomed, false, -1);
+    n->dispatch("go");
+    EXPECT_EQ(calls.order, (std::vector<std::string>{"adder0", "remover", "adder1"}));
+    EXPECT_EQ(n->listenerCount("go"), 2u);
+}
+
+TEST(NotifierLifetime, AListenerTornDownEarlierInTheSameDeliveryIsSilent) {
+    auto n = make<Notifier>();
+    auto l = make<Listener>();
+    n->addEventListener("go", Function::of([&](Notice*) { l->endLife(); }), false, 1);
+    n->addEventListener("go", Function::bind(l, &Listener::onNotice));
+    n->dispatch("go");
+    EXPECT_EQ(l->heard, 0);
 }
 
 TEST(NotifierLifetime, AListenerWhoseObjectIsFreedIsSilent) {
@@ -335,7 +367,8 @@ TEST(NotifierRegistration, FirstAndLastListenerOfATypeAreReported) {
     n->removeEventListener("enterFrame", a);
     EXPECT_EQ(n->changes, (std::vector<std::string>{"enterFrame+", "other+"}));
     // The last one leaves during a delivery.
-    n->addEventListener("enterFrame", Function::of([&](Notice*) { n->removeEventListener("enterFrame", b); }), false, 1);
+    n->addEventListener("enterFrame", Function::of([&](Notice*) { n->removeEventListener("enterFrame", b); }), false,
+                        1);
     n->changes.clear();
     n->dispatch("enterFrame");
     EXPECT_TRUE(n->changes.empty());  // another listener is still there
