@@ -20,7 +20,7 @@ PLATFORM_DEFINE_CLASS(GPU, "com.trevalon.game.display", )
 
 namespace {
 
-constexpr GPU::Matrix kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+constexpr GPU::Matrix kIdentity = GPU::State::identity;
 constexpr uint32_t kVertexBytes = GPU::_max_object_count * GPU::QUAD_BYTES;  // 96,000
 
 struct FirstUse {
@@ -75,41 +75,7 @@ const std::vector<std::string>& GPU::PROFILES() {
     return profiles;
 }
 
-double GPU::clear_colour = 0;
-bool GPU::auto_refresh = false;
-double GPU::scale = 1;
-int32_t GPU::offset_x = 0, GPU::offset_y = 0;
-int32_t GPU::offset_x_addition = 0, GPU::offset_y_addition = 0;
-double GPU::application_scale = 1;
-double GPU::application_offset_x = 1, GPU::application_offset_y = 1;
-bool GPU::use_depth = false, GPU::use_alpha = true, GPU::use_world_transform = true, GPU::use_tiling = true;
-std::string GPU::smoothing = "none";
-double GPU::max_texture_size = 4096;
-bool GPU::do_debug = false;
-bool GPU::grab_frame = false, GPU::grab_frame_on_present = false;
-bool GPU::draw_batches = true;
-
-Ref<platform::GpuContext> GPU::context;
-platform::GpuSlot* GPU::stage_3d = nullptr;
-platform::Weak<platform::Stage> GPU::stage;
-Ref<platform::GpuProgram> GPU::shader_program;
-double GPU::SHADER_VERSION = 3;
-std::optional<GPU::Matrix> GPU::view_matrix = kIdentity;
-Ref<platform::PixelBuffer> GPU::freeze_frame;
-Ref<platform::Shape> GPU::debug_clip;
-
-int GPU::_items_per_vertice = 3;
-std::vector<float> GPU::_vertex_data;
-Ref<platform::ByteArray> GPU::_vertexes_bytes;
-int GPU::_vertex_upload_length = 0;
-std::vector<uint16_t> GPU::_indexes;
-int GPU::_index_upload_length = 6000;
-Ref<platform::GpuVertexBuffer> GPU::_vertex_buffer;
-Ref<platform::GpuIndexBuffer> GPU::_index_buffer;
-std::array<int, 3> GPU::_attribute_lengths = {3, 0, 0};
-int32_t GPU::e = 0;
-int32_t GPU::_last_texture_index = -1, GPU::_last_manager_index = -1;
-std::function<void(const std::string&, bool)> GPU::feedback_hook;
+GPU::State GPU::state_;
 
 void GPU::firstUse() {
     FirstUse& f = firstUseState();
@@ -473,32 +439,11 @@ void GPU::reset() {
     destroyCycle();
     destroyFreeze();
     if (debug_clip && debug_clip->parent()) debug_clip->parent()->removeChild(debug_clip.get());
-    debug_clip = nullptr;
-    context = nullptr;
-    stage_3d = nullptr;
-    stage = nullptr;
-    clear_colour = 0;
-    auto_refresh = false;
-    scale = 1;
-    offset_x = offset_y = offset_x_addition = offset_y_addition = 0;
-    application_scale = 1;
-    application_offset_x = application_offset_y = 1;
-    use_depth = false;
-    use_alpha = use_world_transform = use_tiling = true;
-    smoothing = "none";
-    max_texture_size = 4096;
-    do_debug = grab_frame = grab_frame_on_present = false;
-    draw_batches = true;
-    SHADER_VERSION = 3;
-    view_matrix = kIdentity;
-    _items_per_vertice = 3;
-    _attribute_lengths = {3, 0, 0};
-    _vertex_data.clear();
-    _vertex_upload_length = 0;
-    _indexes.clear();
-    e = 0;
-    _last_texture_index = _last_manager_index = -1;
-    feedback_hook = nullptr;
+    // The memory stays installed as the fast memory: quad writers may still
+    // hold it, so it is kept and only its contents go.
+    Ref<platform::ByteArray> memory = std::move(_vertexes_bytes);
+    state_ = State{};
+    _vertexes_bytes = std::move(memory);
     firstUseState() = FirstUse{};
     if (_vertexes_bytes) std::fill(_vertexes_bytes->data(), _vertexes_bytes->data() + _vertexes_bytes->length(), 0);
 }

@@ -62,33 +62,84 @@ public:
     using Matrix = std::array<float, 16>;  // column-major
     static constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
+    // Every value that a reset brings back, with its default written once
+    // here; the names below are the public spellings of its members.
+    struct State {
+        static constexpr Matrix identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        // Settings.
+        double clear_colour = 0;  // 0xAARRGGBB; a 24-bit colour clears with alpha 0
+        bool auto_refresh = false;
+        double scale = 1;
+        int32_t offset_x = 0, offset_y = 0;
+        int32_t offset_x_addition = 0, offset_y_addition = 0;
+        double application_scale = 1;
+        double application_offset_x = 1, application_offset_y = 1;
+        bool use_depth = false, use_alpha = true, use_world_transform = true, use_tiling = true;
+        std::string smoothing = "none";
+        double max_texture_size = 4096;
+        bool do_debug = false;
+        bool grab_frame = false, grab_frame_on_present = false;
+        // False: batches are written and uploaded but not drawn, so the main
+        // thread's own cost of a frame can be measured apart from the driver's.
+        bool draw_batches = true;
+        // The context.
+        platform::Ref<platform::GpuContext> context;
+        platform::GpuSlot* stage_3d = nullptr;
+        platform::Weak<platform::Stage> stage;
+        platform::Ref<platform::GpuProgram> shader_program;
+        double SHADER_VERSION = 3;
+        // Empty once destroyed; the next set-up starts from the identity again.
+        std::optional<Matrix> view_matrix = identity;
+        platform::Ref<platform::PixelBuffer> freeze_frame;
+        platform::Ref<platform::Shape> debug_clip;
+        // Vertex and index storage; the layout is the renderer's.
+        int _items_per_vertice = 3;
+        std::vector<float> _vertex_data;
+        platform::Ref<platform::ByteArray> _vertexes_bytes;
+        int _vertex_upload_length = 0;
+        std::vector<uint16_t> _indexes;
+        platform::Ref<platform::GpuVertexBuffer> _vertex_buffer;
+        platform::Ref<platform::GpuIndexBuffer> _index_buffer;
+        // Floats of attributes 0, 1 and 2 (the third is declared and never bound).
+        std::array<int, 3> _attribute_lengths = {3, 0, 0};
+        int32_t e = 0;
+        int32_t _last_texture_index = -1, _last_manager_index = -1;
+        // Where the context code's messages go; empty unless a caller sets it.
+        std::function<void(const std::string& message, bool clear)> feedback_hook;
+    };
+    static State state_;
+
     // Settings.
-    static double clear_colour;  // 0xAARRGGBB; a 24-bit colour clears with alpha 0
-    static bool auto_refresh;
-    static double scale;
-    static int32_t offset_x, offset_y;
-    static int32_t offset_x_addition, offset_y_addition;
-    static double application_scale;
-    static double application_offset_x, application_offset_y;
-    static bool use_depth, use_alpha, use_world_transform, use_tiling;
-    static std::string smoothing;
-    static double max_texture_size;
-    static bool do_debug;
-    static bool grab_frame, grab_frame_on_present;
-    // False: batches are written and uploaded but not drawn, so the main
-    // thread's own cost of a frame can be measured apart from the driver's.
-    static bool draw_batches;
+    static inline auto& clear_colour = state_.clear_colour;
+    static inline auto& auto_refresh = state_.auto_refresh;
+    static inline auto& scale = state_.scale;
+    static inline auto& offset_x = state_.offset_x;
+    static inline auto& offset_y = state_.offset_y;
+    static inline auto& offset_x_addition = state_.offset_x_addition;
+    static inline auto& offset_y_addition = state_.offset_y_addition;
+    static inline auto& application_scale = state_.application_scale;
+    static inline auto& application_offset_x = state_.application_offset_x;
+    static inline auto& application_offset_y = state_.application_offset_y;
+    static inline auto& use_depth = state_.use_depth;
+    static inline auto& use_alpha = state_.use_alpha;
+    static inline auto& use_world_transform = state_.use_world_transform;
+    static inline auto& use_tiling = state_.use_tiling;
+    static inline auto& smoothing = state_.smoothing;
+    static inline auto& max_texture_size = state_.max_texture_size;
+    static inline auto& do_debug = state_.do_debug;
+    static inline auto& grab_frame = state_.grab_frame;
+    static inline auto& grab_frame_on_present = state_.grab_frame_on_present;
+    static inline auto& draw_batches = state_.draw_batches;
 
     // State.
-    static platform::Ref<platform::GpuContext> context;
-    static platform::GpuSlot* stage_3d;
-    static platform::Weak<platform::Stage> stage;
-    static platform::Ref<platform::GpuProgram> shader_program;
-    static double SHADER_VERSION;
-    // Empty once destroyed; the next set-up starts from the identity again.
-    static std::optional<Matrix> view_matrix;
-    static platform::Ref<platform::PixelBuffer> freeze_frame;
-    static platform::Ref<platform::Shape> debug_clip;
+    static inline auto& context = state_.context;
+    static inline auto& stage_3d = state_.stage_3d;
+    static inline auto& stage = state_.stage;
+    static inline auto& shader_program = state_.shader_program;
+    static inline auto& SHADER_VERSION = state_.SHADER_VERSION;
+    static inline auto& view_matrix = state_.view_matrix;
+    static inline auto& freeze_frame = state_.freeze_frame;
+    static inline auto& debug_clip = state_.debug_clip;
     static double WIDTH();
     static double HEIGHT();
     static bool IS_DEVICE();
@@ -98,26 +149,26 @@ public:
     // Vertex and index storage; the layout is the renderer's.
     static constexpr int _max_object_count = 1000;
     static constexpr int QUAD_BYTES = 96;
-    static int _items_per_vertice;
-    static std::vector<float> _vertex_data;
-    static platform::Ref<platform::ByteArray> _vertexes_bytes;
-    static int _vertex_upload_length;
-    static std::vector<uint16_t> _indexes;
-    static int _index_upload_length;
-    static platform::Ref<platform::GpuVertexBuffer> _vertex_buffer;
-    static platform::Ref<platform::GpuIndexBuffer> _index_buffer;
-    // Floats of attributes 0, 1 and 2 (the third is declared and never bound).
-    static std::array<int, 3> _attribute_lengths;
-    static int32_t e;
-    static int32_t _last_texture_index, _last_manager_index;
+    // Indices of a full batch: six a quad.
+    static constexpr int _index_upload_length = 6 * _max_object_count;
+    static inline auto& _items_per_vertice = state_._items_per_vertice;
+    static inline auto& _vertex_data = state_._vertex_data;
+    static inline auto& _vertexes_bytes = state_._vertexes_bytes;
+    static inline auto& _vertex_upload_length = state_._vertex_upload_length;
+    static inline auto& _indexes = state_._indexes;
+    static inline auto& _vertex_buffer = state_._vertex_buffer;
+    static inline auto& _index_buffer = state_._index_buffer;
+    static inline auto& _attribute_lengths = state_._attribute_lengths;
+    static inline auto& e = state_.e;
+    static inline auto& _last_texture_index = state_._last_texture_index;
+    static inline auto& _last_manager_index = state_._last_manager_index;
 
     // The context.
     static void getContext(platform::Stage* stage = nullptr);
     static void contextReturned();
     // The slot's error notice: its number and text go to `feedback` and the log.
     static void creationError(platform::Notice* notice);
-    // Where the context code's messages go; empty unless a caller sets it.
-    static std::function<void(const std::string& message, bool clear)> feedback_hook;
+    static inline auto& feedback_hook = state_.feedback_hook;
     static void feedback(const std::string& message, bool clear = false);
     static void initContext(bool depth = false, bool alpha = false);
     static void setDepthAndAlpha(bool depth = false, bool alpha = false, bool tiling = false);
@@ -164,7 +215,8 @@ public:
     static std::string fragmentProgram(bool depth, int version);
 
     // Back to the state before the class's first use: context forgotten,
-    // settings at their defaults, size unfrozen (tests).
+    // settings at their defaults, size unfrozen (tests). The vertex memory
+    // stays the process's fast memory, zeroed.
     static void reset();
 
     GPU();

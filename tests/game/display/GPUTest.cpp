@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -385,6 +386,111 @@ TEST_F(GPUTest, DestroyLeavesAFreshInstanceAndANewRequestStartsOver) {
     EXPECT_EQ(notices, 1) << "only the first context reached the old instance";
     EXPECT_EQ((GPU::context->programConstant(platform::GpuProgramType::Vertex, 0)), (std::array<float, 4>{1, 0, 0, 0}));
 }
+
+// Whether a member holds its default; handles and hooks compare by what they hold.
+template <class T>
+bool same(const T& a, const T& b) {
+    return a == b;
+}
+template <class T>
+bool same(const platform::Weak<T>& a, const platform::Weak<T>& b) {
+    return a.get() == b.get();
+}
+template <class F>
+bool same(const std::function<F>& a, const std::function<F>& b) {
+    return !a == !b;
+}
+
+struct Member {
+    const char* name;
+    std::function<bool()> atDefault;
+};
+#define GPU_MEMBER(m)                                   \
+    Member {                                            \
+#m, [] { return same(GPU::m, GPU::State{}.m); } \
+    }
+
+TEST_F(GPUTest, AResetBringsEveryValueBackToItsDefaultAndKeepsTheVertexMemory) {
+    // A context, its program, buffers and a freeze frame from the real paths;
+    // every setting written through its public name.
+    ASSERT_TRUE(obtain());
+    auto red = sheet(0xFF0000);
+    GPU::drawBatch(red.get(), 2, 1, 1);
+    GPU::sendFreezeFrame();
+    GPU::debug_clip = make<platform::Shape>();
+    GPU::clear_colour = 0xFF102030;
+    GPU::auto_refresh = true;
+    GPU::scale = 3;
+    GPU::offset_x = GPU::offset_y = GPU::offset_x_addition = GPU::offset_y_addition = 7;
+    GPU::application_scale = 0.5;
+    GPU::application_offset_x = GPU::application_offset_y = 9;
+    GPU::use_depth = true;
+    GPU::use_alpha = GPU::use_world_transform = GPU::use_tiling = false;
+    GPU::smoothing = "linear";
+    GPU::max_texture_size = 2048;
+    GPU::do_debug = GPU::grab_frame = GPU::grab_frame_on_present = true;
+    GPU::draw_batches = false;
+    GPU::SHADER_VERSION = 1;
+    GPU::view_matrix.reset();
+    GPU::e = 4;
+    GPU::feedback_hook = [](const std::string&, bool) {};
+    // The memory's first float, written so that the reset must zero it.
+    ASSERT_TRUE(FastMemory::setFloat(0, 1.0f));
+    platform::ByteArray* memory = GPU::_vertexes_bytes.get();
+
+    const std::vector<Member> members = {
+        GPU_MEMBER(clear_colour),
+        GPU_MEMBER(auto_refresh),
+        GPU_MEMBER(scale),
+        GPU_MEMBER(offset_x),
+        GPU_MEMBER(offset_y),
+        GPU_MEMBER(offset_x_addition),
+        GPU_MEMBER(offset_y_addition),
+        GPU_MEMBER(application_scale),
+        GPU_MEMBER(application_offset_x),
+        GPU_MEMBER(application_offset_y),
+        GPU_MEMBER(use_depth),
+        GPU_MEMBER(use_alpha),
+        GPU_MEMBER(use_world_transform),
+        GPU_MEMBER(use_tiling),
+        GPU_MEMBER(smoothing),
+        GPU_MEMBER(max_texture_size),
+        GPU_MEMBER(do_debug),
+        GPU_MEMBER(grab_frame),
+        GPU_MEMBER(grab_frame_on_present),
+        GPU_MEMBER(draw_batches),
+        GPU_MEMBER(context),
+        GPU_MEMBER(stage_3d),
+        GPU_MEMBER(stage),
+        GPU_MEMBER(shader_program),
+        GPU_MEMBER(SHADER_VERSION),
+        GPU_MEMBER(view_matrix),
+        GPU_MEMBER(freeze_frame),
+        GPU_MEMBER(debug_clip),
+        GPU_MEMBER(_items_per_vertice),
+        GPU_MEMBER(_vertex_data),
+        GPU_MEMBER(_vertex_upload_length),
+        GPU_MEMBER(_indexes),
+        GPU_MEMBER(_vertex_buffer),
+        GPU_MEMBER(_index_buffer),
+        GPU_MEMBER(_attribute_lengths),
+        GPU_MEMBER(e),
+        GPU_MEMBER(_last_texture_index),
+        GPU_MEMBER(_last_manager_index),
+        GPU_MEMBER(feedback_hook),
+    };
+    for (const Member& m : members) ASSERT_FALSE(m.atDefault()) << m.name << " was not changed";
+
+    GPU::reset();
+    for (const Member& m : members) EXPECT_TRUE(m.atDefault()) << m.name;
+    // The vertex memory is the one thing kept: the same bytes, still the
+    // fast memory, zeroed.
+    EXPECT_EQ(GPU::_vertexes_bytes.get(), memory);
+    EXPECT_EQ(FastMemory::current(), memory);
+    EXPECT_EQ(FastMemory::getFloat(0), 0.0f);
+}
+
+#undef GPU_MEMBER
 
 }  // namespace
 }  // namespace game::display
