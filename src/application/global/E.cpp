@@ -15,20 +15,7 @@ namespace application::global {
 using platform::Runtime;
 using platform::Value;
 
-platform::Weak<platform::Stage> E::stage;
-double E::native_width = 1024;
-double E::native_height = 768;
-double E::native_dpi = 72;
-std::string E::play_quality = "best";
-bool E::force_local = false;
-std::string E::app_name = "app";
-std::string E::site_data_location = "data/app_data.xml";
-// The maker's development host is a setting; a reserved example domain stands in.
-std::string E::development_url = "https://dev.trevalon.example/clients/";
-bool E::use_device_resolution_for_measurements = true;
-std::string E::version = "0.0.0";
-std::string E::page_url;
-std::string E::_base_url = "!";
+E::State E::state_;
 
 namespace {
 std::optional<std::string>& loadAddress() {
@@ -172,19 +159,7 @@ int64_t E::addCountSO(const std::string& key) {
 }
 
 void E::reset() {
-    stage = nullptr;
-    native_width = 1024;
-    native_height = 768;
-    native_dpi = 72;
-    play_quality = "best";
-    force_local = false;
-    app_name = "app";
-    site_data_location = "data/app_data.xml";
-    development_url = "https://dev.trevalon.example/clients/";
-    use_device_resolution_for_measurements = true;
-    version = "0.0.0";
-    page_url.clear();
-    _base_url = "!";
+    state_ = State{};
     loadAddress().reset();
     platformWord().reset();
     store() = nullptr;

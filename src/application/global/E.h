@@ -22,20 +22,39 @@ namespace application::global {
 
 class E {
 public:
-    // Stored fields.
-    static platform::Weak<platform::Stage> stage;
-    static double native_width;
-    static double native_height;
-    static double native_dpi;
-    static std::string play_quality;
-    static bool force_local;
-    static std::string app_name;
-    static std::string site_data_location;
-    static std::string development_url;
-    static bool use_device_resolution_for_measurements;
-    static std::string version;
-    static std::string page_url;
-    static std::string _base_url;
+    // The stored fields with their defaults, written once here; a reset
+    // assigns a fresh one. The names below are their public spellings.
+    struct State {
+        platform::Weak<platform::Stage> stage;
+        double native_width = 1024;
+        double native_height = 768;
+        double native_dpi = 72;
+        std::string play_quality = "best";
+        bool force_local = false;
+        std::string app_name = "app";
+        std::string site_data_location = "data/app_data.xml";
+        // The maker's development host is a setting; a reserved example domain stands in.
+        std::string development_url = "https://dev.trevalon.example/clients/";
+        bool use_device_resolution_for_measurements = true;
+        std::string version = "0.0.0";
+        std::string page_url;
+        std::string _base_url = "!";
+    };
+    static State state_;
+
+    static inline auto& stage = state_.stage;
+    static inline auto& native_width = state_.native_width;
+    static inline auto& native_height = state_.native_height;
+    static inline auto& native_dpi = state_.native_dpi;
+    static inline auto& play_quality = state_.play_quality;
+    static inline auto& force_local = state_.force_local;
+    static inline auto& app_name = state_.app_name;
+    static inline auto& site_data_location = state_.site_data_location;
+    static inline auto& development_url = state_.development_url;
+    static inline auto& use_device_resolution_for_measurements = state_.use_device_resolution_for_measurements;
+    static inline auto& version = state_.version;
+    static inline auto& page_url = state_.page_url;
+    static inline auto& _base_url = state_._base_url;
 
     // The local store, opened at first use.
     static platform::LocalStore& so();

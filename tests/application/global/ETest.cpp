@@ -1,6 +1,8 @@
 #include "application/global/A.h"
 #include "application/global/E.h"
+#include "support/ResetMembers.h"
 
+#include "platform/core/Convert.h"
 #include "platform/core/Log.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/runtime/Runtime.h"
@@ -11,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 using application::global::A;
 using application::global::E;
@@ -221,6 +224,42 @@ TEST_F(Env, CapabilitiesIsTheRecordTheGettersRead) {
 TEST_F(Env, IosVersionOfATwoWordOsTextIsNaN) {
     // The desktop's OS text is "Linux <release>": no third word.
     EXPECT_TRUE(std::isnan(E::ios_version()));
+}
+
+TEST_F(Env, AResetBringsEveryStoredFieldBackToItsDefaultAndKeepsWhatWasStored) {
+    auto stage = platform::make<platform::Stage>();
+    E::stage = stage;
+    E::native_width = 1080;
+    E::native_height = 1920;
+    E::native_dpi = 160;
+    E::play_quality = "low";
+    E::force_local = true;
+    E::app_name = "other";
+    E::site_data_location = "data/other.xml";
+    E::development_url = "https://elsewhere.example/";
+    E::use_device_resolution_for_measurements = false;
+    E::version = "2.1.0";
+    E::page_url = "https://x.example/page";
+    E::_base_url = "https://x.example/base/";
+    E::setUrl("http://x.example/a");
+    E::setSO("kept", platform::Value(5.0));
+
+    const std::vector<testsupport::ResetMember> members = {
+        RESET_MEMBER(E, stage),           RESET_MEMBER(E, native_width),
+        RESET_MEMBER(E, native_height),   RESET_MEMBER(E, native_dpi),
+        RESET_MEMBER(E, play_quality),    RESET_MEMBER(E, force_local),
+        RESET_MEMBER(E, app_name),        RESET_MEMBER(E, site_data_location),
+        RESET_MEMBER(E, development_url), RESET_MEMBER(E, use_device_resolution_for_measurements),
+        RESET_MEMBER(E, version),         RESET_MEMBER(E, page_url),
+        RESET_MEMBER(E, _base_url),
+    };
+    for (const testsupport::ResetMember& m : members) ASSERT_FALSE(m.atDefault()) << m.name << " was not changed";
+
+    E::reset();
+    for (const testsupport::ResetMember& m : members) EXPECT_TRUE(m.atDefault()) << m.name;
+    // The load address is forgotten; the store is closed, not emptied.
+    EXPECT_EQ(E::url(), "");
+    EXPECT_EQ(platform::toNumber(E::getSO("kept")), 5);
 }
 
 }  // namespace

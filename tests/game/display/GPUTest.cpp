@@ -3,6 +3,7 @@
 // programs, freeze frames and teardown, on the offscreen driver.
 #include "game/display/BackBuffer.h"
 #include "game/display/GPU.h"
+#include "support/ResetMembers.h"
 
 #include "application/global/E.h"
 #include "platform/core/FastMemory.h"
@@ -387,29 +388,6 @@ TEST_F(GPUTest, DestroyLeavesAFreshInstanceAndANewRequestStartsOver) {
     EXPECT_EQ((GPU::context->programConstant(platform::GpuProgramType::Vertex, 0)), (std::array<float, 4>{1, 0, 0, 0}));
 }
 
-// Whether a member holds its default; handles and hooks compare by what they hold.
-template <class T>
-bool same(const T& a, const T& b) {
-    return a == b;
-}
-template <class T>
-bool same(const platform::Weak<T>& a, const platform::Weak<T>& b) {
-    return a.get() == b.get();
-}
-template <class F>
-bool same(const std::function<F>& a, const std::function<F>& b) {
-    return !a == !b;
-}
-
-struct Member {
-    const char* name;
-    std::function<bool()> atDefault;
-};
-#define GPU_MEMBER(m)                                   \
-    Member {                                            \
-#m, [] { return same(GPU::m, GPU::State{}.m); } \
-    }
-
 TEST_F(GPUTest, AResetBringsEveryValueBackToItsDefaultAndKeepsTheVertexMemory) {
     // A context, its program, buffers and a freeze frame from the real paths;
     // every setting written through its public name.
@@ -438,59 +416,57 @@ TEST_F(GPUTest, AResetBringsEveryValueBackToItsDefaultAndKeepsTheVertexMemory) {
     ASSERT_TRUE(FastMemory::setFloat(0, 1.0f));
     platform::ByteArray* memory = GPU::_vertexes_bytes.get();
 
-    const std::vector<Member> members = {
-        GPU_MEMBER(clear_colour),
-        GPU_MEMBER(auto_refresh),
-        GPU_MEMBER(scale),
-        GPU_MEMBER(offset_x),
-        GPU_MEMBER(offset_y),
-        GPU_MEMBER(offset_x_addition),
-        GPU_MEMBER(offset_y_addition),
-        GPU_MEMBER(application_scale),
-        GPU_MEMBER(application_offset_x),
-        GPU_MEMBER(application_offset_y),
-        GPU_MEMBER(use_depth),
-        GPU_MEMBER(use_alpha),
-        GPU_MEMBER(use_world_transform),
-        GPU_MEMBER(use_tiling),
-        GPU_MEMBER(smoothing),
-        GPU_MEMBER(max_texture_size),
-        GPU_MEMBER(do_debug),
-        GPU_MEMBER(grab_frame),
-        GPU_MEMBER(grab_frame_on_present),
-        GPU_MEMBER(draw_batches),
-        GPU_MEMBER(context),
-        GPU_MEMBER(stage_3d),
-        GPU_MEMBER(stage),
-        GPU_MEMBER(shader_program),
-        GPU_MEMBER(SHADER_VERSION),
-        GPU_MEMBER(view_matrix),
-        GPU_MEMBER(freeze_frame),
-        GPU_MEMBER(debug_clip),
-        GPU_MEMBER(_items_per_vertice),
-        GPU_MEMBER(_vertex_data),
-        GPU_MEMBER(_vertex_upload_length),
-        GPU_MEMBER(_indexes),
-        GPU_MEMBER(_vertex_buffer),
-        GPU_MEMBER(_index_buffer),
-        GPU_MEMBER(_attribute_lengths),
-        GPU_MEMBER(e),
-        GPU_MEMBER(_last_texture_index),
-        GPU_MEMBER(_last_manager_index),
-        GPU_MEMBER(feedback_hook),
+    const std::vector<testsupport::ResetMember> members = {
+        RESET_MEMBER(GPU, clear_colour),
+        RESET_MEMBER(GPU, auto_refresh),
+        RESET_MEMBER(GPU, scale),
+        RESET_MEMBER(GPU, offset_x),
+        RESET_MEMBER(GPU, offset_y),
+        RESET_MEMBER(GPU, offset_x_addition),
+        RESET_MEMBER(GPU, offset_y_addition),
+        RESET_MEMBER(GPU, application_scale),
+        RESET_MEMBER(GPU, application_offset_x),
+        RESET_MEMBER(GPU, application_offset_y),
+        RESET_MEMBER(GPU, use_depth),
+        RESET_MEMBER(GPU, use_alpha),
+        RESET_MEMBER(GPU, use_world_transform),
+        RESET_MEMBER(GPU, use_tiling),
+        RESET_MEMBER(GPU, smoothing),
+        RESET_MEMBER(GPU, max_texture_size),
+        RESET_MEMBER(GPU, do_debug),
+        RESET_MEMBER(GPU, grab_frame),
+        RESET_MEMBER(GPU, grab_frame_on_present),
+        RESET_MEMBER(GPU, draw_batches),
+        RESET_MEMBER(GPU, context),
+        RESET_MEMBER(GPU, stage_3d),
+        RESET_MEMBER(GPU, stage),
+        RESET_MEMBER(GPU, shader_program),
+        RESET_MEMBER(GPU, SHADER_VERSION),
+        RESET_MEMBER(GPU, view_matrix),
+        RESET_MEMBER(GPU, freeze_frame),
+        RESET_MEMBER(GPU, debug_clip),
+        RESET_MEMBER(GPU, _items_per_vertice),
+        RESET_MEMBER(GPU, _vertex_data),
+        RESET_MEMBER(GPU, _vertex_upload_length),
+        RESET_MEMBER(GPU, _indexes),
+        RESET_MEMBER(GPU, _vertex_buffer),
+        RESET_MEMBER(GPU, _index_buffer),
+        RESET_MEMBER(GPU, _attribute_lengths),
+        RESET_MEMBER(GPU, e),
+        RESET_MEMBER(GPU, _last_texture_index),
+        RESET_MEMBER(GPU, _last_manager_index),
+        RESET_MEMBER(GPU, feedback_hook),
     };
-    for (const Member& m : members) ASSERT_FALSE(m.atDefault()) << m.name << " was not changed";
+    for (const testsupport::ResetMember& m : members) ASSERT_FALSE(m.atDefault()) << m.name << " was not changed";
 
     GPU::reset();
-    for (const Member& m : members) EXPECT_TRUE(m.atDefault()) << m.name;
+    for (const testsupport::ResetMember& m : members) EXPECT_TRUE(m.atDefault()) << m.name;
     // The vertex memory is the one thing kept: the same bytes, still the
     // fast memory, zeroed.
     EXPECT_EQ(GPU::_vertexes_bytes.get(), memory);
     EXPECT_EQ(FastMemory::current(), memory);
     EXPECT_EQ(FastMemory::getFloat(0), 0.0f);
 }
-
-#undef GPU_MEMBER
 
 }  // namespace
 }  // namespace game::display
