@@ -40,8 +40,11 @@ public:
         std::string page_url;
         std::string _base_url = "!";
     };
+
+private:
     static State state_;
 
+public:
     static inline auto& stage = state_.stage;
     static inline auto& native_width = state_.native_width;
     static inline auto& native_height = state_.native_height;

@@ -107,8 +107,11 @@ public:
         // Where the context code's messages go; empty unless a caller sets it.
         std::function<void(const std::string& message, bool clear)> feedback_hook;
     };
+
+private:
     static State state_;
 
+public:
     // Settings.
     static inline auto& clear_colour = state_.clear_colour;
     static inline auto& auto_refresh = state_.auto_refresh;

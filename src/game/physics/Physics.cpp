@@ -12,17 +12,7 @@ namespace game::physics {
 
 using platform::Ref;
 
-double Physics::GRAVITY = 2400;
-std::string Physics::BOUND_STYLE = "sides";
-bool Physics::control_objects = false;
-bool Physics::dispatch_tick = false;
-double Physics::seconds_this_interval_ = 0;
-double Physics::last_tick_ = 0;
-Physics::Registry Physics::objects_;
-Ref<platform::Clip> Physics::dispatch_;
-int32_t Physics::dynamic_id_ = 0;
-bool Physics::ground_set_ = false;
-double Physics::ground_y_ = 0;
+Physics::State Physics::state_;
 
 Ref<platform::Rectangle>& Physics::BOUNDS() {
     static Ref<platform::Rectangle> bounds =
@@ -30,50 +20,55 @@ Ref<platform::Rectangle>& Physics::BOUNDS() {
     return bounds;
 }
 
-double Physics::ground_y() { return ground_set_ ? ground_y_ : BOUNDS()->height; }
+double Physics::ground_y() { return state_.ground_set ? state_.ground_y : BOUNDS()->height; }
 
 void Physics::setGroundY(double y) {
-    ground_y_ = y;
-    ground_set_ = true;
+    state_.ground_y = y;
+    state_.ground_set = true;
 }
 
 int32_t Physics::registerObject(PhysicsBase* thisObject) {
-    const int32_t id = dynamic_id_++;
-    objects_[id] = platform::Weak<PhysicsBase>(thisObject);
+    const int32_t id = state_.dynamic_id++;
+    state_.objects[id] = platform::Weak<PhysicsBase>(thisObject);
     return id;
 }
 
-void Physics::unregister(int32_t thisId) { objects_.erase(thisId); }
+void Physics::unregister(int32_t thisId) { state_.objects.erase(thisId); }
 
 void Physics::start(bool thisControlCycle, bool thisControlObjects) {
     control_objects = thisControlObjects;
-    last_tick_ = platform::FrameLoop::instance().millisecondsSinceStart();
-    if (thisControlCycle) dispatch_ = helpers::Misc::cycle(platform::Function::of([] { cycle(); }));
+    state_.last_tick = platform::FrameLoop::instance().millisecondsSinceStart();
+    if (thisControlCycle) state_.dispatch = helpers::Misc::cycle(platform::Function::of([] { cycle(); }));
 }
 
 void Physics::listen(const Ref<platform::Function>& thisFunction) {
-    if (dispatch_) helpers::Listen::listen(dispatch_.get(), TICK, thisFunction);
+    if (state_.dispatch) helpers::Listen::listen(state_.dispatch.get(), TICK, thisFunction);
 }
 
 void Physics::cycle() {
     const double now = platform::FrameLoop::instance().millisecondsSinceStart();
-    seconds_this_interval_ = (now - last_tick_) / 1000;
-    last_tick_ = now;
+    state_.seconds_this_interval = (now - state_.last_tick) / 1000;
+    state_.last_tick = now;
     if (control_objects) {
         // A step may register or pool records: walk a snapshot.
         std::vector<Ref<PhysicsBase>> records;
-        records.reserve(objects_.size());
-        for (auto& [id, record] : objects_)
+        records.reserve(state_.objects.size());
+        for (auto& [id, record] : state_.objects)
             if (Ref<PhysicsBase> r = record.lock()) records.push_back(r);
-        for (auto& r : records) r->cycle(seconds_this_interval_);
+        for (auto& r : records) r->cycle(state_.seconds_this_interval);
     }
-    if (dispatch_tick && dispatch_) dispatch_->dispatch(TICK);
+    if (dispatch_tick && state_.dispatch) state_.dispatch->dispatch(TICK);
 }
 
 void Physics::destroy() {
-    if (dispatch_) helpers::Listen::killAllListeners(platform::Value(dispatch_));
-    dispatch_ = nullptr;
-    objects_.clear();
+    if (state_.dispatch) helpers::Listen::killAllListeners(platform::Value(state_.dispatch));
+    state_.dispatch = nullptr;
+    state_.objects.clear();
+}
+
+void Physics::reset() {
+    destroy();
+    state_ = State{};
 }
 
 }  // namespace game::physics

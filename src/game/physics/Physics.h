@@ -19,11 +19,34 @@ public:
     static constexpr const char* BOUNDS_FLOOR_ONLY = "bounds_floor_only";
     static constexpr const char* TICK = "tick";
 
-    static double GRAVITY;
-    // "sides" and "all" turn the walls on; any other value leaves only the ground.
-    static std::string BOUND_STYLE;
-    static bool control_objects;
-    static bool dispatch_tick;
+    using Registry = std::map<int32_t, platform::Weak<PhysicsBase>>;
+
+    // Every value that a reset brings back, with its default written once
+    // here; the settings are reached by the names below, the rest by the
+    // getters.
+    struct State {
+        double GRAVITY = 2400;
+        // "sides" and "all" turn the walls on; any other value leaves only the ground.
+        std::string BOUND_STYLE = "sides";
+        bool control_objects = false;
+        bool dispatch_tick = false;
+        double seconds_this_interval = 0;
+        double last_tick = 0;
+        Registry objects;
+        platform::Ref<platform::Clip> dispatch;
+        int32_t dynamic_id = 0;
+        bool ground_set = false;
+        double ground_y = 0;
+    };
+
+private:
+    static State state_;
+
+public:
+    static inline auto& GRAVITY = state_.GRAVITY;
+    static inline auto& BOUND_STYLE = state_.BOUND_STYLE;
+    static inline auto& control_objects = state_.control_objects;
+    static inline auto& dispatch_tick = state_.dispatch_tick;
 
     // (0, 0, E.width, E.height), read when first asked for; callers may replace it.
     static platform::Ref<platform::Rectangle>& BOUNDS();
@@ -31,12 +54,11 @@ public:
     static double ground_y();
     static void setGroundY(double y);
 
-    static double seconds_this_interval() { return seconds_this_interval_; }
-    static double last_tick() { return last_tick_; }
-    using Registry = std::map<int32_t, platform::Weak<PhysicsBase>>;
-    static Registry& objects() { return objects_; }
-    static void setObjects(Registry r) { objects_ = std::move(r); }
-    static const platform::Ref<platform::Clip>& dispatch() { return dispatch_; }
+    static double seconds_this_interval() { return state_.seconds_this_interval; }
+    static double last_tick() { return state_.last_tick; }
+    static Registry& objects() { return state_.objects; }
+    static void setObjects(Registry r) { state_.objects = std::move(r); }
+    static const platform::Ref<platform::Clip>& dispatch() { return state_.dispatch; }
 
     // The language's register (a reserved word here).
     static int32_t registerObject(PhysicsBase* thisObject);
@@ -44,19 +66,13 @@ public:
     static void start(bool thisControlCycle = true, bool thisControlObjects = true);
     static void listen(const platform::Ref<platform::Function>& thisFunction);
     static void cycle();
-    static void resetDynamicId() { dynamic_id_ = 0; }
+    static void resetDynamicId() { state_.dynamic_id = 0; }
     static void destroy();
+    // Torn down as by destroy, then every value back to its default (tests).
+    // BOUNDS stays as it was last set.
+    static void reset();
 
     Physics() = delete;
-
-private:
-    static double seconds_this_interval_;
-    static double last_tick_;
-    static Registry objects_;
-    static platform::Ref<platform::Clip> dispatch_;
-    static int32_t dynamic_id_;
-    static bool ground_set_;
-    static double ground_y_;
 };
 
 }  // namespace game::physics

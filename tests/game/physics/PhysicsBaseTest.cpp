@@ -5,6 +5,7 @@
 #include "game/entity/TestAtlas.h"
 #include "helpers/Pool.h"
 #include "platform/loop/FrameLoop.h"
+#include "support/ResetMembers.h"
 
 #include <gtest/gtest.h>
 
@@ -30,14 +31,9 @@ class PhysicsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         helpers::Pool::clear();
-        Physics::destroy();
-        Physics::resetDynamicId();
-        Physics::BOUND_STYLE = "sides";
-        Physics::GRAVITY = 2400;
+        Physics::reset();
         Physics::BOUNDS() = platform::Rectangle::of(0, 0, 1000, 500);
         Physics::setGroundY(500);
-        Physics::dispatch_tick = false;
-        Physics::control_objects = false;
     }
     void TearDown() override { Physics::destroy(); }
 
@@ -267,6 +263,45 @@ TEST_F(PhysicsTest, TheDriverStepsRegisteredRecordsWithTheFrameTime) {
     Physics::destroy();
     platform::FrameLoop::instance().runFrames(2);
     EXPECT_NEAR(moving->x(), 3, 1e-9);
+}
+
+TEST_F(PhysicsTest, AResetBringsEveryValueBackToItsDefaultAndKeepsTheBounds) {
+    Ref<platform::Rectangle> bounds = Physics::BOUNDS();
+    auto registered = record();
+    Physics::GRAVITY = 100;
+    Physics::BOUND_STYLE = Physics::BOUNDS_FLOOR_ONLY;
+    Physics::dispatch_tick = true;
+    Physics::setGroundY(123);
+    Physics::start();
+    int ticks = 0;
+    Physics::listen(Function::of([&ticks] { ++ticks; }));
+    platform::FrameLoop::instance().runFrames(2);
+    ASSERT_EQ(ticks, 2);
+
+    const std::vector<testsupport::ResetMember> members = {
+        RESET_MEMBER(Physics, GRAVITY),
+        RESET_MEMBER(Physics, BOUND_STYLE),
+        RESET_MEMBER(Physics, control_objects),
+        RESET_MEMBER(Physics, dispatch_tick),
+    };
+    for (const testsupport::ResetMember& m : members) ASSERT_FALSE(m.atDefault()) << m.name << " was not changed";
+    ASSERT_NE(Physics::seconds_this_interval(), 0);
+    ASSERT_NE(Physics::last_tick(), 0);
+    ASSERT_FALSE(Physics::objects().empty());
+    ASSERT_TRUE(Physics::dispatch());
+    ASSERT_EQ(Physics::ground_y(), 123);
+
+    Physics::reset();
+    for (const testsupport::ResetMember& m : members) EXPECT_TRUE(m.atDefault()) << m.name;
+    EXPECT_EQ(Physics::seconds_this_interval(), 0);
+    EXPECT_EQ(Physics::last_tick(), 0);
+    EXPECT_TRUE(Physics::objects().empty());
+    EXPECT_FALSE(Physics::dispatch());
+    EXPECT_EQ(Physics::ground_y(), 500) << "the ground is the bounds' again";
+    EXPECT_EQ(Physics::BOUNDS(), bounds);
+    EXPECT_EQ(record()->id(), registered->id()) << "ids count from the start again";
+    platform::FrameLoop::instance().runFrames(2);
+    EXPECT_EQ(ticks, 2) << "the driver and its listener are gone";
 }
 
 }  // namespace
