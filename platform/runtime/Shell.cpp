@@ -8,7 +8,7 @@
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/Stage.h"
 #include "platform/gpu/GlHost.h"
-#include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuSlot.h"
 #include "platform/gpu/StageCompositor.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/RealClock.h"

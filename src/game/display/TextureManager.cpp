@@ -19,7 +19,9 @@
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
 #include "platform/display/TextFormat.h"
-#include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuContext.h"
+#include "platform/gpu/GpuSlot.h"
+#include "platform/gpu/GpuTexture.h"
 
 #include <algorithm>
 #include <bit>
