@@ -6,7 +6,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/display/Clip.h"
-#include "platform/display/Notices.h"
+#include "platform/display/PointerNotice.h"
 #include "platform/display/Sprite.h"
 #include "platform/geom/Geom.h"
 

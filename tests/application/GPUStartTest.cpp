@@ -21,7 +21,7 @@
 #include "view/templates/page/PageCustom.h"
 
 #include "platform/core/Log.h"
-#include "platform/display/Notices.h"
+#include "platform/display/PointerNotice.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"

@@ -4,7 +4,7 @@
 #include "helpers/Clip.h"
 #include "helpers/Objects.h"
 #include "platform/display/DisplayContainer.h"
-#include "platform/display/Notices.h"
+
 #include "platform/display/Stage.h"
 #include "platform/geom/Geom.h"
 

@@ -9,7 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/display/Clip.h"
 #include "platform/display/Filters.h"
-#include "platform/display/Notices.h"
+
 #include "platform/display/Stage.h"
 #include "platform/geom/Geom.h"
 

@@ -3,8 +3,9 @@
 // shows both, and input, keys, time and the permission answer arrive.
 #include "platform/runtime/Shell.h"
 
-#include "platform/display/Notices.h"
+#include "platform/display/KeyNotice.h"
 #include "platform/display/PixelBuffer.h"
+#include "platform/display/PointerNotice.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
