@@ -2,7 +2,7 @@
 // What is made on a GPU context: buffers, textures and programs. Each is dead
 // once its context is disposed or lost. GL types stay in the .cpp files.
 
-#include "platform/core/Object.h"
+#include "platform/core/ClassInfo.h"
 
 #include <cstdint>
 

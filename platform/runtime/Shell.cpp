@@ -1,7 +1,7 @@
 #include "platform/runtime/Shell.h"
 
 #include "platform/audio/Audio.h"
-#include "platform/audio/Sound.h"
+
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Log.h"
 #include "platform/display/Font.h"

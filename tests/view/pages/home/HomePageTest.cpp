@@ -25,7 +25,7 @@
 #include "view/pages/home/screens/ScreenRate.h"
 #include "view/pages/record/PageRecord.h"
 
-#include "platform/audio/Sound.h"
+#include "platform/audio/Mixer.h"
 #include "platform/core/Log.h"
 #include "platform/display/TextField.h"
 #include "platform/display/svg/ClipLibrary.h"
