@@ -8,7 +8,7 @@
 #include "platform/display/Clip.h"
 #include "platform/display/PointerNotice.h"
 #include "platform/display/Sprite.h"
-#include "platform/geom/Geom.h"
+#include "platform/geom/Rectangle.h"
 
 #include <cmath>
 

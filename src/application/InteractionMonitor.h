@@ -30,7 +30,7 @@
 #include "platform/display/PointerNotice.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TouchNotice.h"
-#include "platform/geom/Geom.h"
+#include "platform/geom/Rectangle.h"
 
 #include <array>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "platform/display/DisplayContainer.h"
 
 #include "platform/display/Stage.h"
-#include "platform/geom/Geom.h"
+#include "platform/geom/Point.h"
 
 namespace ui::form {
 

@@ -11,7 +11,7 @@
 #include "platform/display/Filters.h"
 
 #include "platform/display/Stage.h"
-#include "platform/geom/Geom.h"
+#include "platform/geom/Rectangle.h"
 
 #include <cmath>
 
