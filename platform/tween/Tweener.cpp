@@ -1,7 +1,7 @@
 #include "platform/tween/Tweener.h"
 
 #include "platform/core/Log.h"
-#include "platform/display/Filters.h"
+#include "platform/display/BlurFilter.h"
 #include "platform/geom/ColorTransform.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/tween/Easing.h"

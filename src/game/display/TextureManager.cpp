@@ -13,8 +13,9 @@
 #include "platform/core/Convert.h"
 #include "platform/core/Log.h"
 #include "platform/display/Bitmap.h"
+#include "platform/display/BitmapFilter.h"
 #include "platform/display/Clip.h"
-#include "platform/display/Filters.h"
+
 #include "platform/display/SimpleButton.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"

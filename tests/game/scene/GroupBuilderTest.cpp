@@ -13,7 +13,7 @@
 #include "helpers/X.h"
 
 #include "platform/core/Log.h"
-#include "platform/display/Filters.h"
+#include "platform/display/ColorMatrixFilter.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/svg/ClipLibrary.h"
 #include "platform/gpu/GpuTexture.h"

@@ -1,8 +1,9 @@
 #include "platform/tween/Tweener.h"
 
 #include "platform/core/Core.h"
+#include "platform/display/BlurFilter.h"
 #include "platform/display/Clip.h"
-#include "platform/display/Filters.h"
+#include "platform/display/GlowFilter.h"
 #include "platform/geom/ColorTransform.h"
 #include "platform/loop/FrameLoop.h"
 
