@@ -5,7 +5,12 @@
 // corners a quad, bottom-left first), each sheet's quads drawn with one
 // upload and one draw call.
 #include "platform/gpu/GlHost.h"
-#include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuContext.h"
+#include "platform/gpu/GpuIndexBuffer.h"
+#include "platform/gpu/GpuProgram.h"
+#include "platform/gpu/GpuSlot.h"
+#include "platform/gpu/GpuTexture.h"
+#include "platform/gpu/GpuVertexBuffer.h"
 #include "platform/loop/FrameLoop.h"
 
 #include <benchmark/benchmark.h>
@@ -118,8 +123,7 @@ struct PlainQuads {
 
     // Quad q: a w by h pixel rectangle with its top-left at (px, py) showing
     // the sheet's texture rectangle (u0, v0) to (u1, v1).
-    void write(int q, float px, float py, float w, float h, float u0, float v0, float u1, float v1,
-               float alpha = 1) {
+    void write(int q, float px, float py, float w, float h, float u0, float v0, float u1, float v1, float alpha = 1) {
         const float x0 = 2 * px / static_cast<float>(width) - 1, x1 = 2 * (px + w) / static_cast<float>(width) - 1;
         const float y0 = 1 - 2 * (py + h) / static_cast<float>(height), y1 = 1 - 2 * py / static_cast<float>(height);
         const float quad[kFloatsPerQuad] = {x0, y0, 0, u0, v1, alpha, x0, y1, 0, u0, v0, alpha,

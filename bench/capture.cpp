@@ -13,7 +13,8 @@
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/svg/ClipLibrary.h"
 #include "platform/gpu/GlHost.h"
-#include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuContext.h"
+#include "platform/gpu/GpuSlot.h"
 #include "platform/loop/FrameLoop.h"
 
 #include "Ratio.h"

@@ -16,7 +16,8 @@
 #include "game/physics/Physics.h"
 #include "game/scene/ITexturedLayout.h"
 #include "platform/gpu/GlHost.h"
-#include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuContext.h"
+#include "platform/gpu/GpuSlot.h"
 #include "platform/loop/FrameLoop.h"
 
 #include "PlainQuads.h"
@@ -317,8 +318,8 @@ struct Plain : benchquads::PlainQuads {
     }
     void write(const std::vector<std::pair<int, int>>& at, float w, float h, float u, float v) {
         for (size_t q = 0; q < at.size(); ++q)
-            PlainQuads::write(static_cast<int>(q), static_cast<float>(at[q].first), static_cast<float>(at[q].second),
-                              w, h, 0, 0, u, v);
+            PlainQuads::write(static_cast<int>(q), static_cast<float>(at[q].first), static_cast<float>(at[q].second), w,
+                              h, 0, 0, u, v);
     }
 };
 

@@ -2,6 +2,7 @@
 // backwards at the slowed speed, from a 30-second take.
 #include "mp3/FrequencyChangeSound.h"
 
+#include "platform/audio/SampleDataNotice.h"
 #include "platform/loop/FrameLoop.h"
 
 #include "Ratio.h"

@@ -27,7 +27,7 @@
 #include "platform/core/ByteArray.h"
 #include "platform/display/Stage.h"
 #include "platform/gpu/GlHost.h"
-#include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuSlot.h"
 #include "platform/loop/FrameLoop.h"
 
 #include <array>
@@ -210,8 +210,9 @@ void SceneStepRaw(benchmark::State& state) {
 // upload and draw of every sprite, and a present, finished on the GPU.
 struct Drawing : benchquads::PlainQuads {
     bool open(benchmark::State& state) {
-        return PlainQuads::open(state, kW, kH, kEntities,
-                                {{kSheet, kSheet, std::vector<uint8_t>(static_cast<size_t>(kSheet) * kSheet * 4, 0x80)}});
+        return PlainQuads::open(
+            state, kW, kH, kEntities,
+            {{kSheet, kSheet, std::vector<uint8_t>(static_cast<size_t>(kSheet) * kSheet * 4, 0x80)}});
     }
     void frame() {
         c->clear(0.2, 0.2, 0.2, 0);

@@ -1,6 +1,6 @@
 #include "platform/audio/AudioInternal.h"
 
-#include "platform/audio/Sound.h"
+#include "platform/audio/Mixer.h"
 #include "platform/loop/VirtualClock.h"
 
 #include <cmath>

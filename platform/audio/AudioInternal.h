@@ -2,8 +2,8 @@
 // Shared state of the platform's audio pieces (private to platform/audio).
 
 #include "platform/audio/Audio.h"
-#include "platform/loop/FrameLoop.h"
 #include "platform/core/SourceDir.h"
+#include "platform/loop/FrameLoop.h"
 
 #include <functional>
 #include <memory>

@@ -12,7 +12,6 @@
 // answer. How the user answers is set with setMicrophonePermissionAnswer
 // (Audio.h); on a desktop a capture source counts as granted from the start.
 
-#include "platform/audio/Sound.h"
 #include "platform/core/Notifier.h"
 
 #include <string>

@@ -1,4 +1,8 @@
 #include "platform/audio/Sound.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/SampleDataNotice.h"
+#include "platform/audio/SoundChannel.h"
+#include "platform/audio/SoundTransform.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,34 +22,23 @@ namespace platform {
 using audio::kOutputRate;
 using audio::MixerCore;
 
-PLATFORM_DEFINE_CLASS(SoundTransform, "platform.media",
-    b.field<&SoundTransform::volume>("volume");
-    b.field<&SoundTransform::pan>("pan");
-)
+PLATFORM_DEFINE_CLASS(SoundTransform, "platform.media", b.field<&SoundTransform::volume>("volume");
+                      b.field<&SoundTransform::pan>("pan");)
 
-PLATFORM_DEFINE_CLASS(SampleDataNotice, "platform.events",
-    b.field<&SampleDataNotice::data>("data");
-    b.field<&SampleDataNotice::position>("position");
-)
+PLATFORM_DEFINE_CLASS(SampleDataNotice, "platform.events", b.field<&SampleDataNotice::data>("data");
+                      b.field<&SampleDataNotice::position>("position");)
 
-PLATFORM_DEFINE_CLASS(SoundChannel, "platform.media",
-    b.property<&SoundChannel::position>("position");
-    b.property<&SoundChannel::soundTransform, &SoundChannel::setSoundTransform>("soundTransform");
-    b.method<&SoundChannel::stop>("stop");
-)
+PLATFORM_DEFINE_CLASS(SoundChannel, "platform.media", b.property<&SoundChannel::position>("position");
+                      b.property<&SoundChannel::soundTransform, &SoundChannel::setSoundTransform>("soundTransform");
+                      b.method<&SoundChannel::stop>("stop");)
 
-PLATFORM_DEFINE_CLASS(Sound, "platform.media",
-    b.property<&Sound::length>("length");
-    b.method<&Sound::play>("play");
-    b.method<&Sound::extract>("extract");
-    b.method<&Sound::close>("close");
-    b.method<&Sound::loadCompressedDataFromByteArray>("loadCompressedDataFromByteArray");
-)
+PLATFORM_DEFINE_CLASS(Sound, "platform.media", b.property<&Sound::length>("length"); b.method<&Sound::play>("play");
+                      b.method<&Sound::extract>("extract"); b.method<&Sound::close>("close");
+                      b.method<&Sound::loadCompressedDataFromByteArray>("loadCompressedDataFromByteArray");)
 
 PLATFORM_DEFINE_CLASS_NAMED(Mixer, "platform.media", "SoundMixer",
-    b.property<&Mixer::soundTransform, &Mixer::setSoundTransform>("soundTransform");
-    b.field<&Mixer::useSpeakerphoneForVoice>("useSpeakerphoneForVoice");
-)
+                            b.property<&Mixer::soundTransform, &Mixer::setSoundTransform>("soundTransform");
+                            b.field<&Mixer::useSpeakerphoneForVoice>("useSpeakerphoneForVoice");)
 
 namespace {
 

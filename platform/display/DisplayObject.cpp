@@ -1,8 +1,8 @@
 #include "platform/display/DisplayObject.h"
 
 #include "platform/core/Convert.h"
+#include "platform/display/BitmapFilter.h"
 #include "platform/display/DisplayContainer.h"
-#include "platform/display/Filters.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/RenderContext.h"
 #include "platform/display/Stage.h"

@@ -24,7 +24,10 @@
 #include "platform/core/Containers.h"
 #include "platform/core/Notifier.h"
 #include "platform/display/Affine.h"
-#include "platform/geom/Geom.h"
+#include "platform/geom/ColorTransform.h"
+#include "platform/geom/Matrix.h"
+#include "platform/geom/Point.h"
+#include "platform/geom/Rectangle.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,8 @@
-#include "platform/display/Filters.h"
+#include "platform/display/BitmapFilter.h"
+#include "platform/display/BlurFilter.h"
+#include "platform/display/ColorMatrixFilter.h"
+#include "platform/display/DropShadowFilter.h"
+#include "platform/display/GlowFilter.h"
 
 #include "platform/core/Convert.h"
 #include "platform/display/DisplayObject.h"
@@ -11,40 +15,27 @@ namespace platform {
 
 PLATFORM_DEFINE_CLASS_NAMED(BitmapFilter, "platform.filters", "BitmapFilter", )
 
-PLATFORM_DEFINE_CLASS_NAMED(BlurFilter, "platform.filters", "BlurFilter",
-    b.field<&BlurFilter::blurX>("blurX");
-    b.field<&BlurFilter::blurY>("blurY");
-    b.field<&BlurFilter::quality>("quality");
-)
+PLATFORM_DEFINE_CLASS_NAMED(BlurFilter, "platform.filters", "BlurFilter", b.field<&BlurFilter::blurX>("blurX");
+                            b.field<&BlurFilter::blurY>("blurY"); b.field<&BlurFilter::quality>("quality");)
 
-PLATFORM_DEFINE_CLASS_NAMED(GlowFilter, "platform.filters", "GlowFilter",
-    b.field<&GlowFilter::color>("color");
-    b.field<&GlowFilter::alpha>("alpha");
-    b.field<&GlowFilter::blurX>("blurX");
-    b.field<&GlowFilter::blurY>("blurY");
-    b.field<&GlowFilter::strength>("strength");
-    b.field<&GlowFilter::quality>("quality");
-    b.field<&GlowFilter::inner>("inner");
-    b.field<&GlowFilter::knockout>("knockout");
-)
+PLATFORM_DEFINE_CLASS_NAMED(GlowFilter, "platform.filters", "GlowFilter", b.field<&GlowFilter::color>("color");
+                            b.field<&GlowFilter::alpha>("alpha"); b.field<&GlowFilter::blurX>("blurX");
+                            b.field<&GlowFilter::blurY>("blurY"); b.field<&GlowFilter::strength>("strength");
+                            b.field<&GlowFilter::quality>("quality"); b.field<&GlowFilter::inner>("inner");
+                            b.field<&GlowFilter::knockout>("knockout");)
 
 PLATFORM_DEFINE_CLASS_NAMED(DropShadowFilter, "platform.filters", "DropShadowFilter",
-    b.field<&DropShadowFilter::distance>("distance");
-    b.field<&DropShadowFilter::angle>("angle");
-    b.field<&DropShadowFilter::color>("color");
-    b.field<&DropShadowFilter::alpha>("alpha");
-    b.field<&DropShadowFilter::blurX>("blurX");
-    b.field<&DropShadowFilter::blurY>("blurY");
-    b.field<&DropShadowFilter::strength>("strength");
-    b.field<&DropShadowFilter::quality>("quality");
-    b.field<&DropShadowFilter::inner>("inner");
-    b.field<&DropShadowFilter::knockout>("knockout");
-    b.field<&DropShadowFilter::hideObject>("hideObject");
-)
+                            b.field<&DropShadowFilter::distance>("distance");
+                            b.field<&DropShadowFilter::angle>("angle"); b.field<&DropShadowFilter::color>("color");
+                            b.field<&DropShadowFilter::alpha>("alpha"); b.field<&DropShadowFilter::blurX>("blurX");
+                            b.field<&DropShadowFilter::blurY>("blurY");
+                            b.field<&DropShadowFilter::strength>("strength");
+                            b.field<&DropShadowFilter::quality>("quality"); b.field<&DropShadowFilter::inner>("inner");
+                            b.field<&DropShadowFilter::knockout>("knockout");
+                            b.field<&DropShadowFilter::hideObject>("hideObject");)
 
 PLATFORM_DEFINE_CLASS_NAMED(ColorMatrixFilter, "platform.filters", "ColorMatrixFilter",
-    b.property<&ColorMatrixFilter::matrix, &ColorMatrixFilter::setMatrix>("matrix");
-)
+                            b.property<&ColorMatrixFilter::matrix, &ColorMatrixFilter::setMatrix>("matrix");)
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -119,8 +110,10 @@ void glow(uint32_t* px, int width, int height, int stride, uint32_t color, doubl
             double r = ((p >> 16) & 0xFF), gr0 = ((p >> 8) & 0xFF), b = (p & 0xFF), A = (p >> 24);
             double oR, oG, oB, oA;
             if (inner) {
-                if (knockout) oR = gr, oG = gg, oB = gb, oA = gA;
-                else oR = gr + r * (1 - g), oG = gg + gr0 * (1 - g), oB = gb + b * (1 - g), oA = gA + A * (1 - g);
+                if (knockout)
+                    oR = gr, oG = gg, oB = gb, oA = gA;
+                else
+                    oR = gr + r * (1 - g), oG = gg + gr0 * (1 - g), oB = gb + b * (1 - g), oA = gA + A * (1 - g);
             } else if (knockout) {
                 oR = gr * (1 - sa), oG = gg * (1 - sa), oB = gb * (1 - sa), oA = gA * (1 - sa);
             } else if (hideObject) {
@@ -145,9 +138,7 @@ void BlurFilter::applyPremultiplied(uint32_t* px, int width, int height, int str
 Ref<BitmapFilter> GlowFilter::cloneFilter() const {
     return make<GlowFilter>(color, alpha, blurX, blurY, strength, quality, inner, knockout);
 }
-BitmapFilter::Margins GlowFilter::margins() const {
-    return inner ? Margins{} : blurMargins(blurX, blurY, quality);
-}
+BitmapFilter::Margins GlowFilter::margins() const { return inner ? Margins{} : blurMargins(blurX, blurY, quality); }
 void GlowFilter::applyPremultiplied(uint32_t* px, int width, int height, int stride) const {
     glow(px, width, height, stride, color, alpha, blurX, blurY, strength, quality, inner, knockout, false, 0, 0);
 }
@@ -167,13 +158,10 @@ void DropShadowFilter::applyPremultiplied(uint32_t* px, int width, int height, i
          distance * std::cos(r), distance * std::sin(r));
 }
 
-ColorMatrixFilter::ColorMatrixFilter()
-    : m_{1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0} {}
+ColorMatrixFilter::ColorMatrixFilter() : m_{1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0} {}
 ColorMatrixFilter::ColorMatrixFilter(const std::vector<double>& m) : m_(m) { m_.resize(20, 0); }
 
-Ref<Array> ColorMatrixFilter::matrix() const {
-    return make<Array>(std::vector<Value>(m_.begin(), m_.end()));
-}
+Ref<Array> ColorMatrixFilter::matrix() const { return make<Array>(std::vector<Value>(m_.begin(), m_.end())); }
 void ColorMatrixFilter::setMatrix(const Ref<Array>& m) {
     std::vector<double> v(20, 0);
     if (m)
@@ -190,7 +178,8 @@ void ColorMatrixFilter::applyPremultiplied(uint32_t* px, int width, int height, 
             uint32_t s = pixels::unpremultiply(p);
             double r = (s >> 16) & 0xFF, g = (s >> 8) & 0xFF, b = s & 0xFF, a = s >> 24;
             auto out = [&](int row) {
-                double v = m[row * 5] * r + m[row * 5 + 1] * g + m[row * 5 + 2] * b + m[row * 5 + 3] * a + m[row * 5 + 4];
+                double v =
+                    m[row * 5] * r + m[row * 5 + 1] * g + m[row * 5 + 2] * b + m[row * 5 + 3] * a + m[row * 5 + 4];
                 return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 255.0)));
             };
             p = pixels::premultiply((out(3) << 24) | (out(0) << 16) | (out(1) << 8) | out(2));

@@ -13,7 +13,7 @@
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Containers.h"
 #include "platform/display/Affine.h"
-#include "platform/geom/Geom.h"
+#include "platform/geom/Matrix.h"
 
 #include <cstdint>
 #include <limits>
@@ -37,9 +37,9 @@ public:
     // width), "vertical" / "horizontal" (scales with that axis only).
     // caps "round" (default), "none", "square"; joints "round" (default),
     // "miter", "bevel".
-    void lineStyle(double thickness = std::numeric_limits<double>::quiet_NaN(), uint32_t color = 0,
-                   double alpha = 1.0, bool pixelHinting = false, const std::string& scaleMode = "normal",
-                   const std::string& caps = "", const std::string& joints = "", double miterLimit = 3);
+    void lineStyle(double thickness = std::numeric_limits<double>::quiet_NaN(), uint32_t color = 0, double alpha = 1.0,
+                   bool pixelHinting = false, const std::string& scaleMode = "normal", const std::string& caps = "",
+                   const std::string& joints = "", double miterLimit = 3);
     void beginFill(uint32_t color, double alpha = 1.0);
     // type "linear" or "radial"; colors, alphas (0..1) and ratios (0..255) are
     // lists of equal length; matrix maps the gradient square (-819.2..819.2)

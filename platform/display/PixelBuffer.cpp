@@ -1,8 +1,8 @@
 #include "platform/display/PixelBuffer.h"
 
 #include "platform/display/Bitmap.h"
+#include "platform/display/BitmapFilter.h"
 #include "platform/display/Clip.h"
-#include "platform/display/Filters.h"
 #include "platform/display/PixelOps.h"
 #include "platform/display/RenderContext.h"
 #include "platform/display/Stage.h"

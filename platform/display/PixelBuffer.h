@@ -11,7 +11,10 @@
 
 #include "platform/core/ClassInfo.h"
 #include "platform/display/Affine.h"
-#include "platform/geom/Geom.h"
+#include "platform/geom/ColorTransform.h"
+#include "platform/geom/Matrix.h"
+#include "platform/geom/Point.h"
+#include "platform/geom/Rectangle.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Drawing a display subtree with cairo.
+#include "platform/display/BitmapFilter.h"
 #include "platform/display/DisplayContainer.h"
-#include "platform/display/Filters.h"
 #include "platform/display/PixelOps.h"
 #include "platform/display/RenderContext.h"
 
@@ -209,7 +209,8 @@ void renderTree(RenderContext& ctx, DisplayObject& o, const Affine& toDevice, co
     cairo_identity_matrix(cr);
     cairo_set_operator(cr, operatorFor(blend));
     cairo_set_source_surface(cr, layer, r.x0, r.y0);
-    if (maskLayer) cairo_mask_surface(cr, maskLayer, r.x0, r.y0);
+    if (maskLayer)
+        cairo_mask_surface(cr, maskLayer, r.x0, r.y0);
     else if (blend == "alpha") {
         // Outside the object nothing is kept either.
         cairo_rectangle(cr, r.x0, r.y0, w, h);

@@ -1,10 +1,14 @@
 #include "platform/display/Stage.h"
 
 #include "platform/display/Clip.h"
-#include "platform/display/Notices.h"
+#include "platform/display/FocusNotice.h"
+#include "platform/display/KeyNotice.h"
 #include "platform/display/PixelBuffer.h"
+#include "platform/display/PointerNotice.h"
 #include "platform/display/SimpleButton.h"
+#include "platform/display/SoftKeyboardNotice.h"
 #include "platform/display/TextField.h"
+#include "platform/display/TouchNotice.h"
 #include "platform/loop/FrameLoop.h"
 
 #include <algorithm>
@@ -49,17 +53,15 @@ DisplayObject* findTarget(DisplayObject* o, double lx, double ly, bool& hit) {
 }
 }  // namespace
 
-PLATFORM_DEFINE_CLASS_NAMED(Stage, "platform.display", "Stage",
-    b.property<&Stage::stageWidth>("stageWidth");
-    b.property<&Stage::stageHeight>("stageHeight");
-    b.property<&Stage::fullScreenWidth>("fullScreenWidth");
-    b.property<&Stage::fullScreenHeight>("fullScreenHeight");
-    b.property<&Stage::quality, &Stage::setQuality>("quality");
-    b.property<&Stage::align, &Stage::setAlign>("align");
-    b.property<&Stage::scaleMode, &Stage::setScaleMode>("scaleMode");
-    b.property<&Stage::color, &Stage::setColor>("color");
-    b.property<&Stage::focus, &Stage::setFocus>("focus");
-)
+PLATFORM_DEFINE_CLASS_NAMED(Stage, "platform.display", "Stage", b.property<&Stage::stageWidth>("stageWidth");
+                            b.property<&Stage::stageHeight>("stageHeight");
+                            b.property<&Stage::fullScreenWidth>("fullScreenWidth");
+                            b.property<&Stage::fullScreenHeight>("fullScreenHeight");
+                            b.property<&Stage::quality, &Stage::setQuality>("quality");
+                            b.property<&Stage::align, &Stage::setAlign>("align");
+                            b.property<&Stage::scaleMode, &Stage::setScaleMode>("scaleMode");
+                            b.property<&Stage::color, &Stage::setColor>("color");
+                            b.property<&Stage::focus, &Stage::setFocus>("focus");)
 
 Stage::Stage() {
     setName("");
@@ -222,7 +224,8 @@ std::vector<DisplayObject*> Stage::tabOrder() {
     bool indexed = std::any_of(all.begin(), all.end(), [](DisplayObject* o) { return o->tabIndex() >= 0; });
     if (!indexed) return all;
     std::vector<DisplayObject*> order;
-    std::copy_if(all.begin(), all.end(), std::back_inserter(order), [](DisplayObject* o) { return o->tabIndex() >= 0; });
+    std::copy_if(all.begin(), all.end(), std::back_inserter(order),
+                 [](DisplayObject* o) { return o->tabIndex() >= 0; });
     std::stable_sort(order.begin(), order.end(),
                      [](DisplayObject* a, DisplayObject* b) { return a->tabIndex() < b->tabIndex(); });
     return order;
@@ -233,8 +236,7 @@ void Stage::moveFocus(bool backward) {
     if (order.empty()) return;
     auto at = std::find(order.begin(), order.end(), focus_.get());
     auto n = static_cast<std::ptrdiff_t>(order.size());
-    std::ptrdiff_t i = at == order.end() ? (backward ? n - 1 : 0)
-                                         : ((at - order.begin()) + (backward ? n - 1 : 1)) % n;
+    std::ptrdiff_t i = at == order.end() ? (backward ? n - 1 : 0) : ((at - order.begin()) + (backward ? n - 1 : 1)) % n;
     Ref<DisplayObject> next(order[static_cast<size_t>(i)]);
     if (auto* field = dynamic_cast<TextField*>(next.get())) field->setSelection(0, field->length());
     setFocus(next);
@@ -333,7 +335,9 @@ void Stage::pointerUp(double x, double y) {
     sendPointer(t.get(), "click");
 }
 
-void Stage::pointerWheel(int delta) { sendPointer(pointerTargetAt(pointerX_, pointerY_), "mouseWheel", nullptr, delta); }
+void Stage::pointerWheel(int delta) {
+    sendPointer(pointerTargetAt(pointerX_, pointerY_), "mouseWheel", nullptr, delta);
+}
 
 void Stage::sendTouch(DisplayObject* target, const char* type, int id, double x, double y) {
     Ref<DisplayObject> keep(target);

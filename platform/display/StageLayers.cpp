@@ -1,6 +1,6 @@
 #include "platform/display/StageLayers.h"
 
-#include "platform/display/Filters.h"
+#include "platform/display/BitmapFilter.h"
 #include "platform/display/RenderContext.h"
 #include "platform/display/Stage.h"
 

@@ -2,8 +2,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/display/RenderContext.h"
+#include "platform/display/TextNotice.h"
 #include "platform/display/text/FontLibrary.h"
-#include "platform/display/Notices.h"
 #include "platform/display/text/TextLayout.h"
 
 #include <algorithm>
@@ -11,14 +11,12 @@
 
 namespace platform {
 
-PLATFORM_DEFINE_CLASS_NAMED(TextField, "platform.display", "TextField",
-    b.property<&TextField::text, &TextField::setText>("text");
-    b.property<&TextField::htmlText, &TextField::setHtmlText>("htmlText");
-    b.property<&TextField::length>("length");
+PLATFORM_DEFINE_CLASS_NAMED(
+    TextField, "platform.display", "TextField", b.property<&TextField::text, &TextField::setText>("text");
+    b.property<&TextField::htmlText, &TextField::setHtmlText>("htmlText"); b.property<&TextField::length>("length");
     b.property<&TextField::numLines>("numLines");
     b.property<&TextField::defaultTextFormat, &TextField::setDefaultTextFormat>("defaultTextFormat");
-    b.method<&TextField::setTextFormat>("setTextFormat");
-    b.method<&TextField::getTextFormat>("getTextFormat");
+    b.method<&TextField::setTextFormat>("setTextFormat"); b.method<&TextField::getTextFormat>("getTextFormat");
     b.property<&TextField::autoSize, &TextField::setAutoSize>("autoSize");
     b.property<&TextField::wordWrap, &TextField::setWordWrap>("wordWrap");
     b.property<&TextField::multiline, &TextField::setMultiline>("multiline");
@@ -37,20 +35,16 @@ PLATFORM_DEFINE_CLASS_NAMED(TextField, "platform.display", "TextField",
     b.property<&TextField::borderColor, &TextField::setBorderColor>("borderColor");
     b.property<&TextField::textColor, &TextField::setTextColor>("textColor");
     b.property<&TextField::width, &TextField::setWidth>("width");
-    b.property<&TextField::height, &TextField::setHeight>("height");
-    b.property<&TextField::textWidth>("textWidth");
+    b.property<&TextField::height, &TextField::setHeight>("height"); b.property<&TextField::textWidth>("textWidth");
     b.property<&TextField::textHeight>("textHeight");
     b.property<&TextField::scrollV, &TextField::setScrollV>("scrollV");
-    b.property<&TextField::maxScrollV>("maxScrollV");
-    b.property<&TextField::bottomScrollV>("bottomScrollV");
+    b.property<&TextField::maxScrollV>("maxScrollV"); b.property<&TextField::bottomScrollV>("bottomScrollV");
     b.property<&TextField::selectionBeginIndex>("selectionBeginIndex");
-    b.property<&TextField::selectionEndIndex>("selectionEndIndex");
-    b.property<&TextField::caretIndex>("caretIndex");
+    b.property<&TextField::selectionEndIndex>("selectionEndIndex"); b.property<&TextField::caretIndex>("caretIndex");
     b.method<&TextField::setSelection>("setSelection");
     b.property<&TextField::alwaysShowSelection, &TextField::setAlwaysShowSelection>("alwaysShowSelection");
     b.method<&TextField::getCharIndexAtPoint>("getCharIndexAtPoint");
-    b.method<&TextField::getCharBoundaries>("getCharBoundaries");
-)
+    b.method<&TextField::getCharBoundaries>("getCharBoundaries");)
 
 PLATFORM_DEFINE_CLASS_NAMED(StaticText, "platform.display", "StaticText", )
 
@@ -59,7 +53,8 @@ double finiteOr(double v, double fallback) { return std::isfinite(v) ? v : fallb
 }  // namespace
 
 TextField::TextField()
-    : text_(std::make_unique<text::StyledText>()), default_(std::make_unique<text::CharFormat>()),
+    : text_(std::make_unique<text::StyledText>()),
+      default_(std::make_unique<text::CharFormat>()),
       layout_(std::make_unique<text::Layout>()) {
     relayout();
 }
@@ -293,8 +288,10 @@ void TextField::relayout() {
     double newH = layout_->textHeight + 2 * text::kGutter;
     if (newW != boxW_) {
         double dx = 0;
-        if (autoSize_ == "center") dx = (boxW_ - newW) / 2;
-        else if (autoSize_ == "right") dx = boxW_ - newW;
+        if (autoSize_ == "center")
+            dx = (boxW_ - newW) / 2;
+        else if (autoSize_ == "right")
+            dx = boxW_ - newW;
         // The kept edge is a point of the box; it moves with the object's scale.
         if (dx != 0) setX(x() + dx * scaleX());
         boxW_ = newW;
@@ -488,7 +485,7 @@ bool TextField::editKey(uint32_t keyCode, bool shift) {
             moveCaret(to, shift);
             return true;
         }
-        case 8:  // backspace
+        case 8:   // backspace
         case 46:  // delete
             if (collapsed) {
                 if (keyCode == 8 ? caret == 0 : caret == length()) return true;
@@ -599,7 +596,6 @@ void TextField::drawCaret(cairo_t* cr) const {
     cairo_rectangle(cr, std::floor(x), std::floor(top), 1, std::ceil(h));
     cairo_fill(cr);
 }
-
 
 Box TextField::contentBounds(bool) const { return Box::of(0, 0, boxW_, boxH_); }
 

@@ -3,7 +3,8 @@
 // transform, and both concatenated up the tree.
 
 #include "platform/core/ClassInfo.h"
-#include "platform/geom/Geom.h"
+#include "platform/geom/ColorTransform.h"
+#include "platform/geom/Matrix.h"
 
 namespace platform {
 

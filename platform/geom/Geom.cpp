@@ -1,4 +1,7 @@
-#include "platform/geom/Geom.h"
+#include "platform/geom/ColorTransform.h"
+#include "platform/geom/Matrix.h"
+#include "platform/geom/Point.h"
+#include "platform/geom/Rectangle.h"
 
 #include "platform/core/Convert.h"
 
@@ -7,30 +10,20 @@
 
 namespace platform {
 
-PLATFORM_DEFINE_CLASS_NAMED(Point, "platform.geom", "Point",
-    b.field<&Point::x>("x");
-    b.field<&Point::y>("y");
-    b.property<&Point::length>("length");
-)
+PLATFORM_DEFINE_CLASS_NAMED(Point, "platform.geom", "Point", b.field<&Point::x>("x"); b.field<&Point::y>("y");
+                            b.property<&Point::length>("length");)
 
 double Point::length() const { return std::hypot(x, y); }
 double Point::distance(const Point& a, const Point& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 std::string Point::toText() const { return "(x=" + numberToText(x) + ", y=" + numberToText(y) + ")"; }
 
-PLATFORM_DEFINE_CLASS_NAMED(Rectangle, "platform.geom", "Rectangle",
-    b.field<&Rectangle::x>("x");
-    b.field<&Rectangle::y>("y");
-    b.field<&Rectangle::width>("width");
-    b.field<&Rectangle::height>("height");
-    b.property<&Rectangle::left>("left");
-    b.property<&Rectangle::top>("top");
-    b.property<&Rectangle::right>("right");
-    b.property<&Rectangle::bottom>("bottom");
-)
+PLATFORM_DEFINE_CLASS_NAMED(Rectangle, "platform.geom", "Rectangle", b.field<&Rectangle::x>("x");
+                            b.field<&Rectangle::y>("y"); b.field<&Rectangle::width>("width");
+                            b.field<&Rectangle::height>("height"); b.property<&Rectangle::left>("left");
+                            b.property<&Rectangle::top>("top"); b.property<&Rectangle::right>("right");
+                            b.property<&Rectangle::bottom>("bottom");)
 
-bool Rectangle::contains(double px, double py) const {
-    return px >= x && px < x + width && py >= y && py < y + height;
-}
+bool Rectangle::contains(double px, double py) const { return px >= x && px < x + width && py >= y && py < y + height; }
 
 bool Rectangle::intersects(const Rectangle& o) const { return !intersection(o)->isEmpty(); }
 
@@ -70,14 +63,9 @@ std::string Rectangle::toText() const {
            ", h=" + numberToText(height) + ")";
 }
 
-PLATFORM_DEFINE_CLASS_NAMED(Matrix, "platform.geom", "Matrix",
-    b.field<&Matrix::a>("a");
-    b.field<&Matrix::b>("b");
-    b.field<&Matrix::c>("c");
-    b.field<&Matrix::d>("d");
-    b.field<&Matrix::tx>("tx");
-    b.field<&Matrix::ty>("ty");
-)
+PLATFORM_DEFINE_CLASS_NAMED(Matrix, "platform.geom", "Matrix", b.field<&Matrix::a>("a"); b.field<&Matrix::b>("b");
+                            b.field<&Matrix::c>("c"); b.field<&Matrix::d>("d"); b.field<&Matrix::tx>("tx");
+                            b.field<&Matrix::ty>("ty");)
 
 void Matrix::identity() {
     a = d = 1;
@@ -170,16 +158,15 @@ std::string Matrix::toText() const {
 }
 
 PLATFORM_DEFINE_CLASS_NAMED(ColorTransform, "platform.geom", "ColorTransform",
-    b.field<&ColorTransform::redMultiplier>("redMultiplier");
-    b.field<&ColorTransform::greenMultiplier>("greenMultiplier");
-    b.field<&ColorTransform::blueMultiplier>("blueMultiplier");
-    b.field<&ColorTransform::alphaMultiplier>("alphaMultiplier");
-    b.field<&ColorTransform::redOffset>("redOffset");
-    b.field<&ColorTransform::greenOffset>("greenOffset");
-    b.field<&ColorTransform::blueOffset>("blueOffset");
-    b.field<&ColorTransform::alphaOffset>("alphaOffset");
-    b.property<&ColorTransform::color, &ColorTransform::setColor>("color");
-)
+                            b.field<&ColorTransform::redMultiplier>("redMultiplier");
+                            b.field<&ColorTransform::greenMultiplier>("greenMultiplier");
+                            b.field<&ColorTransform::blueMultiplier>("blueMultiplier");
+                            b.field<&ColorTransform::alphaMultiplier>("alphaMultiplier");
+                            b.field<&ColorTransform::redOffset>("redOffset");
+                            b.field<&ColorTransform::greenOffset>("greenOffset");
+                            b.field<&ColorTransform::blueOffset>("blueOffset");
+                            b.field<&ColorTransform::alphaOffset>("alphaOffset");
+                            b.property<&ColorTransform::color, &ColorTransform::setColor>("color");)
 
 uint32_t ColorTransform::color() const {
     auto ch = [](double v) { return static_cast<uint32_t>(toInt32(v)) & 0xFF; };
@@ -210,8 +197,8 @@ bool ColorTransform::isIdentity() const {
 }
 
 Ref<ColorTransform> ColorTransform::clone() const {
-    return make<ColorTransform>(redMultiplier, greenMultiplier, blueMultiplier, alphaMultiplier, redOffset,
-                                greenOffset, blueOffset, alphaOffset);
+    return make<ColorTransform>(redMultiplier, greenMultiplier, blueMultiplier, alphaMultiplier, redOffset, greenOffset,
+                                blueOffset, alphaOffset);
 }
 
 int ColorTransform::applyChannel(int value, double multiplier, double offset) {

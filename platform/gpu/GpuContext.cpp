@@ -1,4 +1,10 @@
-#include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuContext.h"
+#include "platform/gpu/GpuIndexBuffer.h"
+#include "platform/gpu/GpuProgram.h"
+#include "platform/gpu/GpuResource.h"
+#include "platform/gpu/GpuSlot.h"
+#include "platform/gpu/GpuTexture.h"
+#include "platform/gpu/GpuVertexBuffer.h"
 
 #include "platform/display/PixelBuffer.h"
 #include "platform/gpu/GlHost.h"

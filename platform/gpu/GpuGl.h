@@ -4,7 +4,10 @@
 // Private to the gpu module; the only gpu header that includes GL.
 
 #include "platform/core/Log.h"
-#include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuContext.h"
+#include "platform/gpu/GpuProgram.h"
+#include "platform/gpu/GpuTexture.h"
+#include "platform/gpu/GpuVertexBuffer.h"
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>

@@ -2,7 +2,7 @@
 // What the runtime's stage drawing reads of a context: the last presented
 // frame. Private to the platform layer.
 
-#include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuContext.h"
 
 namespace platform {
 

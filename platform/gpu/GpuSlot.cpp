@@ -1,4 +1,7 @@
-#include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuSlot.h"
+
+#include "platform/gpu/GpuContext.h"
+#include "platform/gpu/GpuErrorNotice.h"
 
 #include "platform/gpu/GlHost.h"
 #include "platform/gpu/GpuGl.h"

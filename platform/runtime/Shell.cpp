@@ -1,14 +1,14 @@
 #include "platform/runtime/Shell.h"
 
 #include "platform/audio/Audio.h"
-#include "platform/audio/Sound.h"
+
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Log.h"
 #include "platform/display/Font.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/Stage.h"
 #include "platform/gpu/GlHost.h"
-#include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuSlot.h"
 #include "platform/gpu/StageCompositor.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/RealClock.h"

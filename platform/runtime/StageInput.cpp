@@ -1,6 +1,6 @@
 #include "platform/runtime/StageInput.h"
 
-#include "platform/display/Notices.h"
+#include "platform/display/KeyNotice.h"
 #include "platform/display/Stage.h"
 #include "platform/runtime/Runtime.h"
 

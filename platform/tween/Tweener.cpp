@@ -1,8 +1,8 @@
 #include "platform/tween/Tweener.h"
 
 #include "platform/core/Log.h"
-#include "platform/display/Filters.h"
-#include "platform/geom/Geom.h"
+#include "platform/display/BlurFilter.h"
+#include "platform/geom/ColorTransform.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/tween/Easing.h"
 
@@ -503,8 +503,8 @@ bool Tweener::addTween(Object* target, const Bag* settings) {
             logLine("Tweener - unknown transition " + transition + ", easing linearly");
         t.easing = findEasing("linear");
     }
-    Callbacks callbacks{settings->get("onStart"),       settings->get("onUpdate"),
-                        settings->get("onComplete"),    settings->get("onStartParams"),
+    Callbacks callbacks{settings->get("onStart"),        settings->get("onUpdate"),
+                        settings->get("onComplete"),     settings->get("onStartParams"),
                         settings->get("onUpdateParams"), settings->get("onCompleteParams")};
     if (!callbacks.onStart.isUndefined() || !callbacks.onUpdate.isUndefined() || !callbacks.onComplete.isUndefined())
         t.callbacks = std::make_unique<Callbacks>(std::move(callbacks));

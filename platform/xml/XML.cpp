@@ -1,4 +1,5 @@
 #include "platform/xml/XML.h"
+#include "platform/xml/XMLList.h"
 
 #include "platform/core/Log.h"
 

@@ -3,7 +3,7 @@
 // covers the object's own colours), with a brightness setting, interpolation
 // and reading from XML. Every tint of the colour helpers is built here.
 
-#include "platform/geom/Geom.h"
+#include "platform/geom/ColorTransform.h"
 #include "platform/xml/XML.h"
 
 #include <cstdint>

@@ -6,9 +6,9 @@
 
 #include "platform/core/Log.h"
 #include "platform/display/Clip.h"
-#include "platform/display/Notices.h"
+#include "platform/display/PointerNotice.h"
 #include "platform/display/Sprite.h"
-#include "platform/geom/Geom.h"
+#include "platform/geom/Rectangle.h"
 
 #include <cmath>
 

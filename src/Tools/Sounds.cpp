@@ -3,6 +3,8 @@
 #include "helpers/Animate.h"
 #include "helpers/Listen.h"
 #include "helpers/Numbers.h"
+#include "platform/audio/SoundChannel.h"
+#include "platform/audio/SoundTransform.h"
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Log.h"
 
@@ -17,13 +19,10 @@ using platform::SoundChannel;
 using platform::SoundTransform;
 using platform::Value;
 
-PLATFORM_DEFINE_CLASS(Sounds, "com.trevalon.Tools",
-    b.field<&Sounds::sounds>("sounds");
-    b.field<&Sounds::themes>("themes");
-    b.field<&Sounds::default_volume>("default_volume");
-    b.field<&Sounds::mute_loop_volume>("mute_loop_volume");
-    b.field<&Sounds::default_loop_volume>("default_loop_volume");
-)
+PLATFORM_DEFINE_CLASS(Sounds, "com.trevalon.Tools", b.field<&Sounds::sounds>("sounds");
+                      b.field<&Sounds::themes>("themes"); b.field<&Sounds::default_volume>("default_volume");
+                      b.field<&Sounds::mute_loop_volume>("mute_loop_volume");
+                      b.field<&Sounds::default_loop_volume>("default_loop_volume");)
 
 std::map<const platform::ClassInfo*, std::string> Sounds::classrefs;
 

@@ -27,9 +27,10 @@
 
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Containers.h"
-#include "platform/display/Notices.h"
+#include "platform/display/PointerNotice.h"
 #include "platform/display/Stage.h"
-#include "platform/geom/Geom.h"
+#include "platform/display/TouchNotice.h"
+#include "platform/geom/Rectangle.h"
 
 #include <array>
 #include <cmath>

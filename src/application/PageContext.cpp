@@ -10,7 +10,7 @@
 #include "platform/core/Convert.h"
 #include "platform/core/Log.h"
 #include "platform/display/Stage.h"
-#include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuSlot.h"
 #include "platform/loop/FrameLoop.h"
 
 #include <cmath>

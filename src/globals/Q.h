@@ -5,7 +5,7 @@
 // first and then ask. Once the user has chosen to rate the app, neither test
 // is ever true again; until then each is true at every tenth count.
 
-#include "platform/geom/Geom.h"
+#include "platform/geom/Rectangle.h"
 
 #include <string>
 

@@ -8,7 +8,7 @@
 
 #include "platform/core/Containers.h"
 #include "platform/display/Clip.h"
-#include "platform/geom/Geom.h"
+#include "platform/geom/Point.h"
 
 #include <string>
 
@@ -38,9 +38,9 @@ public:
                       const platform::Ref<platform::Bag>& props = nullptr);
     static void scale(Obj* target, double x = 1, double y = NaN, const Fn& complete = nullptr, double time = 0.75,
                       const std::string& ease = "easeInOutCubic");
-    static void scaleAround(platform::DisplayObject* target, double scaleX = 1, double scaleY = NaN,
-                            double originX = 0, double originY = 0, const Fn& complete = nullptr,
-                            double time = 0.75, const std::string& ease = "easeInOutCubic");
+    static void scaleAround(platform::DisplayObject* target, double scaleX = 1, double scaleY = NaN, double originX = 0,
+                            double originY = 0, const Fn& complete = nullptr, double time = 0.75,
+                            const std::string& ease = "easeInOutCubic");
     static void move(Obj* target, double x, double y, const Fn& complete = nullptr, double time = 0.75,
                      const std::string& ease = "easeInOutCubic");
     // `functions` is a complete function or a bag of further settings.
@@ -48,8 +48,7 @@ public:
                           const platform::Value& functions = platform::Value::null(), double time = 0.75,
                           const std::string& ease = "easeInOutCubic");
     static void tween(Obj* target, const platform::Ref<platform::Bag>& props, double time = 0.75,
-                      const std::string& ease = "easeInOutCubic", const Fn& complete = nullptr,
-                      bool passTarget = true);
+                      const std::string& ease = "easeInOutCubic", const Fn& complete = nullptr, bool passTarget = true);
     static void tweenFrames(platform::Clip* clip, int32_t endFrame, const Fn& complete = nullptr,
                             double startFrame = NaN, bool useFrames = true, double time = NaN,
                             const std::string& ease = "linear");

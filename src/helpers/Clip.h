@@ -11,7 +11,8 @@
 // optional numbers NaN. Points and lists said to be pooled come from Pool.
 
 #include "platform/core/Containers.h"
-#include "platform/geom/Geom.h"
+#include "platform/geom/Point.h"
+#include "platform/geom/Rectangle.h"
 #include "tool/NamedArrayFast.h"
 
 #include <functional>

@@ -1,7 +1,8 @@
 #include "helpers/Colours.h"
 
 #include "helpers/Animate.h"
-#include "platform/display/Filters.h"
+#include "platform/display/BitmapFilter.h"
+#include "platform/display/ColorMatrixFilter.h"
 #include "platform/tween/Tweener.h"
 
 #include "Tools/Color.h"
@@ -9,7 +10,6 @@
 #include "platform/core/Convert.h"
 #include "platform/core/Log.h"
 #include "platform/display/DisplayObject.h"
-#include "platform/display/Filters.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/Transform.h"
 
@@ -610,9 +610,9 @@ void Colours::installTweenProperties() {
         double colour = platform::toNumber(v);
         auto t = std::isnan(colour) ? tintTransform(0, 0) : tintTransform(colour, 1);
         return std::vector<std::pair<std::string, platform::Value>>{
-            {"_color_redMultiplier", t->redMultiplier}, {"_color_greenMultiplier", t->greenMultiplier},
+            {"_color_redMultiplier", t->redMultiplier},   {"_color_greenMultiplier", t->greenMultiplier},
             {"_color_blueMultiplier", t->blueMultiplier}, {"_color_redOffset", t->redOffset},
-            {"_color_greenOffset", t->greenOffset},     {"_color_blueOffset", t->blueOffset}};
+            {"_color_greenOffset", t->greenOffset},       {"_color_blueOffset", t->blueOffset}};
     });
     platform::Tweener::registerSpecialProperty(
         "_saturation",

@@ -11,7 +11,8 @@
 // up; "truncated" is toward zero.
 
 #include "platform/core/Ref.h"
-#include "platform/geom/Geom.h"
+#include "platform/geom/ColorTransform.h"
+#include "platform/geom/Matrix.h"
 
 #include <cstdint>
 #include <limits>

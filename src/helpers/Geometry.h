@@ -8,7 +8,8 @@
 // says they come from the pools.
 
 #include "platform/core/Containers.h"
-#include "platform/geom/Geom.h"
+#include "platform/geom/Point.h"
+#include "platform/geom/Rectangle.h"
 
 namespace platform {
 class DisplayObject;

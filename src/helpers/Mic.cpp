@@ -1,6 +1,7 @@
 #include "helpers/Mic.h"
 
 #include "helpers/Listen.h"
+#include "platform/audio/Mixer.h"
 #include "platform/core/Log.h"
 
 namespace helpers {

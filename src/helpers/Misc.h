@@ -8,7 +8,8 @@
 
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Containers.h"
-#include "platform/geom/Geom.h"
+#include "platform/geom/Point.h"
+#include "platform/geom/Rectangle.h"
 #include "platform/text/RegExp.h"
 #include "platform/xml/XML.h"
 

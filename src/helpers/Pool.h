@@ -6,7 +6,8 @@
 
 #include "platform/core/ByteArray.h"
 #include "platform/core/Containers.h"
-#include "platform/geom/Geom.h"
+#include "platform/geom/Point.h"
+#include "platform/geom/Rectangle.h"
 
 #include <optional>
 #include <string>

@@ -3,6 +3,9 @@
 #include "application/global/E.h"
 #include "helpers/Animate.h"
 #include "helpers/Listen.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/SoundChannel.h"
+#include "platform/audio/SoundTransform.h"
 
 #include <algorithm>
 

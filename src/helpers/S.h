@@ -6,6 +6,7 @@
 // in seconds.
 
 #include "Tools/Sounds.h"
+#include "platform/audio/SoundChannel.h"
 
 #include <string>
 #include <vector>

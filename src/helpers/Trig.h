@@ -10,7 +10,8 @@
 // lists say whether they come from the pools; the caller may hand those back.
 
 #include "platform/core/Containers.h"
-#include "platform/geom/Geom.h"
+#include "platform/geom/Point.h"
+#include "platform/geom/Rectangle.h"
 
 #include <cstdint>
 #include <functional>

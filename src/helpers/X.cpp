@@ -1,6 +1,7 @@
 #include "helpers/X.h"
 
 #include "helpers/Misc.h"
+#include "platform/xml/XMLList.h"
 
 namespace helpers {
 

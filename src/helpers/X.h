@@ -7,6 +7,7 @@
 
 #include "platform/core/Containers.h"
 #include "platform/xml/XML.h"
+#include "platform/xml/XMLList.h"
 
 #include <string>
 

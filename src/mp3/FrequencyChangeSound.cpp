@@ -2,6 +2,8 @@
 
 #include "helpers/Bytes.h"
 #include "helpers/Listen.h"
+#include "platform/audio/SampleDataNotice.h"
+#include "platform/audio/SoundChannel.h"
 
 #include <algorithm>
 #include <bit>
@@ -17,12 +19,10 @@ using platform::SampleDataNotice;
 using platform::Sound;
 
 PLATFORM_DEFINE_CLASS(FrequencyChangeSound, "com.trevalon.mp3",
-    b.property<&FrequencyChangeSound::speed, &FrequencyChangeSound::setSpeed>("speed");
-    b.property<&FrequencyChangeSound::volume, &FrequencyChangeSound::setVolume>("volume");
-    b.method<&FrequencyChangeSound::play>("play");
-    b.method<&FrequencyChangeSound::stop>("stop");
-    b.method<&FrequencyChangeSound::isPlaying>("isPlaying");
-)
+                      b.property<&FrequencyChangeSound::speed, &FrequencyChangeSound::setSpeed>("speed");
+                      b.property<&FrequencyChangeSound::volume, &FrequencyChangeSound::setVolume>("volume");
+                      b.method<&FrequencyChangeSound::play>("play"); b.method<&FrequencyChangeSound::stop>("stop");
+                      b.method<&FrequencyChangeSound::isPlaying>("isPlaying");)
 
 namespace {
 

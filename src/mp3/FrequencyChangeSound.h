@@ -11,6 +11,7 @@
 #include "tool/MultiEvent.h"
 
 #include "platform/audio/Sound.h"
+#include "platform/audio/SoundChannel.h"
 #include "platform/core/ByteArray.h"
 
 #include <cstdint>

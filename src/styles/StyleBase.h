@@ -11,7 +11,7 @@
 
 #include "platform/core/Containers.h"
 #include "platform/display/TextFormat.h"
-#include "platform/geom/Geom.h"
+#include "platform/geom/Rectangle.h"
 
 #include <string>
 

@@ -11,7 +11,6 @@
 #include "ui/ScreenGPU.h"
 
 #include "platform/display/Sprite.h"
-#include "platform/gpu/Gpu.h"
 
 #include <algorithm>
 
@@ -77,8 +76,8 @@ void PageGPU::init() {
     settings->set("groups_not_animating", true);
     // Not the base's init: no screens, no display clip, no one-frame
     // readiness; the page is ready when its capture is.
-    graphics = tool::MultiEvent::create<GraphicsLayer>(Function::bind(this, &PageGPU::doGraphicsEvent), settings,
-                                                       name, entities_props(), texture_props());
+    graphics = tool::MultiEvent::create<GraphicsLayer>(Function::bind(this, &PageGPU::doGraphicsEvent), settings, name,
+                                                       entities_props(), texture_props());
 }
 
 void PageGPU::doGraphicsEvent(platform::Notice*) {

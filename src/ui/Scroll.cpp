@@ -8,7 +8,7 @@
 #include "helpers/Objects.h"
 
 #include "platform/core/Convert.h"
-#include "platform/geom/Geom.h"
+#include "platform/geom/Rectangle.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/TextField.h"
+#include "platform/xml/XMLList.h"
 
 #include <algorithm>
 #include <cctype>

@@ -34,7 +34,7 @@
 #include "platform/display/Clip.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Sprite.h"
-#include "platform/geom/Geom.h"
+#include "platform/geom/Rectangle.h"
 #include "platform/xml/XML.h"
 
 #include <deque>

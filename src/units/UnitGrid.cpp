@@ -7,6 +7,7 @@
 
 #include "platform/core/Convert.h"
 #include "platform/core/Log.h"
+#include "platform/xml/XMLList.h"
 
 #include <algorithm>
 #include <cmath>

@@ -21,6 +21,7 @@
 #include "units/UnitSelector.h"
 
 #include "platform/display/Affine.h"
+#include "platform/xml/XMLList.h"
 
 #include <map>
 #include <optional>

@@ -6,6 +6,7 @@
 #include "helpers/X.h"
 
 #include "platform/core/Convert.h"
+#include "platform/xml/XMLList.h"
 
 #include <algorithm>
 

@@ -19,6 +19,7 @@
 #include "units/UnitBase.h"
 
 #include "platform/core/Notifier.h"
+#include "platform/xml/XMLList.h"
 
 #include <map>
 #include <vector>

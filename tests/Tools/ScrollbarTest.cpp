@@ -5,7 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/display/Graphics.h"
-#include "platform/display/Notices.h"
+
 #include "platform/display/Sprite.h"
 #include "platform/loop/FrameLoop.h"
 

@@ -3,6 +3,7 @@
 
 #include "helpers/Numbers.h"
 #include "platform/audio/EmbeddedSounds.h"
+#include "platform/audio/SoundChannel.h"
 #include "platform/core/Log.h"
 #include "platform/loop/FrameLoop.h"
 

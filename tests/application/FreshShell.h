@@ -12,7 +12,7 @@
 #include "helpers/Cycle.h"
 #include "helpers/Listen.h"
 #include "platform/display/Stage.h"
-#include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuSlot.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/RuntimeOptions.h"
 

@@ -11,7 +11,7 @@
 #include "helpers/Clip.h"
 #include "helpers/Cycle.h"
 #include "platform/core/Log.h"
-#include "platform/display/Notices.h"
+#include "platform/display/PointerNotice.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"

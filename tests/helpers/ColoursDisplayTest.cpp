@@ -2,7 +2,9 @@
 
 #include "Tools/ColorMatrix.h"
 #include "Tools/Colours.h"
-#include "platform/display/Filters.h"
+#include "platform/display/BlurFilter.h"
+#include "platform/display/ColorMatrixFilter.h"
+#include "platform/display/GlowFilter.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"

@@ -2,7 +2,6 @@
 #include "helpers/Drag.h"
 
 #include "platform/display/Graphics.h"
-#include "platform/display/Notices.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "helpers/Fonts.h"
 
 #include "platform/display/Font.h"
-#include "platform/geom/Geom.h"
+#include "platform/geom/Rectangle.h"
 
 #include <gtest/gtest.h>
 

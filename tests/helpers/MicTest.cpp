@@ -2,6 +2,7 @@
 #include "helpers/Mic.h"
 
 #include "platform/audio/AudioFixture.h"
+#include "platform/audio/Mixer.h"
 
 #include "platform/audio/Microphone.h"
 #include "platform/core/Log.h"

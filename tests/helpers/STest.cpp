@@ -3,6 +3,8 @@
 
 #include "application/global/E.h"
 #include "platform/audio/EmbeddedSounds.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/SoundChannel.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/runtime/PlatformClasses.h"
 

@@ -3,7 +3,7 @@
 #include "helpers/Text.h"
 
 #include "platform/core/Containers.h"
-#include "platform/display/Notices.h"
+
 #include "platform/display/Stage.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "helpers/X.h"
 
 #include "platform/core/ClassInfo.h"
+#include "platform/xml/XMLList.h"
 
 #include <gtest/gtest.h>
 

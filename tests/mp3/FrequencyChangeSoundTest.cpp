@@ -2,6 +2,9 @@
 #include "mp3/FrequencyChangeSound.h"
 
 #include "platform/audio/EmbeddedSounds.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/SampleDataNotice.h"
+#include "platform/audio/SoundChannel.h"
 #include "platform/core/Containers.h"
 #include "platform/loop/FrameLoop.h"
 
@@ -334,15 +337,17 @@ TEST(FrequencyChangeSound, WritesTheSameBytesAsThePlainResampling) {
         double speed;
         bool loop;
         double volume;
-        double laterSpeed;  // set after the second request; NaN: unchanged
+        double laterSpeed;          // set after the second request; NaN: unchanged
         bool littleEndian = false;  // the request's buffer set to the other byte order
     } cases[] = {
-        {5003, 1, false, 1, NAN},     {5003, 0.8, false, 0.7, NAN},  {5003, 0, false, 1, 0.8},
-        {4099, -0.4, false, 1, NAN},  {4099, -1, true, 0.35, NAN},   {4099, 0.8, true, 1, -0.8},
-        {3331, 1.7, false, 1, NAN},   {3331, 2.5, true, 0.9, NAN},   {3331, -2.3, true, 1, 1.3},
-        {3331, -1.6, false, 1, NAN},  {7, 0.3, true, 1, -3},         {3, -5, true, 1, NAN},
-        {3331, 0.8, false, 1, NAN},   {2, 1, true, 1, NAN},          {5003, NAN, false, 1, 1},
-        {5003, -0.8, false, 0.6, NAN, true},
+        {5003, 1, false, 1, NAN},    {5003, 0.8, false, 0.7, NAN},
+        {5003, 0, false, 1, 0.8},    {4099, -0.4, false, 1, NAN},
+        {4099, -1, true, 0.35, NAN}, {4099, 0.8, true, 1, -0.8},
+        {3331, 1.7, false, 1, NAN},  {3331, 2.5, true, 0.9, NAN},
+        {3331, -2.3, true, 1, 1.3},  {3331, -1.6, false, 1, NAN},
+        {7, 0.3, true, 1, -3},       {3, -5, true, 1, NAN},
+        {3331, 0.8, false, 1, NAN},  {2, 1, true, 1, NAN},
+        {5003, NAN, false, 1, 1},    {5003, -0.8, false, 0.6, NAN, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.frames << " frames at " << c.speed << (c.loop ? " looping" : "")

@@ -21,7 +21,12 @@ namespace {
 
 // Lowest first. Modules on one line are independent of each other.
 const std::vector<std::vector<std::string>> kLayers = {
-    {"core"}, {"geom"}, {"loop"}, {"text", "xml", "store", "date"}, {"audio", "display"}, {"tween", "net", "gpu"},
+    {"core"},
+    {"geom"},
+    {"loop"},
+    {"text", "xml", "store", "date"},
+    {"audio", "display"},
+    {"tween", "net", "gpu"},
     {"runtime", "files"},
 };
 
@@ -87,11 +92,11 @@ TEST_F(LayersFixture, OnlyIncludesDownTheLayersPass) {
         {"display/Shape.cpp", "#include \"platform/display/Graphics.h\"\n", true},
         {"display/Shape.cpp", "#include \"platform/core/Object.h\"\n#include <vector>\n", true},
         {"net/Loader.cpp", "#include \"platform/display/Bitmap.h\"\n", true},
-        {"runtime/Shell.cpp", "#include \"platform/gpu/Gpu.h\"\n", true},
+        {"runtime/Shell.cpp", "#include \"platform/gpu/GpuSlot.h\"\n", true},
         {"display/Stage.cpp", "#include \"platform/runtime/Shell.h\"\n", false},
         {"audio/Sound.cpp", "#include \"platform/net/SoundDownload.h\"\n", false},
         {"loop/FrameLoop.cpp", "  #  include \"platform/display/DisplayObject.h\"\n", false},
-        {"display/svg/ClipLibrary.cpp", "#include \"platform/gpu/Gpu.h\"\n", false},
+        {"display/svg/ClipLibrary.cpp", "#include \"platform/gpu/GpuSlot.h\"\n", false},
         {"text/RegExp.cpp", "#include \"platform/xml/XML.h\"\n", false},
         {"core/Log.cpp", "#include \"platform/unknown/Thing.h\"\n", false},
         {"tween/Tweener.cpp", "#include \"helpers/Misc.h\"\n", false},

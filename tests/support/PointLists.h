@@ -2,7 +2,7 @@
 // Lists of points for geometry tests.
 
 #include "platform/core/Containers.h"
-#include "platform/geom/Geom.h"
+#include "platform/geom/Point.h"
 
 #include <initializer_list>
 #include <utility>

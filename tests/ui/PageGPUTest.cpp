@@ -12,7 +12,7 @@
 #include "ui/ScreenGPU.h"
 
 #include "platform/core/Function.h"
-#include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuSlot.h"
 #include "platform/loop/FrameLoop.h"
 
 #include <gtest/gtest.h>

@@ -11,6 +11,7 @@
 #include "platform/display/Graphics.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
+#include "platform/xml/XMLList.h"
 
 #include <gtest/gtest.h>
 

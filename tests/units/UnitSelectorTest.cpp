@@ -8,7 +8,7 @@
 #include "helpers/Listen.h"
 
 #include "platform/core/Convert.h"
-#include "platform/display/Notices.h"
+#include "platform/display/PointerNotice.h"
 
 #include <gtest/gtest.h>
 

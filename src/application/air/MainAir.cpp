@@ -3,7 +3,7 @@
 #include "application/global/E.h"
 #include "helpers/Bitmaps.h"
 #include "platform/core/Log.h"
-#include "platform/display/Notices.h"
+#include "platform/display/KeyNotice.h"
 #include "platform/display/Stage.h"
 #include "platform/runtime/Runtime.h"
 

@@ -6,7 +6,7 @@
 // playing the list it took even after the cycle is torn down.
 
 #include "platform/core/ClassInfo.h"
-#include "platform/geom/Geom.h"
+#include "platform/geom/Rectangle.h"
 #include "platform/xml/XML.h"
 
 #include <cstdint>

@@ -12,7 +12,7 @@
 // changes a frame after capture.
 
 #include "platform/core/ClassInfo.h"
-#include "platform/geom/Geom.h"
+#include "platform/geom/Rectangle.h"
 #include "platform/xml/XML.h"
 
 #include <array>

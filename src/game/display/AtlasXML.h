@@ -4,7 +4,7 @@
 // numbers as one text of the shortest round-trip forms joined by ",".
 
 #include "platform/core/Ref.h"
-#include "platform/geom/Geom.h"
+#include "platform/geom/Rectangle.h"
 #include "platform/xml/XML.h"
 
 #include <span>

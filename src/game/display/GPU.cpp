@@ -6,6 +6,7 @@
 #include "platform/core/Convert.h"
 #include "platform/core/FastMemory.h"
 #include "platform/core/Log.h"
+#include "platform/gpu/GpuErrorNotice.h"
 
 #include <algorithm>
 #include <cmath>

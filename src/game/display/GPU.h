@@ -25,8 +25,14 @@
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
-#include "platform/geom/Geom.h"
-#include "platform/gpu/Gpu.h"
+#include "platform/geom/Matrix.h"
+#include "platform/geom/Rectangle.h"
+#include "platform/gpu/GpuContext.h"
+#include "platform/gpu/GpuIndexBuffer.h"
+#include "platform/gpu/GpuProgram.h"
+#include "platform/gpu/GpuSlot.h"
+#include "platform/gpu/GpuTexture.h"
+#include "platform/gpu/GpuVertexBuffer.h"
 
 #include <array>
 #include <cstdint>

@@ -13,7 +13,7 @@
 #include "platform/core/ByteArray.h"
 #include "platform/core/Containers.h"
 #include "platform/files/Files.h"
-#include "platform/geom/Geom.h"
+#include "platform/geom/Rectangle.h"
 #include "platform/xml/XML.h"
 #include "tool/MultiEvent.h"
 #include "tool/MultiImageLoader.h"

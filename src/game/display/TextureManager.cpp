@@ -13,13 +13,16 @@
 #include "platform/core/Convert.h"
 #include "platform/core/Log.h"
 #include "platform/display/Bitmap.h"
+#include "platform/display/BitmapFilter.h"
 #include "platform/display/Clip.h"
-#include "platform/display/Filters.h"
+
 #include "platform/display/SimpleButton.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
 #include "platform/display/TextFormat.h"
-#include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuContext.h"
+#include "platform/gpu/GpuSlot.h"
+#include "platform/gpu/GpuTexture.h"
 
 #include <algorithm>
 #include <bit>

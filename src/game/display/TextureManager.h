@@ -29,7 +29,7 @@
 #include "platform/core/Containers.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/PixelBuffer.h"
-#include "platform/geom/Geom.h"
+#include "platform/geom/Rectangle.h"
 #include "tool/MultiEvent.h"
 #include "tool/NamedArrayFast.h"
 

@@ -17,7 +17,7 @@
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Containers.h"
 #include "platform/display/Sprite.h"
-#include "platform/geom/Geom.h"
+#include "platform/geom/Rectangle.h"
 
 #include <cstdint>
 #include <string_view>

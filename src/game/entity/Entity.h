@@ -21,7 +21,8 @@
 #include "tool/NamedArrayFast.h"
 
 #include "platform/display/DisplayObject.h"
-#include "platform/geom/Geom.h"
+#include "platform/geom/Point.h"
+#include "platform/geom/Rectangle.h"
 
 #include <functional>
 #include <limits>

@@ -7,7 +7,7 @@
 #include "game/physics/PhysicsBase.h"
 
 #include "platform/display/Clip.h"
-#include "platform/geom/Geom.h"
+#include "platform/geom/Rectangle.h"
 
 #include <map>
 #include <string>

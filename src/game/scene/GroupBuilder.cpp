@@ -13,7 +13,7 @@
 #include "helpers/X.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Log.h"
-#include "platform/display/Filters.h"
+#include "platform/display/BitmapFilter.h"
 #include "platform/display/Shape.h"
 
 #include <algorithm>

@@ -4,9 +4,9 @@
 #include "helpers/Clip.h"
 #include "helpers/Objects.h"
 #include "platform/display/DisplayContainer.h"
-#include "platform/display/Notices.h"
+
 #include "platform/display/Stage.h"
-#include "platform/geom/Geom.h"
+#include "platform/geom/Point.h"
 
 namespace ui::form {
 

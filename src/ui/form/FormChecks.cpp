@@ -8,10 +8,10 @@
 #include "platform/core/Convert.h"
 #include "platform/core/Log.h"
 #include "platform/display/Clip.h"
-#include "platform/display/Filters.h"
-#include "platform/display/Notices.h"
+#include "platform/display/GlowFilter.h"
+
 #include "platform/display/Stage.h"
-#include "platform/geom/Geom.h"
+#include "platform/geom/Rectangle.h"
 
 #include <cmath>
 

@@ -7,7 +7,7 @@
 #include "helpers/Numbers.h"
 #include "helpers/Objects.h"
 #include "helpers/Text.h"
-#include "platform/display/Notices.h"
+#include "platform/display/SoftKeyboardNotice.h"
 #include "platform/display/Stage.h"
 
 namespace ui::form {

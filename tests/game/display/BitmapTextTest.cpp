@@ -4,7 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/display/Clip.h"
-#include "platform/display/Filters.h"
+#include "platform/display/GlowFilter.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/TextFormat.h"
 #include "platform/display/Transform.h"

@@ -8,7 +8,9 @@
 #include "application/global/E.h"
 #include "platform/core/FastMemory.h"
 #include "platform/core/Log.h"
-#include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuContext.h"
+#include "platform/gpu/GpuSlot.h"
+#include "platform/gpu/GpuTexture.h"
 #include "platform/loop/FrameLoop.h"
 
 #include <gtest/gtest.h>

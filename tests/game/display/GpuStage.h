@@ -8,7 +8,7 @@
 #include "game/physics/Physics.h"
 #include "helpers/Pool.h"
 #include "platform/display/Stage.h"
-#include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuSlot.h"
 #include "platform/loop/FrameLoop.h"
 
 #include <gtest/gtest.h>

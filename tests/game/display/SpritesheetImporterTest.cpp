@@ -12,7 +12,8 @@
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
-#include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuTexture.h"
+
 #include "platform/loop/FrameLoop.h"
 #include "support/DataFolderHome.h"
 

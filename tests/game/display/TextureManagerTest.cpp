@@ -12,7 +12,9 @@
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
 #include "platform/display/TextFormat.h"
-#include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuContext.h"
+#include "platform/gpu/GpuSlot.h"
+#include "platform/gpu/GpuTexture.h"
 #include "platform/loop/FrameLoop.h"
 #include "support/Shapes.h"
 

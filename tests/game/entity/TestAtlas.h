@@ -5,7 +5,7 @@
 #include "application/global/E.h"
 #include "game/display/AnimationAtlas.h"
 
-#include "platform/geom/Geom.h"
+#include "platform/geom/Rectangle.h"
 
 #include <string>
 #include <utility>

@@ -5,8 +5,8 @@
 
 #include "application/global/E.h"
 #include "game/display/BackBuffer.h"
-#include "game/display/GpuStage.h"
 #include "game/display/GPU.h"
+#include "game/display/GpuStage.h"
 #include "game/display/TextureManager.h"
 #include "game/physics/Physics.h"
 #include "helpers/Pool.h"
@@ -14,7 +14,7 @@
 #include "platform/display/Clip.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
-#include "platform/gpu/Gpu.h"
+
 #include "platform/loop/FrameLoop.h"
 
 #include <gtest/gtest.h>

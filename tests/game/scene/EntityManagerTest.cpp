@@ -2,8 +2,8 @@
 // from captured display objects and from atlases, the frame step with its
 // deferred removals and pooling, groups, killing everything, and the report
 // texts.
-#include "game/scene/EntityManager.h"
 #include "game/entity/components/DisplayNative.h"
+#include "game/scene/EntityManager.h"
 
 #include "application/InteractionMonitor.h"
 #include "application/global/E.h"
@@ -21,7 +21,6 @@
 #include "platform/display/SimpleButton.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
-#include "platform/gpu/Gpu.h"
 
 #include <gtest/gtest.h>
 

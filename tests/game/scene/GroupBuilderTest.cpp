@@ -13,10 +13,10 @@
 #include "helpers/X.h"
 
 #include "platform/core/Log.h"
-#include "platform/display/Filters.h"
+#include "platform/display/ColorMatrixFilter.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/svg/ClipLibrary.h"
-#include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuTexture.h"
 
 #include <gtest/gtest.h>
 
@@ -402,8 +402,8 @@ TEST_F(GroupCaptureTest, ABakedBackgroundIsTheClipsOwnDrawingUnderItsOwnAtlas) {
     clip->addChild(side);
 
     platform::LogCapture log;
-    Ref<Entity> captured = builder->initAnimatedGroupFromInstance(clip.get(), "", Bag::of({}), "", nullptr, true,
-                                                                  {}, {}, true);
+    Ref<Entity> captured =
+        builder->initAnimatedGroupFromInstance(clip.get(), "", Bag::of({}), "", nullptr, true, {}, {}, true);
     auto* group = dynamic_cast<AnimatedGroup*>(captured.get());
     ASSERT_TRUE(group);
     std::vector<std::string> members;

@@ -2,11 +2,12 @@
 // Shared set-up of the audio tests: a scratch folder for WAV fixtures, the
 // mixer's output kept in memory, and helpers to write and read sound files.
 
+#include "TestPaths.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioFiles.h"
+#include "platform/audio/Mixer.h"
 #include "platform/audio/Sound.h"
 #include "platform/loop/FrameLoop.h"
-#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,15 @@
 // test environment's dummy driver plays and captures silence in real time).
 #include "AudioFixture.h"
 
+#include "TestPaths.h"
 #include "platform/audio/AudioDevices.h"
 #include "platform/audio/Microphone.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/SampleDataNotice.h"
+#include "platform/audio/SoundChannel.h"
 #include "platform/core/Log.h"
 #include "platform/loop/RealClock.h"
 #include "platform/loop/VirtualClock.h"
-#include "TestPaths.h"
 
 #include <chrono>
 #include <functional>

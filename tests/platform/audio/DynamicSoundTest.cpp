@@ -1,7 +1,10 @@
 // Sounds fed by a supplier through "sampleData" requests on the main thread.
 #include "AudioFixture.h"
 
+#include "platform/audio/Mixer.h"
 #include "platform/audio/MixerCore.h"
+#include "platform/audio/SampleDataNotice.h"
+#include "platform/audio/SoundChannel.h"
 #include "platform/core/Log.h"
 
 #include <functional>

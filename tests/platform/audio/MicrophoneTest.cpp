@@ -2,6 +2,8 @@
 #include "AudioFixture.h"
 
 #include "platform/audio/Microphone.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/SampleDataNotice.h"
 #include "platform/core/Log.h"
 #include "platform/loop/VirtualClock.h"
 
@@ -275,7 +277,7 @@ TEST_F(MicrophoneTest, TheSameAnswerAgainKeepsAGivenGrantAndItsCapture) {
     FrameLoop::instance().runFrames(20);
     ASSERT_EQ(blocks.size(), 4u);
     EXPECT_EQ(blocks[before].samples[0], src[before * 1024]);  // the file went on where it was
-    setMicrophonePermissionAnswer("denied");  // another answer still starts afresh
+    setMicrophonePermissionAnswer("denied");                   // another answer still starts afresh
     EXPECT_EQ(mic->permissionStatus(), "unknown");
 }
 

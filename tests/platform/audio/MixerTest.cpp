@@ -3,6 +3,9 @@
 #include "AudioFixture.h"
 
 #include "platform/audio/EmbeddedSounds.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/SoundChannel.h"
+#include "platform/audio/SoundTransform.h"
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Log.h"
 #include "platform/runtime/PlatformClasses.h"

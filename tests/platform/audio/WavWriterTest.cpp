@@ -3,6 +3,7 @@
 // mixer says and keeps when its output file cannot take more.
 #include "AudioFixture.h"
 
+#include "platform/audio/Mixer.h"
 #include "platform/core/Log.h"
 
 #include <signal.h>

@@ -1,10 +1,12 @@
 // Notice delivery through the tree, tree notices, and the stage's input
 // entry points that turn pointer, touch and key events into notices.
 #include "platform/display/Clip.h"
-#include "platform/display/Notices.h"
+#include "platform/display/KeyNotice.h"
+#include "platform/display/PointerNotice.h"
 #include "platform/display/Shape.h"
 #include "platform/display/SimpleButton.h"
 #include "platform/display/Stage.h"
+#include "platform/display/TouchNotice.h"
 #include "platform/loop/FrameLoop.h"
 
 #include <gtest/gtest.h>
@@ -65,12 +67,14 @@ struct Tree {
 
 TEST(Delivery, CaptureTargetBubbleInOrder) {
     Tree t;
-    for (DisplayObject* o : {(DisplayObject*)t.stage.get(), (DisplayObject*)t.parent.get(), (DisplayObject*)t.child.get()}) {
+    for (DisplayObject* o :
+         {(DisplayObject*)t.stage.get(), (DisplayObject*)t.parent.get(), (DisplayObject*)t.child.get()}) {
         t.j.on(*o, "ping", true);
         t.j.on(*o, "ping", false);
     }
     t.child->dispatchEvent(make<Notice>("ping", true));
-    EXPECT_EQ(t.j.joined(), "stage:ping:capture parent:ping:capture child:ping:target parent:ping:bubble stage:ping:bubble");
+    EXPECT_EQ(t.j.joined(),
+              "stage:ping:capture parent:ping:capture child:ping:target parent:ping:bubble stage:ping:bubble");
     t.j.lines.clear();
     t.child->dispatchEvent(make<Notice>("ping", false));
     EXPECT_EQ(t.j.joined(), "stage:ping:capture parent:ping:capture child:ping:target") << "no bubbling";
@@ -86,8 +90,10 @@ TEST(Delivery, StopPropagationFinishesTheNodeStopImmediateDoesNot) {
         std::vector<std::string> heard;
         t.parent->addEventListener("ping", Function::of([&](Notice* n) {
                                        heard.push_back("stop");
-                                       if (c.immediate) n->stopImmediatePropagation();
-                                       else n->stopPropagation();
+                                       if (c.immediate)
+                                           n->stopImmediatePropagation();
+                                       else
+                                           n->stopPropagation();
                                    }));
         t.parent->addEventListener("ping", Function::of([&](Notice*) { heard.push_back("other"); }));
         t.stage->addEventListener("ping", Function::of([&](Notice*) { heard.push_back("stage"); }));
@@ -130,8 +136,7 @@ TEST(TreeNotices, AddedAndRemovedReachTheSubtree) {
     j.lines.clear();
     // Removal notices go out while the object is still in place, so they bubble.
     bool stillThere = false;
-    inner->addEventListener("removedFromStage",
-                            Function::of([&](Notice*) { stillThere = inner->stage() != nullptr; }));
+    inner->addEventListener("removedFromStage", Function::of([&](Notice*) { stillThere = inner->stage() != nullptr; }));
     stage->removeChild(holder.get());
     EXPECT_EQ(j.joined(), "holder:removed:target holder:removedFromStage:target inner:removedFromStage:target");
     EXPECT_TRUE(stillThere);
@@ -169,7 +174,8 @@ TEST(Pointer, NoticeCarriesLocalAndStagePositions) {
     Tree t;
     t.child->setScaleX(2);
     Ref<PointerNotice> got;
-    t.child->addEventListener("mouseDown", Function::of([&](Notice* n) { got = Ref<PointerNotice>(dynamic_cast<PointerNotice*>(n)); }));
+    t.child->addEventListener(
+        "mouseDown", Function::of([&](Notice* n) { got = Ref<PointerNotice>(dynamic_cast<PointerNotice*>(n)); }));
     t.stage->pointerDown(30, 15);
     ASSERT_TRUE(got);
     EXPECT_EQ(got->stageX, 30);
@@ -231,9 +237,8 @@ TEST(Pointer, OverOutMoveAndReleaseOutside) {
         for (const char* type : {"mouseOver", "mouseOut", "mouseMove", "releaseOutside", "click", "mouseUp"})
             t.j.on(*o, type);
     Ref<DisplayObject> related;
-    other->addEventListener("mouseOver", Function::of([&](Notice* n) {
-                                related = dynamic_cast<PointerNotice*>(n)->relatedObject;
-                            }));
+    other->addEventListener("mouseOver",
+                            Function::of([&](Notice* n) { related = dynamic_cast<PointerNotice*>(n)->relatedObject; }));
     t.stage->pointerMove(15, 15);
     t.stage->pointerMove(16, 15);
     t.stage->pointerDown(16, 15);
@@ -304,7 +309,7 @@ TEST(Touch, BeginMoveEndAndTap) {
     t.stage->touchBegin(2, 16, 16);
     t.stage->touchMove(1, 17, 17);
     t.stage->touchEnd(1, 17, 17);
-    t.stage->touchEnd(2, 60, 60);  // ended off the child: no tap
+    t.stage->touchEnd(2, 60, 60);   // ended off the child: no tap
     t.stage->touchMove(9, 15, 15);  // unknown touch: ignored
     EXPECT_EQ(t.j.joined(),
               "child:touchBegin:target child:touchBegin:target child:touchMove:target child:touchEnd:target "

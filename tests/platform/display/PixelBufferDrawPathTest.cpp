@@ -2,7 +2,7 @@
 // ones: the kept premultiplied form, the clear buffer, the halo drawn only
 // where an opaque picture does not cover it, and merging onto clear pixels.
 #include "platform/display/Bitmap.h"
-#include "platform/display/Filters.h"
+#include "platform/display/BlurFilter.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/PixelOps.h"
 #include "platform/display/Shape.h"

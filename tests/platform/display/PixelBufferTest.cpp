@@ -1,6 +1,8 @@
 // Pixel buffer operations: straight storage, copies, bounds searches,
 // colour transforms, filters, disposal, limits, read-out and PNG.
-#include "platform/display/Filters.h"
+#include "platform/display/BlurFilter.h"
+#include "platform/display/ColorMatrixFilter.h"
+#include "platform/display/GlowFilter.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/PixelTestSupport.h"
 #include "platform/display/Shape.h"
@@ -26,8 +28,13 @@ TEST(PixelBuffer, MadeWithAFillAndSizeLimits) {
     struct Case {
         int w, h;
         bool valid;
-    } cases[] = {{1, 1, true},  {0, 5, false}, {5, -1, false}, {PixelBuffer::maxSide, 1, true},
-                 {PixelBuffer::maxSide + 1, 1, false}, {4096, 4096, true}, {4097, 4096, false}};
+    } cases[] = {{1, 1, true},
+                 {0, 5, false},
+                 {5, -1, false},
+                 {PixelBuffer::maxSide, 1, true},
+                 {PixelBuffer::maxSide + 1, 1, false},
+                 {4096, 4096, true},
+                 {4097, 4096, false}};
     for (auto& c : cases) EXPECT_EQ(PixelBuffer::validSize(c.w, c.h), c.valid) << c.w << "x" << c.h;
     auto refused = make<PixelBuffer>(0, 10, true, 0xFFFFFFFF);
     EXPECT_TRUE(refused->disposed());
@@ -181,8 +188,8 @@ TEST(PixelBuffer, DrawAnotherBufferThroughAMatrix) {
 // A draw converts runs of one colour once; alternating and repeated colours,
 // and colours hidden at alpha 0, must come out as a pixel drawn alone does.
 TEST(PixelBuffer, DrawingOverRunsAndAlternationsMatchesEachPixelDrawnAlone) {
-    const uint32_t row[] = {0x80FF0000, 0x80FF0000, 0x00FF8040, 0x80FF0000, 0x00123456, 0x00123456,
-                            0xFF00FF00, 0x40FFFFFF, 0x00FF8040, 0x40FFFFFF};
+    const uint32_t row[] = {0x80FF0000, 0x80FF0000, 0x00FF8040, 0x80FF0000, 0x00123456,
+                            0x00123456, 0xFF00FF00, 0x40FFFFFF, 0x00FF8040, 0x40FFFFFF};
     constexpr int w = sizeof(row) / sizeof(row[0]), h = 2, drawn = 6;
     auto dst = make<PixelBuffer>(w, h, true, 0);
     for (int y = 0; y < h; ++y)

@@ -1,10 +1,14 @@
 // Pixels drawn by the display layer: fills, strokes, gradients, nine-slice
 // grids, colour transforms, filters, blends, masks and quality.
 #include "platform/display/Bitmap.h"
-#include "platform/display/Filters.h"
+#include "platform/display/BitmapFilter.h"
+#include "platform/display/BlurFilter.h"
+#include "platform/display/ColorMatrixFilter.h"
+#include "platform/display/DropShadowFilter.h"
+#include "platform/display/GlowFilter.h"
+#include "platform/display/PixelTestSupport.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
-#include "platform/display/PixelTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +78,7 @@ TEST(Render, LineScaleModesSetTheDeviceWidth) {
         const char* mode;
         double sx, sy;
         int halfWidth;  // device pixels each side of the line
-    } cases[] = {{"normal", 4, 4, 4}, {"none", 4, 4, 1},       {"normal", 1, 4, 4},
+    } cases[] = {{"normal", 4, 4, 4},   {"none", 4, 4, 1},       {"normal", 1, 4, 4},
                  {"vertical", 1, 4, 4}, {"horizontal", 1, 4, 1}, {"horizontal", 4, 1, 4}};
     for (auto& c : cases) {
         Scene s;
@@ -354,8 +358,8 @@ TEST(Render, ColourMatrixSwapsChannels) {
     s.g().beginFill(0xFF8000);
     s.g().drawRect(0, 0, 4, 4);
     // Red out from blue in, blue out from red in.
-    s.shape->setFilterList({make<ColorMatrixFilter>(std::vector<double>{0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0,
-                                                                        0, 0, 0, 0, 1, 0})});
+    s.shape->setFilterList(
+        {make<ColorMatrixFilter>(std::vector<double>{0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0})});
     auto b = s.draw(4, 4);
     EXPECT_TRUE(pixelNear(at(*b, 1, 1), 0xFF0080FF, 1));
 }
@@ -365,8 +369,8 @@ TEST(Render, BlendModesOnAGreyBackground) {
         const char* mode;
         uint32_t expected;
     } cases[] = {
-        {"normal", 0xFFC04000},   {"add", 0xFFFFC080},      {"multiply", 0xFF602000},
-        {"screen", 0xFFE0A080},   {"layer", 0xFFC04000},    {"erase", 0x00000000},
+        {"normal", 0xFFC04000}, {"add", 0xFFFFC080},   {"multiply", 0xFF602000},
+        {"screen", 0xFFE0A080}, {"layer", 0xFFC04000}, {"erase", 0x00000000},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.mode);

@@ -4,7 +4,8 @@
 // together exactly and the whole stage is rasterised instead.
 #include "platform/display/StageLayers.h"
 
-#include "platform/display/Filters.h"
+#include "platform/display/DropShadowFilter.h"
+#include "platform/display/GlowFilter.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"

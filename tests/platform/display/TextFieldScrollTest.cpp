@@ -1,7 +1,7 @@
 // Scrolling, selection, character hit tests and focus notices of text fields,
 // measured with the installed DejaVu Sans (its ascent is 0.928 and its
 // descent 0.236 of the size, so a 20-pixel line is 23.28 high).
-#include "platform/display/Notices.h"
+#include "platform/display/FocusNotice.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"

@@ -1,11 +1,13 @@
 // Typing into input fields through the stage: the field's rules for typed
 // text, the editing keys, the drawn caret and selection, the focus order and
 // the focus and soft-keyboard notices.
-#include "platform/display/Notices.h"
+#include "platform/display/FocusNotice.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/SimpleButton.h"
+#include "platform/display/SoftKeyboardNotice.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
+#include "platform/display/TextNotice.h"
 #include "platform/loop/FrameLoop.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +19,8 @@ using namespace platform;
 
 namespace {
 
-constexpr uint32_t kLeft = 37, kRight = 39, kUp = 38, kDown = 40, kHome = 36, kEnd = 35, kBackspace = 8, kDelete = 46, kTab = 9;
+constexpr uint32_t kLeft = 37, kRight = 39, kUp = 38, kDown = 40, kHome = 36, kEnd = 35, kBackspace = 8, kDelete = 46,
+                   kTab = 9;
 
 Ref<TextField> inputField(const char* name, double x, double y) {
     auto f = make<TextField>();
@@ -92,7 +95,8 @@ TEST(Typing, TypedTextKeepsToTheFieldsRules) {
         {"0-9.", 0, false, "", 0, 0, "3.5e", "3.5", 3, "digits with a point"},
         {"", 0, false, "", 0, 0, "a\nb\tc", "abc", 3, "no line breaks or controls in a single line"},
         {"", 0, true, "", 0, 0, "a\nb", "a\rb", 3, "a multi-line field keeps the break"},
-        {"", 2, false, "", 0, 0, "\xC3\xA9\xE2\x82\xAC\xC3\xA9", "\xC3\xA9\xE2\x82\xAC", 2, "maxChars counts characters"},
+        {"", 2, false, "", 0, 0, "\xC3\xA9\xE2\x82\xAC\xC3\xA9", "\xC3\xA9\xE2\x82\xAC", 2,
+         "maxChars counts characters"},
     };
     for (const auto& c : cases) {
         OneField t;
@@ -375,8 +379,7 @@ TEST(Focus, TabFollowsTheTreeOrderAmongWhatTakesPart) {
 
 TEST(Focus, TabIndexOrdersAndTabAndShiftTabStepAndWrap) {
     auto stage = make<Stage>();
-    auto a = inputField("a", 0, 0), b = inputField("b", 0, 30), c = inputField("c", 0, 60),
-         d = inputField("d", 0, 90);
+    auto a = inputField("a", 0, 0), b = inputField("b", 0, 30), c = inputField("c", 0, 60), d = inputField("d", 0, 90);
     a->setTabIndex(2);
     b->setTabIndex(3);
     c->setTabIndex(1);
@@ -422,7 +425,7 @@ TEST(Focus, NoticesTheChangeAndTheSoftKeyboardWithItsHeight) {
     stage->keyDown(kTab);
     stage->keyDown(kTab);
     EXPECT_EQ(j.lines, (std::vector<std::string>{
-                           "a:focusIn none", "a:softKeyboardActivate none 0",             // first focus
+                           "a:focusIn none", "a:softKeyboardActivate none 0",              // first focus
                            "a:focusOut b", "a:softKeyboardDeactivate b 0", "b:focusIn a",  // tab
                            "b:softKeyboardActivate a 0",                                   //
                            "b:focusOut button", "b:softKeyboardDeactivate button 0",       // a button:
@@ -432,8 +435,8 @@ TEST(Focus, NoticesTheChangeAndTheSoftKeyboardWithItsHeight) {
     j.lines.clear();
     stage->setSoftKeyboardHeight(200);
     stage->setFocus(a);
-    EXPECT_EQ(j.lines, (std::vector<std::string>{"button:focusOut a", "a:focusIn button",
-                                                 "a:softKeyboardActivate button 200"}));
+    EXPECT_EQ(j.lines,
+              (std::vector<std::string>{"button:focusOut a", "a:focusIn button", "a:softKeyboardActivate button 200"}));
     auto r = stage->softKeyboardRect();
     EXPECT_EQ((std::vector<double>{r->x, r->y, r->width, r->height}), (std::vector<double>{0, 300, 300, 200}));
 }

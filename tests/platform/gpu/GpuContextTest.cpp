@@ -1,6 +1,10 @@
 // The GPU context on the offscreen driver: requests and profiles, uploads read
 // back exactly, blending, back buffer set-up, loss and disposal.
-#include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuContext.h"
+#include "platform/gpu/GpuErrorNotice.h"
+#include "platform/gpu/GpuProgram.h"
+#include "platform/gpu/GpuSlot.h"
+#include "platform/gpu/GpuTexture.h"
 
 #include "platform/core/Log.h"
 #include "platform/display/PixelBuffer.h"

@@ -5,8 +5,9 @@
 
 #include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
-#include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuContext.h"
 #include "platform/gpu/GpuInternal.h"
+#include "platform/gpu/GpuSlot.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/runtime/StagePainter.h"
 

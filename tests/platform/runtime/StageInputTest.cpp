@@ -1,8 +1,10 @@
 // Input from the window reaching the stage and the runtime.
 #include "platform/runtime/StageInput.h"
 
-#include "platform/display/Notices.h"
+#include "platform/display/KeyNotice.h"
+#include "platform/display/PointerNotice.h"
 #include "platform/display/Stage.h"
+#include "platform/display/TouchNotice.h"
 #include "platform/runtime/Runtime.h"
 
 #include <gtest/gtest.h>

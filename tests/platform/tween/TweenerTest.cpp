@@ -1,9 +1,10 @@
 #include "platform/tween/Tweener.h"
 
 #include "platform/core/Core.h"
+#include "platform/display/BlurFilter.h"
 #include "platform/display/Clip.h"
-#include "platform/display/Filters.h"
-#include "platform/geom/Geom.h"
+#include "platform/display/GlowFilter.h"
+#include "platform/geom/ColorTransform.h"
 #include "platform/loop/FrameLoop.h"
 
 #include <gtest/gtest.h>
@@ -509,8 +510,14 @@ TEST(Tweener, AKeyInTheOldPlaceIsCheckedByItsWholeName) {
         const char* lookalike;  // the same length, one byte apart
     };
     const Case cases[] = {
-        {"x", "y"},          {"ab", "ac"},           {"abc", "axc"},           {"abcd", "abce"},
-        {"alpha", "alpho"},  {"abcdefgh", "abcXefgh"}, {"abcdefgh", "abcdXfgh"}, {"rotations", "rotationz"},
+        {"x", "y"},
+        {"ab", "ac"},
+        {"abc", "axc"},
+        {"abcd", "abce"},
+        {"alpha", "alpho"},
+        {"abcdefgh", "abcXefgh"},
+        {"abcdefgh", "abcdXfgh"},
+        {"rotations", "rotationz"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);

@@ -1,4 +1,5 @@
 #include "platform/xml/XML.h"
+#include "platform/xml/XMLList.h"
 
 #include "platform/core/Core.h"
 
@@ -217,8 +218,9 @@ TEST(XMLLimits, AppendRefusesToNestDeeperThanTheLimit) {
     XML* above = last->parent();
     EXPECT_FALSE(above->insertAt(0, pair));
     EXPECT_TRUE(above->parent()->insertAt(0, pair));
-    EXPECT_EQ(cap.lines(), (std::vector<std::string>{"XML - over not added to e: elements nested deeper than 256 levels",
-                                                     "XML - p not added to e: elements nested deeper than 256 levels"}));
+    EXPECT_EQ(cap.lines(),
+              (std::vector<std::string>{"XML - over not added to e: elements nested deeper than 256 levels",
+                                        "XML - p not added to e: elements nested deeper than 256 levels"}));
     EXPECT_EQ(root->copy()->toXMLString(), root->toXMLString());
 }
 

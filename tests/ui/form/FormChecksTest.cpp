@@ -5,7 +5,7 @@
 #include "helpers/Drag.h"
 #include "helpers/Numbers.h"
 #include "platform/display/Clip.h"
-#include "platform/display/Filters.h"
+#include "platform/display/GlowFilter.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/Shape.h"
 

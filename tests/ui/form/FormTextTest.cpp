@@ -3,8 +3,6 @@
 // date-of-birth advance.
 #include "FormFixture.h"
 
-#include "platform/display/Notices.h"
-
 using namespace formtest;
 
 namespace {

@@ -9,7 +9,7 @@
 #include "application/global/E.h"
 #include "globals/C.h"
 #include "helpers/S.h"
-#include "platform/display/Notices.h"
+#include "platform/display/PointerNotice.h"
 #include "platform/display/Stage.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/runtime/Runtime.h"

@@ -6,7 +6,7 @@
 #include "CustomDialogs.h"
 #include "helpers/Clip.h"
 #include "helpers/Fonts.h"
-#include "platform/audio/Sound.h"
+#include "platform/audio/Mixer.h"
 #include "platform/display/Font.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/runtime/RuntimeOptions.h"

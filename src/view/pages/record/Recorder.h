@@ -10,6 +10,7 @@
 #include "mp3/FrequencyChangeSound.h"
 #include "platform/audio/Mp3Encoder.h"
 #include "platform/audio/Sound.h"
+#include "platform/audio/SoundChannel.h"
 #include "platform/core/ByteArray.h"
 
 namespace view::pages::record {
@@ -27,7 +28,6 @@ protected:
     Recorder();
 
 public:
-
     bool recording = false;
     // Level of the latest microphone block, 0 to 1; NaN until one arrives.
     double mic_level = __builtin_nan("");

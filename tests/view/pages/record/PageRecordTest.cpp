@@ -23,7 +23,7 @@
 #include "platform/core/Log.h"
 #include "platform/display/TextField.h"
 #include "platform/display/svg/ClipLibrary.h"
-#include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuSlot.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/runtime/Runtime.h"
 

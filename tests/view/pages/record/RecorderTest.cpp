@@ -3,6 +3,8 @@
 #include "view/pages/record/Recorder.h"
 
 #include "platform/audio/AudioFixture.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/SampleDataNotice.h"
 
 #include "application/global/E.h"
 #include "helpers/Mic.h"

@@ -9,7 +9,7 @@
 
 #include "platform/core/Notifier.h"
 #include "platform/display/DisplayObject.h"
-#include "platform/geom/Geom.h"
+#include "platform/geom/Point.h"
 
 #include <limits>
 

@@ -1,30 +1,24 @@
 #pragma once
-// The GPU drawing context over OpenGL ES.
-//
-// A GpuSlot is the stage's GPU display slot: a context is requested on it with
-// a list of capability profiles and arrives on a later frame with the notice
-// "contextCreated" (again after every context loss), or "error" (a
-// GpuErrorNotice with a number and a text) when none can be had.
+// The GPU drawing context over OpenGL ES, as granted by a GpuSlot.
 //
 // Profiles: "baseline" and "baselineExtended" are OpenGL ES 2 level (shading
 // language GLSL ES 1.00); "standard" and "standardExtended" are OpenGL ES 3
 // level (GLSL ES 1.00 or 3.00). The best profile of the list that the driver
 // supports is granted.
 //
-// Shader text is GLSL ES, written against these names:
-//   attributes  va0 .. va7           (setVertexBufferAt index)
-//   constants   uniform vec4 vc[N];  (vertex constant registers, N <= 128)
-//               uniform vec4 fc[N];  (fragment constant registers, N <= 28)
-//   samplers    uniform sampler2D fs0 .. fs7;  (setTextureAt index)
-//
 // Drawing goes to the back buffer; present() makes it the frame that the
 // runtime shows (under the display tree) and leaves the back buffer to be
-// cleared for the next frame. Textures take premultiplied BGRA bytes, rows top
-// first. GL types stay in the .cpp files.
+// cleared for the next frame. GL types stay in the .cpp files.
 
 #include "platform/core/Notifier.h"
+#include "platform/gpu/GpuIndexBuffer.h"
+#include "platform/gpu/GpuProgram.h"
+#include "platform/gpu/GpuResource.h"
+#include "platform/gpu/GpuTexture.h"
+#include "platform/gpu/GpuVertexBuffer.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,156 +26,13 @@
 
 namespace platform {
 
-class GpuContext;
 class GpuSlot;
 class PixelBuffer;
-
-class GpuErrorNotice : public Notice {
-    PLATFORM_CLASS(GpuErrorNotice, Notice)
-public:
-    GpuErrorNotice(std::string type, int errorID, std::string text)
-        : Notice(std::move(type)), errorID(errorID), text(std::move(text)) {}
-    int errorID = 0;
-    std::string text;
-};
 
 enum class GpuProgramType : uint8_t { Vertex, Fragment };
 enum class GpuVertexFormat : uint8_t { Float1, Float2, Float3, Float4, Bytes4 };
 // "float1", "float2", "float3", "float4", "bytes4"; false for any other text.
 bool gpuVertexFormatFromName(std::string_view name, GpuVertexFormat& out);
-
-// Everything made on a context; dead once the context is disposed or lost.
-class GpuResource : public Object {
-    PLATFORM_CLASS(GpuResource, Object)
-public:
-    using Factory = GpuContext;  // resources are made on a context
-    ~GpuResource() override;
-    virtual void dispose();
-    // False once disposed or once its context is gone.
-    bool alive() const;
-
-protected:
-    enum class Kind : uint8_t { Buffer, Texture, Program };
-    GpuResource(GpuContext* owner, Kind kind);
-    bool usable(const char* what) const;  // alive, else logs one line
-    void freeName();
-    // Called before what the driver holds of it changes: draws its context
-    // holds back are made first, and its stamp changes.
-    void aboutToChange();
-    Weak<GpuContext> owner_;
-    uint64_t generation_ = 0;
-    // Unique to this object and what it holds: a new one at every change.
-    uint64_t stamp_;
-    uint32_t name_ = 0;  // the driver's object name
-    Kind kind_;
-    bool disposed_ = false;
-    friend class GpuContext;
-};
-
-class GpuVertexBuffer : public GpuResource {
-    PLATFORM_CLASS(GpuVertexBuffer, GpuResource)
-public:
-    int numVertices() const { return numVertices_; }
-    int data32PerVertex() const { return data32PerVertex_; }
-    // Vertices [startVertex, startVertex + numVertices) from `data`, which
-    // holds numVertices * data32PerVertex floats.
-    void uploadFromVector(const std::vector<float>& data, int startVertex, int numVertices);
-    // The same from little-endian bytes, starting at byteOffset of `bytes`.
-    void uploadFromBytes(const std::vector<uint8_t>& bytes, size_t byteOffset, int startVertex, int numVertices);
-    // The same from `size` little-endian bytes at `bytes`.
-    void uploadFromBytes(const uint8_t* bytes, size_t size, int startVertex, int numVertices) {
-        upload(bytes, size, startVertex, numVertices);
-    }
-
-protected:
-    GpuVertexBuffer(GpuContext* owner, int numVertices, int data32PerVertex);
-
-private:
-    void upload(const void* data, size_t available, int startVertex, int numVertices);
-    int numVertices_;
-    int data32PerVertex_;
-    std::vector<uint8_t> shadow_;  // what was uploaded, once all of it was
-    bool shadowWhole_ = false;
-    friend class GpuContext;
-};
-
-class GpuIndexBuffer : public GpuResource {
-    PLATFORM_CLASS(GpuIndexBuffer, GpuResource)
-public:
-    int numIndices() const { return numIndices_; }
-    void uploadFromVector(const std::vector<uint16_t>& data, int startOffset, int count);
-
-protected:
-    GpuIndexBuffer(GpuContext* owner, int numIndices);
-
-private:
-    int numIndices_;
-    std::vector<uint8_t> shadow_;  // what was uploaded, once all of it was
-    bool shadowWhole_ = false;
-    friend class GpuContext;
-};
-
-class GpuTexture : public GpuResource {
-    PLATFORM_CLASS(GpuTexture, GpuResource)
-public:
-    int width() const { return width_; }
-    int height() const { return height_; }
-    bool rectangle() const { return rectangle_; }
-    // Premultiplied BGRA bytes, rows top first, width * height * 4 of them
-    // from byteOffset. Mip level 0 only (the textures have no mipmaps).
-    void uploadFromBytes(const std::vector<uint8_t>& bgra, size_t byteOffset = 0);
-    void uploadFromBytes(const uint8_t* bgra, size_t size);
-    // The same from rows that stand rowBytes apart (a multiple of 4, at least
-    // width * 4): the top-left area of a wider picture, read where it is.
-    // size counts from the first byte to the end of what may be read.
-    void uploadFromRows(const uint8_t* bgra, size_t rowBytes, size_t size);
-    // A pixel buffer of the texture's size.
-    void uploadFromPixelBuffer(const PixelBuffer& source);
-
-    // A released texture leaves its storage to the context, for the next
-    // texture of its size (see GpuContext::pooledTextures).
-    ~GpuTexture() override;
-    void dispose() override;
-
-protected:
-    GpuTexture(GpuContext* owner, int width, int height, bool rectangle);
-
-private:
-    // None: made by the first upload, which fills all of it. Former: taken
-    // over from a released texture, still holding its pixels. Own: filled
-    // here. A texture drawn before any upload is cleared then.
-    enum class Storage : uint8_t { None, Former, Own };
-    void ensureStorage();
-    // The whole texture from tightly packed or row-length-spaced pixels in
-    // the upload format; null only for fresh storage.
-    void fill(const uint8_t* pixels);
-    void leaveStorage();
-    int width_, height_;
-    bool rectangle_;
-    Storage storage_ = Storage::None;
-    friend class GpuContext;
-};
-
-class GpuProgram : public GpuResource {
-    PLATFORM_CLASS(GpuProgram, GpuResource)
-public:
-    // Compiles and links; false (with the driver's message in error()) when
-    // the text does not build or does not fit the context's profile.
-    bool upload(const std::string& vertexText, const std::string& fragmentText);
-    const std::string& error() const { return error_; }
-    void dispose() override;
-
-protected:
-    explicit GpuProgram(GpuContext* owner) : GpuResource(owner, Kind::Program) {}
-
-private:
-    std::string error_;
-    int vcLocation_ = -1, vcCount_ = 0;
-    int fcLocation_ = -1, fcCount_ = 0;
-    bool linked_ = false;
-    uint64_t uploadedConstants_ = 0;  // the context's constant serial last sent
-    friend class GpuContext;
-};
 
 class GpuContext : public Notifier {
     PLATFORM_CLASS(GpuContext, Notifier)
@@ -321,42 +172,6 @@ private:
     uint64_t textureBinds_ = 0;
     Impl* impl_ = nullptr;
     std::vector<Weak<GpuResource>> resources_;
-};
-
-class GpuSlot : public Notifier {
-    PLATFORM_CLASS(GpuSlot, Notifier)
-public:
-    static constexpr int kErrorNoDriver = 1;
-    static constexpr int kErrorNoProfile = 2;
-
-    // The stage's first GPU display slot (one stage a run).
-    static GpuSlot& first();
-
-    // Asks for a context; the answer comes on a later frame.
-    void requestContext(const std::vector<std::string>& profiles);
-    // The current context, or null.
-    GpuContext* context() const { return context_.get(); }
-
-    // Test hook: the driver drops the context as a device would; a new one is
-    // made on a later frame and "contextCreated" comes again.
-    void loseContext();
-    // Back to no context and no pending request; for tests.
-    void reset();
-
-public:
-    using Factory = GpuSlot;  // the one slot
-
-protected:
-    GpuSlot() = default;
-
-private:
-    friend class GpuContext;
-    void answer();
-    void scheduleAnswer();
-    Ref<GpuContext> context_;
-    std::vector<std::string> profiles_;
-    bool pending_ = false;
-    uint64_t requestSerial_ = 0;
 };
 
 }  // namespace platform
