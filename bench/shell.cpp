@@ -8,6 +8,7 @@
 // the first page shown, and the whole process's CPU cost of a frame of a page
 // transition and of a dialog sliding in, each against an idle frame.
 #include "platform/runtime/Shell.h"
+#include "RawGlWindow.h"
 #include "Ratio.h"
 #include "app/Packages.h"
 #include "application/Application.h"
@@ -196,16 +197,7 @@ void BM_ShellFrameEmptyStage_raw(benchmark::State& state) {
     setenv("LP_NUM_THREADS", "2", 0);
     int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     SDL_InitSubSystem(SDL_INIT_VIDEO);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    bench::setRawGlAttributes();
     SDL_Window* window = SDL_CreateWindow("raw", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     SDL_GLContext gl = window ? SDL_GL_CreateContext(window) : nullptr;
     if (!gl) {
