@@ -638,6 +638,8 @@ void GpuContext::present() {
         s.back = 1 - s.back;
         s.hasFront = true;
     }
+    // Whatever draws next on the driver's context expects no scissor.
+    if (s.scissor) glDisable(GL_SCISSOR_TEST);
     s.damageTold = s.scissor = false;
     ++presents_;
     ++impl_->frames;
