@@ -381,14 +381,14 @@ void GPU::endFrame(bool clearFirst, bool presentAfter) {
     for (const auto& q : list) damage.add(q.sheet ? q.sheet->stamp() : 0, q.quad.data());
     const platform::WindowBox box = damage.end();
     // Without its own clear and present the frame is not one that can be compared.
-    const bool whole = clearFirst && presentAfter;
-    if (!whole) damage.invalidate();
-    if (whole && box.empty() && !grab_frame && !grab_frame_on_present && !debug_clip) {
+    const bool comparable = clearFirst && presentAfter;
+    if (!comparable) damage.invalidate();
+    if (comparable && box.empty() && !grab_frame && !grab_frame_on_present && !debug_clip) {
         ++state_._frames_unchanged;
         list.clear();
         return;
     }
-    if (whole) context->setFrameDamage(box.x0, box.y0, box.x1, box.y1);
+    if (comparable) context->setFrameDamage(box.x0, box.y0, box.x1, box.y1);
     if (clearFirst) clear();
     // The batches the renderer would have drawn: runs of one sheet, a batch at most.
     _last_manager_index = -1;
