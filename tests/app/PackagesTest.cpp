@@ -13,6 +13,7 @@
 #include "platform/display/Font.h"
 #include "platform/display/Sprite.h"
 #include "units/UnitBase.h"
+#include "view/templates/page/PageCustom.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,8 @@ TEST(Packages, EveryFolderOfTheSystemAndThePlatformHaveOneRegistration) {
         ASSERT_TRUE(p.registerClasses) << p.name;
         functions.insert(p.registerClasses);
     }
-    std::multiset<std::string> expected{"platform"};
+    // The files at the top of src/ (the app's entry and application) are the app's own package.
+    std::multiset<std::string> expected{"platform", "app"};
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(HALVORINE_SOURCE_DIR) / "src"))
         if (entry.is_directory()) expected.insert(entry.path().filename().string());
     EXPECT_EQ(listed, expected);
@@ -118,6 +120,8 @@ TEST(Packages, TheStartUpSetsTheHooksOfTheLowerLayers) {
          [] { return bool(helpers::Clip::text_replacer); }},
         {"the entities' behaviour", [] { game::entity::Entity::behaviour_maker = nullptr; },
          [] { return bool(game::entity::Entity::behaviour_maker); }},
+        {"the pages' application", [] { view::templates::page::PageCustom::app_finder = nullptr; },
+         [] { return bool(view::templates::page::PageCustom::app_finder); }},
     };
     for (const auto& h : hooks) {
         EXPECT_TRUE(h.isSet()) << h.name;

@@ -94,11 +94,6 @@ const std::set<std::string> kStillToRemove = {
     "helpers/Listen.cpp: tool/NamedArrayFast.h",
     "tool/Pulse.h: Tools/Tweens.h",
     "tool/Countdown.h: Tools/Strobe.h",
-    "view/RegisterClasses.cpp: ApplicationCustom.h",
-    "view/RegisterClasses.cpp: MainCustom.h",
-    "view/pages/home/screens/ScreenControls.cpp: V.h",
-    "view/pages/record/screens/ScreenRecord.cpp: V.h",
-    "view/templates/page/PageCustom.cpp: ApplicationCustom.h",
 };
 
 int layerOf(const std::string& folder) {
