@@ -5,6 +5,7 @@
 #include "app/Packages.h"
 #include "game/entity/Entity.h"
 #include "helpers/Clip.h"
+#include "helpers/Net.h"
 #include "platform/audio/Sound.h"
 #include "platform/core/ClassInfo.h"
 #include "platform/display/Clip.h"
@@ -120,6 +121,8 @@ TEST(Packages, TheStartUpSetsTheHooksOfTheLowerLayers) {
          [] { return bool(helpers::Clip::text_replacer); }},
         {"the entities' behaviour", [] { game::entity::Entity::behaviour_maker = nullptr; },
          [] { return bool(game::entity::Entity::behaviour_maker); }},
+        {"the helpers' clip loads", [] { helpers::Net::clip_loader = nullptr; },
+         [] { return bool(helpers::Net::clip_loader); }},
         {"the pages' application", [] { view::templates::page::PageCustom::app_finder = nullptr; },
          [] { return bool(view::templates::page::PageCustom::app_finder); }},
     };

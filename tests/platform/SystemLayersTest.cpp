@@ -77,7 +77,6 @@ const std::set<std::string> kStillToRemove = {
     "game/entity/components/DisplayTexture.h: game/display/AnimationAtlas.h",
     "helpers/Colours.cpp: Tools/Color.h",
     "helpers/Colours.cpp: Tools/ColorMatrix.h",
-    "helpers/Net.cpp: Tools/SWFLoader.h",
     "helpers/S.h: Tools/Sounds.h",
     "helpers/Listen.cpp: Tools/EventManager.h",
     "helpers/CreateControls.cpp: draw/Plotter.h",
