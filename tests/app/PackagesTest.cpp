@@ -13,6 +13,7 @@
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Font.h"
 #include "platform/display/Sprite.h"
+#include "tool/Countdown.h"
 #include "units/UnitBase.h"
 #include "view/templates/page/PageCustom.h"
 
@@ -123,6 +124,8 @@ TEST(Packages, TheStartUpSetsTheHooksOfTheLowerLayers) {
          [] { return bool(game::entity::Entity::behaviour_maker); }},
         {"the helpers' clip loads", [] { helpers::Net::clip_loader = nullptr; },
          [] { return bool(helpers::Net::clip_loader); }},
+        {"the countdown's flash", [] { tool::Countdown::strobe_maker = nullptr; },
+         [] { return bool(tool::Countdown::strobe_maker); }},
         {"the pages' application", [] { view::templates::page::PageCustom::app_finder = nullptr; },
          [] { return bool(view::templates::page::PageCustom::app_finder); }},
     };

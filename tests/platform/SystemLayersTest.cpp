@@ -89,7 +89,6 @@ const std::set<std::string> kStillToRemove = {
     "helpers/Clip.h: tool/NamedArrayFast.h",
     "helpers/Listen.cpp: tool/NamedArrayFast.h",
     "tool/Pulse.h: Tools/Tweens.h",
-    "tool/Countdown.h: Tools/Strobe.h",
 };
 
 int layerOf(const std::string& folder) {
