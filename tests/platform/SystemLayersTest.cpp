@@ -25,9 +25,10 @@ namespace {
 // own RegisterClasses.cpp may include every folder under its package.
 const std::vector<std::vector<std::string>> kLayers = {
     {"application/global", "base", "helpers/air"},
+    {"styles"},
     {"helpers"},
     {"tool"},
-    {"styles", "draw"},
+    {"draw"},
     {"Tools"},
     {"mp3", "units"},
     {"ui/form"},
@@ -102,11 +103,10 @@ const std::set<std::string> kKept = {
     // The tick widget is drawn with the vector plotter, which computes with
     // the number and angle helpers and pools its points.
     "helpers/CreateControls.cpp: draw/Plotter.h",
-    // The style helpers make style objects over the styles' presets, while
-    // every style reads and writes its bag through the reflection helpers.
-    "helpers/CreateStyle.cpp: styles/BoxedContent.h",
-    "helpers/CreateStyle.cpp: styles/CheckBoxStyleVars.h",
-    "helpers/CreateStyle.cpp: styles/Containers.h",
+    // Every style reads and writes its bag through the reflection helpers,
+    // while the style helpers make style objects over the styles' presets.
+    "styles/StyleBase.cpp: helpers/Misc.h",
+    "styles/StyleBase.cpp: helpers/Objects.h",
     // A pulse runs on its own tween timeline (`tweens`), which is an
     // event-base object itself.
     "tool/Pulse.h: Tools/Tweens.h",
@@ -192,11 +192,13 @@ TEST_F(SystemLayersFixture, OnlyIncludesDownTheLayersPass) {
         {"MainCustom.cpp", "#include \"view/chrome/ChromeCustom.h\"\n", true},
         {"game/RegisterClasses.cpp", "#include \"game/scene/Scene.h\"\n", true},
         {"game/scene/GraphicsLayer.h", "#include \"application/Async.h\"\n", true},
+        {"helpers/CreateStyle.cpp", "#include \"styles/Containers.h\"\n", true},
         {"game/display/GPU.cpp", "#include \"game/entity/Entity.h\"\n", true},
         {"helpers/ClipCopies.cpp", "#include \"game/display/BitmapText.h\"\n", false},
         {"units/UnitBase.h", "  #  include \"ui/Scroll.h\"\n", false},
         {"application/global/E.cpp", "#include \"helpers/Misc.h\"\n", false},
         {"styles/StyleBase.cpp", "#include \"draw/Plotter.h\"\n", false},
+        {"styles/StyleBase.cpp", "#include \"helpers/Misc.h\"\n", false},
         {"view/pages/home/PageHome.cpp", "#include \"ApplicationCustom.h\"\n", false},
         {"game/scene/Scene.cpp", "#include \"game/behaviour/Move.h\"\n", false},
         {"game/scene/RegisterClasses.cpp", "#include \"game/behaviour/Move.h\"\n", false},
