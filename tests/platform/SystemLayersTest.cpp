@@ -55,7 +55,7 @@ const std::vector<std::vector<std::string>> kLayers = {
 
 // Upward includes kept: where two classes call each other by design, or
 // where the layout puts a class in a folder below one it is built on (its
-// base, or a part of it that the system names and reaches).
+// base, or a member that the system names and reaches).
 const std::set<std::string> kKept = {
     // The application object moves between pages and runs their transitions;
     // every page reaches its application and chrome. The GPU application
