@@ -44,12 +44,9 @@
 #include <string>
 #include <vector>
 
-namespace game::scene {
-class ITexturedLayout;
-}
-
 namespace game::display {
 
+class ITexturedLayout;
 class TextureManager;
 
 class GPU : public platform::Notifier {
@@ -276,7 +273,7 @@ public:
     // quads, and enters the hit rectangle of every entity that monitors
     // proximity into the scene's grid, drawn or not. More than a batch of
     // quads on one sheet is drawn in further batches.
-    void render(scene::ITexturedLayout& scene, const std::vector<platform::Ref<TextureManager>>* managers = nullptr,
+    void render(ITexturedLayout& scene, const std::vector<platform::Ref<TextureManager>>* managers = nullptr,
                 bool clear = true, bool present = true, bool reset = true);
 
 private:

@@ -1,10 +1,10 @@
 // GPU's instance part: the registry of texture managers and the batched
 // quad renderer.
 #include "game/display/GPU.h"
+#include "game/display/ITexturedLayout.h"
 #include "game/display/TextureManager.h"
 #include "game/entity/Entity.h"
 #include "game/entity/components/DisplayTexture.h"
-#include "game/scene/ITexturedLayout.h"
 
 #include "application/global/E.h"
 #include "helpers/Listen.h"
@@ -68,7 +68,7 @@ void GPU::clearTextures() {
     platform::logLine("GPU - TEXTURE length = " + std::to_string(texture_managers.size()));
 }
 
-void GPU::render(scene::ITexturedLayout& scene, const std::vector<Ref<TextureManager>>* managers, bool clearFirst,
+void GPU::render(ITexturedLayout& scene, const std::vector<Ref<TextureManager>>* managers, bool clearFirst,
                  bool presentAfter, bool reset) {
     using entity::Entity;
     using entity::components::DisplayTexture;

@@ -6,12 +6,12 @@
 #include "game/display/BackBuffer.h"
 #include "game/display/GPU.h"
 #include "game/display/GpuStage.h"
+#include "game/display/ITexturedLayout.h"
 #include "game/display/TextureManager.h"
 #include "game/entity/Entity.h"
 #include "game/entity/TestAtlas.h"
 #include "game/entity/components/DisplayTexture.h"
 #include "game/physics/Physics.h"
-#include "game/scene/ITexturedLayout.h"
 
 #include "application/global/E.h"
 #include "helpers/Pool.h"
@@ -40,7 +40,7 @@ using platform::Ref;
 using platform::Value;
 
 // A scene of entities by type, as the scene manager keeps them.
-struct TestScene : scene::ITexturedLayout {
+struct TestScene : ITexturedLayout {
     TestScene() { entities = tool::NamedArrayFast::create(); }
     void cycle(double, bool) override {}
     Entity& add(const Ref<Entity>& e, const std::string& type = "things") {
