@@ -220,6 +220,17 @@ uint32_t GpuContext::takePooledTexture(int w, int h) {
             pool.erase(std::next(it).base());
             return name;
         }
+    // Made afresh, the new storage and the pooled together stay within the
+    // bound: the oldest pooled go first, and the driver's memory they had
+    // serves the new storage (a page of other sizes would otherwise hold the
+    // last page's storage beside its own).
+    const size_t fresh = Impl::Pooled{0, w, h}.bytes();
+    while (!pool.empty() && impl_->poolBytes + fresh > kPooledBytes) {
+        settleDeferred();  // a held-back draw may read the oldest
+        glDeleteTextures(1, &pool.front().name);
+        impl_->poolBytes -= pool.front().bytes();
+        pool.erase(pool.begin());
+    }
     return 0;
 }
 

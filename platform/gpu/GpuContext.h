@@ -116,7 +116,8 @@ public:
     // The storage of released textures, kept for new textures of the same
     // size: making a texture's storage afresh costs the driver far more than
     // filling it. At most kPooledTextures of them and kPooledBytes in all,
-    // the oldest let go first; all of it goes with the context.
+    // counting the storage of a texture made afresh, the oldest let go
+    // first; all of it goes with the context.
     static constexpr int kPooledTextures = 4;
     static constexpr size_t kPooledBytes = size_t(64) << 20;
     int pooledTextures() const;
