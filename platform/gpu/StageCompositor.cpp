@@ -471,6 +471,15 @@ struct StageCompositor::Impl {
         } else if (fresh) {
             saved.clear();  // a new frame under everything
             windowOneColour = false;
+        } else if (windowOneColour && savedOneColour) {
+            // The window holds its one colour and the layers over it, nothing
+            // else: a clear of the whole window puts back the same bytes. It
+            // is no draw, so the driver builds no shader for it, and it costs
+            // less than drawing the boxes back.
+            begin(width, height);
+            glClearColor(windowRgb[0], windowRgb[1], windowRgb[2], 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            saved.clear();
         } else {
             restoreUnder(width, height);
         }
