@@ -1083,7 +1083,8 @@ std::vector<uint8_t> TextureManager::textureBytes(int32_t index) const {
     if (index < 0 || index >= length()) return {};
     const Sheet& sheet = sheets_[static_cast<size_t>(index)];
     const platform::PixelBuffer* pixels = sheet.pixels.get();
-    if (!pixels) return sheet.bgra;
+    // Once packed, the sheet and the bytes are let go.
+    if (!pixels) return sheet.bgra.empty() ? unpackedBytes(sheet) : sheet.bgra;
     // The texture took the top-left area of the kept sheet, read in its rows.
     const size_t rowBytes = static_cast<size_t>(sheet.width) * 4;
     std::vector<uint8_t> out(rowBytes * static_cast<size_t>(sheet.height));

@@ -158,7 +158,8 @@ public:
     // again after a context loss).
     void addTexture(const platform::Ref<platform::GpuTexture>& texture, int32_t index = -1);
     // The pixels texture `index` was filled from: width * height BGRA bytes
-    // of its size, rows top first; empty for a texture added from outside.
+    // of its size, rows top first, unpacked if need be; empty for a texture
+    // added from outside.
     std::vector<uint8_t> textureBytes(int32_t index) const;
     int32_t length() const { return static_cast<int32_t>(sheets_.size()); }
     platform::PixelBuffer* current_bitmap_data() const { return sheet_.get(); }

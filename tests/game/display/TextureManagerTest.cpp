@@ -1006,6 +1006,7 @@ TEST_F(TextureManagerGpu, KeptPixelsArePackedAndLetGoAndATextureMadeAgainFromThe
         ASSERT_EQ(texture->width(), 64) << k;
         ASSERT_EQ(texture->height(), 36) << k;
         const std::vector<uint8_t> before = readBack(*texture);
+        EXPECT_EQ(m->textureBytes(0), before) << k;
         if (kept == Kept::SheetWrittenOutsideItsFrames) {
             const size_t at = (35 * 64 + 10) * 4;
             EXPECT_EQ(std::vector<uint8_t>(before.begin() + at, before.begin() + at + 4),
