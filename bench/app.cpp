@@ -53,6 +53,8 @@
 #include "platform/display/Stage.h"
 #include "platform/geom/Rectangle.h"
 #include "platform/gpu/GlHost.h"
+#include "platform/gpu/GpuContext.h"
+#include "platform/gpu/GpuSlot.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/RuntimeOptions.h"
@@ -60,6 +62,8 @@
 #include "platform/runtime/StageInput.h"
 
 #include <GLES3/gl3.h>
+// The extensions' header builds on the core one.
+#include <GLES2/gl2ext.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -162,10 +166,10 @@ struct DrawnFrame {
 
 struct Replay {
     std::map<std::pair<int32_t, int32_t>, int> slots;  // (manager, texture index) -> sheet
-    std::vector<benchquads::SheetPixels> sheets;       // RGBA, as the textures were filled
+    std::vector<benchquads::SheetPixels> sheets;       // BGRA, as the textures were filled
     std::vector<DrawnFrame> frames;                    // the timed frames, in order
     float clear[3] = {0, 0, 0};                        // the scenes' clear colour
-    std::vector<uint8_t> over;                         // the display tree, premultiplied RGBA, bottom row first
+    std::vector<uint8_t> over;                         // the display tree, premultiplied BGRA, bottom row first
     std::vector<uint8_t> window;                       // ours' window in the last timed frame, RGBA, bottom row first
     std::string failure;
 };
@@ -204,7 +208,7 @@ void addDrawn(game::display::ITexturedLayout& scene, Replay& replay, DrawnFrame&
                         if (!texture || bgra.size() != static_cast<size_t>(texture->width()) * texture->height() * 4)
                             replay.failure = "a sheet's pixels are not kept";
                         const int w = texture ? texture->width() : 0, h = texture ? texture->height() : 0;
-                        replay.sheets.push_back({w, h, rgbaOf(bgra.data(), bgra.size())});
+                        replay.sheets.push_back({w, h, std::move(bgra)});
                     }
                     const Point* offset = d->_offset.get();
                     const double x = entity->x() + (offset ? offset->x : 0) + (entity->fixed ? 0 : scene.x) + ox;
@@ -260,7 +264,7 @@ void finishReplay(Replay& replay) {
     for (int y = 0; y < kH; ++y)
         std::memcpy(flipped.data() + row * static_cast<size_t>(kH - 1 - y), bgra.data() + row * static_cast<size_t>(y),
                     row);
-    replay.over = rgbaOf(flipped.data(), flipped.size());
+    replay.over = std::move(flipped);
 }
 
 // --- One session of the app, driven from the end of each frame ---
@@ -271,6 +275,7 @@ struct Phase {
     FrameQuads quads;
     benchquads::SheetPixels picture;  // the page's still picture, the whole screen
     Replay replay;                    // the timed frames again, for the raw program
+    double partialFrames = 0;         // timed frames the context drew only where they changed
 };
 
 // A page transition, from the tap to the arriving page settled.
@@ -391,6 +396,8 @@ struct Session {
             addDrawnFrame(*page(), timing->replay);
             if (++timing->frames == kMeasured) {
                 timing->cpu /= kMeasured;
+                if (const GpuContext* context = GpuSlot::first().context())
+                    timing->partialFrames += static_cast<double>(context->partialFrames());
                 timing->quads = frameQuads(*page());
                 timing->picture = stillPicture(*page());
                 finishReplay(timing->replay);
@@ -475,6 +482,8 @@ struct Session {
         timing = &phase;
         phase.cpu = 0;
         phase.frames = 0;
+        const GpuContext* context = GpuSlot::first().context();
+        phase.partialFrames = context ? -static_cast<double>(context->partialFrames()) : 0;
     }
 };
 
@@ -578,6 +587,7 @@ void reportPhase(benchmark::State& state, const Phase& phase) {
     for (const SheetQuads& sheet : phase.quads) quads += sheet.quads();
     state.counters["quads"] = quads;
     state.counters["sheets"] = static_cast<double>(phase.quads.size());
+    state.counters["partial_frames"] = phase.partialFrames;
 }
 
 void BM_AppHomeIdleFrame(benchmark::State& state) { reportPhase(state, session().home); }
@@ -733,7 +743,8 @@ GLuint compile(GLenum type, const char* text, std::string& error) {
     return shader;
 }
 
-GLuint textureOf(int w, int h, const uint8_t* rgba) {
+// Uploaded as BGRA where the driver takes it, as the platform's textures are.
+GLuint textureOf(int w, int h, const std::vector<uint8_t>& bgra, bool bgraUpload) {
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
@@ -742,7 +753,12 @@ GLuint textureOf(int w, int h, const uint8_t* rgba) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    if (bgraUpload) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, w, h, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, bgra.data());
+    } else {
+        const std::vector<uint8_t> rgba = rgbaOf(bgra.data(), bgra.size());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    }
     return name;
 }
 
@@ -790,9 +806,11 @@ struct RawProgram {
         glUniform1i(glGetUniformLocation(program, "fs0"), 0);
         static const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         glUniform4fv(viewAt, 4, identity);
+        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        const bool bgra = extensions && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888");
         for (const benchquads::SheetPixels& sheet : replay.sheets)
-            sheets.push_back(textureOf(sheet.width, sheet.height, sheet.bytes.data()));
-        overTexture = textureOf(kW, kH, replay.over.data());
+            sheets.push_back(textureOf(sheet.width, sheet.height, sheet.bytes, bgra));
+        overTexture = textureOf(kW, kH, replay.over, bgra);
         // A display tree that draws nothing is not drawn over every frame.
         for (size_t i = 3; i < replay.over.size() && !overAny; i += 4) overAny = replay.over[i] != 0;
         int most = 1;
