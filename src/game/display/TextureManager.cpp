@@ -1079,6 +1079,22 @@ void TextureManager::makeTexture(Sheet& sheet) {
     }
 }
 
+std::vector<uint8_t> TextureManager::textureBytes(int32_t index) const {
+    if (index < 0 || index >= length()) return {};
+    const Sheet& sheet = sheets_[static_cast<size_t>(index)];
+    const platform::PixelBuffer* pixels = sheet.pixels.get();
+    // Once packed, the sheet and the bytes are let go.
+    if (!pixels) return sheet.bgra.empty() ? unpackedBytes(sheet) : sheet.bgra;
+    // The texture took the top-left area of the kept sheet, read in its rows.
+    const size_t rowBytes = static_cast<size_t>(sheet.width) * 4;
+    std::vector<uint8_t> out(rowBytes * static_cast<size_t>(sheet.height));
+    const auto* from = reinterpret_cast<const uint8_t*>(pixels->data());
+    for (int y = 0; y < sheet.height; ++y)
+        std::memcpy(out.data() + rowBytes * static_cast<size_t>(y),
+                    from + static_cast<size_t>(pixels->width()) * 4 * static_cast<size_t>(y), rowBytes);
+    return out;
+}
+
 void TextureManager::restoreTextures() {
     settleKeptPixels();
     for (Sheet& sheet : sheets_)

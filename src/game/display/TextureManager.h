@@ -157,6 +157,10 @@ public:
     // A texture made elsewhere (its pixels are not kept: it is not uploaded
     // again after a context loss).
     void addTexture(const platform::Ref<platform::GpuTexture>& texture, int32_t index = -1);
+    // The pixels texture `index` was filled from: width * height BGRA bytes
+    // of its size, rows top first, unpacked if need be; empty for a texture
+    // added from outside.
+    std::vector<uint8_t> textureBytes(int32_t index) const;
     int32_t length() const { return static_cast<int32_t>(sheets_.size()); }
     platform::PixelBuffer* current_bitmap_data() const { return sheet_.get(); }
     int32_t current_texture_index() const { return length(); }

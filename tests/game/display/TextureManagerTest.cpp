@@ -854,6 +854,12 @@ TEST_F(TextureManagerGpu, SheetsBecomeSquareOrRectangleTexturesOfTheirBytes) {
     ASSERT_NE(square, nullptr);
     EXPECT_FALSE(square->rectangle());
     EXPECT_EQ(square->width(), 256);
+    EXPECT_EQ(m->textureBytes(1), std::vector<uint8_t>(256 * 256 * 4, 0));
+    // No pixels are kept of a texture made elsewhere, nor of none.
+    m->addTexture(platform::GpuSlot::first().context()->createTexture(4, 4));
+    EXPECT_TRUE(m->textureBytes(2).empty());
+    EXPECT_TRUE(m->textureBytes(3).empty());
+    EXPECT_TRUE(m->textureBytes(-1).empty());
 }
 
 TEST_F(TextureManagerGpu, AfterAContextLossEverySheetIsATextureAgain) {
@@ -956,6 +962,8 @@ TEST_F(TextureManagerGpu, ATextureHoldsTheSheetOrTheBytesItsListenersLeftAlsoAft
         ASSERT_EQ(texture->width(), 64) << k;
         ASSERT_EQ(texture->height(), 36) << k;
         EXPECT_EQ(readBack(*texture), expected) << k;
+        // What the texture was filled from, as the manager tells it.
+        EXPECT_EQ(m->textureBytes(0), expected) << k;
 
         platform::GpuSlot::first().loseContext();
         platform::FrameLoop::instance().runFrame();
@@ -998,6 +1006,7 @@ TEST_F(TextureManagerGpu, KeptPixelsArePackedAndLetGoAndATextureMadeAgainFromThe
         ASSERT_EQ(texture->width(), 64) << k;
         ASSERT_EQ(texture->height(), 36) << k;
         const std::vector<uint8_t> before = readBack(*texture);
+        EXPECT_EQ(m->textureBytes(0), before) << k;
         if (kept == Kept::SheetWrittenOutsideItsFrames) {
             const size_t at = (35 * 64 + 10) * 4;
             EXPECT_EQ(std::vector<uint8_t>(before.begin() + at, before.begin() + at + 4),
