@@ -41,7 +41,7 @@ public:
     Value call(Args args = {}) const {
         // Inline: a delivery calls this once per listener. Only a method
         // closure has an object to check and hold.
-        if (bound_) return callBound(args);
+        if (bound_) return callBound(args, true);
         if (!body_) return Value();
         // Keep the function (and so its captures) alive across the call, in
         // case the call drops the last outside reference to it.
@@ -70,9 +70,19 @@ public:
     }
 
 private:
+    // A notifier's registration holds its Function through the delivery, so
+    // the delivery calls without holding it again; a bound object is still
+    // checked and held.
+    friend class Notifier;
+    Value callHeld(Args args) const {
+        if (bound_) return callBound(args, false);
+        if (!body_) return Value();
+        return body_(args);
+    }
+
     template <class R, class... P, class F>
     static Body wrap(F f);
-    Value callBound(Args args) const;
+    Value callBound(Args args, bool holdSelf) const;
 
     Body body_;
     Weak<Object> owner_;

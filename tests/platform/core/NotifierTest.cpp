@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -276,6 +277,38 @@ TEST(NotifierDuringDelivery, ANotifierFreedByItsOwnListenerIsSafe) {
     // Delivery finished over its snapshot, then the notifier went.
     EXPECT_EQ(calls.order, (std::vector<std::string>{"dropper", "after"}));
     EXPECT_TRUE(watch.expired());
+}
+
+// The registration may be the only holder of a listener's Function; the
+// delivery does not hold the Function again, so the registration must outlive
+// the call even when the listener removes itself or frees its notifier.
+TEST(NotifierDuringDelivery, AListenerHeldOnlyByItsRegistrationLivesThroughItsCall) {
+    enum class Drops { Itself, ItsNotifier, Both };
+    for (Drops drops : {Drops::Itself, Drops::ItsNotifier, Drops::Both}) {
+        SCOPED_TRACE(static_cast<int>(drops));
+        Ref<Notifier> n = make<Notifier>();
+        auto token = std::make_shared<int>(0);
+        std::weak_ptr<int> watch = token;
+        bool freedDuringCall = true;
+        Function* self = nullptr;
+        Ref<Function> fn = Function::of([&, token](Notice*) {
+            Ref<Notifier> sender = n;
+            if (drops != Drops::ItsNotifier) sender->removeEventListener("go", self);
+            if (drops != Drops::Itself) n.reset();
+            sender = nullptr;
+            // Reads the closure's own capture after the drops.
+            freedDuringCall = watch.expired() || *token != 0;
+        });
+        self = fn.get();
+        n->addEventListener("go", fn);
+        fn = nullptr;
+        token.reset();  // the closure holds the only one
+        Notifier* raw = n.get();
+        raw->dispatch("go");
+        EXPECT_FALSE(freedDuringCall);
+        // Once the delivery is over, whatever was dropped is gone.
+        EXPECT_TRUE(watch.expired());
+    }
 }
 
 // Sends a notice to its own bound listener while it is being built.
