@@ -164,14 +164,27 @@ void Notifier::deliverHere(Notice& notice, bool capturePhase) { deliver(notice, 
         deliverOutOfOrder(notice, type, capturePhase, n);
         return;
     }
-    const Value arg(static_cast<const Object*>(&notice));
-    const Args args(&arg, 1);
     for (size_t i = 0; i < n; ++i) {
         const Entry& e = entries_[i];
         if (e.dead || e.type != type || e.capture != capturePhase) continue;
         // The entry holds its function until the delivery ends: it is only
         // marked dead meanwhile, never erased.
-        e.fn->callHeld(args);
+        if (!e.fn->callHeldWith(&notice)) {
+            deliverBoxed(notice, type, capturePhase, i, n);
+            return;
+        }
+        if (notice.immediatePropagationStopped()) return;
+    }
+}
+
+void Notifier::deliverBoxed(Notice& notice, uint32_t type, bool capturePhase, size_t from, size_t n) {
+    // The rest of an in-order delivery, from a listener that takes the notice
+    // as a value: it is boxed once for the rest.
+    const Value arg(static_cast<const Object*>(&notice));
+    for (size_t i = from; i < n; ++i) {
+        const Entry& e = entries_[i];
+        if (e.dead || e.type != type || e.capture != capturePhase) continue;
+        if (!e.fn->callHeldWith(&notice)) e.fn->callHeld(Args(&arg, 1));
         if (notice.immediatePropagationStopped()) return;
     }
 }
@@ -192,7 +205,7 @@ void Notifier::deliverOutOfOrder(Notice& notice, uint32_t type, bool capturePhas
     for (size_t i : order) {
         const Entry& e = entries_[i];
         if (e.dead) continue;
-        e.fn->callHeld(Args(&arg, 1));
+        if (!e.fn->callHeldWith(&notice)) e.fn->callHeld(Args(&arg, 1));
         if (notice.immediatePropagationStopped()) return;
     }
 }

@@ -146,6 +146,7 @@ private:
     };
     bool has(uint32_t type) const;
     void deliver(Notice& notice, bool capturePhase);
+    void deliverBoxed(Notice& notice, uint32_t type, bool capturePhase, size_t from, size_t count);
     void deliverOutOfOrder(Notice& notice, uint32_t type, bool capturePhase, size_t count);
     void compact();
     std::vector<Entry> entries_;

@@ -63,6 +63,57 @@ TEST(NotifierDelivery, TheListenerReceivesTheNoticeWithThisAsTarget) {
     EXPECT_EQ(type, "ping");
 }
 
+// Listeners of every shape in one delivery: those that take nothing or an
+// object pointer get the notice as it is, the others as a value. Each gets
+// what a direct call would give it, in order, and a stop holds whichever
+// shape asked for it.
+class Shapes : public Object {
+public:
+    std::vector<std::string>* log = nullptr;
+    void withNotice(Notice* e) { log->push_back("method " + e->type); }
+    void withNothing() { log->push_back("method"); }
+};
+
+TEST(NotifierDelivery, ListenersOfEveryShapeGetTheNoticeInOrder) {
+    auto n = make<Notifier>();
+    auto shapes = make<Shapes>();
+    std::vector<std::string> log;
+    shapes->log = &log;
+    auto notice = make<Notice>("go");
+    bool stopInValue = false;
+    n->addEventListener("go", Function::of([&] { log.push_back("nothing"); }));
+    n->addEventListener("go", Function::of([&](platform::Value v) {
+                            log.push_back(v.asObject() == notice.get() ? "value" : "value: another");
+                            if (stopInValue) v.as<Notice>()->stopImmediatePropagation();
+                        }));
+    n->addEventListener("go", Function::of([&](Notice* e) { log.push_back(e == notice.get() ? "notice" : "?"); }));
+    n->addEventListener("go", Function::of([&](platform::Args args) -> platform::Value {
+                            log.push_back("args " + std::to_string(args.size()));
+                            return platform::Value();
+                        }));
+    n->addEventListener("go",
+                        Function::of([&](const Object* o) { log.push_back(o == notice.get() ? "object" : "?"); }));
+    // A pointer to another class gets null, as a value of the notice would convert.
+    n->addEventListener("go", Function::of([&](Function* f) { log.push_back(f ? "?" : "unrelated null"); }));
+    n->addEventListener("go", Function::bind(shapes, &Shapes::withNotice));
+    n->addEventListener("go", Function::bind(shapes, &Shapes::withNothing));
+    n->dispatchEvent(notice);
+    EXPECT_EQ(log, (std::vector<std::string>{"nothing", "value", "notice", "args 1", "object", "unrelated null",
+                                             "method go", "method"}));
+
+    log.clear();
+    stopInValue = true;
+    n->dispatchEvent(notice);
+    EXPECT_EQ(log, (std::vector<std::string>{"nothing", "value"}));
+
+    // A method torn down is silent in either shape.
+    log.clear();
+    stopInValue = false;
+    shapes->endLife();
+    n->dispatchEvent(notice);
+    EXPECT_EQ(log, (std::vector<std::string>{"nothing", "value", "notice", "args 1", "object", "unrelated null"}));
+}
+
 TEST(NotifierDelivery, DispatchReportsAPreventedDefault) {
     auto n = make<Notifier>();
     n->addEventListener("close", Function::of([](Notice* e) { e->preventDefault(); }));
