@@ -14,10 +14,10 @@ bool Function::alive() const {
     return o && o->life() == ownerLife_;
 }
 
-Value Function::callBound(Args args) const {
+Value Function::callBound(Args args, bool holdSelf) const {
     if (!alive() || !body_) return Value();
     // The function and its object both live through the call, whatever it drops.
-    Ref<const Function> keep(this);
+    Ref<const Function> keep(holdSelf ? this : nullptr);
     Ref<Object> owner(owner_.get());
     return body_(args);
 }

@@ -41,7 +41,7 @@ public:
     Value call(Args args = {}) const {
         // Inline: a delivery calls this once per listener. Only a method
         // closure has an object to check and hold.
-        if (bound_) return callBound(args);
+        if (bound_) return callBound(args, true);
         if (!body_) return Value();
         // Keep the function (and so its captures) alive across the call, in
         // case the call drops the last outside reference to it.
@@ -70,11 +70,40 @@ public:
     }
 
 private:
+    // A notifier's registration holds its Function through the delivery, so
+    // the delivery calls without holding it again; a bound object is still
+    // checked and held.
+    friend class Notifier;
+    Value callHeld(Args args) const {
+        if (bound_) return callBound(args, false);
+        if (!body_) return Value();
+        return body_(args);
+    }
+    // The same with one object as the only argument, handed to a callable that
+    // takes nothing or one object pointer without boxing it or the result in a
+    // Value. False when the callable takes other arguments: the caller then
+    // boxes the object and calls callHeld.
+    bool callHeldWith(Object* arg) const {
+        if (!direct_) return false;
+        if (bound_) {
+            if (!alive()) return true;
+            Ref<Object> owner(owner_.get());
+            direct_(callable_, arg);
+        } else {
+            direct_(callable_, arg);
+        }
+        return true;
+    }
+
     template <class R, class... P, class F>
     static Body wrap(F f);
-    Value callBound(Args args) const;
+    Value callBound(Args args, bool holdSelf) const;
 
     Body body_;
+    // The callable inside body_ and its way in for callHeldWith (null when its
+    // parameters need the boxed arguments).
+    void (*direct_)(void* callable, Object* arg) = nullptr;
+    void* callable_ = nullptr;
     Weak<Object> owner_;
     bool bound_ = false;
     uint32_t ownerLife_ = 0;
@@ -105,6 +134,34 @@ std::decay_t<T> argAt(Args args, size_t i) {
     return ValueCast<std::decay_t<T>>::from(i < args.size() ? args[i] : Value());
 }
 
+// A callable can take one object directly when it takes nothing or a pointer
+// to an object class: the same conversion as from a boxed object.
+template <class Params>
+constexpr bool takesAnObject() {
+    if constexpr (std::tuple_size_v<Params> == 0) {
+        return true;
+    } else if constexpr (std::tuple_size_v<Params> == 1) {
+        using P = std::decay_t<std::tuple_element_t<0, Params>>;
+        if constexpr (std::is_pointer_v<P>)
+            return std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<P>>>;
+        else
+            return false;
+    } else {
+        return false;
+    }
+}
+
+template <class Params, class F>
+void invokeWith(F& f, Object* arg) {
+    // What the callable answers is dropped, as a delivery drops it.
+    if constexpr (std::tuple_size_v<Params> == 0) {
+        static_cast<void>(f());
+    } else {
+        using P = std::decay_t<std::tuple_element_t<0, Params>>;
+        static_cast<void>(f(dynamic_cast<P>(arg)));
+    }
+}
+
 template <class R, class Tuple, class F, size_t... I>
 Value invoke(F& f, Args args, std::index_sequence<I...>) {
     if constexpr (std::is_void_v<R>) {
@@ -114,6 +171,35 @@ Value invoke(F& f, Args args, std::index_sequence<I...>) {
         return ValueCast<std::decay_t<R>>::to(f(argAt<std::tuple_element_t<I, Tuple>>(args, I)...));
     }
 }
+// A callable with typed parameters, called with converted arguments.
+template <class Fn>
+struct Typed {
+    using Params = typename Signature<Fn>::Params;
+    Fn fn;
+    Value operator()(Args args) {
+        return invoke<typename Signature<Fn>::Result, Params>(fn, args,
+                                                              std::make_index_sequence<std::tuple_size_v<Params>>{});
+    }
+    static void with(void* self, Object* arg) { invokeWith<Params>(static_cast<Typed*>(self)->fn, arg); }
+};
+
+// A method of an object, called on the object.
+template <class C, class M>
+struct Method {
+    using Params = typename Signature<M>::Params;
+    C* object;
+    M method;
+    Value operator()(Args args) {
+        auto call = [this](auto&&... a) { return (object->*method)(std::forward<decltype(a)>(a)...); };
+        return invoke<typename Signature<M>::Result, Params>(call, args,
+                                                             std::make_index_sequence<std::tuple_size_v<Params>>{});
+    }
+    static void with(void* self, Object* arg) {
+        auto* m = static_cast<Method*>(self);
+        auto call = [m](auto&&... a) { return (m->object->*m->method)(std::forward<decltype(a)>(a)...); };
+        invokeWith<Params>(call, arg);
+    }
+};
 }  // namespace detail
 
 template <class F>
@@ -122,26 +208,25 @@ Ref<Function> Function::of(F&& f) {
     if constexpr (std::is_invocable_r_v<Value, Fn, Args>) {
         return make<Function>(Body(std::forward<F>(f)));
     } else {
-        using Sig = detail::Signature<Fn>;
-        Fn fn(std::forward<F>(f));
-        return make<Function>(Body([fn](Args args) mutable {
-            return detail::invoke<typename Sig::Result, typename Sig::Params>(
-                fn, args, std::make_index_sequence<std::tuple_size_v<typename Sig::Params>>{});
-        }));
+        using Wrapped = detail::Typed<Fn>;
+        auto fn = make<Function>(Body(Wrapped{Fn(std::forward<F>(f))}));
+        if constexpr (detail::takesAnObject<typename Wrapped::Params>()) {
+            fn->callable_ = fn->body_.template target<Wrapped>();
+            fn->direct_ = &Wrapped::with;
+        }
+        return fn;
     }
 }
 
 template <class C, class M>
 Ref<Function> Function::bind(C* object, M method) {
     static_assert(std::is_member_function_pointer_v<M>);
-    using Sig = detail::Signature<M>;
-    C* raw = object;
-    auto body = [raw, method](Args args) -> Value {
-        auto call = [raw, method](auto&&... a) { return (raw->*method)(std::forward<decltype(a)>(a)...); };
-        return detail::invoke<typename Sig::Result, typename Sig::Params>(
-            call, args, std::make_index_sequence<std::tuple_size_v<typename Sig::Params>>{});
-    };
-    auto fn = make<Function>(Body(std::move(body)));
+    using Wrapped = detail::Method<C, M>;
+    auto fn = make<Function>(Body(Wrapped{object, method}));
+    if constexpr (detail::takesAnObject<typename Wrapped::Params>()) {
+        fn->callable_ = fn->body_.template target<Wrapped>();
+        fn->direct_ = &Wrapped::with;
+    }
     fn->owner_ = Weak<Object>(static_cast<const Object*>(object));
     fn->bound_ = true;
     fn->ownerLife_ = object ? static_cast<const Object*>(object)->life() : 0;

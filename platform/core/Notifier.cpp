@@ -141,31 +141,50 @@ size_t Notifier::listenerCount(std::string_view type) const {
     return n;
 }
 
-void Notifier::deliverHere(Notice& notice, bool capturePhase) {
-    if (entries_.empty()) return;
+void Notifier::deliverHere(Notice& notice, bool capturePhase) { deliver(notice, capturePhase); }
+
+// In line in both ways in: a notice sent to a plain notifier costs no call
+// beyond its listeners' own.
+[[gnu::always_inline]] inline void Notifier::deliver(Notice& notice, bool capturePhase) {
+    const size_t n = entries_.size();
+    if (n == 0) return;
     Ref<Notifier> keep(this);
     struct Delivering {
         Notifier& n;
         explicit Delivering(Notifier& n) : n(n) { ++n.delivering_; }
         ~Delivering() {
-            if (--n.delivering_ == 0 && (n.anyDead_ || n.ordered_ < n.entries_.size())) n.compact();
+            if (--n.delivering_ == 0 && (n.anyDead_ || n.ordered_ < n.entries_.size())) [[unlikely]]
+                n.compact();
         }
     } delivering(*this);
     const uint32_t type = notice.typeId();
     // Only the entries that stood when the delivery began; entries never move
     // while it runs (see Entry), and a removed one is marked dead in place.
-    const size_t n = entries_.size();
-    if (ordered_ != n) {
+    if (ordered_ != n) [[unlikely]] {
         deliverOutOfOrder(notice, type, capturePhase, n);
         return;
     }
-    const Value arg(static_cast<const Object*>(&notice));
-    const Args args(&arg, 1);
     for (size_t i = 0; i < n; ++i) {
         const Entry& e = entries_[i];
         if (e.dead || e.type != type || e.capture != capturePhase) continue;
-        // The entry keeps the function alive: it is not erased before the delivery ends.
-        e.fn->call(args);
+        // The entry holds its function until the delivery ends: it is only
+        // marked dead meanwhile, never erased.
+        if (!e.fn->callHeldWith(&notice)) {
+            deliverBoxed(notice, type, capturePhase, i, n);
+            return;
+        }
+        if (notice.immediatePropagationStopped()) return;
+    }
+}
+
+void Notifier::deliverBoxed(Notice& notice, uint32_t type, bool capturePhase, size_t from, size_t n) {
+    // The rest of an in-order delivery, from a listener that takes the notice
+    // as a value: it is boxed once for the rest.
+    const Value arg(static_cast<const Object*>(&notice));
+    for (size_t i = from; i < n; ++i) {
+        const Entry& e = entries_[i];
+        if (e.dead || e.type != type || e.capture != capturePhase) continue;
+        if (!e.fn->callHeldWith(&notice)) e.fn->callHeld(Args(&arg, 1));
         if (notice.immediatePropagationStopped()) return;
     }
 }
@@ -186,7 +205,7 @@ void Notifier::deliverOutOfOrder(Notice& notice, uint32_t type, bool capturePhas
     for (size_t i : order) {
         const Entry& e = entries_[i];
         if (e.dead) continue;
-        e.fn->call(Args(&arg, 1));
+        if (!e.fn->callHeldWith(&notice)) e.fn->callHeld(Args(&arg, 1));
         if (notice.immediatePropagationStopped()) return;
     }
 }
@@ -194,7 +213,7 @@ void Notifier::deliverOutOfOrder(Notice& notice, uint32_t type, bool capturePhas
 bool Notifier::dispatchEvent(const Ref<Notice>& notice) {
     if (!notice) return false;
     notice->beginDelivery(this);
-    deliverHere(*notice, false);
+    deliver(*notice, false);
     return !notice->defaultPrevented();
 }
 

@@ -56,7 +56,7 @@ public:
     void beginDelivery(Notifier* target);
     void setCurrent(Notifier* current, NoticePhase phase);
     // The type as a small number, the same for every notice of that type.
-    uint32_t typeId() const {
+    [[gnu::always_inline]] uint32_t typeId() const {
         // `type` is a public field: the id stands while the text it was taken from does.
         if (typeId_ != 0 && sameText(typeIdOf_, type)) return typeId_;
         return internType();
@@ -65,7 +65,8 @@ public:
     std::string toText() const override;
 
 private:
-    uint32_t internType() const;
+    // Out of line, so that the check above stays small enough to sit in line.
+    [[gnu::noinline]] uint32_t internType() const;
     // Notice types are short and this runs for every notice sent: a word at a
     // time, in line.
     static bool sameText(std::string_view a, std::string_view b) {
@@ -144,6 +145,8 @@ private:
         Ref<Function> fn;
     };
     bool has(uint32_t type) const;
+    void deliver(Notice& notice, bool capturePhase);
+    void deliverBoxed(Notice& notice, uint32_t type, bool capturePhase, size_t from, size_t count);
     void deliverOutOfOrder(Notice& notice, uint32_t type, bool capturePhase, size_t count);
     void compact();
     std::vector<Entry> entries_;

@@ -174,7 +174,7 @@ struct Engine {
     void start(Tween& t, Object& target);
     void readStartValues(Tween& t, Object& target);
     void step(size_t index);
-    bool stepInPlace(Tween& t);
+    bool stepInPlace(Tween& t, double nowMs);
     static void pack(Tween& t, Object& target);
     void compact();
 };
@@ -427,21 +427,25 @@ void Engine::pack(Tween& t, Object& target) {
 // each key's number overwritten where it is. Anything else (a first or last
 // frame, a pause, a bag written since the keys were packed) is left untouched
 // for the full step, which answers false.
-bool Engine::stepInPlace(Tween& t) {
+// In line in the update's loop, with the pass's clock read once for all.
+[[gnu::always_inline]] inline bool Engine::stepInPlace(Tween& t, double nowMs) {
     const size_t n = t.packed;
     if (!n || t.target.expired()) return false;
-    const double now = t.useFrames ? frames : heldMs;
+    const double now = t.useFrames ? frames : nowMs;
     if (now + kTimeSlack < t.startTime || now + kTimeSlack >= t.endTime) return false;
     // Any write to the bag since (a key added, removed or replaced, the
     // entries moved) sends the tween to the full step, which sets every key
     // again to the same values and packs the keys where it found them.
     if (t.bag->changes() != t.bagChanges) return false;
     const double k = progress(t, now);
-    for (size_t i = 0; i < n; ++i) {
-        const PackedKey& p = t.keys[i];
-        // Ending a number's life by building another in its place is sound: a
-        // number owns nothing its destructor would free.
-        std::construct_at(p.value, p.start + (p.end - p.start) * k);
+    // Ending a number's life by building another in its place is sound: a
+    // number owns nothing its destructor would free.
+    const PackedKey& first = t.keys[0];
+    std::construct_at(first.value, first.start + (first.end - first.start) * k);
+    static_assert(Tween::kPacked == 2);
+    if (n == 2) {
+        const PackedKey& second = t.keys[1];
+        std::construct_at(second.value, second.start + (second.end - second.start) * k);
     }
     return true;
 }
@@ -639,8 +643,14 @@ void Tweener::update() {
     }
     ++e.updating;
     // By index: callbacks may append tweens, which then start in this pass.
-    for (size_t i = 0; i < e.tweens.size(); ++i)
-        if (!e.stepInPlace(e.tweens[i])) e.step(i);
+    // Only a full step calls out, so only after one can the list have grown.
+    const double nowMs = e.heldMs;
+    size_t count = e.tweens.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (e.stepInPlace(e.tweens[i], nowMs)) continue;
+        e.step(i);
+        count = e.tweens.size();
+    }
     --e.updating;
     if (outer) e.clockHeld = false;
     e.compact();

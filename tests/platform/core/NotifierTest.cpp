@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,57 @@ TEST(NotifierDelivery, TheListenerReceivesTheNoticeWithThisAsTarget) {
     EXPECT_EQ(target, n.get());
     EXPECT_EQ(current, n.get());
     EXPECT_EQ(type, "ping");
+}
+
+// Listeners of every shape in one delivery: those that take nothing or an
+// object pointer get the notice as it is, the others as a value. Each gets
+// what a direct call would give it, in order, and a stop holds whichever
+// shape asked for it.
+class Shapes : public Object {
+public:
+    std::vector<std::string>* log = nullptr;
+    void withNotice(Notice* e) { log->push_back("method " + e->type); }
+    void withNothing() { log->push_back("method"); }
+};
+
+TEST(NotifierDelivery, ListenersOfEveryShapeGetTheNoticeInOrder) {
+    auto n = make<Notifier>();
+    auto shapes = make<Shapes>();
+    std::vector<std::string> log;
+    shapes->log = &log;
+    auto notice = make<Notice>("go");
+    bool stopInValue = false;
+    n->addEventListener("go", Function::of([&] { log.push_back("nothing"); }));
+    n->addEventListener("go", Function::of([&](platform::Value v) {
+                            log.push_back(v.asObject() == notice.get() ? "value" : "value: another");
+                            if (stopInValue) v.as<Notice>()->stopImmediatePropagation();
+                        }));
+    n->addEventListener("go", Function::of([&](Notice* e) { log.push_back(e == notice.get() ? "notice" : "?"); }));
+    n->addEventListener("go", Function::of([&](platform::Args args) -> platform::Value {
+                            log.push_back("args " + std::to_string(args.size()));
+                            return platform::Value();
+                        }));
+    n->addEventListener("go",
+                        Function::of([&](const Object* o) { log.push_back(o == notice.get() ? "object" : "?"); }));
+    // A pointer to another class gets null, as a value of the notice would convert.
+    n->addEventListener("go", Function::of([&](Function* f) { log.push_back(f ? "?" : "unrelated null"); }));
+    n->addEventListener("go", Function::bind(shapes, &Shapes::withNotice));
+    n->addEventListener("go", Function::bind(shapes, &Shapes::withNothing));
+    n->dispatchEvent(notice);
+    EXPECT_EQ(log, (std::vector<std::string>{"nothing", "value", "notice", "args 1", "object", "unrelated null",
+                                             "method go", "method"}));
+
+    log.clear();
+    stopInValue = true;
+    n->dispatchEvent(notice);
+    EXPECT_EQ(log, (std::vector<std::string>{"nothing", "value"}));
+
+    // A method torn down is silent in either shape.
+    log.clear();
+    stopInValue = false;
+    shapes->endLife();
+    n->dispatchEvent(notice);
+    EXPECT_EQ(log, (std::vector<std::string>{"nothing", "value", "notice", "args 1", "object", "unrelated null"}));
 }
 
 TEST(NotifierDelivery, DispatchReportsAPreventedDefault) {
@@ -276,6 +328,38 @@ TEST(NotifierDuringDelivery, ANotifierFreedByItsOwnListenerIsSafe) {
     // Delivery finished over its snapshot, then the notifier went.
     EXPECT_EQ(calls.order, (std::vector<std::string>{"dropper", "after"}));
     EXPECT_TRUE(watch.expired());
+}
+
+// The registration may be the only holder of a listener's Function; the
+// delivery does not hold the Function again, so the registration must outlive
+// the call even when the listener removes itself or frees its notifier.
+TEST(NotifierDuringDelivery, AListenerHeldOnlyByItsRegistrationLivesThroughItsCall) {
+    enum class Drops { Itself, ItsNotifier, Both };
+    for (Drops drops : {Drops::Itself, Drops::ItsNotifier, Drops::Both}) {
+        SCOPED_TRACE(static_cast<int>(drops));
+        Ref<Notifier> n = make<Notifier>();
+        auto token = std::make_shared<int>(0);
+        std::weak_ptr<int> watch = token;
+        bool freedDuringCall = true;
+        Function* self = nullptr;
+        Ref<Function> fn = Function::of([&, token](Notice*) {
+            Ref<Notifier> sender = n;
+            if (drops != Drops::ItsNotifier) sender->removeEventListener("go", self);
+            if (drops != Drops::Itself) n.reset();
+            sender = nullptr;
+            // Reads the closure's own capture after the drops.
+            freedDuringCall = watch.expired() || *token != 0;
+        });
+        self = fn.get();
+        n->addEventListener("go", fn);
+        fn = nullptr;
+        token.reset();  // the closure holds the only one
+        Notifier* raw = n.get();
+        raw->dispatch("go");
+        EXPECT_FALSE(freedDuringCall);
+        // Once the delivery is over, whatever was dropped is gone.
+        EXPECT_TRUE(watch.expired());
+    }
 }
 
 // Sends a notice to its own bound listener while it is being built.

@@ -364,6 +364,35 @@ TEST(Tweener, CallbacksMayAddAndRemoveTweens) {
     EXPECT_EQ(num(a, "x"), 0);
 }
 
+// A tween added by a callback in the middle of a pass is reached by that same
+// pass, after a run of tweens that needed no full step.
+TEST(Tweener, ATweenAddedDuringAPassStartsInThatPass) {
+    std::vector<Ref<Bag>> plain;
+    for (int i = 0; i < 3; ++i) {
+        plain.push_back(Bag::of({{"x", 0}}));
+        Tweener::addTween(plain.back(), Bag::of({{"x", 1}, {"time", 1}, {"transition", "linear"}}));
+    }
+    loop().runFrame();  // each of these now takes the in-place frame
+    auto late = Bag::of({{"x", 0}});
+    Calls calls;
+    bool added = false;
+    auto adder = Bag::of({{"x", 0}});
+    Tweener::addTween(adder, Bag::of({{"x", 1}, {"time", 1}, {"onUpdate", Function::of([&] {
+                                                                  if (added) return;
+                                                                  added = true;
+                                                                  Tweener::addTween(
+                                                                      late,
+                                                                      Bag::of({{"x", 1},
+                                                                               {"time", 1},
+                                                                               {"transition", "linear"},
+                                                                               {"onStart", calls.fn("late starts")}}));
+                                                              })}}));
+    loop().runFrame();
+    EXPECT_TRUE(added);
+    EXPECT_EQ(calls.log, std::vector<std::string>{"late starts"});
+    Tweener::removeAllTweens();
+}
+
 TEST(Tweener, SpecialProperties) {
     auto clip = make<Clip>();
     clip->setTotalFrames(20);
