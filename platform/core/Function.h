@@ -95,8 +95,6 @@ private:
         return true;
     }
 
-    template <class R, class... P, class F>
-    static Body wrap(F f);
     Value callBound(Args args, bool holdSelf) const;
 
     Body body_;
