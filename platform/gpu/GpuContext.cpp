@@ -220,6 +220,17 @@ uint32_t GpuContext::takePooledTexture(int w, int h) {
             pool.erase(std::next(it).base());
             return name;
         }
+    // Made afresh, the new storage and the pooled together stay within the
+    // bound: the oldest pooled go first, and the driver's memory they had
+    // serves the new storage (a page of other sizes would otherwise hold the
+    // last page's storage beside its own).
+    const size_t fresh = Impl::Pooled{0, w, h}.bytes();
+    while (!pool.empty() && impl_->poolBytes + fresh > kPooledBytes) {
+        settleDeferred();  // a held-back draw may read the oldest
+        glDeleteTextures(1, &pool.front().name);
+        impl_->poolBytes -= pool.front().bytes();
+        pool.erase(pool.begin());
+    }
     return 0;
 }
 
@@ -360,11 +371,16 @@ void GpuContext::setCulling(std::string_view triangleFaceToCull) {
 
 void GpuContext::applyState() {
     Impl& s = *impl_;
-    if (s.toWindow) s.placeInWindow();
+    if (s.toWindow) s.placeInWindow(bbHeight_);
     glBindFramebuffer(GL_FRAMEBUFFER, s.toWindow ? 0 : s.fbo[s.back]);
     s.windowTouched = s.toWindow;
     glViewport(0, 0, bbWidth_, bbHeight_);
     glDisable(GL_SCISSOR_TEST);
+    if (s.scissor) {
+        // The back buffer's rows are bottom first, as the window's.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(s.region.x0, bbHeight_ - s.region.y1, s.region.x1 - s.region.x0, s.region.y1 - s.region.y0);
+    }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glEnable(GL_BLEND);  // its factors and the culling are each draw's (Impl::issue)
     if (bbDepth_) {
@@ -429,9 +445,9 @@ void GpuContext::Impl::clearNow(const Op& op, bool depthBuffers) {
     if (op.mask & kClearColor) {
         glClearColor(op.colour[0], op.colour[1], op.colour[2], op.alpha);
         bits |= GL_COLOR_BUFFER_BIT;
-        // The whole back buffer: no scissor, every channel written.
+        // The whole back buffer, unless scissored; every channel written.
         if (!toWindow) {
-            oneColour[back] = true;
+            oneColour[back] = !scissor;
             colour[back] = op.colour;
         }
     }
@@ -597,9 +613,11 @@ void GpuContext::present() {
         if (s.toWindow) s.clearPending = false;
         s.ops.clear();
         s.deferred = 0;
+        s.damageTold = s.scissor = false;
         ++presents_;
         return;
     }
+    const WindowBox all{0, 0, bbWidth_, bbHeight_};
     if (impl_->toWindow) {
         settleDeferred();
         s.shownOps = std::move(s.ops);
@@ -615,6 +633,8 @@ void GpuContext::present() {
         }
         impl_->hasFront = false;
         impl_->windowTouched = false;
+        s.history.push(s.damageTold && !s.damage.empty() ? s.damage : all);
+        if (s.scissor) ++partialFrames_;
     } else {
         settleDeferred();
         s.shownOps = std::move(s.ops);
@@ -623,11 +643,44 @@ void GpuContext::present() {
         const uint32_t whole = bbDepth_ ? kClearAll : kClearColor;
         s.shownHeld = !s.shownOps.empty() && s.shownOps.front().clear && (s.shownOps.front().mask & whole) == whole;
         s.diverged = false;
+        s.history.push(s.damageTold && !s.damage.empty() ? s.damage : all);
+        s.holds[s.back] = s.frames + 1;
+        if (s.scissor) ++partialFrames_;
         s.back = 1 - s.back;
         s.hasFront = true;
     }
+    // Whatever draws next on the driver's context expects no scissor.
+    if (s.scissor) glDisable(GL_SCISSOR_TEST);
+    s.damageTold = s.scissor = false;
     ++presents_;
     ++impl_->frames;
+}
+
+void GpuContext::setFrameDamage(int x0, int y0, int x1, int y1) {
+    if (!ready("setFrameDamage") || !bbWidth_) return;
+    Impl& s = *impl_;
+    // Told after the frame's first op, it comes too late to scissor the frame.
+    if (!s.ops.empty()) return;
+    s.damageTold = true;
+    s.damage = WindowBox{std::max(x0, 0), std::max(y0, 0), std::min(x1, bbWidth_), std::min(y1, bbHeight_)};
+    if (s.damage.empty()) s.damage = {};
+    s.scissor = false;
+    WindowTarget target;
+    if (s.toWindow) {
+        // The window keeps what it shows; of use only while that is the
+        // presented frame alone, in its pixels.
+        target.holdsShown = s.windowAlone && !s.windowTouched && !s.presentedPending;
+        target.preserved = true;
+    } else {
+        const uint64_t held = s.holds[s.back];
+        target.holdsShown = held != 0;
+        target.bufferAge = held ? static_cast<int>(s.frames + 1 - held) : 0;
+    }
+    // A frame with no damage that is drawn anyway is drawn whole.
+    const FramePlan plan = planDamage(s.damage, bbWidth_, bbHeight_, target, s.history);
+    if (plan.way != FrameWay::Damaged) return;
+    s.scissor = true;
+    s.region = plan.region;
 }
 
 bool GpuContext::drawToRgba(std::vector<uint8_t>& rgba, int& width, int& height) {
@@ -635,7 +688,7 @@ bool GpuContext::drawToRgba(std::vector<uint8_t>& rgba, int& width, int& height)
     width = bbWidth_;
     height = bbHeight_;
     settleDeferred();
-    if (impl_->toWindow) impl_->placeInWindow();
+    if (impl_->toWindow) impl_->placeInWindow(bbHeight_);
     glBindFramebuffer(GL_FRAMEBUFFER, impl_->toWindow ? 0 : impl_->fbo[impl_->back]);
     glhost::readPixelsTopFirst(width, height, rgba);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -704,6 +757,7 @@ bool GpuFrameAccess::canDrawToWindow(const GpuContext& c, int width, int height)
 
 void GpuFrameAccess::drawToWindow(GpuContext& c) {
     if (!c.alive() || !c.impl_) return;
+    c.impl_->forgetDamage();
     c.impl_->toWindow = true;
     c.impl_->windowTouched = false;
     c.impl_->clearPending = c.impl_->presentedPending = false;
@@ -715,6 +769,7 @@ bool GpuFrameAccess::takeFrameFromWindow(GpuContext& c) {
     c.settleDeferred();
     GpuContext::Impl& s = *c.impl_;
     s.forgetFrames();
+    s.forgetDamage();
     s.toWindow = false;
     // A clear held back since the present is the back buffer's now.
     const bool cleared = s.clearPending;
@@ -749,10 +804,25 @@ bool GpuFrameAccess::takeFrameFromWindow(GpuContext& c) {
     return kept;
 }
 
+bool GpuFrameAccess::frameDamage(const GpuContext& c, uint64_t since, WindowBox& damage) {
+    if (!c.alive() || !c.impl_ || since == 0 || since > c.impl_->frames) return false;
+    const uint64_t missed = c.impl_->frames - since;
+    if (missed > c.impl_->history.size()) return false;
+    damage = {};
+    for (size_t k = 0; k < missed; ++k) damage = damage.unite(c.impl_->history[k]);
+    return true;
+}
+
 uint64_t GpuFrameAccess::frameCount(const GpuContext& c) { return c.impl_ ? c.impl_->frames : 0; }
 
 void GpuFrameAccess::windowLostFrame(GpuContext& c) {
-    if (c.impl_) c.impl_->shownHeld = false;
+    if (!c.impl_) return;
+    c.impl_->shownHeld = false;
+    c.impl_->windowAlone = false;
+}
+
+void GpuFrameAccess::windowShowsFrameAlone(GpuContext& c, bool alone) {
+    if (drawsToWindow(c)) c.impl_->windowAlone = alone;
 }
 
 bool GpuFrameAccess::heldBackColour(const GpuContext& c, float (&rgb)[3]) {

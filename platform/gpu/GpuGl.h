@@ -4,6 +4,7 @@
 // Private to the gpu module; the only gpu header that includes GL.
 
 #include "platform/core/Log.h"
+#include "platform/gpu/FramePlan.h"
 #include "platform/gpu/GpuContext.h"
 #include "platform/gpu/GpuProgram.h"
 #include "platform/gpu/GpuTexture.h"
@@ -209,6 +210,24 @@ struct GpuContext::Impl {
     // A clear an op recorded, made on the bound back buffer.
     void clearNow(const Op& op, bool depthBuffers);
     uint64_t frames = 0;  // presents, less those of frames the window held already
+    // Frame damage: each presented frame's (the whole back buffer unless
+    // told less), newest first, and the frame each back buffer holds (0:
+    // none known). A frame told its damage over a buffer that holds an
+    // older frame is drawn scissored to `region`.
+    DamageHistory history;
+    uint64_t holds[2] = {0, 0};
+    bool damageTold = false;
+    WindowBox damage;
+    bool scissor = false;
+    WindowBox region;
+    // In the window: it shows the presented frame with nothing over it, so
+    // a frame told its damage is drawn there only (the compositor says).
+    bool windowAlone = false;
+    void forgetDamage() {
+        history.clear();
+        holds[0] = holds[1] = 0;
+        damageTold = scissor = windowAlone = false;
+    }
 
     // Names of released textures with their storage, oldest first.
     struct Pooled {
@@ -235,6 +254,7 @@ struct GpuContext::Impl {
             fbo[i] = color[i] = depth[i] = 0;
             oneColour[i] = false;
         }
+        forgetDamage();
         hasFront = false;
         clearPending = presentedPending = false;
     }
@@ -242,12 +262,22 @@ struct GpuContext::Impl {
     // The window, bound, given what a held-back clear owes it: the clear
     // asked for since the present (the presented frame is then drawn over),
     // else the presented frame's colour.
-    void placeInWindow() {
+    // A frame drawn scissored clears only its region.
+    void placeInWindow(int height) {
         if (!clearPending && !presentedPending) return;
         const std::array<float, 3>& c = clearPending ? pendingColour : presentedColour;
         if (clearPending) windowTouched = true;
         clearPending = presentedPending = false;
-        clearWhole(0, c);
+        if (!scissor) {
+            clearWhole(0, c);
+            return;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(region.x0, height - region.y1, region.x1 - region.x0, region.y1 - region.y0);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(c[0], c[1], c[2], 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
     }
 
     // The framebuffer cleared whole to an opaque colour, and left bound.

@@ -2,6 +2,7 @@
 // What the runtime's stage drawing reads of a context: the last presented
 // frame. Private to the platform layer.
 
+#include "platform/gpu/FramePlan.h"
 #include "platform/gpu/GpuContext.h"
 
 namespace platform {
@@ -38,8 +39,14 @@ struct GpuFrameAccess {
     // Presents that brought a new frame: a frame the window held already,
     // op for op, is presented without being drawn and counts for nothing.
     static uint64_t frameCount(const GpuContext& context);
+    // What changed in the frames presented since frame `since` (frameCount's
+    // count), in back buffer pixels from the top-left; false when unknown.
+    static bool frameDamage(const GpuContext& context, uint64_t since, WindowBox& damage);
     // The window may have lost the frame it held: the next one is drawn.
     static void windowLostFrame(GpuContext& context);
+    // While drawing into the window: whether it shows the presented frame
+    // with nothing over it, so that a frame may be drawn there in part.
+    static void windowShowsFrameAlone(GpuContext& context, bool alone);
 };
 
 }  // namespace platform

@@ -471,12 +471,22 @@ struct StageCompositor::Impl {
         } else if (fresh) {
             saved.clear();  // a new frame under everything
             windowOneColour = false;
+        } else if (windowOneColour && savedOneColour) {
+            // The window holds its one colour and the layers over it, nothing
+            // else: a clear of the whole window puts back the same bytes. It
+            // is no draw, so the driver builds no shader for it, and it costs
+            // less than drawing the boxes back.
+            begin(width, height);
+            glClearColor(windowRgb[0], windowRgb[1], windowRgb[2], 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            saved.clear();
         } else {
             restoreUnder(width, height);
         }
         saveUnder(layers, width, height, readBacks);
         begin(width, height);
         drawLayers(width, height, layers, uploads, topHider(layers, width, height));
+        GpuFrameAccess::windowShowsFrameAlone(gpu, layers.empty());
         return true;
     }
 
@@ -601,11 +611,15 @@ bool StageCompositor::compose(int width, int height, uint32_t stageColour, const
                          s.shown.colour,
                          reinterpret_cast<uintptr_t>(s.shown.gpu),
                          s.shown.presents,
+                         false,
+                         {},
                          s.shown.layers,
                          -1};
     // A context drawing into the window shows its new frames under any layer.
     const int hider = inWindow ? -1 : s.topHider(layers, width, height);
-    const StageScene next{width, height, stageColour, reinterpret_cast<uintptr_t>(gpu), presents, layers, hider};
+    StageScene next{width, height, stageColour, reinterpret_cast<uintptr_t>(gpu), presents, {}, {}, layers, hider};
+    next.gpuDamageKnown =
+        gpu && s.shown.gpu == gpu && GpuFrameAccess::frameDamage(*gpu, s.shown.presents, next.gpuDamage);
     s.target.preserved = glhost::keepsFrameAfterSwap();
     s.target.bufferAge = glhost::bufferAge();
     // Drawn over unpresented, the window no longer shows what was composed.
@@ -650,6 +664,7 @@ bool StageCompositor::compose(int width, int height, uint32_t stageColour, const
     if (context && layers.empty() && under != Impl::Under::Colour &&
         GpuFrameAccess::canDrawToWindow(*gpu, width, height)) {
         GpuFrameAccess::drawToWindow(*context);
+        GpuFrameAccess::windowShowsFrameAlone(*context, true);
         // The window holds that frame alone, one colour if a clear put it there.
         const bool oneColourFrame = under == Impl::Under::OneColourFrame;
         s.windowOneColour = oneColourFrame;

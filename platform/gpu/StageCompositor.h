@@ -11,7 +11,9 @@
 // back buffer holds the rest (kept across swaps, or of a known age); layers
 // wholly outside the window are left out. The stage is then drawn whole or
 // scissored to the damage by one executor; a layer that hides the whole
-// window is copied in, and nothing under it is drawn.
+// window is copied in, and nothing under it is drawn. A new GPU frame is
+// damage only where the context says it changed (GpuContext::setFrameDamage),
+// else of the whole window.
 // Once the GPU frame fills the window with nothing over it, the context draws
 // its next frames into the window itself (where the window keeps its pixels
 // across a swap), so no copy of each frame is drawn, and a frame like the one
