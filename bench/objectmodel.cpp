@@ -26,8 +26,9 @@ public:
 
 }  // namespace
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(Sample, "bench",
+PLATFORM_DEFINE_CLASS(Sample, "bench")
+
+void Sample::bindMembers(platform::ClassBuilder<Sample>& b) {
     b.field<&Sample::x>("x");
     b.field<&Sample::y>("y");
     b.field<&Sample::alpha>("alpha");
@@ -38,8 +39,7 @@ PLATFORM_DEFINE_CLASS(Sample, "bench",
     b.field<&Sample::visible>("visible");
     b.field<&Sample::active>("active");
     b.field<&Sample::label>("label");
-)
-// clang-format on
+}
 
 static void SetByName(benchmark::State& state) {
     auto s = make<Sample>();

@@ -132,7 +132,7 @@ private:
     int frame_ = 0;
 };
 
-PLATFORM_DEFINE_CLASS(SmallChange, "bench.shell", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(SmallChange, "bench.shell")
 
 }  // namespace shellbench
 
@@ -268,9 +268,9 @@ public:
     BenchApp() { start_location_ = &FirstPage::staticClass(); }
 };
 
-PLATFORM_DEFINE_CLASS(FirstPage, "bench.shell", )
-PLATFORM_DEFINE_CLASS(SecondPage, "bench.shell", )
-PLATFORM_DEFINE_CLASS(BenchApp, "bench.shell", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(FirstPage, "bench.shell")
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(SecondPage, "bench.shell")
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(BenchApp, "bench.shell")
 
 }  // namespace shellbench
 

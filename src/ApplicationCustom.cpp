@@ -13,7 +13,11 @@ using application::global::E;
 using globals::V;
 
 // Start-up finds it by its bare name (view::registerClasses adds it).
-PLATFORM_DEFINE_CLASS(ApplicationCustom, "com.trevalon.app", b.field<&ApplicationCustom::loader_>("_loader");)
+PLATFORM_DEFINE_CLASS(ApplicationCustom, "com.trevalon.app")
+
+void ApplicationCustom::bindMembers(platform::ClassBuilder<ApplicationCustom>& b) {
+    b.field<&ApplicationCustom::loader_>("_loader");
+}
 
 ApplicationCustom::ApplicationCustom() {
     V::app = this;

@@ -1,7 +1,7 @@
 #include "MainCustom.h"
 
 // Start-up finds it by its bare name (view::registerClasses adds it).
-PLATFORM_DEFINE_CLASS(MainCustom, "com.trevalon.app", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(MainCustom, "com.trevalon.app")
 
 void MainCustom::setVariables() {
     MainAir::setVariables();

@@ -12,23 +12,34 @@
 
 namespace platform {
 
-PLATFORM_DEFINE_CLASS(MicrophoneEnhancedOptions, "platform.media", b.field<&MicrophoneEnhancedOptions::mode>("mode");)
+PLATFORM_DEFINE_CLASS(MicrophoneEnhancedOptions, "platform.media")
 
-PLATFORM_DEFINE_CLASS(PermissionNotice, "platform.events", b.field<&PermissionNotice::status>("status");)
+void MicrophoneEnhancedOptions::bindMembers(ClassBuilder<MicrophoneEnhancedOptions>& b) {
+    b.field<&MicrophoneEnhancedOptions::mode>("mode");
+}
 
-PLATFORM_DEFINE_CLASS(Microphone, "platform.media", b.property<&Microphone::permissionStatus>("permissionStatus");
-                      b.property<&Microphone::muted>("muted"); b.property<&Microphone::activityLevel>("activityLevel");
-                      b.property<&Microphone::rate, &Microphone::setRate>("rate");
-                      b.property<&Microphone::codec, &Microphone::setCodec>("codec");
-                      b.property<&Microphone::gain, &Microphone::setGain>("gain");
-                      b.property<&Microphone::silenceLevel>("silenceLevel");
-                      b.property<&Microphone::silenceTimeout>("silenceTimeout");
-                      b.property<&Microphone::enhancedOptions, &Microphone::setEnhancedOptions>("enhancedOptions");
-                      b.property<&Microphone::name>("name");
-                      b.method<&Microphone::requestPermission>("requestPermission");
-                      b.method<&Microphone::setLoopBack>("setLoopBack");
-                      b.method<&Microphone::setUseEchoSuppression>("setUseEchoSuppression");
-                      b.method<&Microphone::setSilenceLevel>("setSilenceLevel");)
+PLATFORM_DEFINE_CLASS(PermissionNotice, "platform.events")
+
+void PermissionNotice::bindMembers(ClassBuilder<PermissionNotice>& b) { b.field<&PermissionNotice::status>("status"); }
+
+PLATFORM_DEFINE_CLASS(Microphone, "platform.media")
+
+void Microphone::bindMembers(ClassBuilder<Microphone>& b) {
+    b.property<&Microphone::permissionStatus>("permissionStatus");
+    b.property<&Microphone::muted>("muted");
+    b.property<&Microphone::activityLevel>("activityLevel");
+    b.property<&Microphone::rate, &Microphone::setRate>("rate");
+    b.property<&Microphone::codec, &Microphone::setCodec>("codec");
+    b.property<&Microphone::gain, &Microphone::setGain>("gain");
+    b.property<&Microphone::silenceLevel>("silenceLevel");
+    b.property<&Microphone::silenceTimeout>("silenceTimeout");
+    b.property<&Microphone::enhancedOptions, &Microphone::setEnhancedOptions>("enhancedOptions");
+    b.property<&Microphone::name>("name");
+    b.method<&Microphone::requestPermission>("requestPermission");
+    b.method<&Microphone::setLoopBack>("setLoopBack");
+    b.method<&Microphone::setUseEchoSuppression>("setUseEchoSuppression");
+    b.method<&Microphone::setSilenceLevel>("setSilenceLevel");
+}
 
 namespace {
 

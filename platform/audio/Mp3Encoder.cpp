@@ -13,20 +13,20 @@
 
 namespace platform {
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(EncodeNotice, "platform.events",
+PLATFORM_DEFINE_CLASS(EncodeNotice, "platform.events")
+
+void EncodeNotice::bindMembers(ClassBuilder<EncodeNotice>& b) {
     b.field<&EncodeNotice::encoded>("encoded");
     b.field<&EncodeNotice::total>("total");
     b.field<&EncodeNotice::text>("text");
-)
-// clang-format on
+}
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(Mp3Encoder, "platform.media",
+PLATFORM_DEFINE_CLASS(Mp3Encoder, "platform.media")
+
+void Mp3Encoder::bindMembers(ClassBuilder<Mp3Encoder>& b) {
     b.method<&Mp3Encoder::start>("start");
     b.method<&Mp3Encoder::cancel>("cancel");
-)
-// clang-format on
+}
 
 // What the worker and the main thread share. The worker writes `out` and
 // `error` and then sets `done`; the main thread reads them only after that.

@@ -22,23 +22,44 @@ namespace platform {
 using audio::kOutputRate;
 using audio::MixerCore;
 
-PLATFORM_DEFINE_CLASS(SoundTransform, "platform.media", b.field<&SoundTransform::volume>("volume");
-                      b.field<&SoundTransform::pan>("pan");)
+PLATFORM_DEFINE_CLASS(SoundTransform, "platform.media")
 
-PLATFORM_DEFINE_CLASS(SampleDataNotice, "platform.events", b.field<&SampleDataNotice::data>("data");
-                      b.field<&SampleDataNotice::position>("position");)
+void SoundTransform::bindMembers(ClassBuilder<SoundTransform>& b) {
+    b.field<&SoundTransform::volume>("volume");
+    b.field<&SoundTransform::pan>("pan");
+}
 
-PLATFORM_DEFINE_CLASS(SoundChannel, "platform.media", b.property<&SoundChannel::position>("position");
-                      b.property<&SoundChannel::soundTransform, &SoundChannel::setSoundTransform>("soundTransform");
-                      b.method<&SoundChannel::stop>("stop");)
+PLATFORM_DEFINE_CLASS(SampleDataNotice, "platform.events")
 
-PLATFORM_DEFINE_CLASS(Sound, "platform.media", b.property<&Sound::length>("length"); b.method<&Sound::play>("play");
-                      b.method<&Sound::extract>("extract"); b.method<&Sound::close>("close");
-                      b.method<&Sound::loadCompressedDataFromByteArray>("loadCompressedDataFromByteArray");)
+void SampleDataNotice::bindMembers(ClassBuilder<SampleDataNotice>& b) {
+    b.field<&SampleDataNotice::data>("data");
+    b.field<&SampleDataNotice::position>("position");
+}
 
-PLATFORM_DEFINE_CLASS_NAMED(Mixer, "platform.media", "SoundMixer",
-                            b.property<&Mixer::soundTransform, &Mixer::setSoundTransform>("soundTransform");
-                            b.field<&Mixer::useSpeakerphoneForVoice>("useSpeakerphoneForVoice");)
+PLATFORM_DEFINE_CLASS(SoundChannel, "platform.media")
+
+void SoundChannel::bindMembers(ClassBuilder<SoundChannel>& b) {
+    b.property<&SoundChannel::position>("position");
+    b.property<&SoundChannel::soundTransform, &SoundChannel::setSoundTransform>("soundTransform");
+    b.method<&SoundChannel::stop>("stop");
+}
+
+PLATFORM_DEFINE_CLASS(Sound, "platform.media")
+
+void Sound::bindMembers(ClassBuilder<Sound>& b) {
+    b.property<&Sound::length>("length");
+    b.method<&Sound::play>("play");
+    b.method<&Sound::extract>("extract");
+    b.method<&Sound::close>("close");
+    b.method<&Sound::loadCompressedDataFromByteArray>("loadCompressedDataFromByteArray");
+}
+
+PLATFORM_DEFINE_CLASS_NAMED(Mixer, "platform.media", "SoundMixer")
+
+void Mixer::bindMembers(ClassBuilder<Mixer>& b) {
+    b.property<&Mixer::soundTransform, &Mixer::setSoundTransform>("soundTransform");
+    b.field<&Mixer::useSpeakerphoneForVoice>("useSpeakerphoneForVoice");
+}
 
 namespace {
 

@@ -9,7 +9,9 @@
 
 namespace platform {
 
-PLATFORM_DEFINE_CLASS(ByteArray, "platform.utils",
+PLATFORM_DEFINE_CLASS(ByteArray, "platform.utils")
+
+void ByteArray::bindMembers(ClassBuilder<ByteArray>& b) {
     b.property<&ByteArray::length, &ByteArray::setLength>("length");
     b.property<&ByteArray::position, &ByteArray::setPosition>("position");
     b.property<&ByteArray::bytesAvailable>("bytesAvailable");
@@ -21,7 +23,7 @@ PLATFORM_DEFINE_CLASS(ByteArray, "platform.utils",
     b.method<&ByteArray::writeUTFBytes>("writeUTFBytes");
     b.method<&ByteArray::readUTFBytes>("readUTFBytes");
     b.method<&ByteArray::clear>("clear");
-)
+}
 
 namespace {
 uint32_t orderBits(uint32_t bits, bool bigEndian) {

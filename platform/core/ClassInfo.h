@@ -3,15 +3,21 @@
 // the class registry for create-by-name.
 //
 // A class states its identity with PLATFORM_CLASS(Self, Base) in its body and
-// defines its table in its .cpp:
+// defines its table in its .cpp, as an ordinary function that binds each member
+// on the builder:
 //
-//   PLATFORM_DEFINE_CLASS(Recorder, "com.trevalon.view.pages.record",
-//       b.field<&Recorder::recording>("recording");
-//       b.method<&Recorder::record>("record");
-//   )
+//   PLATFORM_DEFINE_CLASS(Pulse, "com.trevalon.tool")
 //
-// `property` binds a getter and an optional setter, as the variable-speed
-// player's `b.property<&FrequencyChangeSound::speed, &FrequencyChangeSound::setSpeed>("speed")`.
+//   void Pulse::bindMembers(platform::ClassBuilder<Pulse>& b) {
+//       b.field<&Pulse::on_length>("on_length");
+//       b.property<&Pulse::clip, &Pulse::setClip>("clip");
+//       b.method<&Pulse::start>("start");
+//   }
+//
+// A class without members of its own says so with
+// PLATFORM_DEFINE_CLASS_NO_MEMBERS(Self, Package), which defines an empty
+// bindMembers: forgetting the function is a link error, writing one beside
+// it a redefinition, so a table can never be silently left out.
 //
 // Lookups of a member walk the class chain to the base. Members are listed
 // base class first, each class in declaration order.
@@ -262,35 +268,41 @@ ClassInfo buildClassInfo(std::string_view package, std::string_view name, void (
         };
     }
     ClassBuilder<C> b(info);
-    if (bind) bind(b);
+    bind(b);
     info.buildIndex();
     return info;
 }
 
 }  // namespace platform
 
-// In the class body: identity and the base class.
-#define PLATFORM_CLASS(Self, Base)                                        \
-public:                                                                   \
-    using Super = Base;                                                   \
-    static const ::platform::ClassInfo& staticClass();                    \
-    static const std::string& staticQualifiedName();                      \
+// In the class body: identity, the base class and the binding function.
+#define PLATFORM_CLASS(Self, Base)                              \
+public:                                                         \
+    using Super = Base;                                         \
+    static const ::platform::ClassInfo& staticClass();          \
+    static const std::string& staticQualifiedName();            \
+    static void bindMembers(::platform::ClassBuilder<Self>& b); \
     const ::platform::ClassInfo& classInfo() const override { return staticClass(); }
 
-// In the .cpp, inside the class's namespace: the member table, as statements on `b`.
-#define PLATFORM_DEFINE_CLASS(Self, Package, ...) PLATFORM_DEFINE_CLASS_NAMED(Self, Package, #Self, __VA_ARGS__)
+// In the .cpp, inside the class's namespace: the class's identity; its members
+// are bound by `Self::bindMembers`, defined beside it.
+#define PLATFORM_DEFINE_CLASS(Self, Package) PLATFORM_DEFINE_CLASS_NAMED(Self, Package, #Self)
 
 // The same, for a class whose name to the language differs from its C++ name.
-#define PLATFORM_DEFINE_CLASS_NAMED(Self, Package, Name, ...)                                      \
-    const std::string& Self::staticQualifiedName() {                                              \
-        static const std::string name = ::platform::qualifiedClassName(Package, Name);           \
-        return name;                                                                              \
-    }                                                                                             \
-    const ::platform::ClassInfo& Self::staticClass() {                                            \
-        static const ::platform::ClassInfo info = ::platform::buildClassInfo<Self, Self::Super>( \
-            Package, Name, +[](::platform::ClassBuilder<Self>& b) {                               \
-                (void)b;                                                                          \
-                __VA_ARGS__                                                                       \
-            });                                                                                   \
-        return info;                                                                              \
+#define PLATFORM_DEFINE_CLASS_NAMED(Self, Package, Name)                                      \
+    const std::string& Self::staticQualifiedName() {                                          \
+        static const std::string name = ::platform::qualifiedClassName(Package, Name);        \
+        return name;                                                                          \
+    }                                                                                         \
+    const ::platform::ClassInfo& Self::staticClass() {                                        \
+        static const ::platform::ClassInfo info =                                             \
+            ::platform::buildClassInfo<Self, Self::Super>(Package, Name, &Self::bindMembers); \
+        return info;                                                                          \
     }
+
+// A class that adds no members to its base's.
+#define PLATFORM_DEFINE_CLASS_NO_MEMBERS(Self, Package) PLATFORM_DEFINE_CLASS_NAMED_NO_MEMBERS(Self, Package, #Self)
+
+#define PLATFORM_DEFINE_CLASS_NAMED_NO_MEMBERS(Self, Package, Name) \
+    void Self::bindMembers(::platform::ClassBuilder<Self>&) {}      \
+    PLATFORM_DEFINE_CLASS_NAMED(Self, Package, Name)

@@ -7,9 +7,9 @@
 
 namespace platform {
 
-PLATFORM_DEFINE_CLASS_NAMED(Array, "", "Array",
-    b.property<&Array::length, &Array::setLength>("length");
-)
+PLATFORM_DEFINE_CLASS_NAMED(Array, "", "Array")
+
+void Array::bindMembers(ClassBuilder<Array>& b) { b.property<&Array::length, &Array::setLength>("length"); }
 
 void Array::set(size_t i, Value v) {
     if (i >= items.size()) items.resize(i + 1);
@@ -57,7 +57,7 @@ std::string Array::join(std::string_view sep) const {
 
 std::string Array::toText() const { return join(","); }
 
-PLATFORM_DEFINE_CLASS_NAMED(Bag, "", "Object", )
+PLATFORM_DEFINE_CLASS_NAMED_NO_MEMBERS(Bag, "", "Object")
 
 Bag::Bag(std::initializer_list<Entry> init) {
     for (auto& e : init) set(e.first, e.second);

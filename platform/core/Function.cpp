@@ -4,7 +4,7 @@
 
 namespace platform {
 
-PLATFORM_DEFINE_CLASS(Function, "", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(Function, "")
 
 const ClassInfo& Function::classInfo() const { return staticClass(); }
 

@@ -25,11 +25,15 @@ namespace platform {
 
 using Args = std::span<const Value>;
 
+template <class C>
+class ClassBuilder;
+
 class Function : public Object {
 public:
     using Super = Object;
     static const ClassInfo& staticClass();
     static const std::string& staticQualifiedName();
+    static void bindMembers(ClassBuilder<Function>& b);
     const ClassInfo& classInfo() const override;
     ObjectKind objectKind() const override { return ObjectKind::Function; }
     std::string toText() const override { return "function Function() {}"; }

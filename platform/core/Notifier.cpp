@@ -36,15 +36,15 @@ NoticeTypes& noticeTypes() {
 
 }  // namespace
 
-// clang-format off
-PLATFORM_DEFINE_CLASS_NAMED(Notice, "platform.events", "Notice",
+PLATFORM_DEFINE_CLASS_NAMED(Notice, "platform.events", "Notice")
+
+void Notice::bindMembers(ClassBuilder<Notice>& b) {
     b.field<&Notice::type>("type");
     b.field<&Notice::bubbles>("bubbles");
     b.field<&Notice::cancelable>("cancelable");
     b.property<&Notice::target>("target");
     b.property<&Notice::currentTarget>("currentTarget");
-)
-// clang-format on
+}
 
 Notifier* Notice::target() const { return target_.get(); }
 Notifier* Notice::currentTarget() const { return current_.get(); }
@@ -62,11 +62,7 @@ uint32_t Notice::internType() const {
 
 std::string Notice::toText() const { return "[Notice type=\"" + type + "\"]"; }
 
-// clang-format off
-PLATFORM_DEFINE_CLASS_NAMED(Notifier, "platform.events", "Notifier",
-
-)
-// clang-format on
+PLATFORM_DEFINE_CLASS_NAMED_NO_MEMBERS(Notifier, "platform.events", "Notifier")
 
 Notifier::~Notifier() = default;
 

@@ -6,11 +6,13 @@
 
 namespace platform {
 
-PLATFORM_DEFINE_CLASS_NAMED(Bitmap, "platform.display", "Bitmap",
+PLATFORM_DEFINE_CLASS_NAMED(Bitmap, "platform.display", "Bitmap")
+
+void Bitmap::bindMembers(ClassBuilder<Bitmap>& b) {
     b.property<&Bitmap::bitmapData, &Bitmap::setBitmapData>("bitmapData");
     b.property<&Bitmap::pixelSnapping, &Bitmap::setPixelSnapping>("pixelSnapping");
     b.property<&Bitmap::smoothing, &Bitmap::setSmoothing>("smoothing");
-)
+}
 
 Bitmap::Bitmap(const Ref<PixelBuffer>& data, const std::string& pixelSnapping, bool smoothing)
     : pixelSnapping_("auto"), smoothing_(smoothing) {

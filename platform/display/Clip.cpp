@@ -6,12 +6,20 @@
 
 namespace platform {
 
-PLATFORM_DEFINE_CLASS_NAMED(Clip, "platform.display", "Clip", b.property<&Clip::currentFrame>("currentFrame");
-                            b.property<&Clip::totalFrames>("totalFrames");
-                            b.property<&Clip::currentLabel>("currentLabel"); b.method<&Clip::play>("play");
-                            b.method<&Clip::stop>("stop"); b.method<&Clip::gotoAndStop>("gotoAndStop");
-                            b.method<&Clip::gotoAndPlay>("gotoAndPlay"); b.method<&Clip::nextFrame>("nextFrame");
-                            b.method<&Clip::prevFrame>("prevFrame"); b.property<&Clip::playing>("isPlaying");)
+PLATFORM_DEFINE_CLASS_NAMED(Clip, "platform.display", "Clip")
+
+void Clip::bindMembers(ClassBuilder<Clip>& b) {
+    b.property<&Clip::currentFrame>("currentFrame");
+    b.property<&Clip::totalFrames>("totalFrames");
+    b.property<&Clip::currentLabel>("currentLabel");
+    b.method<&Clip::play>("play");
+    b.method<&Clip::stop>("stop");
+    b.method<&Clip::gotoAndStop>("gotoAndStop");
+    b.method<&Clip::gotoAndPlay>("gotoAndPlay");
+    b.method<&Clip::nextFrame>("nextFrame");
+    b.method<&Clip::prevFrame>("prevFrame");
+    b.property<&Clip::playing>("isPlaying");
+}
 
 void Clip::setTotalFrames(int n) {
     total_ = std::max(1, n);

@@ -6,18 +6,24 @@
 
 namespace platform {
 
-PLATFORM_DEFINE_CLASS_NAMED(
-    DisplayContainer, "platform.display", "DisplayContainer", b.property<&DisplayContainer::numChildren>("numChildren");
+PLATFORM_DEFINE_CLASS_NAMED(DisplayContainer, "platform.display", "DisplayContainer")
+
+void DisplayContainer::bindMembers(ClassBuilder<DisplayContainer>& b) {
+    b.property<&DisplayContainer::numChildren>("numChildren");
     b.property<&DisplayContainer::mouseChildren, &DisplayContainer::setMouseChildren>("mouseChildren");
     b.property<&DisplayContainer::tabChildren, &DisplayContainer::setTabChildren>("tabChildren");
     b.property<&DisplayContainer::buttonMode, &DisplayContainer::setButtonMode>("buttonMode");
     b.property<&DisplayContainer::useHandCursor, &DisplayContainer::setUseHandCursor>("useHandCursor");
-    b.method<&DisplayContainer::addChild>("addChild"); b.method<&DisplayContainer::addChildAt>("addChildAt");
+    b.method<&DisplayContainer::addChild>("addChild");
+    b.method<&DisplayContainer::addChildAt>("addChildAt");
     b.method<&DisplayContainer::removeChild>("removeChild");
     b.method<&DisplayContainer::removeChildAt>("removeChildAt");
     b.method<&DisplayContainer::removeChildren>("removeChildren");
-    b.method<&DisplayContainer::getChildAt>("getChildAt"); b.method<&DisplayContainer::getChildIndex>("getChildIndex");
-    b.method<&DisplayContainer::setChildIndex>("setChildIndex"); b.method<&DisplayContainer::contains>("contains");)
+    b.method<&DisplayContainer::getChildAt>("getChildAt");
+    b.method<&DisplayContainer::getChildIndex>("getChildIndex");
+    b.method<&DisplayContainer::setChildIndex>("setChildIndex");
+    b.method<&DisplayContainer::contains>("contains");
+}
 
 DisplayContainer::~DisplayContainer() {
     for (auto& c : children_) c->parent_ = nullptr;

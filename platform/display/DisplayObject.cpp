@@ -30,11 +30,14 @@ constexpr double kPi = 3.14159265358979323846;
 
 Affine Affine::of(const Matrix& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty}; }
 
-PLATFORM_DEFINE_CLASS_NAMED(
-    DisplayObject, "platform.display", "DisplayObject",
+PLATFORM_DEFINE_CLASS_NAMED(DisplayObject, "platform.display", "DisplayObject")
+
+void DisplayObject::bindMembers(ClassBuilder<DisplayObject>& b) {
     b.property<&DisplayObject::name, &DisplayObject::setName>("name");
-    b.property<&DisplayObject::parent>("parent"); b.property<&DisplayObject::stage>("stage");
-    b.property<&DisplayObject::root>("root"); b.property<&DisplayObject::x, &DisplayObject::setX>("x");
+    b.property<&DisplayObject::parent>("parent");
+    b.property<&DisplayObject::stage>("stage");
+    b.property<&DisplayObject::root>("root");
+    b.property<&DisplayObject::x, &DisplayObject::setX>("x");
     b.property<&DisplayObject::y, &DisplayObject::setY>("y");
     b.property<&DisplayObject::scaleX, &DisplayObject::setScaleX>("scaleX");
     b.property<&DisplayObject::scaleY, &DisplayObject::setScaleY>("scaleY");
@@ -55,10 +58,15 @@ PLATFORM_DEFINE_CLASS_NAMED(
     b.property<&DisplayObject::doubleClickEnabled, &DisplayObject::setDoubleClickEnabled>("doubleClickEnabled");
     b.property<&DisplayObject::tabEnabled, &DisplayObject::setTabEnabled>("tabEnabled");
     b.property<&DisplayObject::tabIndex, &DisplayObject::setTabIndex>("tabIndex");
-    b.property<&DisplayObject::mouseX>("mouseX"); b.property<&DisplayObject::mouseY>("mouseY");
-    b.method<&DisplayObject::getBounds>("getBounds"); b.method<&DisplayObject::getRect>("getRect");
-    b.method<&DisplayObject::localToGlobal>("localToGlobal"); b.method<&DisplayObject::globalToLocal>("globalToLocal");
-    b.method<&DisplayObject::hitTestPoint>("hitTestPoint"); b.method<&DisplayObject::hitTestObject>("hitTestObject");)
+    b.property<&DisplayObject::mouseX>("mouseX");
+    b.property<&DisplayObject::mouseY>("mouseY");
+    b.method<&DisplayObject::getBounds>("getBounds");
+    b.method<&DisplayObject::getRect>("getRect");
+    b.method<&DisplayObject::localToGlobal>("localToGlobal");
+    b.method<&DisplayObject::globalToLocal>("globalToLocal");
+    b.method<&DisplayObject::hitTestPoint>("hitTestPoint");
+    b.method<&DisplayObject::hitTestObject>("hitTestObject");
+}
 
 namespace {
 int instanceCounter = 1;

@@ -13,29 +13,50 @@
 
 namespace platform {
 
-PLATFORM_DEFINE_CLASS_NAMED(BitmapFilter, "platform.filters", "BitmapFilter", )
+PLATFORM_DEFINE_CLASS_NAMED_NO_MEMBERS(BitmapFilter, "platform.filters", "BitmapFilter")
 
-PLATFORM_DEFINE_CLASS_NAMED(BlurFilter, "platform.filters", "BlurFilter", b.field<&BlurFilter::blurX>("blurX");
-                            b.field<&BlurFilter::blurY>("blurY"); b.field<&BlurFilter::quality>("quality");)
+PLATFORM_DEFINE_CLASS_NAMED(BlurFilter, "platform.filters", "BlurFilter")
 
-PLATFORM_DEFINE_CLASS_NAMED(GlowFilter, "platform.filters", "GlowFilter", b.field<&GlowFilter::color>("color");
-                            b.field<&GlowFilter::alpha>("alpha"); b.field<&GlowFilter::blurX>("blurX");
-                            b.field<&GlowFilter::blurY>("blurY"); b.field<&GlowFilter::strength>("strength");
-                            b.field<&GlowFilter::quality>("quality"); b.field<&GlowFilter::inner>("inner");
-                            b.field<&GlowFilter::knockout>("knockout");)
+void BlurFilter::bindMembers(ClassBuilder<BlurFilter>& b) {
+    b.field<&BlurFilter::blurX>("blurX");
+    b.field<&BlurFilter::blurY>("blurY");
+    b.field<&BlurFilter::quality>("quality");
+}
 
-PLATFORM_DEFINE_CLASS_NAMED(DropShadowFilter, "platform.filters", "DropShadowFilter",
-                            b.field<&DropShadowFilter::distance>("distance");
-                            b.field<&DropShadowFilter::angle>("angle"); b.field<&DropShadowFilter::color>("color");
-                            b.field<&DropShadowFilter::alpha>("alpha"); b.field<&DropShadowFilter::blurX>("blurX");
-                            b.field<&DropShadowFilter::blurY>("blurY");
-                            b.field<&DropShadowFilter::strength>("strength");
-                            b.field<&DropShadowFilter::quality>("quality"); b.field<&DropShadowFilter::inner>("inner");
-                            b.field<&DropShadowFilter::knockout>("knockout");
-                            b.field<&DropShadowFilter::hideObject>("hideObject");)
+PLATFORM_DEFINE_CLASS_NAMED(GlowFilter, "platform.filters", "GlowFilter")
 
-PLATFORM_DEFINE_CLASS_NAMED(ColorMatrixFilter, "platform.filters", "ColorMatrixFilter",
-                            b.property<&ColorMatrixFilter::matrix, &ColorMatrixFilter::setMatrix>("matrix");)
+void GlowFilter::bindMembers(ClassBuilder<GlowFilter>& b) {
+    b.field<&GlowFilter::color>("color");
+    b.field<&GlowFilter::alpha>("alpha");
+    b.field<&GlowFilter::blurX>("blurX");
+    b.field<&GlowFilter::blurY>("blurY");
+    b.field<&GlowFilter::strength>("strength");
+    b.field<&GlowFilter::quality>("quality");
+    b.field<&GlowFilter::inner>("inner");
+    b.field<&GlowFilter::knockout>("knockout");
+}
+
+PLATFORM_DEFINE_CLASS_NAMED(DropShadowFilter, "platform.filters", "DropShadowFilter")
+
+void DropShadowFilter::bindMembers(ClassBuilder<DropShadowFilter>& b) {
+    b.field<&DropShadowFilter::distance>("distance");
+    b.field<&DropShadowFilter::angle>("angle");
+    b.field<&DropShadowFilter::color>("color");
+    b.field<&DropShadowFilter::alpha>("alpha");
+    b.field<&DropShadowFilter::blurX>("blurX");
+    b.field<&DropShadowFilter::blurY>("blurY");
+    b.field<&DropShadowFilter::strength>("strength");
+    b.field<&DropShadowFilter::quality>("quality");
+    b.field<&DropShadowFilter::inner>("inner");
+    b.field<&DropShadowFilter::knockout>("knockout");
+    b.field<&DropShadowFilter::hideObject>("hideObject");
+}
+
+PLATFORM_DEFINE_CLASS_NAMED(ColorMatrixFilter, "platform.filters", "ColorMatrixFilter")
+
+void ColorMatrixFilter::bindMembers(ClassBuilder<ColorMatrixFilter>& b) {
+    b.property<&ColorMatrixFilter::matrix, &ColorMatrixFilter::setMatrix>("matrix");
+}
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;

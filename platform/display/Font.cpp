@@ -5,14 +5,16 @@
 
 namespace platform {
 
-PLATFORM_DEFINE_CLASS_NAMED(Font, "platform.display", "Font",
+PLATFORM_DEFINE_CLASS_NAMED(Font, "platform.display", "Font")
+
+void Font::bindMembers(ClassBuilder<Font>& b) {
     b.property<&Font::fontName>("fontName");
     b.property<&Font::fontStyle>("fontStyle");
     b.property<&Font::fontType>("fontType");
-)
+}
 
-PLATFORM_DEFINE_CLASS(font_1, "", )
-PLATFORM_DEFINE_CLASS(font_2, "", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(font_1, "")
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(font_2, "")
 
 namespace {
 std::string styleName(bool bold, bool italic) {

@@ -8,7 +8,9 @@
 
 namespace platform {
 
-PLATFORM_DEFINE_CLASS_NAMED(Graphics, "platform.display", "Graphics",
+PLATFORM_DEFINE_CLASS_NAMED(Graphics, "platform.display", "Graphics")
+
+void Graphics::bindMembers(ClassBuilder<Graphics>& b) {
     b.method<&Graphics::clear>("clear");
     b.method<&Graphics::lineStyle>("lineStyle");
     b.method<&Graphics::beginFill>("beginFill");
@@ -21,7 +23,7 @@ PLATFORM_DEFINE_CLASS_NAMED(Graphics, "platform.display", "Graphics",
     b.method<&Graphics::drawRoundRect>("drawRoundRect");
     b.method<&Graphics::drawCircle>("drawCircle");
     b.method<&Graphics::drawEllipse>("drawEllipse");
-)
+}
 
 namespace {
 // Control distance of a quarter ellipse drawn as one cubic curve.

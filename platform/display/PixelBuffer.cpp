@@ -19,8 +19,9 @@ namespace platform {
 using pixels::premultiply;
 using pixels::unpremultiply;
 
-// clang-format off
-PLATFORM_DEFINE_CLASS_NAMED(PixelBuffer, "platform.display", "PixelBuffer",
+PLATFORM_DEFINE_CLASS_NAMED(PixelBuffer, "platform.display", "PixelBuffer")
+
+void PixelBuffer::bindMembers(ClassBuilder<PixelBuffer>& b) {
     b.property<&PixelBuffer::width>("width");
     b.property<&PixelBuffer::height>("height");
     b.property<&PixelBuffer::transparent>("transparent");
@@ -37,8 +38,7 @@ PLATFORM_DEFINE_CLASS_NAMED(PixelBuffer, "platform.display", "PixelBuffer",
     b.method<&PixelBuffer::dispose>("dispose");
     b.method<&PixelBuffer::draw>("draw");
     b.method<&PixelBuffer::applyFilter>("applyFilter");
-)
-// clang-format on
+}
 
 namespace {
 // Integer pixel span of a rectangle: from floor(x) to floor(x + width).

@@ -4,9 +4,9 @@
 
 namespace platform {
 
-PLATFORM_DEFINE_CLASS_NAMED(Shape, "platform.display", "Shape",
-    b.property<&Shape::graphics>("graphics");
-)
+PLATFORM_DEFINE_CLASS_NAMED(Shape, "platform.display", "Shape")
+
+void Shape::bindMembers(ClassBuilder<Shape>& b) { b.property<&Shape::graphics>("graphics"); }
 
 Shape::Shape() : graphics_(make<Graphics>()) { graphics_->setOwner(this); }
 

@@ -2,14 +2,16 @@
 
 namespace platform {
 
-PLATFORM_DEFINE_CLASS_NAMED(SimpleButton, "platform.display", "SimpleButton",
+PLATFORM_DEFINE_CLASS_NAMED(SimpleButton, "platform.display", "SimpleButton")
+
+void SimpleButton::bindMembers(ClassBuilder<SimpleButton>& b) {
     b.property<&SimpleButton::upState, &SimpleButton::setUpState>("upState");
     b.property<&SimpleButton::overState, &SimpleButton::setOverState>("overState");
     b.property<&SimpleButton::downState, &SimpleButton::setDownState>("downState");
     b.property<&SimpleButton::hitTestState, &SimpleButton::setHitTestState>("hitTestState");
     b.property<&SimpleButton::enabled, &SimpleButton::setEnabled>("enabled");
     b.property<&SimpleButton::useHandCursor, &SimpleButton::setUseHandCursor>("useHandCursor");
-)
+}
 
 SimpleButton::SimpleButton(const Ref<DisplayObject>& up, const Ref<DisplayObject>& over,
                            const Ref<DisplayObject>& down, const Ref<DisplayObject>& hit)

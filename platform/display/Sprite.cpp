@@ -6,8 +6,13 @@
 
 namespace platform {
 
-PLATFORM_DEFINE_CLASS_NAMED(Sprite, "platform.display", "Sprite", b.property<&Sprite::graphics>("graphics");
-                            b.method<&Sprite::startDrag>("startDrag"); b.method<&Sprite::stopDrag>("stopDrag");)
+PLATFORM_DEFINE_CLASS_NAMED(Sprite, "platform.display", "Sprite")
+
+void Sprite::bindMembers(ClassBuilder<Sprite>& b) {
+    b.property<&Sprite::graphics>("graphics");
+    b.method<&Sprite::startDrag>("startDrag");
+    b.method<&Sprite::stopDrag>("stopDrag");
+}
 
 Sprite::Sprite() : graphics_(make<Graphics>()) { graphics_->setOwner(this); }
 Sprite::~Sprite() = default;

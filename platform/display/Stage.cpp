@@ -53,15 +53,19 @@ DisplayObject* findTarget(DisplayObject* o, double lx, double ly, bool& hit) {
 }
 }  // namespace
 
-PLATFORM_DEFINE_CLASS_NAMED(Stage, "platform.display", "Stage", b.property<&Stage::stageWidth>("stageWidth");
-                            b.property<&Stage::stageHeight>("stageHeight");
-                            b.property<&Stage::fullScreenWidth>("fullScreenWidth");
-                            b.property<&Stage::fullScreenHeight>("fullScreenHeight");
-                            b.property<&Stage::quality, &Stage::setQuality>("quality");
-                            b.property<&Stage::align, &Stage::setAlign>("align");
-                            b.property<&Stage::scaleMode, &Stage::setScaleMode>("scaleMode");
-                            b.property<&Stage::color, &Stage::setColor>("color");
-                            b.property<&Stage::focus, &Stage::setFocus>("focus");)
+PLATFORM_DEFINE_CLASS_NAMED(Stage, "platform.display", "Stage")
+
+void Stage::bindMembers(ClassBuilder<Stage>& b) {
+    b.property<&Stage::stageWidth>("stageWidth");
+    b.property<&Stage::stageHeight>("stageHeight");
+    b.property<&Stage::fullScreenWidth>("fullScreenWidth");
+    b.property<&Stage::fullScreenHeight>("fullScreenHeight");
+    b.property<&Stage::quality, &Stage::setQuality>("quality");
+    b.property<&Stage::align, &Stage::setAlign>("align");
+    b.property<&Stage::scaleMode, &Stage::setScaleMode>("scaleMode");
+    b.property<&Stage::color, &Stage::setColor>("color");
+    b.property<&Stage::focus, &Stage::setFocus>("focus");
+}
 
 Stage::Stage() {
     setName("");

@@ -11,12 +11,16 @@
 
 namespace platform {
 
-PLATFORM_DEFINE_CLASS_NAMED(
-    TextField, "platform.display", "TextField", b.property<&TextField::text, &TextField::setText>("text");
-    b.property<&TextField::htmlText, &TextField::setHtmlText>("htmlText"); b.property<&TextField::length>("length");
+PLATFORM_DEFINE_CLASS_NAMED(TextField, "platform.display", "TextField")
+
+void TextField::bindMembers(ClassBuilder<TextField>& b) {
+    b.property<&TextField::text, &TextField::setText>("text");
+    b.property<&TextField::htmlText, &TextField::setHtmlText>("htmlText");
+    b.property<&TextField::length>("length");
     b.property<&TextField::numLines>("numLines");
     b.property<&TextField::defaultTextFormat, &TextField::setDefaultTextFormat>("defaultTextFormat");
-    b.method<&TextField::setTextFormat>("setTextFormat"); b.method<&TextField::getTextFormat>("getTextFormat");
+    b.method<&TextField::setTextFormat>("setTextFormat");
+    b.method<&TextField::getTextFormat>("getTextFormat");
     b.property<&TextField::autoSize, &TextField::setAutoSize>("autoSize");
     b.property<&TextField::wordWrap, &TextField::setWordWrap>("wordWrap");
     b.property<&TextField::multiline, &TextField::setMultiline>("multiline");
@@ -35,18 +39,22 @@ PLATFORM_DEFINE_CLASS_NAMED(
     b.property<&TextField::borderColor, &TextField::setBorderColor>("borderColor");
     b.property<&TextField::textColor, &TextField::setTextColor>("textColor");
     b.property<&TextField::width, &TextField::setWidth>("width");
-    b.property<&TextField::height, &TextField::setHeight>("height"); b.property<&TextField::textWidth>("textWidth");
+    b.property<&TextField::height, &TextField::setHeight>("height");
+    b.property<&TextField::textWidth>("textWidth");
     b.property<&TextField::textHeight>("textHeight");
     b.property<&TextField::scrollV, &TextField::setScrollV>("scrollV");
-    b.property<&TextField::maxScrollV>("maxScrollV"); b.property<&TextField::bottomScrollV>("bottomScrollV");
+    b.property<&TextField::maxScrollV>("maxScrollV");
+    b.property<&TextField::bottomScrollV>("bottomScrollV");
     b.property<&TextField::selectionBeginIndex>("selectionBeginIndex");
-    b.property<&TextField::selectionEndIndex>("selectionEndIndex"); b.property<&TextField::caretIndex>("caretIndex");
+    b.property<&TextField::selectionEndIndex>("selectionEndIndex");
+    b.property<&TextField::caretIndex>("caretIndex");
     b.method<&TextField::setSelection>("setSelection");
     b.property<&TextField::alwaysShowSelection, &TextField::setAlwaysShowSelection>("alwaysShowSelection");
     b.method<&TextField::getCharIndexAtPoint>("getCharIndexAtPoint");
-    b.method<&TextField::getCharBoundaries>("getCharBoundaries");)
+    b.method<&TextField::getCharBoundaries>("getCharBoundaries");
+}
 
-PLATFORM_DEFINE_CLASS_NAMED(StaticText, "platform.display", "StaticText", )
+PLATFORM_DEFINE_CLASS_NAMED_NO_MEMBERS(StaticText, "platform.display", "StaticText")
 
 namespace {
 double finiteOr(double v, double fallback) { return std::isfinite(v) ? v : fallback; }

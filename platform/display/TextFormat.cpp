@@ -4,7 +4,9 @@
 
 namespace platform {
 
-PLATFORM_DEFINE_CLASS_NAMED(TextFormat, "platform.display", "TextFormat",
+PLATFORM_DEFINE_CLASS_NAMED(TextFormat, "platform.display", "TextFormat")
+
+void TextFormat::bindMembers(ClassBuilder<TextFormat>& b) {
     b.property<&TextFormat::font, &TextFormat::setFont>("font");
     b.property<&TextFormat::size, &TextFormat::setSize>("size");
     b.property<&TextFormat::color, &TextFormat::setColor>("color");
@@ -18,7 +20,7 @@ PLATFORM_DEFINE_CLASS_NAMED(TextFormat, "platform.display", "TextFormat",
     b.property<&TextFormat::rightMargin, &TextFormat::setRightMargin>("rightMargin");
     b.property<&TextFormat::indent, &TextFormat::setIndent>("indent");
     b.method<&TextFormat::clone>("clone");
-)
+}
 
 TextFormat::TextFormat(const Value& font, const Value& size, const Value& color, const Value& bold,
                        const Value& italic, const Value& underline, const Value& align, const Value& leftMargin,

@@ -4,11 +4,14 @@
 
 namespace platform {
 
-PLATFORM_DEFINE_CLASS_NAMED(Transform, "platform.geom", "Transform",
-                            b.property<&Transform::matrix, &Transform::setMatrix>("matrix");
-                            b.property<&Transform::colorTransform, &Transform::setColorTransform>("colorTransform");
-                            b.property<&Transform::concatenatedMatrix>("concatenatedMatrix");
-                            b.property<&Transform::concatenatedColorTransform>("concatenatedColorTransform");)
+PLATFORM_DEFINE_CLASS_NAMED(Transform, "platform.geom", "Transform")
+
+void Transform::bindMembers(ClassBuilder<Transform>& b) {
+    b.property<&Transform::matrix, &Transform::setMatrix>("matrix");
+    b.property<&Transform::colorTransform, &Transform::setColorTransform>("colorTransform");
+    b.property<&Transform::concatenatedMatrix>("concatenatedMatrix");
+    b.property<&Transform::concatenatedColorTransform>("concatenatedColorTransform");
+}
 
 Transform::Transform(DisplayObject* owner) : owner_(owner) {}
 

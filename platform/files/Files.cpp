@@ -21,20 +21,21 @@ namespace platform {
 
 namespace fs = std::filesystem;
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(File, "platform.store",
+PLATFORM_DEFINE_CLASS(File, "platform.store")
+
+void File::bindMembers(ClassBuilder<File>& b) {
     b.property<&File::nativePath>("nativePath");
     b.property<&File::url>("url");
     b.property<&File::name>("name");
     b.property<&File::exists>("exists");
     b.property<&File::isDirectory>("isDirectory");
     b.method<&File::resolvePath>("resolvePath");
-)
-// clang-format on
+}
 
 // The facade looks the class up by the system's own name for it.
-// clang-format off
-PLATFORM_DEFINE_CLASS_NAMED(Files, "com.trevalon.helpers.air", "FilesAir",
+PLATFORM_DEFINE_CLASS_NAMED(Files, "com.trevalon.helpers.air", "FilesAir")
+
+void Files::bindMembers(ClassBuilder<Files>& b) {
     b.method<&Files::fileExists>("fileExists");
     b.method<&Files::openString>("openString");
     b.method<&Files::getFile>("getFile");
@@ -42,8 +43,7 @@ PLATFORM_DEFINE_CLASS_NAMED(Files, "com.trevalon.helpers.air", "FilesAir",
     b.method<&Files::createFolder>("createFolder");
     b.method<&Files::deleteFile>("deleteFile");
     b.method<&Files::getFileObject>("getFileObject");
-)
-// clang-format on
+}
 
 namespace {
 

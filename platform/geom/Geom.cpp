@@ -10,18 +10,30 @@
 
 namespace platform {
 
-PLATFORM_DEFINE_CLASS_NAMED(Point, "platform.geom", "Point", b.field<&Point::x>("x"); b.field<&Point::y>("y");
-                            b.property<&Point::length>("length");)
+PLATFORM_DEFINE_CLASS_NAMED(Point, "platform.geom", "Point")
+
+void Point::bindMembers(ClassBuilder<Point>& b) {
+    b.field<&Point::x>("x");
+    b.field<&Point::y>("y");
+    b.property<&Point::length>("length");
+}
 
 double Point::length() const { return std::hypot(x, y); }
 double Point::distance(const Point& a, const Point& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 std::string Point::toText() const { return "(x=" + numberToText(x) + ", y=" + numberToText(y) + ")"; }
 
-PLATFORM_DEFINE_CLASS_NAMED(Rectangle, "platform.geom", "Rectangle", b.field<&Rectangle::x>("x");
-                            b.field<&Rectangle::y>("y"); b.field<&Rectangle::width>("width");
-                            b.field<&Rectangle::height>("height"); b.property<&Rectangle::left>("left");
-                            b.property<&Rectangle::top>("top"); b.property<&Rectangle::right>("right");
-                            b.property<&Rectangle::bottom>("bottom");)
+PLATFORM_DEFINE_CLASS_NAMED(Rectangle, "platform.geom", "Rectangle")
+
+void Rectangle::bindMembers(ClassBuilder<Rectangle>& b) {
+    b.field<&Rectangle::x>("x");
+    b.field<&Rectangle::y>("y");
+    b.field<&Rectangle::width>("width");
+    b.field<&Rectangle::height>("height");
+    b.property<&Rectangle::left>("left");
+    b.property<&Rectangle::top>("top");
+    b.property<&Rectangle::right>("right");
+    b.property<&Rectangle::bottom>("bottom");
+}
 
 bool Rectangle::contains(double px, double py) const { return px >= x && px < x + width && py >= y && py < y + height; }
 
@@ -63,9 +75,16 @@ std::string Rectangle::toText() const {
            ", h=" + numberToText(height) + ")";
 }
 
-PLATFORM_DEFINE_CLASS_NAMED(Matrix, "platform.geom", "Matrix", b.field<&Matrix::a>("a"); b.field<&Matrix::b>("b");
-                            b.field<&Matrix::c>("c"); b.field<&Matrix::d>("d"); b.field<&Matrix::tx>("tx");
-                            b.field<&Matrix::ty>("ty");)
+PLATFORM_DEFINE_CLASS_NAMED(Matrix, "platform.geom", "Matrix")
+
+void Matrix::bindMembers(ClassBuilder<Matrix>& b) {
+    b.field<&Matrix::a>("a");
+    b.field<&Matrix::b>("b");
+    b.field<&Matrix::c>("c");
+    b.field<&Matrix::d>("d");
+    b.field<&Matrix::tx>("tx");
+    b.field<&Matrix::ty>("ty");
+}
 
 void Matrix::identity() {
     a = d = 1;
@@ -157,16 +176,19 @@ std::string Matrix::toText() const {
            ", tx=" + numberToText(tx) + ", ty=" + numberToText(ty) + ")";
 }
 
-PLATFORM_DEFINE_CLASS_NAMED(ColorTransform, "platform.geom", "ColorTransform",
-                            b.field<&ColorTransform::redMultiplier>("redMultiplier");
-                            b.field<&ColorTransform::greenMultiplier>("greenMultiplier");
-                            b.field<&ColorTransform::blueMultiplier>("blueMultiplier");
-                            b.field<&ColorTransform::alphaMultiplier>("alphaMultiplier");
-                            b.field<&ColorTransform::redOffset>("redOffset");
-                            b.field<&ColorTransform::greenOffset>("greenOffset");
-                            b.field<&ColorTransform::blueOffset>("blueOffset");
-                            b.field<&ColorTransform::alphaOffset>("alphaOffset");
-                            b.property<&ColorTransform::color, &ColorTransform::setColor>("color");)
+PLATFORM_DEFINE_CLASS_NAMED(ColorTransform, "platform.geom", "ColorTransform")
+
+void ColorTransform::bindMembers(ClassBuilder<ColorTransform>& b) {
+    b.field<&ColorTransform::redMultiplier>("redMultiplier");
+    b.field<&ColorTransform::greenMultiplier>("greenMultiplier");
+    b.field<&ColorTransform::blueMultiplier>("blueMultiplier");
+    b.field<&ColorTransform::alphaMultiplier>("alphaMultiplier");
+    b.field<&ColorTransform::redOffset>("redOffset");
+    b.field<&ColorTransform::greenOffset>("greenOffset");
+    b.field<&ColorTransform::blueOffset>("blueOffset");
+    b.field<&ColorTransform::alphaOffset>("alphaOffset");
+    b.property<&ColorTransform::color, &ColorTransform::setColor>("color");
+}
 
 uint32_t ColorTransform::color() const {
     auto ch = [](double v) { return static_cast<uint32_t>(toInt32(v)) & 0xFF; };

@@ -21,12 +21,12 @@ namespace platform {
 
 using namespace gpugl;
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(GpuContext, "platform.gpu",
+PLATFORM_DEFINE_CLASS(GpuContext, "platform.gpu")
+
+void GpuContext::bindMembers(ClassBuilder<GpuContext>& b) {
     b.property<&GpuContext::profile>("profile");
     b.property<&GpuContext::driverInfo>("driverInfo");
-)
-// clang-format on
+}
 
 GpuContext::~GpuContext() {
     releaseAll();

@@ -31,17 +31,21 @@ bool gpuVertexFormatFromName(std::string_view name, GpuVertexFormat& out) {
     return false;
 }
 
-PLATFORM_DEFINE_CLASS(GpuResource, "platform.gpu", b.method<&GpuResource::dispose>("dispose");)
-PLATFORM_DEFINE_CLASS(GpuVertexBuffer, "platform.gpu", )
-PLATFORM_DEFINE_CLASS(GpuIndexBuffer, "platform.gpu", )
-PLATFORM_DEFINE_CLASS(GpuTexture, "platform.gpu", )
-PLATFORM_DEFINE_CLASS(GpuProgram, "platform.gpu", )
-// clang-format off
-PLATFORM_DEFINE_CLASS(GpuErrorNotice, "platform.gpu",
+PLATFORM_DEFINE_CLASS(GpuResource, "platform.gpu")
+
+void GpuResource::bindMembers(ClassBuilder<GpuResource>& b) { b.method<&GpuResource::dispose>("dispose"); }
+
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(GpuVertexBuffer, "platform.gpu")
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(GpuIndexBuffer, "platform.gpu")
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(GpuTexture, "platform.gpu")
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(GpuProgram, "platform.gpu")
+
+PLATFORM_DEFINE_CLASS(GpuErrorNotice, "platform.gpu")
+
+void GpuErrorNotice::bindMembers(ClassBuilder<GpuErrorNotice>& b) {
     b.field<&GpuErrorNotice::errorID>("errorID");
     b.field<&GpuErrorNotice::text>("text");
-)
-// clang-format on
+}
 
 namespace {
 uint64_t lastStamp = 0;

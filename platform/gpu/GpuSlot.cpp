@@ -11,7 +11,7 @@ namespace platform {
 
 using namespace gpugl;
 
-PLATFORM_DEFINE_CLASS(GpuSlot, "platform.gpu", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(GpuSlot, "platform.gpu")
 
 GpuSlot& GpuSlot::first() {
     static GpuSlot* slot = [] {

@@ -18,8 +18,9 @@ uint64_t nextTimerSeq = 0;
 constexpr double kMaxCatchUpMs = 1000;
 }  // namespace
 
-// clang-format off
-PLATFORM_DEFINE_CLASS_NAMED(Timer, "platform.utils", "Timer",
+PLATFORM_DEFINE_CLASS_NAMED(Timer, "platform.utils", "Timer")
+
+void Timer::bindMembers(ClassBuilder<Timer>& b) {
     b.property<&Timer::running>("running");
     b.property<&Timer::currentCount>("currentCount");
     b.property<&Timer::delay, &Timer::setDelay>("delay");
@@ -27,8 +28,7 @@ PLATFORM_DEFINE_CLASS_NAMED(Timer, "platform.utils", "Timer",
     b.method<&Timer::start>("start");
     b.method<&Timer::stop>("stop");
     b.method<&Timer::reset>("reset");
-)
-// clang-format on
+}
 
 Timer::Timer(double delayMs, int repeatCount) : delay_(std::max(1.0, delayMs)), repeat_(repeatCount) {}
 

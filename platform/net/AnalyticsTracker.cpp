@@ -12,21 +12,21 @@
 
 namespace platform {
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(AnalyticsConfiguration, "platform.analytics",
+PLATFORM_DEFINE_CLASS(AnalyticsConfiguration, "platform.analytics")
+
+void AnalyticsConfiguration::bindMembers(ClassBuilder<AnalyticsConfiguration>& b) {
     b.field<&AnalyticsConfiguration::collect_url>("collect_url");
     b.field<&AnalyticsConfiguration::store_name>("store_name");
-)
-// clang-format on
+}
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(AnalyticsTracker, "platform.analytics",
+PLATFORM_DEFINE_CLASS(AnalyticsTracker, "platform.analytics")
+
+void AnalyticsTracker::bindMembers(ClassBuilder<AnalyticsTracker>& b) {
     b.method<&AnalyticsTracker::set>("set");
     b.method<&AnalyticsTracker::pageview>("pageview");
     b.method<&AnalyticsTracker::event>("event");
     b.method<&AnalyticsTracker::timing>("timing");
-)
-// clang-format on
+}
 
 namespace {
 

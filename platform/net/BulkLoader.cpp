@@ -14,27 +14,29 @@
 
 namespace platform {
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(BulkProgressNotice, "platform.events",
+PLATFORM_DEFINE_CLASS(BulkProgressNotice, "platform.events")
+
+void BulkProgressNotice::bindMembers(ClassBuilder<BulkProgressNotice>& b) {
     b.field<&BulkProgressNotice::bytesFraction>("bytesFraction");
     b.field<&BulkProgressNotice::itemsFraction>("itemsFraction");
-)
-// clang-format on
-// clang-format off
-PLATFORM_DEFINE_CLASS(BulkItem, "platform.net",
+}
+
+PLATFORM_DEFINE_CLASS(BulkItem, "platform.net")
+
+void BulkItem::bindMembers(ClassBuilder<BulkItem>& b) {
     b.field<&BulkItem::content>("content");
     b.field<&BulkItem::bytesLoaded>("bytesLoaded");
     b.field<&BulkItem::bytesTotal>("bytesTotal");
-)
-// clang-format on
-// clang-format off
-PLATFORM_DEFINE_CLASS(BulkLoader, "platform.net",
+}
+
+PLATFORM_DEFINE_CLASS(BulkLoader, "platform.net")
+
+void BulkLoader::bindMembers(ClassBuilder<BulkLoader>& b) {
     b.property<&BulkLoader::name>("name");
     b.method<&BulkLoader::start>("start");
     b.method<&BulkLoader::pause>("pause");
     b.method<&BulkLoader::remove>("remove");
-)
-// clang-format on
+}
 
 namespace {
 

@@ -9,14 +9,28 @@
 
 namespace platform {
 
-PLATFORM_DEFINE_CLASS(LoaderInfo, "platform.display", b.property<&LoaderInfo::content>("content");
-                      b.field<&LoaderInfo::url>("url"); b.field<&LoaderInfo::contentType>("contentType");
-                      b.field<&LoaderInfo::bytesLoaded>("bytesLoaded"); b.field<&LoaderInfo::bytesTotal>("bytesTotal");
-                      b.field<&LoaderInfo::width>("width"); b.field<&LoaderInfo::height>("height");)
-PLATFORM_DEFINE_CLASS(Loader, "platform.display", b.property<&Loader::contentLoaderInfo>("contentLoaderInfo");
-                      b.property<&Loader::content>("content"); b.method<&Loader::load>("load");
-                      b.method<&Loader::loadBytes>("loadBytes"); b.method<&Loader::close>("close");
-                      b.method<&Loader::unload>("unload");)
+PLATFORM_DEFINE_CLASS(LoaderInfo, "platform.display")
+
+void LoaderInfo::bindMembers(ClassBuilder<LoaderInfo>& b) {
+    b.property<&LoaderInfo::content>("content");
+    b.field<&LoaderInfo::url>("url");
+    b.field<&LoaderInfo::contentType>("contentType");
+    b.field<&LoaderInfo::bytesLoaded>("bytesLoaded");
+    b.field<&LoaderInfo::bytesTotal>("bytesTotal");
+    b.field<&LoaderInfo::width>("width");
+    b.field<&LoaderInfo::height>("height");
+}
+
+PLATFORM_DEFINE_CLASS(Loader, "platform.display")
+
+void Loader::bindMembers(ClassBuilder<Loader>& b) {
+    b.property<&Loader::contentLoaderInfo>("contentLoaderInfo");
+    b.property<&Loader::content>("content");
+    b.method<&Loader::load>("load");
+    b.method<&Loader::loadBytes>("loadBytes");
+    b.method<&Loader::close>("close");
+    b.method<&Loader::unload>("unload");
+}
 
 Loader::Loader() : info_(make<LoaderInfo>()) {}
 

@@ -6,8 +6,12 @@
 
 namespace platform {
 
-PLATFORM_DEFINE_CLASS(SoundLoaderContext, "platform.media", b.field<&SoundLoaderContext::bufferTime>("bufferTime");
-                      b.field<&SoundLoaderContext::checkPolicyFile>("checkPolicyFile");)
+PLATFORM_DEFINE_CLASS(SoundLoaderContext, "platform.media")
+
+void SoundLoaderContext::bindMembers(ClassBuilder<SoundLoaderContext>& b) {
+    b.field<&SoundLoaderContext::bufferTime>("bufferTime");
+    b.field<&SoundLoaderContext::checkPolicyFile>("checkPolicyFile");
+}
 
 namespace {
 SoundBytesReceiver& receiver() {

@@ -7,15 +7,34 @@
 
 namespace platform {
 
-PLATFORM_DEFINE_CLASS(ProgressNotice, "platform.events", b.field<&ProgressNotice::bytesLoaded>("bytesLoaded");
-                      b.field<&ProgressNotice::bytesTotal>("bytesTotal");)
-PLATFORM_DEFINE_CLASS(ErrorNotice, "platform.events", b.field<&ErrorNotice::text>("text");
-                      b.field<&ErrorNotice::errorID>("errorID");)
-PLATFORM_DEFINE_CLASS(HTTPStatusNotice, "platform.events", b.field<&HTTPStatusNotice::status>("status");)
-PLATFORM_DEFINE_CLASS(URLLoader, "platform.net", b.field<&URLLoader::dataFormat>("dataFormat");
-                      b.field<&URLLoader::data>("data"); b.field<&URLLoader::bytesLoaded>("bytesLoaded");
-                      b.field<&URLLoader::bytesTotal>("bytesTotal"); b.method<&URLLoader::load>("load");
-                      b.method<&URLLoader::close>("close");)
+PLATFORM_DEFINE_CLASS(ProgressNotice, "platform.events")
+
+void ProgressNotice::bindMembers(ClassBuilder<ProgressNotice>& b) {
+    b.field<&ProgressNotice::bytesLoaded>("bytesLoaded");
+    b.field<&ProgressNotice::bytesTotal>("bytesTotal");
+}
+
+PLATFORM_DEFINE_CLASS(ErrorNotice, "platform.events")
+
+void ErrorNotice::bindMembers(ClassBuilder<ErrorNotice>& b) {
+    b.field<&ErrorNotice::text>("text");
+    b.field<&ErrorNotice::errorID>("errorID");
+}
+
+PLATFORM_DEFINE_CLASS(HTTPStatusNotice, "platform.events")
+
+void HTTPStatusNotice::bindMembers(ClassBuilder<HTTPStatusNotice>& b) { b.field<&HTTPStatusNotice::status>("status"); }
+
+PLATFORM_DEFINE_CLASS(URLLoader, "platform.net")
+
+void URLLoader::bindMembers(ClassBuilder<URLLoader>& b) {
+    b.field<&URLLoader::dataFormat>("dataFormat");
+    b.field<&URLLoader::data>("data");
+    b.field<&URLLoader::bytesLoaded>("bytesLoaded");
+    b.field<&URLLoader::bytesTotal>("bytesTotal");
+    b.method<&URLLoader::load>("load");
+    b.method<&URLLoader::close>("close");
+}
 
 URLLoader::URLLoader(const Ref<URLRequest>& request) {
     // No temporary reference to this here: a new object has none of its own

@@ -4,11 +4,17 @@
 
 namespace platform {
 
-PLATFORM_DEFINE_CLASS(URLVariables, "platform.net", )
-PLATFORM_DEFINE_CLASS(URLRequest, "platform.net", b.field<&URLRequest::url>("url");
-                      b.field<&URLRequest::method>("method"); b.field<&URLRequest::data>("data");
-                      b.field<&URLRequest::contentType>("contentType");
-                      b.field<&URLRequest::idleTimeout>("idleTimeout");)
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(URLVariables, "platform.net")
+
+PLATFORM_DEFINE_CLASS(URLRequest, "platform.net")
+
+void URLRequest::bindMembers(ClassBuilder<URLRequest>& b) {
+    b.field<&URLRequest::url>("url");
+    b.field<&URLRequest::method>("method");
+    b.field<&URLRequest::data>("data");
+    b.field<&URLRequest::contentType>("contentType");
+    b.field<&URLRequest::idleTimeout>("idleTimeout");
+}
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';

@@ -29,9 +29,9 @@ std::string picturesDirectory() { return assetsDirectory() + "/pictures"; }
 // Each bitmap decodes its own copy: whoever holds it may dispose of its pixels.
 EmbeddedPicture::EmbeddedPicture(const std::string& name) : Bitmap(readPicture(name)) {}
 
-PLATFORM_DEFINE_CLASS(EmbeddedPicture, "platform.runtime", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(EmbeddedPicture, "platform.runtime")
 // Library symbols of the app: no package.
-PLATFORM_DEFINE_CLASS(splash_default, "", )
-PLATFORM_DEFINE_CLASS(splash_default_portrait, "", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(splash_default, "")
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(splash_default_portrait, "")
 
 }  // namespace platform::pictures

@@ -14,8 +14,9 @@
 
 namespace platform {
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(Runtime, "platform.runtime",
+PLATFORM_DEFINE_CLASS(Runtime, "platform.runtime")
+
+void Runtime::bindMembers(ClassBuilder<Runtime>& b) {
     b.property<&Runtime::versionText>("version");
     b.property<&Runtime::osText>("os");
     b.property<&Runtime::screenDPI>("screenDPI");
@@ -25,8 +26,7 @@ PLATFORM_DEFINE_CLASS(Runtime, "platform.runtime",
     b.property<&Runtime::idleMode, &Runtime::setIdleMode>("systemIdleMode");
     b.property<&Runtime::executeInBackground, &Runtime::setExecuteInBackground>("executeInBackground");
     b.property<&Runtime::autoExit, &Runtime::setAutoExit>("autoExit");
-)
-// clang-format on
+}
 
 Runtime& Runtime::instance() {
     static Runtime* r = [] {

@@ -23,7 +23,7 @@ namespace platform {
 
 namespace fs = std::filesystem;
 
-PLATFORM_DEFINE_CLASS(LocalStore, "platform.store", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(LocalStore, "platform.store")
 
 struct LocalStore::Db {
     sqlite3* handle = nullptr;

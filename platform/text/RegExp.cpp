@@ -8,9 +8,15 @@
 
 namespace platform {
 
-PLATFORM_DEFINE_CLASS(RegExp, "", b.property<&RegExp::source>("source"); b.property<&RegExp::global>("global");
-                      b.property<&RegExp::ignoreCase>("ignoreCase"); b.property<&RegExp::multiline>("multiline");
-                      b.field<&RegExp::lastIndex>("lastIndex");)
+PLATFORM_DEFINE_CLASS(RegExp, "")
+
+void RegExp::bindMembers(ClassBuilder<RegExp>& b) {
+    b.property<&RegExp::source>("source");
+    b.property<&RegExp::global>("global");
+    b.property<&RegExp::ignoreCase>("ignoreCase");
+    b.property<&RegExp::multiline>("multiline");
+    b.field<&RegExp::lastIndex>("lastIndex");
+}
 
 namespace {
 

@@ -10,8 +10,16 @@
 
 namespace platform {
 
-PLATFORM_DEFINE_CLASS(XML, "", b.property<&XML::name>("name"); b.method<&XML::toXMLString>("toXMLString");)
-PLATFORM_DEFINE_CLASS(XMLList, "", b.property<&XMLList::toXMLString>("toXMLString");)
+PLATFORM_DEFINE_CLASS(XML, "")
+
+void XML::bindMembers(ClassBuilder<XML>& b) {
+    b.property<&XML::name>("name");
+    b.method<&XML::toXMLString>("toXMLString");
+}
+
+PLATFORM_DEFINE_CLASS(XMLList, "")
+
+void XMLList::bindMembers(ClassBuilder<XMLList>& b) { b.property<&XMLList::toXMLString>("toXMLString"); }
 
 namespace {
 

@@ -7,16 +7,16 @@ namespace Tools {
 using platform::Ref;
 using platform::Value;
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(Assets, "com.trevalon.Tools",
+PLATFORM_DEFINE_CLASS(Assets, "com.trevalon.Tools")
+
+void Assets::bindMembers(platform::ClassBuilder<Assets>& b) {
     b.field<&Assets::pDynamicId>("pDynamicId");
     b.field<&Assets::pSmoothing>("pSmoothing");
     b.field<&Assets::pSnapping>("pSnapping");
     b.field<&Assets::pAutoKill>("pAutoKill");
     b.field<&Assets::pStore>("pStore");
     b.field<&Assets::pLoaders>("pLoaders");
-)
-// clang-format on
+}
 
 Assets::Assets(const std::string& snapping, bool smoothing) : pSmoothing(smoothing), pSnapping(snapping) { init(); }
 

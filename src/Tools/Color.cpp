@@ -7,9 +7,13 @@
 
 namespace Tools {
 
-PLATFORM_DEFINE_CLASS(Color, "com.trevalon.Tools", b.property<&Color::tintColor, &Color::setTintColor>("tintColor");
-                      b.property<&Color::tintMultiplier, &Color::setTintMultiplier>("tintMultiplier");
-                      b.property<&Color::brightness, &Color::setBrightness>("brightness");)
+PLATFORM_DEFINE_CLASS(Color, "com.trevalon.Tools")
+
+void Color::bindMembers(platform::ClassBuilder<Color>& b) {
+    b.property<&Color::tintColor, &Color::setTintColor>("tintColor");
+    b.property<&Color::tintMultiplier, &Color::setTintMultiplier>("tintMultiplier");
+    b.property<&Color::brightness, &Color::setBrightness>("brightness");
+}
 
 namespace {
 

@@ -27,8 +27,9 @@ using platform::Function;
 using platform::Ref;
 using platform::Value;
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(PowerBar, "com.trevalon.Tools",
+PLATFORM_DEFINE_CLASS(PowerBar, "com.trevalon.Tools")
+
+void PowerBar::bindMembers(platform::ClassBuilder<PowerBar>& b) {
     b.field<&PowerBar::width>("width");
     b.field<&PowerBar::height>("height");
     b.field<&PowerBar::max>("max");
@@ -75,8 +76,7 @@ PLATFORM_DEFINE_CLASS(PowerBar, "com.trevalon.Tools",
     b.method<&PowerBar::stopSlide>("stopSlide");
     b.method<&PowerBar::updateName>("updateName");
     b.method<&PowerBar::destroy>("destroy");
-)
-// clang-format on
+}
 
 Ref<PowerBar> PowerBar::create(const std::string& name, double max, double percent, double width, double height,
                                const BagRef& props) {

@@ -10,8 +10,9 @@ using platform::Bag;
 using platform::Ref;
 using platform::Value;
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(PowerMarker, "com.trevalon.Tools",
+PLATFORM_DEFINE_CLASS(PowerMarker, "com.trevalon.Tools")
+
+void PowerMarker::bindMembers(platform::ClassBuilder<PowerMarker>& b) {
     b.field<&PowerMarker::position>("position");
     b.field<&PowerMarker::clip>("clip");
     b.field<&PowerMarker::colour>("colour");
@@ -20,8 +21,7 @@ PLATFORM_DEFINE_CLASS(PowerMarker, "com.trevalon.Tools",
     b.field<&PowerMarker::alpha>("alpha");
     b.field<&PowerMarker::power_colour>("power_colour");
     b.method<&PowerMarker::destroy>("destroy");
-)
-// clang-format on
+}
 
 Ref<PowerMarker> PowerMarker::create(double position, const Ref<Bag>& props) {
     Ref<PowerMarker> marker = platform::make<PowerMarker>(position, props);

@@ -7,12 +7,12 @@
 
 namespace Tools {
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(SWFLoader, "com.trevalon.Tools",
+PLATFORM_DEFINE_CLASS(SWFLoader, "com.trevalon.Tools")
+
+void SWFLoader::bindMembers(platform::ClassBuilder<SWFLoader>& b) {
     b.field<&SWFLoader::_complete>("_complete");
     b.field<&SWFLoader::_loader>("_loader");
-)
-// clang-format on
+}
 
 SWFLoader::SWFLoader(const std::string& path, const Fn&, const Fn&, const Fn& error) {
     std::string why = "SWFLoader - refused: clips are not loaded from outside the app: " + path;

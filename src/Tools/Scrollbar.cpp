@@ -22,8 +22,9 @@ using platform::Notice;
 using platform::Ref;
 using platform::Value;
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(Scrollbar, "com.trevalon.Tools",
+PLATFORM_DEFINE_CLASS(Scrollbar, "com.trevalon.Tools")
+
+void Scrollbar::bindMembers(platform::ClassBuilder<Scrollbar>& b) {
     b.property<&Scrollbar::clip>("pClip");
     b.property<&Scrollbar::track>("pTrack");
     b.property<&Scrollbar::arrowUp>("pArrowUp");
@@ -43,8 +44,7 @@ PLATFORM_DEFINE_CLASS(Scrollbar, "com.trevalon.Tools",
     b.method<&Scrollbar::setActive>("setActive");
     b.method<&Scrollbar::setHeight>("setHeight");
     b.method<&Scrollbar::destroy>("destroy");
-)
-// clang-format on
+}
 
 namespace {
 // A part is a named child of the clip, or a member of that name of a clip

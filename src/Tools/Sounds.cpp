@@ -19,10 +19,15 @@ using platform::SoundChannel;
 using platform::SoundTransform;
 using platform::Value;
 
-PLATFORM_DEFINE_CLASS(Sounds, "com.trevalon.Tools", b.field<&Sounds::sounds>("sounds");
-                      b.field<&Sounds::themes>("themes"); b.field<&Sounds::default_volume>("default_volume");
-                      b.field<&Sounds::mute_loop_volume>("mute_loop_volume");
-                      b.field<&Sounds::default_loop_volume>("default_loop_volume");)
+PLATFORM_DEFINE_CLASS(Sounds, "com.trevalon.Tools")
+
+void Sounds::bindMembers(platform::ClassBuilder<Sounds>& b) {
+    b.field<&Sounds::sounds>("sounds");
+    b.field<&Sounds::themes>("themes");
+    b.field<&Sounds::default_volume>("default_volume");
+    b.field<&Sounds::mute_loop_volume>("mute_loop_volume");
+    b.field<&Sounds::default_loop_volume>("default_loop_volume");
+}
 
 std::map<const platform::ClassInfo*, std::string> Sounds::classrefs;
 

@@ -10,8 +10,9 @@ namespace Tools {
 using helpers::Animate;
 using platform::Function;
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(Strobe, "com.trevalon.Tools",
+PLATFORM_DEFINE_CLASS(Strobe, "com.trevalon.Tools")
+
+void Strobe::bindMembers(platform::ClassBuilder<Strobe>& b) {
     b.field<&Strobe::clip>("clip");
     b.field<&Strobe::props>("props");
     b.field<&Strobe::length_on>("length_on");
@@ -27,8 +28,7 @@ PLATFORM_DEFINE_CLASS(Strobe, "com.trevalon.Tools",
     b.property<&Strobe::strobeCount>("_strobe_count");
     b.property<&Strobe::storedAlpha>("_stored_alpha");
     b.method<&Strobe::destroy>("destroy");
-)
-// clang-format on
+}
 
 Strobe::Strobe(platform::DisplayObject* target, const platform::Ref<platform::Bag>& bag)
     : clip(target), props(bag), wait(platform::make<platform::Clip>()) {

@@ -25,32 +25,50 @@ using platform::Function;
 using platform::Ref;
 using platform::Value;
 
-PLATFORM_DEFINE_CLASS(
-    Tweens, "com.trevalon.Tools", b.field<&Tweens::autodestroy>("autodestroy");
-    b.field<&Tweens::destroy_items>("destroy_items"); b.field<&Tweens::emit_update>("emit_update");
-    b.field<&Tweens::speed>("speed"); b.field<&Tweens::reverse_default>("reverse_default");
+PLATFORM_DEFINE_CLASS(Tweens, "com.trevalon.Tools")
+
+void Tweens::bindMembers(platform::ClassBuilder<Tweens>& b) {
+    b.field<&Tweens::autodestroy>("autodestroy");
+    b.field<&Tweens::destroy_items>("destroy_items");
+    b.field<&Tweens::emit_update>("emit_update");
+    b.field<&Tweens::speed>("speed");
+    b.field<&Tweens::reverse_default>("reverse_default");
     b.field<&Tweens::adjust_timer_on_the_fly>("adjust_timer_on_the_fly");
     b.field<&Tweens::set_end_values_on_complete>("set_end_values_on_complete");
-    b.field<&Tweens::reset_values_on_complete>("reset_values_on_complete"); b.field<&Tweens::destroyed>("destroyed");
+    b.field<&Tweens::reset_values_on_complete>("reset_values_on_complete");
+    b.field<&Tweens::destroyed>("destroyed");
     b.property<&Tweens::times_start, &Tweens::setTimesStart>("times_start");
     b.property<&Tweens::times_end, &Tweens::setTimesEnd>("times_end");
     b.property<&Tweens::objects, &Tweens::setObjects>("objects");
     b.property<&Tweens::cue_start, &Tweens::setCueStart>("cue_start");
-    b.property<&Tweens::cue_end, &Tweens::setCueEnd>("cue_end"); b.property<&Tweens::start, &Tweens::setStart>("start");
-    b.property<&Tweens::index, &Tweens::setIndex>("index"); b.property<&Tweens::dir, &Tweens::setDir>("dir");
+    b.property<&Tweens::cue_end, &Tweens::setCueEnd>("cue_end");
+    b.property<&Tweens::start, &Tweens::setStart>("start");
+    b.property<&Tweens::index, &Tweens::setIndex>("index");
+    b.property<&Tweens::dir, &Tweens::setDir>("dir");
     b.property<&Tweens::transition, &Tweens::setTransition>("transition");
     b.property<&Tweens::time_default, &Tweens::setTimeDefault>("time_default");
-    b.property<&Tweens::tick, &Tweens::setTick>("tick"); b.property<&Tweens::timer, &Tweens::setTimer>("timer");
-    b.property<&Tweens::id, &Tweens::setId>("id"); b.property<&Tweens::autokill, &Tweens::setAutokill>("autokill");
+    b.property<&Tweens::tick, &Tweens::setTick>("tick");
+    b.property<&Tweens::timer, &Tweens::setTimer>("timer");
+    b.property<&Tweens::id, &Tweens::setId>("id");
+    b.property<&Tweens::autokill, &Tweens::setAutokill>("autokill");
     b.property<&Tweens::repeat, &Tweens::setRepeat>("repeat");
     b.property<&Tweens::complete_func, &Tweens::setCompleteFunc>("complete_func");
     b.property<&Tweens::current_end, &Tweens::setCurrentEnd>("current_end");
-    b.property<&Tweens::current_now, &Tweens::setCurrentNow>("current_now"); b.property<&Tweens::end>("end");
-    b.property<&Tweens::now>("now"); b.property<&Tweens::total_time>("total_time"); b.property<&Tweens::time>("time");
-    b.property<&Tweens::complete>("complete"); b.property<&Tweens::beginning>("beginning");
-    b.property<&Tweens::percent_complete>("percent_complete"); b.property<&Tweens::paused>("paused");
-    b.property<&Tweens::is_playing>("is_playing"); b.property<&Tweens::playing>("playing");
-    b.property<&Tweens::cue>("cue"); b.method<&Tweens::play>("play"); b.method<&Tweens::stop>("stop");)
+    b.property<&Tweens::current_now, &Tweens::setCurrentNow>("current_now");
+    b.property<&Tweens::end>("end");
+    b.property<&Tweens::now>("now");
+    b.property<&Tweens::total_time>("total_time");
+    b.property<&Tweens::time>("time");
+    b.property<&Tweens::complete>("complete");
+    b.property<&Tweens::beginning>("beginning");
+    b.property<&Tweens::percent_complete>("percent_complete");
+    b.property<&Tweens::paused>("paused");
+    b.property<&Tweens::is_playing>("is_playing");
+    b.property<&Tweens::playing>("playing");
+    b.property<&Tweens::cue>("cue");
+    b.method<&Tweens::play>("play");
+    b.method<&Tweens::stop>("stop");
+}
 
 const std::vector<std::string>& Tweens::SKIP_PROPS() {
     static const std::vector<std::string> p = {"onComplete",    "onCompleteParams",     "time",       "onStart",

@@ -24,17 +24,23 @@ using platform::Function;
 using platform::Ref;
 using platform::Value;
 
-PLATFORM_DEFINE_CLASS(Application, "com.trevalon.application", b.field<&Application::so_acessesed>("so_acessesed");
-                      b.field<&Application::first_run_complete>("first_run_complete");
-                      b.field<&Application::offset_x>("offset_x"); b.field<&Application::offset_y>("offset_y");
-                      b.field<&Application::dpi_multiplier>("dpi_multiplier");
-                      b.field<&Application::auto_remove_splash>("auto_remove_splash");
-                      b.field<&Application::chrome_props>("chrome_props"); b.field<&Application::chrome_>("_chrome");
-                      b.field<&Application::page_>("_page");
-                      b.property<&Application::scale, &Application::setScale>("scale");
-                      b.property<&Application::loaded>("loaded");
-                      b.method<&Application::scaleAndPositionPage>("scaleAndPositionPage");
-                      b.method<&Application::showSplash>("showSplash");)
+PLATFORM_DEFINE_CLASS(Application, "com.trevalon.application")
+
+void Application::bindMembers(platform::ClassBuilder<Application>& b) {
+    b.field<&Application::so_acessesed>("so_acessesed");
+    b.field<&Application::first_run_complete>("first_run_complete");
+    b.field<&Application::offset_x>("offset_x");
+    b.field<&Application::offset_y>("offset_y");
+    b.field<&Application::dpi_multiplier>("dpi_multiplier");
+    b.field<&Application::auto_remove_splash>("auto_remove_splash");
+    b.field<&Application::chrome_props>("chrome_props");
+    b.field<&Application::chrome_>("_chrome");
+    b.field<&Application::page_>("_page");
+    b.property<&Application::scale, &Application::setScale>("scale");
+    b.property<&Application::loaded>("loaded");
+    b.method<&Application::scaleAndPositionPage>("scaleAndPositionPage");
+    b.method<&Application::showSplash>("showSplash");
+}
 
 Application::Application()
     : chrome_class(&Chrome::build<Chrome>),

@@ -9,8 +9,11 @@
 
 namespace application {
 
-PLATFORM_DEFINE_CLASS(ApplicationGPU, "com.trevalon.application",
-                      b.field<&ApplicationGPU::page_after_gpu>("page_after_gpu");)
+PLATFORM_DEFINE_CLASS(ApplicationGPU, "com.trevalon.application")
+
+void ApplicationGPU::bindMembers(platform::ClassBuilder<ApplicationGPU>& b) {
+    b.field<&ApplicationGPU::page_after_gpu>("page_after_gpu");
+}
 
 ApplicationGPU::ApplicationGPU() : page_after_gpu(ui::PageGPU::staticQualifiedName()) {
     start_location_ = &PageContext::staticClass();

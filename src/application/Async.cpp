@@ -7,11 +7,17 @@ namespace application {
 using platform::Function;
 using platform::Ref;
 
-PLATFORM_DEFINE_CLASS(Async, "com.trevalon.application", b.field<&Async::name>("name"); b.field<&Async::ready>("ready");
-                      b.field<&Async::all_components_requested>("all_components_requested");
-                      b.field<&Async::async_components_>("_async_components");
-                      b.method<&Async::checkReady>("checkReady");
-                      b.property<&Async::all_async_ready>("all_async_ready"); b.method<&Async::destroy>("destroy");)
+PLATFORM_DEFINE_CLASS(Async, "com.trevalon.application")
+
+void Async::bindMembers(platform::ClassBuilder<Async>& b) {
+    b.field<&Async::name>("name");
+    b.field<&Async::ready>("ready");
+    b.field<&Async::all_components_requested>("all_components_requested");
+    b.field<&Async::async_components_>("_async_components");
+    b.method<&Async::checkReady>("checkReady");
+    b.property<&Async::all_async_ready>("all_async_ready");
+    b.method<&Async::destroy>("destroy");
+}
 
 Async::Async(std::string n)
     : name(std::move(n)),

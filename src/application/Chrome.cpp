@@ -23,12 +23,18 @@ using helpers::Clip;
 using platform::Function;
 using platform::Ref;
 
-PLATFORM_DEFINE_CLASS(Chrome, "com.trevalon.application", b.field<&Chrome::cover_colour>("cover_colour");
-                      b.field<&Chrome::cover_alpha>("cover_alpha"); b.field<&Chrome::rescale>("rescale");
-                      b.field<&Chrome::show_feedback>("show_feedback");
-                      b.field<&Chrome::trace_feedback>("trace_feedback"); b.field<&Chrome::load_bar>("load_bar");
-                      b.method<&Chrome::fadeCover>("fadeCover");
-                      b.method<&Chrome::scaleAndPosition>("scaleAndPosition");)
+PLATFORM_DEFINE_CLASS(Chrome, "com.trevalon.application")
+
+void Chrome::bindMembers(platform::ClassBuilder<Chrome>& b) {
+    b.field<&Chrome::cover_colour>("cover_colour");
+    b.field<&Chrome::cover_alpha>("cover_alpha");
+    b.field<&Chrome::rescale>("rescale");
+    b.field<&Chrome::show_feedback>("show_feedback");
+    b.field<&Chrome::trace_feedback>("trace_feedback");
+    b.field<&Chrome::load_bar>("load_bar");
+    b.method<&Chrome::fadeCover>("fadeCover");
+    b.method<&Chrome::scaleAndPosition>("scaleAndPosition");
+}
 
 Chrome::Chrome(Application* app, Ref<platform::Bag> bag)
     : pendingApp_(app),

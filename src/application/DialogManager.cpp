@@ -26,17 +26,20 @@ using platform::Function;
 using platform::Ref;
 using platform::Value;
 
-PLATFORM_DEFINE_CLASS(DialogManager, "com.trevalon.application",
-                      b.field<&DialogManager::default_cover_speed>("default_cover_speed");
-                      b.field<&DialogManager::default_tranisition_speed>("default_tranisition_speed");
-                      b.field<&DialogManager::default_transition_in_ease>("default_transition_in_ease");
-                      b.field<&DialogManager::default_transition_out_ease>("default_transition_out_ease");
-                      b.field<&DialogManager::hide_page_on_dialog>("hide_page_on_dialog");
-                      b.field<&DialogManager::auto_adjust_for_dpi>("auto_adjust_for_dpi");
-                      b.field<&DialogManager::dynamic_dpi_threshold>("dynamic_dpi_threshold");
-                      b.field<&DialogManager::dpi>("dpi");
-                      b.field<&DialogManager::default_dialog_props>("default_dialog_props");
-                      b.field<&DialogManager::dialog_class>("dialog_class");)
+PLATFORM_DEFINE_CLASS(DialogManager, "com.trevalon.application")
+
+void DialogManager::bindMembers(platform::ClassBuilder<DialogManager>& b) {
+    b.field<&DialogManager::default_cover_speed>("default_cover_speed");
+    b.field<&DialogManager::default_tranisition_speed>("default_tranisition_speed");
+    b.field<&DialogManager::default_transition_in_ease>("default_transition_in_ease");
+    b.field<&DialogManager::default_transition_out_ease>("default_transition_out_ease");
+    b.field<&DialogManager::hide_page_on_dialog>("hide_page_on_dialog");
+    b.field<&DialogManager::auto_adjust_for_dpi>("auto_adjust_for_dpi");
+    b.field<&DialogManager::dynamic_dpi_threshold>("dynamic_dpi_threshold");
+    b.field<&DialogManager::dpi>("dpi");
+    b.field<&DialogManager::default_dialog_props>("default_dialog_props");
+    b.field<&DialogManager::dialog_class>("dialog_class");
+}
 
 DialogManager::DialogManager(Application* app, BagRef bag) : app_(app), pendingBag_(std::move(bag)) {}
 

@@ -16,8 +16,9 @@ using helpers::Listen;
 using platform::Function;
 using platform::Ref;
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(InteractionMonitor, "com.trevalon.application",
+PLATFORM_DEFINE_CLASS(InteractionMonitor, "com.trevalon.application")
+
+void InteractionMonitor::bindMembers(platform::ClassBuilder<InteractionMonitor>& b) {
     b.property<&InteractionMonitor::active, &InteractionMonitor::setActive>("active");
     b.field<&InteractionMonitor::scale>("scale");
     b.field<&InteractionMonitor::offset_x>("offset_x");
@@ -31,8 +32,7 @@ PLATFORM_DEFINE_CLASS(InteractionMonitor, "com.trevalon.application",
     b.method<&InteractionMonitor::updateNearby>("updateNearby");
     b.method<&InteractionMonitor::updateEnter>("updateEnter");
     b.method<&InteractionMonitor::updateLeave>("updateLeave");
-)
-// clang-format on
+}
 
 namespace {
 

@@ -22,12 +22,20 @@ using global::E;
 using platform::Function;
 using platform::Ref;
 
-PLATFORM_DEFINE_CLASS(Main, "com.trevalon.application", b.field<&Main::_load_point_0>("_load_point_0");
-                      b.field<&Main::_load_point_1>("_load_point_1"); b.field<&Main::_load_point_2>("_load_point_2");
-                      b.field<&Main::_load_point_3>("_load_point_3"); b.field<&Main::_loadstage>("_loadstage");
-                      b.field<&Main::_progress>("_progress"); b.field<&Main::_app_class_name>("_app_class_name");
-                      b.field<&Main::_create_stats>("_create_stats");
-                      b.field<&Main::create_preloader>("create_preloader"); b.field<&Main::_preloader>("_preloader");)
+PLATFORM_DEFINE_CLASS(Main, "com.trevalon.application")
+
+void Main::bindMembers(platform::ClassBuilder<Main>& b) {
+    b.field<&Main::_load_point_0>("_load_point_0");
+    b.field<&Main::_load_point_1>("_load_point_1");
+    b.field<&Main::_load_point_2>("_load_point_2");
+    b.field<&Main::_load_point_3>("_load_point_3");
+    b.field<&Main::_loadstage>("_loadstage");
+    b.field<&Main::_progress>("_progress");
+    b.field<&Main::_app_class_name>("_app_class_name");
+    b.field<&Main::_create_stats>("_create_stats");
+    b.field<&Main::create_preloader>("create_preloader");
+    b.field<&Main::_preloader>("_preloader");
+}
 
 Main::Main()
     : checkFrameFn_(Function::bind(this, &Main::checkFrame)),

@@ -22,8 +22,12 @@ using game::display::GPU;
 using global::E;
 using platform::Function;
 
-PLATFORM_DEFINE_CLASS(PageContext, "com.trevalon.application", b.field<&PageContext::context_ready>("context_ready");
-                      b.field<&PageContext::start_timer>("start_timer");)
+PLATFORM_DEFINE_CLASS(PageContext, "com.trevalon.application")
+
+void PageContext::bindMembers(platform::ClassBuilder<PageContext>& b) {
+    b.field<&PageContext::context_ready>("context_ready");
+    b.field<&PageContext::start_timer>("start_timer");
+}
 
 namespace {
 

@@ -21,7 +21,7 @@ constexpr double kPadding = 4;
 
 }  // namespace
 
-PLATFORM_DEFINE_CLASS(Stats, "com.trevalon.application", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(Stats, "com.trevalon.application")
 
 Stats::Stats() : memorySource_(&helpers::Misc::processMemory), frameFn_(Function::bind(this, &Stats::onFrame)) {
     setName("stats");

@@ -2,8 +2,9 @@
 
 namespace base {
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(Range, "com.trevalon.base",
+PLATFORM_DEFINE_CLASS(Range, "com.trevalon.base")
+
+void Range::bindMembers(platform::ClassBuilder<Range>& b) {
     b.field<&Range::min>("min");
     b.field<&Range::max>("max");
     b.field<&Range::type>("type");
@@ -11,8 +12,7 @@ PLATFORM_DEFINE_CLASS(Range, "com.trevalon.base",
     b.property<&Range::mid>("mid");
     b.method<&Range::valueFromRatio>("valueFromRatio");
     b.method<&Range::ratioFromValue>("ratioFromValue");
-)
-// clang-format on
+}
 
 Range::Range(double minimum, double maximum, std::string typeName)
     : min(minimum), max(maximum), type(typeName.empty() ? "Number" : std::move(typeName)) {}

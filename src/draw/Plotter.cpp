@@ -11,8 +11,12 @@ namespace draw {
 
 using platform::Ref;
 
-PLATFORM_DEFINE_CLASS(Plotter, "com.trevalon.draw", b.field<&Plotter::instructions>("instructions");
-                      b.method<&Plotter::rotate>("rotate");)
+PLATFORM_DEFINE_CLASS(Plotter, "com.trevalon.draw")
+
+void Plotter::bindMembers(platform::ClassBuilder<Plotter>& b) {
+    b.field<&Plotter::instructions>("instructions");
+    b.method<&Plotter::rotate>("rotate");
+}
 
 namespace {
 

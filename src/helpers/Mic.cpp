@@ -9,7 +9,7 @@ namespace helpers {
 using platform::Microphone;
 using platform::PermissionNotice;
 
-PLATFORM_DEFINE_CLASS(Mic, "com.trevalon.helpers", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(Mic, "com.trevalon.helpers")
 
 platform::Ref<Microphone> Mic::mic;
 platform::Ref<Mic> Mic::instance;

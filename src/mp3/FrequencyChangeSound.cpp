@@ -18,11 +18,15 @@ using platform::Ref;
 using platform::SampleDataNotice;
 using platform::Sound;
 
-PLATFORM_DEFINE_CLASS(FrequencyChangeSound, "com.trevalon.mp3",
-                      b.property<&FrequencyChangeSound::speed, &FrequencyChangeSound::setSpeed>("speed");
-                      b.property<&FrequencyChangeSound::volume, &FrequencyChangeSound::setVolume>("volume");
-                      b.method<&FrequencyChangeSound::play>("play"); b.method<&FrequencyChangeSound::stop>("stop");
-                      b.method<&FrequencyChangeSound::isPlaying>("isPlaying");)
+PLATFORM_DEFINE_CLASS(FrequencyChangeSound, "com.trevalon.mp3")
+
+void FrequencyChangeSound::bindMembers(platform::ClassBuilder<FrequencyChangeSound>& b) {
+    b.property<&FrequencyChangeSound::speed, &FrequencyChangeSound::setSpeed>("speed");
+    b.property<&FrequencyChangeSound::volume, &FrequencyChangeSound::setVolume>("volume");
+    b.method<&FrequencyChangeSound::play>("play");
+    b.method<&FrequencyChangeSound::stop>("stop");
+    b.method<&FrequencyChangeSound::isPlaying>("isPlaying");
+}
 
 namespace {
 

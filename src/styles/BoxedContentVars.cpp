@@ -4,8 +4,9 @@
 
 namespace styles {
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(BoxedContentVars, "com.trevalon.styles",
+PLATFORM_DEFINE_CLASS(BoxedContentVars, "com.trevalon.styles")
+
+void BoxedContentVars::bindMembers(platform::ClassBuilder<BoxedContentVars>& b) {
     b.field<&BoxedContentVars::gutters>("gutters");
     b.field<&BoxedContentVars::gutters_rect>("gutters_rect");
     b.field<&BoxedContentVars::use_text_measurements>("use_text_measurements");
@@ -16,8 +17,7 @@ PLATFORM_DEFINE_CLASS(BoxedContentVars, "com.trevalon.styles",
     b.property<&BoxedContentVars::gutters_bottom>("gutters_bottom");
     b.property<&BoxedContentVars::gutters_x_total>("gutters_x_total");
     b.property<&BoxedContentVars::gutters_y_total>("gutters_y_total");
-)
-// clang-format on
+}
 
 BoxedContentVars::BoxedContentVars() : container_props_init(Containers::style_1()->props()) {}
 

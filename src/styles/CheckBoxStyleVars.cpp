@@ -2,10 +2,10 @@
 
 namespace styles {
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(CheckBoxStyleVars, "com.trevalon.styles",
+PLATFORM_DEFINE_CLASS(CheckBoxStyleVars, "com.trevalon.styles")
+
+void CheckBoxStyleVars::bindMembers(platform::ClassBuilder<CheckBoxStyleVars>& b) {
     b.field<&CheckBoxStyleVars::use_tick>("use_tick");
-)
-// clang-format on
+}
 
 }  // namespace styles

@@ -2,6 +2,6 @@
 
 namespace styles {
 
-PLATFORM_DEFINE_CLASS(ContainerStyleVars, "com.trevalon.styles", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(ContainerStyleVars, "com.trevalon.styles")
 
 }  // namespace styles

@@ -4,12 +4,12 @@
 
 namespace styles {
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(InputStyleVars, "com.trevalon.styles",
+PLATFORM_DEFINE_CLASS(InputStyleVars, "com.trevalon.styles")
+
+void InputStyleVars::bindMembers(platform::ClassBuilder<InputStyleVars>& b) {
     b.field<&InputStyleVars::highlight_props_init>("highlight_props_init");
     b.field<&InputStyleVars::checkbox_props_init>("checkbox_props_init");
-)
-// clang-format on
+}
 
 namespace {
 platform::Ref<platform::Bag> bagOr(const platform::Ref<platform::Object>& bag, const StyleBase& self) {

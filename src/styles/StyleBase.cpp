@@ -15,8 +15,9 @@ using platform::ClassInfo;
 using platform::Member;
 using platform::Value;
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(StyleBase, "com.trevalon.styles",
+PLATFORM_DEFINE_CLASS(StyleBase, "com.trevalon.styles")
+
+void StyleBase::bindMembers(platform::ClassBuilder<StyleBase>& b) {
     b.field<&StyleBase::alpha>("alpha");
     b.field<&StyleBase::font_size>("font_size");
     b.field<&StyleBase::font_colour>("font_colour");
@@ -42,8 +43,7 @@ PLATFORM_DEFINE_CLASS(StyleBase, "com.trevalon.styles",
     b.property<&StyleBase::padding_y_total>("padding_y_total");
     b.property<&StyleBase::content_width>("content_width");
     b.property<&StyleBase::content_height>("content_height");
-)
-// clang-format on
+}
 
 namespace {
 

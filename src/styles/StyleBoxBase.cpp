@@ -2,15 +2,15 @@
 
 namespace styles {
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(StyleBoxBase, "com.trevalon.styles",
+PLATFORM_DEFINE_CLASS(StyleBoxBase, "com.trevalon.styles")
+
+void StyleBoxBase::bindMembers(platform::ClassBuilder<StyleBoxBase>& b) {
     b.field<&StyleBoxBase::stroke_width>("stroke_width");
     b.field<&StyleBoxBase::stroke_colour>("stroke_colour");
     b.field<&StyleBoxBase::corner_radius>("corner_radius");
     b.field<&StyleBoxBase::colour>("colour");
     b.field<&StyleBoxBase::stroke_alpha>("stroke_alpha");
-)
-// clang-format on
+}
 
 void StyleBoxBase::setVariables() {
     Super::setVariables();

@@ -14,8 +14,9 @@ using platform::Function;
 using platform::Ref;
 using platform::Value;
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(Countdown, "com.trevalon.tool",
+PLATFORM_DEFINE_CLASS(Countdown, "com.trevalon.tool")
+
+void Countdown::bindMembers(platform::ClassBuilder<Countdown>& b) {
     b.field<&Countdown::clip>("clip");
     b.field<&Countdown::send_field_change_events>("send_field_change_events");
     b.field<&Countdown::do_strobe>("do_strobe");
@@ -50,8 +51,7 @@ PLATFORM_DEFINE_CLASS(Countdown, "com.trevalon.tool",
     b.method<&Countdown::getDisplayText>("getDisplayText");
     b.method<&Countdown::getTimeDisplay>("getTimeDisplay");
     b.method<&Countdown::showTime>("showTime");
-)
-// clang-format on
+}
 
 Ref<Countdown> Countdown::create(double seconds, const FieldRef& field, bool selfControl, const BagRef& props) {
     return MultiEvent::create<Countdown>(nullptr, nullptr, seconds, field, selfControl, props);

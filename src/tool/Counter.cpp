@@ -4,14 +4,14 @@
 
 namespace tool {
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(Counter, "com.trevalon.tool",
+PLATFORM_DEFINE_CLASS(Counter, "com.trevalon.tool")
+
+void Counter::bindMembers(platform::ClassBuilder<Counter>& b) {
     b.property<&Counter::items>("items");
     b.method<&Counter::add>("add");
     b.method<&Counter::get>("get");
     b.method<&Counter::set>("set");
-)
-// clang-format on
+}
 
 Counter::Counter() : items_(NamedArrayFast::create(nullptr, nullptr, "Number")) {}
 

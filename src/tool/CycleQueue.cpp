@@ -14,7 +14,9 @@ using platform::Function;
 using platform::Ref;
 using platform::Value;
 
-PLATFORM_DEFINE_CLASS(CycleQueue, "com.trevalon.tool",
+PLATFORM_DEFINE_CLASS(CycleQueue, "com.trevalon.tool")
+
+void CycleQueue::bindMembers(platform::ClassBuilder<CycleQueue>& b) {
     b.field<&CycleQueue::loop>("loop");
     b.field<&CycleQueue::auto_start>("auto_start");
     b.field<&CycleQueue::auto_wait_between_functions>("auto_wait_between_functions");
@@ -25,7 +27,7 @@ PLATFORM_DEFINE_CLASS(CycleQueue, "com.trevalon.tool",
     b.property<&CycleQueue::queue, &CycleQueue::setQueue>("queue");
     b.property<&CycleQueue::end_queue, &CycleQueue::setEndQueue>("end_queue");
     b.method<&CycleQueue::destroy>("destroy");
-)
+}
 
 const Ref<Function>& CycleQueue::wait_here() {
     static Ref<Function> f = Function::of([] {});

@@ -5,7 +5,7 @@
 
 namespace tool {
 
-PLATFORM_DEFINE_CLASS(MultiByteLoader, "com.trevalon.tool", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(MultiByteLoader, "com.trevalon.tool")
 
 platform::Ref<MultiByteLoader> MultiByteLoader::create(const Paths& paths, const Fn& complete,
                                                        const std::string& prefix,

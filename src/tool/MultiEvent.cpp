@@ -10,7 +10,9 @@ using platform::Function;
 using platform::Notice;
 using platform::Ref;
 
-PLATFORM_DEFINE_CLASS(MultiEvent, "com.trevalon.tool",
+PLATFORM_DEFINE_CLASS(MultiEvent, "com.trevalon.tool")
+
+void MultiEvent::bindMembers(platform::ClassBuilder<MultiEvent>& b) {
     b.field<&MultiEvent::create_event>("create_event");
     b.field<&MultiEvent::same_event>("same_event");
     b.field<&MultiEvent::send_individual_events>("send_individual_events");
@@ -22,7 +24,7 @@ PLATFORM_DEFINE_CLASS(MultiEvent, "com.trevalon.tool",
     b.method<&MultiEvent::destroy>("destroy");
     b.method<&MultiEvent::send>("send");
     b.method<&MultiEvent::dispatch>("dispatch");
-)
+}
 
 void MultiEvent::construct(const Ref<Function>& handler, const Ref<platform::Bag>& bag) {
     beforeBase();

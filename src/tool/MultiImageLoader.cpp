@@ -15,8 +15,9 @@ using platform::Function;
 using platform::Ref;
 using platform::Value;
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(MultiImageLoader, "com.trevalon.tool",
+PLATFORM_DEFINE_CLASS(MultiImageLoader, "com.trevalon.tool")
+
+void MultiImageLoader::bindMembers(platform::ClassBuilder<MultiImageLoader>& b) {
     b.field<&MultiImageLoader::auto_load>("auto_load");
     b.field<&MultiImageLoader::default_width>("default_width");
     b.field<&MultiImageLoader::default_height>("default_height");
@@ -32,8 +33,7 @@ PLATFORM_DEFINE_CLASS(MultiImageLoader, "com.trevalon.tool",
     b.property<&MultiImageLoader::has_more_items_to_load>("has_more_items_to_load");
     b.property<&MultiImageLoader::length>("length");
     b.method<&MultiImageLoader::load>("load");
-)
-// clang-format on
+}
 
 Ref<MultiImageLoader> MultiImageLoader::create(const std::string& prefix, double count, const std::string& extension,
                                                const Fn& complete, const Fn& fail, bool autoLoad,

@@ -24,8 +24,9 @@ MultiLoader::Extensions MultiLoader::VIDEO_EXTENSIONS = {"flv", "f4v", "f4p", "m
 MultiLoader::Extensions MultiLoader::SOUND_EXTENSIONS = {"mp3", "f4a", "f4b"};
 MultiLoader::Extensions MultiLoader::XML_EXTENSIONS = {"xml"};
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(MultiLoader, "com.trevalon.tool",
+PLATFORM_DEFINE_CLASS(MultiLoader, "com.trevalon.tool")
+
+void MultiLoader::bindMembers(platform::ClassBuilder<MultiLoader>& b) {
     b.field<&MultiLoader::prefix_path>("prefix_path");
     b.field<&MultiLoader::auto_load>("auto_load");
     b.field<&MultiLoader::load_index>("load_index");
@@ -40,8 +41,7 @@ PLATFORM_DEFINE_CLASS(MultiLoader, "com.trevalon.tool",
     b.method<&MultiLoader::load>("load");
     b.method<&MultiLoader::get>("get");
     b.method<&MultiLoader::getAt>("getAt");
-)
-// clang-format on
+}
 
 Ref<MultiLoader> MultiLoader::create(const Paths& paths, const Fn& complete, const std::string& prefix,
                                      const Ref<platform::Bag>& props, bool autoLoad) {

@@ -18,7 +18,9 @@ using platform::Value;
 
 bool NamedArrayFast::default_use_keys = false;
 
-PLATFORM_DEFINE_CLASS(NamedArrayFast, "com.trevalon.tool",
+PLATFORM_DEFINE_CLASS(NamedArrayFast, "com.trevalon.tool")
+
+void NamedArrayFast::bindMembers(platform::ClassBuilder<NamedArrayFast>& b) {
     b.field<&NamedArrayFast::overwrite>("overwrite");
     b.field<&NamedArrayFast::pool>("pool");
     b.field<&NamedArrayFast::allow_pool_after_contructor>("allow_pool_after_contructor");
@@ -30,7 +32,7 @@ PLATFORM_DEFINE_CLASS(NamedArrayFast, "com.trevalon.tool",
     b.property<&NamedArrayFast::xml>("xml");
     b.property<&NamedArrayFast::xml_names>("xml_names");
     b.method<&NamedArrayFast::destroyDefault>("destroy");
-)
+}
 
 Ref<NamedArrayFast> NamedArrayFast::create(const platform::ClassInfo* type, const Ref<platform::Bag>& bag,
                                            const std::string& simpleType) {

@@ -4,10 +4,12 @@
 
 namespace tool {
 
-PLATFORM_DEFINE_CLASS(NamedArrayItem, "com.trevalon.tool",
+PLATFORM_DEFINE_CLASS(NamedArrayItem, "com.trevalon.tool")
+
+void NamedArrayItem::bindMembers(platform::ClassBuilder<NamedArrayItem>& b) {
     b.field<&NamedArrayItem::name>("name");
     b.field<&NamedArrayItem::item>("item");
-)
+}
 
 const std::string& NamedArrayItem::CLASS_NAME() {
     static const std::string n = staticClass().qualifiedName;

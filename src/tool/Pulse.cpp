@@ -13,8 +13,9 @@ using platform::Bag;
 using platform::Ref;
 using platform::Value;
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(Pulse, "com.trevalon.tool",
+PLATFORM_DEFINE_CLASS(Pulse, "com.trevalon.tool")
+
+void Pulse::bindMembers(platform::ClassBuilder<Pulse>& b) {
     b.field<&Pulse::repititions>("repititions");
     b.field<&Pulse::on_length>("on_length");
     b.field<&Pulse::off_length>("off_length");
@@ -43,8 +44,7 @@ PLATFORM_DEFINE_CLASS(Pulse, "com.trevalon.tool",
     b.method<&Pulse::nextRepition>("nextRepition");
     b.method<&Pulse::pause>("pause");
     b.method<&Pulse::unPause>("unPause");
-)
-// clang-format on
+}
 
 Ref<Pulse> Pulse::create(Obj* target, const BagRef& tweenProperties, const BagRef& props, const Fn& complete) {
     return MultiEvent::create<Pulse>(nullptr, nullptr, target, tweenProperties, props, complete);

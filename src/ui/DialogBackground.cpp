@@ -2,6 +2,6 @@
 
 namespace ui {
 
-PLATFORM_DEFINE_CLASS(DialogBackground, "com.trevalon.ui", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(DialogBackground, "com.trevalon.ui")
 
 }  // namespace ui

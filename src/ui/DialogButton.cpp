@@ -2,6 +2,6 @@
 
 namespace ui {
 
-PLATFORM_DEFINE_CLASS(DialogButton, "com.trevalon.ui", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(DialogButton, "com.trevalon.ui")
 
 }  // namespace ui

@@ -20,17 +20,22 @@ using application::global::E;
 using platform::Function;
 using platform::Ref;
 
-PLATFORM_DEFINE_CLASS(Page, "com.trevalon.ui", b.field<&Page::page_name>("page_name");
-                      b.field<&Page::show_temp_title>("show_temp_title");
-                      b.field<&Page::allow_auto_scale>("allow_auto_scale");
-                      b.field<&Page::allow_offset_x>("allow_offset_x");
-                      b.field<&Page::allow_offset_y>("allow_offset_y");
-                      b.field<&Page::add_to_stage>("add_to_stage");
-                      b.field<&Page::hide_dialog_after_transition_on>("hide_dialog_after_transition_on");
-                      b.field<&Page::screen_scale>("screen_scale");
-                      b.field<&Page::screen_transition_on_speed>("screen_transition_on_speed");
-                      b.field<&Page::cover_transition_on_speed>("cover_transition_on_speed");
-                      b.property<&Page::clip>("clip"); b.property<&Page::mc>("mc");)
+PLATFORM_DEFINE_CLASS(Page, "com.trevalon.ui")
+
+void Page::bindMembers(platform::ClassBuilder<Page>& b) {
+    b.field<&Page::page_name>("page_name");
+    b.field<&Page::show_temp_title>("show_temp_title");
+    b.field<&Page::allow_auto_scale>("allow_auto_scale");
+    b.field<&Page::allow_offset_x>("allow_offset_x");
+    b.field<&Page::allow_offset_y>("allow_offset_y");
+    b.field<&Page::add_to_stage>("add_to_stage");
+    b.field<&Page::hide_dialog_after_transition_on>("hide_dialog_after_transition_on");
+    b.field<&Page::screen_scale>("screen_scale");
+    b.field<&Page::screen_transition_on_speed>("screen_transition_on_speed");
+    b.field<&Page::cover_transition_on_speed>("cover_transition_on_speed");
+    b.property<&Page::clip>("clip");
+    b.property<&Page::mc>("mc");
+}
 
 void Page::start(application::Application* app, const platform::ClassInfo* clipClass, const Ref<platform::Bag>& bag) {
     application_ = app;

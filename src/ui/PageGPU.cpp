@@ -27,12 +27,18 @@ using platform::Function;
 using platform::Ref;
 using platform::Value;
 
-PLATFORM_DEFINE_CLASS(PageGPU, "com.trevalon.ui", b.field<&PageGPU::pre_scale>("pre_scale");
-                      b.field<&PageGPU::create_clip>("create_clip");
-                      b.field<&PageGPU::export_atlasses>("export_atlasses");
-                      b.field<&PageGPU::export_entities>("export_entities"); b.field<&PageGPU::group>("group");
-                      b.field<&PageGPU::graphics>("graphics"); b.method<&PageGPU::getQuick>("getQuick");
-                      b.method<&PageGPU::enableExporting>("enableExporting");)
+PLATFORM_DEFINE_CLASS(PageGPU, "com.trevalon.ui")
+
+void PageGPU::bindMembers(platform::ClassBuilder<PageGPU>& b) {
+    b.field<&PageGPU::pre_scale>("pre_scale");
+    b.field<&PageGPU::create_clip>("create_clip");
+    b.field<&PageGPU::export_atlasses>("export_atlasses");
+    b.field<&PageGPU::export_entities>("export_entities");
+    b.field<&PageGPU::group>("group");
+    b.field<&PageGPU::graphics>("graphics");
+    b.method<&PageGPU::getQuick>("getQuick");
+    b.method<&PageGPU::enableExporting>("enableExporting");
+}
 
 namespace {
 const std::string& plainClassName() { return platform::Sprite::staticClass().qualifiedName; }

@@ -9,13 +9,20 @@ namespace ui {
 using application::global::E;
 using platform::Ref;
 
-PLATFORM_DEFINE_CLASS(Screen, "com.trevalon.ui", b.field<&Screen::cover_alpha>("cover_alpha");
-                      b.field<&Screen::show_cover>("show_cover");
-                      b.field<&Screen::cover_click_closes>("cover_click_closes");
-                      b.field<&Screen::cache_transitions>("cache_transitions");
-                      b.field<&Screen::is_revealed>("is_revealed"); b.field<&Screen::display_type>("display_type");
-                      b.field<&Screen::x_pos>("x_pos"); b.field<&Screen::y_pos>("y_pos");
-                      b.property<&Screen::clip>("clip"); b.property<&Screen::mc>("mc");)
+PLATFORM_DEFINE_CLASS(Screen, "com.trevalon.ui")
+
+void Screen::bindMembers(platform::ClassBuilder<Screen>& b) {
+    b.field<&Screen::cover_alpha>("cover_alpha");
+    b.field<&Screen::show_cover>("show_cover");
+    b.field<&Screen::cover_click_closes>("cover_click_closes");
+    b.field<&Screen::cache_transitions>("cache_transitions");
+    b.field<&Screen::is_revealed>("is_revealed");
+    b.field<&Screen::display_type>("display_type");
+    b.field<&Screen::x_pos>("x_pos");
+    b.field<&Screen::y_pos>("y_pos");
+    b.property<&Screen::clip>("clip");
+    b.property<&Screen::mc>("mc");
+}
 
 Screen::Screen(Page* page, const platform::ClassInfo* clipClass, std::string name)
     : Async(std::move(name)), x_pos(E::width() / 2), y_pos(E::height() / 2), page_(page), clip_class_(clipClass) {}

@@ -29,15 +29,19 @@ using platform::Function;
 using platform::Ref;
 using platform::Value;
 
-PLATFORM_DEFINE_CLASS(ScreenGPU, "com.trevalon.ui", b.field<&ScreenGPU::create_cover>("create_cover");
-                      b.field<&ScreenGPU::export_atlasses>("export_atlasses");
-                      b.field<&ScreenGPU::export_entities>("export_entities");
-                      b.field<&ScreenGPU::gpu_active>("gpu_active");
-                      b.field<&ScreenGPU::entity_exclusions>("entity_exclusions");
-                      b.field<&ScreenGPU::dynamic_inclusions>("dynamic_inclusions");
-                      b.field<&ScreenGPU::elements_props>("elements_props");
-                      b.field<&ScreenGPU::graphics>("graphics");
-                      b.method<&ScreenGPU::enableExporting>("enableExporting");)
+PLATFORM_DEFINE_CLASS(ScreenGPU, "com.trevalon.ui")
+
+void ScreenGPU::bindMembers(platform::ClassBuilder<ScreenGPU>& b) {
+    b.field<&ScreenGPU::create_cover>("create_cover");
+    b.field<&ScreenGPU::export_atlasses>("export_atlasses");
+    b.field<&ScreenGPU::export_entities>("export_entities");
+    b.field<&ScreenGPU::gpu_active>("gpu_active");
+    b.field<&ScreenGPU::entity_exclusions>("entity_exclusions");
+    b.field<&ScreenGPU::dynamic_inclusions>("dynamic_inclusions");
+    b.field<&ScreenGPU::elements_props>("elements_props");
+    b.field<&ScreenGPU::graphics>("graphics");
+    b.method<&ScreenGPU::enableExporting>("enableExporting");
+}
 
 ScreenGPU::ScreenGPU(Page* thisPage, const platform::ClassInfo* thisClipClass, std::string thisName)
     : Screen(thisPage, thisClipClass, std::move(thisName)) {}

@@ -26,8 +26,9 @@ using platform::Ref;
 using platform::Value;
 using Tools::Scrollbar;
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(Scroll, "com.trevalon.ui",
+PLATFORM_DEFINE_CLASS(Scroll, "com.trevalon.ui")
+
+void Scroll::bindMembers(platform::ClassBuilder<Scroll>& b) {
     b.field<&Scroll::scrollbar_object_horizontal>("scrollbar_object_horizontal");
     b.field<&Scroll::scrollbar_object_vertical>("scrollbar_object_vertical");
     b.field<&Scroll::interaction_object>("interaction_object");
@@ -88,8 +89,7 @@ PLATFORM_DEFINE_CLASS(Scroll, "com.trevalon.ui",
     b.method<&Scroll::hideScrollbars>("hideScrollbars");
     b.method<&Scroll::resetDrag>("resetDrag");
     b.method<&Scroll::destroy>("destroy");
-)
-// clang-format on
+}
 
 Ref<Scroll> Scroll::create(platform::Stage* stage, const ObjectRef& content, const ObjectRef& surface,
                            const BagRef& props) {

@@ -13,8 +13,9 @@ namespace ui {
 using helpers::Listen;
 using platform::Value;
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(ScrollAxis, "com.trevalon.ui",
+PLATFORM_DEFINE_CLASS(ScrollAxis, "com.trevalon.ui")
+
+void ScrollAxis::bindMembers(platform::ClassBuilder<ScrollAxis>& b) {
     b.field<&ScrollAxis::over_drag_allowance>("over_drag_allowance");
     b.field<&ScrollAxis::auto_scroll>("auto_scroll");
     b.field<&ScrollAxis::pan_speed>("pan_speed");
@@ -30,8 +31,7 @@ PLATFORM_DEFINE_CLASS(ScrollAxis, "com.trevalon.ui",
     b.property<&ScrollAxis::scroll_threshold_passed>("scroll_threshold_passed");
     b.method<&ScrollAxis::applyScrollSpeed>("applyScrollSpeed");
     b.method<&ScrollAxis::destroy>("destroy");
-)
-// clang-format on
+}
 
 ScrollAxis::ScrollAxis(const platform::Ref<platform::Bag>& props)
     : props_(props), cycle_(platform::make<platform::DisplayObject>()) {

@@ -15,8 +15,9 @@ using platform::Function;
 using platform::Ref;
 using platform::Value;
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(ScrollCore, "com.trevalon.ui",
+PLATFORM_DEFINE_CLASS(ScrollCore, "com.trevalon.ui")
+
+void ScrollCore::bindMembers(platform::ClassBuilder<ScrollCore>& b) {
     b.field<&ScrollCore::auto_scroll>("auto_scroll");
     b.field<&ScrollCore::scroll_orientation>("scroll_orientation");
     b.field<&ScrollCore::lock_scroll_if_opposite_movement>("lock_scroll_if_opposite_movement");
@@ -45,8 +46,7 @@ PLATFORM_DEFINE_CLASS(ScrollCore, "com.trevalon.ui",
     b.method<&ScrollCore::broadcastUpdate>("broadcastUpdate");
     b.method<&ScrollCore::resetDragOrigin>("resetDragOrigin");
     b.method<&ScrollCore::contain>("contain");
-)
-// clang-format on
+}
 
 Ref<ScrollCore> ScrollCore::create(const BagRef& props) {
     return MultiEvent::create<ScrollCore>(nullptr, nullptr, props);

@@ -29,8 +29,9 @@ using platform::Ref;
 using platform::Value;
 using platform::XML;
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(UnitBase, "com.trevalon.units",
+PLATFORM_DEFINE_CLASS(UnitBase, "com.trevalon.units")
+
+void UnitBase::bindMembers(platform::ClassBuilder<UnitBase>& b) {
     b.field<&UnitBase::pData>("pData");
     b.field<&UnitBase::pProps>("pProps");
     b.field<&UnitBase::pType>("pType");
@@ -175,8 +176,7 @@ PLATFORM_DEFINE_CLASS(UnitBase, "com.trevalon.units",
     b.method<&UnitBase::addInteraction>("addInteraction");
     b.method<&UnitBase::sizeItem>("sizeItem");
     b.method<&UnitBase::destroy>("destroy");
-)
-// clang-format on
+}
 
 std::map<std::string, UnitBase::Maker>& UnitBase::unitMakers() {
     static std::map<std::string, Maker> makers;

@@ -23,8 +23,9 @@ using platform::Ref;
 using platform::Value;
 using platform::XML;
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(UnitGrid, "com.trevalon.units",
+PLATFORM_DEFINE_CLASS(UnitGrid, "com.trevalon.units")
+
+void UnitGrid::bindMembers(platform::ClassBuilder<UnitGrid>& b) {
     b.field<&UnitGrid::item_class>("item_class");
     b.field<&UnitGrid::column_count>("column_count");
     b.field<&UnitGrid::row_count>("row_count");
@@ -70,8 +71,7 @@ PLATFORM_DEFINE_CLASS(UnitGrid, "com.trevalon.units",
     b.property<&UnitGrid::class_name>("class_name");
     b.property<&UnitGrid::fixed_grid>("fixed_grid");
     b.method<&UnitGrid::rebuildGrid>("rebuildGrid");
-)
-// clang-format on
+}
 
 UnitGrid::UnitGrid(XMLRef data, BagRef props, std::string type)
     : UnitSelector(std::move(data), std::move(props), std::move(type)) {}

@@ -27,8 +27,9 @@ using platform::Function;
 using platform::Ref;
 using platform::Value;
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(UnitImage, "com.trevalon.units",
+PLATFORM_DEFINE_CLASS(UnitImage, "com.trevalon.units")
+
+void UnitImage::bindMembers(platform::ClassBuilder<UnitImage>& b) {
     b.field<&UnitImage::pThumbMode>("pThumbMode");
     b.field<&UnitImage::pSizing>("pSizing");
     b.field<&UnitImage::item_prop_name>("item_prop_name");
@@ -51,8 +52,7 @@ PLATFORM_DEFINE_CLASS(UnitImage, "com.trevalon.units",
     b.property<&UnitImage::map_holder, &UnitImage::setMapHolder>("map_holder");
     b.method<&UnitImage::displayProgress>("displayProgress");
     b.method<&UnitImage::cropItem>("cropItem");
-)
-// clang-format on
+}
 
 UnitImage::UnitImage(XMLRef data, BagRef props, std::string type)
     : UnitBase(std::move(data), std::move(props), std::move(type)) {}

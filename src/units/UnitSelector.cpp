@@ -19,8 +19,9 @@ using platform::Function;
 using platform::Ref;
 using platform::XML;
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(UnitSelector, "com.trevalon.units",
+PLATFORM_DEFINE_CLASS(UnitSelector, "com.trevalon.units")
+
+void UnitSelector::bindMembers(platform::ClassBuilder<UnitSelector>& b) {
     b.field<&UnitSelector::control_requests>("control_requests");
     b.field<&UnitSelector::auto_select>("auto_select");
     b.field<&UnitSelector::add_interaction>("add_interaction");
@@ -67,8 +68,7 @@ PLATFORM_DEFINE_CLASS(UnitSelector, "com.trevalon.units",
     b.method<&UnitSelector::deleteMode>("deleteMode");
     b.method<&UnitSelector::viewMode>("viewMode");
     b.method<&UnitSelector::setSelectMode>("setSelectMode");
-)
-// clang-format on
+}
 
 UnitSelector::UnitSelector(XMLRef data, BagRef props, std::string type)
     : UnitBase(std::move(data), std::move(props), std::move(type)) {}

@@ -25,8 +25,9 @@ using platform::TextField;
 using platform::TextFormat;
 using platform::Value;
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(UnitText, "com.trevalon.units",
+PLATFORM_DEFINE_CLASS(UnitText, "com.trevalon.units")
+
+void UnitText::bindMembers(platform::ClassBuilder<UnitText>& b) {
     b.field<&UnitText::pUnderline>("pUnderline");
     b.field<&UnitText::pUnderlineWidth>("pUnderlineWidth");
     b.field<&UnitText::pMargin>("pMargin");
@@ -77,8 +78,7 @@ PLATFORM_DEFINE_CLASS(UnitText, "com.trevalon.units",
     b.property<&UnitText::underline>("underline");
     b.property<&UnitText::text>("text");
     b.method<&UnitText::updateText>("updateText");
-)
-// clang-format on
+}
 
 UnitText::UnitText(XMLRef data, BagRef props, std::string type)
     : UnitBase(std::move(data), withVerticalScroll(std::move(props)), std::move(type)) {}

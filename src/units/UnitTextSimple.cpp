@@ -4,7 +4,7 @@
 
 namespace units {
 
-PLATFORM_DEFINE_CLASS(UnitTextSimple, "com.trevalon.units", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(UnitTextSimple, "com.trevalon.units")
 
 UnitTextSimple::UnitTextSimple(const std::string& text, BagRef props)
     : UnitText(elementFor(text), withSimpleDefaults(std::move(props)), "text") {}

@@ -33,8 +33,8 @@ class RegisteredMain : public platform::Sprite {
 class UnregisteredMain : public platform::Sprite {
     PLATFORM_CLASS(UnregisteredMain, platform::Sprite)
 };
-PLATFORM_DEFINE_CLASS(RegisteredMain, "tests.packages", )
-PLATFORM_DEFINE_CLASS(UnregisteredMain, "tests.packages", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(RegisteredMain, "tests.packages")
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(UnregisteredMain, "tests.packages")
 
 std::vector<std::string> calls;
 void registerFirst() {

@@ -28,7 +28,9 @@ protected:
     }
 };
 
-PLATFORM_DEFINE_CLASS(Part, "tests.application", b.field<&Part::waitForChildren>("waitForChildren");)
+PLATFORM_DEFINE_CLASS(Part, "tests.application")
+
+void Part::bindMembers(platform::ClassBuilder<Part>& b) { b.field<&Part::waitForChildren>("waitForChildren"); }
 
 struct AsyncTest : ::testing::Test {
     void SetUp() override { helpers::Cycle::clear(); }

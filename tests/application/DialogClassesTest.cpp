@@ -147,13 +147,13 @@ protected:
     }
 };
 
-PLATFORM_DEFINE_CLASS(EditorDialog, "tests.dialogs", )
-PLATFORM_DEFINE_CLASS(BareEditorDialog, "tests.dialogs", )
-PLATFORM_DEFINE_CLASS(NoMessageDialog, "tests.dialogs", )
-PLATFORM_DEFINE_CLASS(SizedBackground, "tests.dialogs", )
-PLATFORM_DEFINE_CLASS(PlainSquare, "tests.dialogs", )
-PLATFORM_DEFINE_CLASS(TaggedButton, "tests.dialogs", )
-PLATFORM_DEFINE_CLASS(TaggedDialog, "tests.dialogs", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(EditorDialog, "tests.dialogs")
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(BareEditorDialog, "tests.dialogs")
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(NoMessageDialog, "tests.dialogs")
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(SizedBackground, "tests.dialogs")
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(PlainSquare, "tests.dialogs")
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(TaggedButton, "tests.dialogs")
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(TaggedDialog, "tests.dialogs")
 
 }  // namespace dialogclasses
 

@@ -141,11 +141,11 @@ protected:
     }
 };
 
-PLATFORM_DEFINE_CLASS(HomeStandIn, "tests.gpustart", )
-PLATFORM_DEFINE_CLASS(ProgressStandIn, "tests.gpustart", )
-PLATFORM_DEFINE_CLASS(GpuHomeStandIn, "tests.gpustart", )
-PLATFORM_DEFINE_CLASS(LateContextPage, "tests.gpustart", )
-PLATFORM_DEFINE_CLASS(StartApp, "tests.gpustart", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(HomeStandIn, "tests.gpustart")
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(ProgressStandIn, "tests.gpustart")
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(GpuHomeStandIn, "tests.gpustart")
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(LateContextPage, "tests.gpustart")
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(StartApp, "tests.gpustart")
 
 }  // namespace gpustart
 

@@ -109,11 +109,11 @@ protected:
     bool late_;
 };
 
-PLATFORM_DEFINE_CLASS(TestScreen, "tests.transitions", )
-PLATFORM_DEFINE_CLASS(CountPage, "tests.transitions", )
-PLATFORM_DEFINE_CLASS(OtherPage, "tests.transitions", )
-PLATFORM_DEFINE_CLASS(TimelinePage, "tests.transitions", )
-PLATFORM_DEFINE_CLASS(PagesApp, "tests.transitions", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(TestScreen, "tests.transitions")
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(CountPage, "tests.transitions")
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(OtherPage, "tests.transitions")
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(TimelinePage, "tests.transitions")
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(PagesApp, "tests.transitions")
 
 }  // namespace transtest
 

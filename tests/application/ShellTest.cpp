@@ -53,7 +53,7 @@ public:
     }
 };
 
-PLATFORM_DEFINE_CLASS(Entry, "tests.application", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(Entry, "tests.application")
 
 // A chrome that sets its own cover alpha in its hook, as the recorder's does.
 class DimChrome : public Chrome {
@@ -88,12 +88,18 @@ public:
     void setPage(const Ref<application::Async>& p) { page_ = p; }
 };
 
-PLATFORM_DEFINE_CLASS(DimChrome, "tests.application", )
-PLATFORM_DEFINE_CLASS(Page, "tests.application", b.field<&Page::clip>("clip");
-                      b.field<&Page::allow_auto_scale>("allow_auto_scale");
-                      b.field<&Page::allow_offset_x>("allow_offset_x");
-                      b.field<&Page::allow_offset_y>("allow_offset_y");)
-PLATFORM_DEFINE_CLASS(PresetApp, "tests.application", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(DimChrome, "tests.application")
+
+PLATFORM_DEFINE_CLASS(Page, "tests.application")
+
+void Page::bindMembers(platform::ClassBuilder<Page>& b) {
+    b.field<&Page::clip>("clip");
+    b.field<&Page::allow_auto_scale>("allow_auto_scale");
+    b.field<&Page::allow_offset_x>("allow_offset_x");
+    b.field<&Page::allow_offset_y>("allow_offset_y");
+}
+
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(PresetApp, "tests.application")
 
 }  // namespace shelltest
 

@@ -88,9 +88,9 @@ public:
 
 }  // namespace
 
-PLATFORM_DEFINE_CLASS(TestImage, "tests.bitmaps", )
-PLATFORM_DEFINE_CLASS(TestBadge, "tests.bitmaps", )
-PLATFORM_DEFINE_CLASS(TestPicture, "tests.bitmaps", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(TestImage, "tests.bitmaps")
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(TestBadge, "tests.bitmaps")
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(TestPicture, "tests.bitmaps")
 
 TEST(BitmapsBuffers, TrimTransparency) {
     const uint32_t half = 0x80FF0000, white = 0xFFFFFFFF, green = 0xFF00FF00;

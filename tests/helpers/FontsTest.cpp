@@ -40,10 +40,10 @@ public:
 
 }  // namespace
 
-PLATFORM_DEFINE_CLASS(UnusedFont, "test.fonts", )
-PLATFORM_DEFINE_CLASS(CountedFont, "test.fonts", )
-PLATFORM_DEFINE_CLASS(LateFont, "test.fonts", )
-PLATFORM_DEFINE_CLASS(SlantedBoldFont, "test.fonts", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(UnusedFont, "test.fonts")
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(CountedFont, "test.fonts")
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(LateFont, "test.fonts")
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(SlantedBoldFont, "test.fonts")
 
 TEST(Fonts, AddingTwiceKeepsTheFirstObject) {
     const int before = CountedFont::made;

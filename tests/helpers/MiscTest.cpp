@@ -58,11 +58,20 @@ private:
     double size_ = 2;
 };
 
-PLATFORM_DEFINE_CLASS(Holder, "tests.helpers.misc", b.field<&Holder::items>("items");
-                      b.field<&Holder::amount>("amount"); b.field<&Holder::whole>("whole"); b.field<&Holder::on>("on");
-                      b.field<&Holder::piece>("piece"); b.field<&Holder::title>("title");
-                      b.field<&Holder::spot>("spot"); b.field<&Holder::_secret>("_secret");
-                      b.property<&Holder::size, &Holder::setSize>("size"); b.property<&Holder::fixed>("fixed");)
+PLATFORM_DEFINE_CLASS(Holder, "tests.helpers.misc")
+
+void Holder::bindMembers(platform::ClassBuilder<Holder>& b) {
+    b.field<&Holder::items>("items");
+    b.field<&Holder::amount>("amount");
+    b.field<&Holder::whole>("whole");
+    b.field<&Holder::on>("on");
+    b.field<&Holder::piece>("piece");
+    b.field<&Holder::title>("title");
+    b.field<&Holder::spot>("spot");
+    b.field<&Holder::_secret>("_secret");
+    b.property<&Holder::size, &Holder::setSize>("size");
+    b.property<&Holder::fixed>("fixed");
+}
 
 class SubHolder : public Holder {
     PLATFORM_CLASS(SubHolder, Holder)
@@ -71,8 +80,12 @@ public:
     Ref<platform::DisplayObject> view;
 };
 
-PLATFORM_DEFINE_CLASS(SubHolder, "tests.helpers.misc", b.field<&SubHolder::extra>("extra");
-                      b.field<&SubHolder::view>("view");)
+PLATFORM_DEFINE_CLASS(SubHolder, "tests.helpers.misc")
+
+void SubHolder::bindMembers(platform::ClassBuilder<SubHolder>& b) {
+    b.field<&SubHolder::extra>("extra");
+    b.field<&SubHolder::view>("view");
+}
 
 class Mixed : public platform::Object {
     PLATFORM_CLASS(Mixed, platform::Object)
@@ -80,8 +93,14 @@ public:
     int32_t gamma = 0, Delta = 0, beta = 0, Alpha = 0;
 };
 
-PLATFORM_DEFINE_CLASS(Mixed, "tests.helpers.misc", b.field<&Mixed::gamma>("gamma"); b.field<&Mixed::Delta>("Delta");
-                      b.field<&Mixed::beta>("beta"); b.field<&Mixed::Alpha>("Alpha");)
+PLATFORM_DEFINE_CLASS(Mixed, "tests.helpers.misc")
+
+void Mixed::bindMembers(platform::ClassBuilder<Mixed>& b) {
+    b.field<&Mixed::gamma>("gamma");
+    b.field<&Mixed::Delta>("Delta");
+    b.field<&Mixed::beta>("beta");
+    b.field<&Mixed::Alpha>("Alpha");
+}
 
 Ref<Piece> piece(const std::string& label, std::vector<std::string>* log) { return Piece::make(label, log); }
 

@@ -40,7 +40,9 @@ public:
     void act() {}
 };
 
-PLATFORM_DEFINE_CLASS(Settings, "tests.helpers.objects",
+PLATFORM_DEFINE_CLASS(Settings, "tests.helpers.objects")
+
+void Settings::bindMembers(platform::ClassBuilder<Settings>& b) {
     b.field<&Settings::number>("number");
     b.field<&Settings::count>("count");
     b.field<&Settings::flag>("flag");
@@ -52,7 +54,7 @@ PLATFORM_DEFINE_CLASS(Settings, "tests.helpers.objects",
     b.field<&Settings::_state>("_state");
     b.property<&Settings::fixed>("fixed");
     b.method<&Settings::act>("act");
-)
+}
 
 const char* kAddPropsError = "Objects - addProps ERROR - this key: ";
 

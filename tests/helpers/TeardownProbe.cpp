@@ -4,9 +4,11 @@
 
 namespace testing_support {
 
-PLATFORM_DEFINE_CLASS(TeardownProbe, "tests.helpers",
+PLATFORM_DEFINE_CLASS(TeardownProbe, "tests.helpers")
+
+void TeardownProbe::bindMembers(platform::ClassBuilder<TeardownProbe>& b) {
     b.method<&TeardownProbe::destroy>("destroy");
-)
+}
 
 void TeardownProbe::destroy() {
     ++destroyed;

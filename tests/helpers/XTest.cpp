@@ -165,14 +165,15 @@ public:
     bool on = true;
     int32_t _hidden = 7;
 };
-// clang-format off
-PLATFORM_DEFINE_CLASS(Sprite, "com.trevalon.test",
+
+PLATFORM_DEFINE_CLASS(Sprite, "com.trevalon.test")
+
+void Sprite::bindMembers(platform::ClassBuilder<Sprite>& b) {
     b.field<&Sprite::name>("name");
     b.field<&Sprite::x>("x");
     b.field<&Sprite::on>("on");
     b.field<&Sprite::_hidden>("_hidden");
-)
-// clang-format on
+}
 
 }  // namespace xtest
 

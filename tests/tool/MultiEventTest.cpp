@@ -79,21 +79,27 @@ public:
     Ref<Counted> _second;
 };
 
-PLATFORM_DEFINE_CLASS(Counted, "com.trevalon.tests", b.method<&Counted::destroy>("destroy");)
-PLATFORM_DEFINE_CLASS(Owner, "com.trevalon.tests",
+PLATFORM_DEFINE_CLASS(Counted, "com.trevalon.tests")
+
+void Counted::bindMembers(platform::ClassBuilder<Counted>& b) { b.method<&Counted::destroy>("destroy"); }
+
+PLATFORM_DEFINE_CLASS(Owner, "com.trevalon.tests")
+
+void Owner::bindMembers(platform::ClassBuilder<Owner>& b) {
     b.field<&Owner::_first>("_first");
     b.field<&Owner::_second>("_second");
-)
+}
 
-PLATFORM_DEFINE_CLASS(Sample, "com.trevalon.tests",
+PLATFORM_DEFINE_CLASS(Sample, "com.trevalon.tests")
+
+void Sample::bindMembers(platform::ClassBuilder<Sample>& b) {
     b.field<&Sample::flag>("flag");
     b.field<&Sample::n>("n");
     b.field<&Sample::s>("s");
     b.field<&Sample::maybe>("maybe");
     b.field<&Sample::list>("list");
     b.field<&Sample::thing>("thing");
-)
-
+}
 
 TEST(MultiEvent, ConstructionRunsHandlerHookBagInOrder) {
     std::vector<std::string> steps;

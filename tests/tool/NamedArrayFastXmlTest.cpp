@@ -16,12 +16,13 @@ public:
     std::string name;
     double x = 0;
 };
-// clang-format off
-PLATFORM_DEFINE_CLASS(Thing, "com.trevalon.test",
+
+PLATFORM_DEFINE_CLASS(Thing, "com.trevalon.test")
+
+void Thing::bindMembers(platform::ClassBuilder<Thing>& b) {
     b.field<&Thing::name>("name");
     b.field<&Thing::x>("x");
-)
-// clang-format on
+}
 
 // An item that offers its own XML form.
 class Atlas : public Object {
@@ -33,7 +34,10 @@ public:
         return e;
     }
 };
-PLATFORM_DEFINE_CLASS(Atlas, "com.trevalon.test", b.property<&Atlas::xml>("xml");)
+
+PLATFORM_DEFINE_CLASS(Atlas, "com.trevalon.test")
+
+void Atlas::bindMembers(platform::ClassBuilder<Atlas>& b) { b.property<&Atlas::xml>("xml"); }
 
 }  // namespace naxml
 

@@ -60,8 +60,8 @@ protected:
     }
 };
 
-PLATFORM_DEFINE_CLASS(TestScreen, "com.trevalon.test", )
-PLATFORM_DEFINE_CLASS(TestPage, "com.trevalon.test", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(TestScreen, "com.trevalon.test")
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(TestPage, "com.trevalon.test")
 
 class PageGPUTest : public testsupport::GpuStageTest {
 protected:

@@ -73,7 +73,7 @@ public:
         addChild(back);
     }
 };
-PLATFORM_DEFINE_CLASS(FrameStyle, "com.trevalon.tests", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(FrameStyle, "com.trevalon.tests")
 
 }  // namespace
 

@@ -39,12 +39,12 @@ protected:
     }
 };
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(ScrollProbe, "com.trevalon.unitstest",
+PLATFORM_DEFINE_CLASS(ScrollProbe, "com.trevalon.unitstest")
+
+void ScrollProbe::bindMembers(platform::ClassBuilder<ScrollProbe>& b) {
     b.field<&ScrollProbe::content_w>("content_w");
     b.field<&ScrollProbe::content_h>("content_h");
-)
-// clang-format on
+}
 
 namespace {
 

@@ -68,7 +68,7 @@ public:
         addChild(field);
     }
 };
-PLATFORM_DEFINE_CLASS(LabelStyle, "com.trevalon.tests", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(LabelStyle, "com.trevalon.tests")
 
 // A library clip without the field a text unit needs.
 class EmptyStyle : public platform::Sprite {
@@ -76,7 +76,7 @@ class EmptyStyle : public platform::Sprite {
 public:
     EmptyStyle() = default;
 };
-PLATFORM_DEFINE_CLASS(EmptyStyle, "com.trevalon.tests", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(EmptyStyle, "com.trevalon.tests")
 
 }  // namespace
 

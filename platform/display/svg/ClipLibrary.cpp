@@ -17,7 +17,7 @@ namespace platform {
 // ---------------------------------------------------------------------------
 // Clips with frames
 
-PLATFORM_DEFINE_CLASS_NAMED(LibraryClip, "platform.display", "LibraryClip", )
+PLATFORM_DEFINE_CLASS_NAMED_NO_MEMBERS(LibraryClip, "platform.display", "LibraryClip")
 
 void LibraryClip::setFrames(std::vector<std::vector<Ref<DisplayObject>>> frames, int slot) {
     if (!frames_.empty()) hideFrame(currentFrame());

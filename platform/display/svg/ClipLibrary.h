@@ -25,6 +25,7 @@ public:
     using Super = Clip;
     static const ClassInfo& staticClass();
     static const std::string& staticQualifiedName();
+    static void bindMembers(ClassBuilder<LibraryClip>& b);
     // The symbol's own class when made from a library file; otherwise the
     // plain clip's, as an unnamed-class clip drawn inside a file is.
     const ClassInfo& classInfo() const override { return symbol_ ? *symbol_ : Clip::staticClass(); }

@@ -13,7 +13,7 @@ using global::E;
 using platform::Function;
 using platform::Runtime;
 
-PLATFORM_DEFINE_CLASS(MainAir, "com.trevalon.application.air", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(MainAir, "com.trevalon.application.air")
 
 MainAir::MainAir()
     : activateFn_(Function::bind(this, &MainAir::handleActivate)),

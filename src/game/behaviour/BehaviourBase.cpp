@@ -12,8 +12,9 @@ namespace game::behaviour {
 
 using platform::Ref;
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(BehaviourBase, "com.trevalon.game.behaviour",
+PLATFORM_DEFINE_CLASS(BehaviourBase, "com.trevalon.game.behaviour")
+
+void BehaviourBase::bindMembers(platform::ClassBuilder<BehaviourBase>& b) {
     b.property<&BehaviourBase::entity>("entity");
     b.property<&BehaviourBase::stance>("stance");
     b.property<&BehaviourBase::stance_state>("stance_state");
@@ -60,8 +61,7 @@ PLATFORM_DEFINE_CLASS(BehaviourBase, "com.trevalon.game.behaviour",
     b.property<&BehaviourBase::is_x_moving>("is_x_moving");
     b.property<&BehaviourBase::idle>("idle");
     b.property<&BehaviourBase::hit_land>("hit_land");
-)
-// clang-format on
+}
 
 Ref<tool::MultiEvent> BehaviourBase::make(entity::Entity* thisEntity, const Ref<platform::Bag>& thisProps) {
     return tool::MultiEvent::create<BehaviourBase>(nullptr, nullptr, Ref<entity::Entity>(thisEntity), thisProps);

@@ -7,11 +7,17 @@
 
 namespace game::display {
 
-PLATFORM_DEFINE_CLASS(AnimationAtlas, "com.trevalon.game.display", b.field<&AnimationAtlas::character>("character");
-                      b.field<&AnimationAtlas::cycles>("cycles"); b.field<&AnimationAtlas::manager_id>("manager_id");
-                      b.property<&AnimationAtlas::xml>("xml"); b.property<&AnimationAtlas::xml_cycles>("xml_cycles");
-                      b.property<&AnimationAtlas::xml_frames>("xml_frames");
-                      b.method<&AnimationAtlas::destroy>("destroy");)
+PLATFORM_DEFINE_CLASS(AnimationAtlas, "com.trevalon.game.display")
+
+void AnimationAtlas::bindMembers(platform::ClassBuilder<AnimationAtlas>& b) {
+    b.field<&AnimationAtlas::character>("character");
+    b.field<&AnimationAtlas::cycles>("cycles");
+    b.field<&AnimationAtlas::manager_id>("manager_id");
+    b.property<&AnimationAtlas::xml>("xml");
+    b.property<&AnimationAtlas::xml_cycles>("xml_cycles");
+    b.property<&AnimationAtlas::xml_frames>("xml_frames");
+    b.method<&AnimationAtlas::destroy>("destroy");
+}
 
 platform::Ref<tool::NamedArrayFast> AnimationAtlas::makeCycles() {
     return tool::NamedArrayFast::create(&AnimationCycle::staticClass());

@@ -6,9 +6,15 @@
 
 namespace game::display {
 
-PLATFORM_DEFINE_CLASS(AnimationCycle, "com.trevalon.game.display", b.field<&AnimationCycle::name>("name");
-                      b.field<&AnimationCycle::loop_index>("loop_index"); b.field<&AnimationCycle::hitter>("hitter");
-                      b.property<&AnimationCycle::xml>("xml"); b.method<&AnimationCycle::destroy>("destroy");)
+PLATFORM_DEFINE_CLASS(AnimationCycle, "com.trevalon.game.display")
+
+void AnimationCycle::bindMembers(platform::ClassBuilder<AnimationCycle>& b) {
+    b.field<&AnimationCycle::name>("name");
+    b.field<&AnimationCycle::loop_index>("loop_index");
+    b.field<&AnimationCycle::hitter>("hitter");
+    b.property<&AnimationCycle::xml>("xml");
+    b.method<&AnimationCycle::destroy>("destroy");
+}
 
 platform::Ref<platform::XML> AnimationCycle::xml() const {
     auto element = platform::XML::element("AnimationCycle");

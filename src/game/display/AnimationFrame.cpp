@@ -6,12 +6,16 @@
 
 namespace game::display {
 
-PLATFORM_DEFINE_CLASS(AnimationFrame, "com.trevalon.game.display",
-                      b.field<&AnimationFrame::_texture_index>("_texture_index");
-                      b.field<&AnimationFrame::_source_rect>("_source_rect");
-                      b.field<&AnimationFrame::_source_uv>("_source_uv");
-                      b.field<&AnimationFrame::_frame_rect>("_frame_rect"); b.property<&AnimationFrame::xml>("xml");
-                      b.method<&AnimationFrame::destroy>("destroy");)
+PLATFORM_DEFINE_CLASS(AnimationFrame, "com.trevalon.game.display")
+
+void AnimationFrame::bindMembers(platform::ClassBuilder<AnimationFrame>& b) {
+    b.field<&AnimationFrame::_texture_index>("_texture_index");
+    b.field<&AnimationFrame::_source_rect>("_source_rect");
+    b.field<&AnimationFrame::_source_uv>("_source_uv");
+    b.field<&AnimationFrame::_frame_rect>("_frame_rect");
+    b.property<&AnimationFrame::xml>("xml");
+    b.method<&AnimationFrame::destroy>("destroy");
+}
 
 platform::Ref<platform::XML> AnimationFrame::xml() const {
     auto element = platform::XML::element("AnimationFrame");

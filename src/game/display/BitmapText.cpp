@@ -21,15 +21,24 @@ using platform::Ref;
 using platform::TextField;
 using platform::Value;
 
-PLATFORM_DEFINE_CLASS(BitmapText, "com.trevalon.game.display", b.field<&BitmapText::alphabet>("alphabet");
-                      b.field<&BitmapText::copy_filters>("copy_filters"); b.field<&BitmapText::margin>("margin");
-                      b.field<&BitmapText::edge_buffer>("edge_buffer"); b.field<&BitmapText::scaleX>("scaleX");
-                      b.field<&BitmapText::scaleY>("scaleY"); b.field<&BitmapText::clip>("clip");
-                      b.property<&BitmapText::text, &BitmapText::setText>("text");
-                      b.property<&BitmapText::class_name>("class_name");
-                      b.method<&BitmapText::displayText>("displayText"); b.method<&BitmapText::destroy>("destroy");
-                      b.method<&BitmapText::init>("init"); b.method<&BitmapText::initDisplay>("initDisplay");
-                      b.method<&BitmapText::initAlphabet>("initAlphabet");)
+PLATFORM_DEFINE_CLASS(BitmapText, "com.trevalon.game.display")
+
+void BitmapText::bindMembers(platform::ClassBuilder<BitmapText>& b) {
+    b.field<&BitmapText::alphabet>("alphabet");
+    b.field<&BitmapText::copy_filters>("copy_filters");
+    b.field<&BitmapText::margin>("margin");
+    b.field<&BitmapText::edge_buffer>("edge_buffer");
+    b.field<&BitmapText::scaleX>("scaleX");
+    b.field<&BitmapText::scaleY>("scaleY");
+    b.field<&BitmapText::clip>("clip");
+    b.property<&BitmapText::text, &BitmapText::setText>("text");
+    b.property<&BitmapText::class_name>("class_name");
+    b.method<&BitmapText::displayText>("displayText");
+    b.method<&BitmapText::destroy>("destroy");
+    b.method<&BitmapText::init>("init");
+    b.method<&BitmapText::initDisplay>("initDisplay");
+    b.method<&BitmapText::initAlphabet>("initAlphabet");
+}
 
 namespace {
 

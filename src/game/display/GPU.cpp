@@ -18,7 +18,7 @@ using application::global::E;
 using platform::make;
 using platform::Ref;
 
-PLATFORM_DEFINE_CLASS(GPU, "com.trevalon.game.display", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(GPU, "com.trevalon.game.display")
 
 namespace {
 

@@ -24,14 +24,17 @@ using platform::Ref;
 using platform::Value;
 using platform::XML;
 
-PLATFORM_DEFINE_CLASS(SpritesheetImporter, "com.trevalon.game.display",
-                      b.field<&SpritesheetImporter::load_type>("load_type");
-                      b.field<&SpritesheetImporter::auto_start>("auto_start");
-                      b.field<&SpritesheetImporter::override_manager_id>("override_manager_id");
-                      b.field<&SpritesheetImporter::loader_props>("loader_props");
-                      b.field<&SpritesheetImporter::use_binary>("use_binary");
-                      b.method<&SpritesheetImporter::loadAtlases>("loadAtlases");
-                      b.method<&SpritesheetImporter::destroy>("destroy");)
+PLATFORM_DEFINE_CLASS(SpritesheetImporter, "com.trevalon.game.display")
+
+void SpritesheetImporter::bindMembers(platform::ClassBuilder<SpritesheetImporter>& b) {
+    b.field<&SpritesheetImporter::load_type>("load_type");
+    b.field<&SpritesheetImporter::auto_start>("auto_start");
+    b.field<&SpritesheetImporter::override_manager_id>("override_manager_id");
+    b.field<&SpritesheetImporter::loader_props>("loader_props");
+    b.field<&SpritesheetImporter::use_binary>("use_binary");
+    b.method<&SpritesheetImporter::loadAtlases>("loadAtlases");
+    b.method<&SpritesheetImporter::destroy>("destroy");
+}
 
 namespace {
 

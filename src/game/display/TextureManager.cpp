@@ -39,22 +39,30 @@ using platform::Rectangle;
 using platform::Ref;
 using HClip = helpers::Clip;
 
-PLATFORM_DEFINE_CLASS(
-    TextureManager, "com.trevalon.game.display", b.field<&TextureManager::name>("name");
-    b.field<&TextureManager::id>("id"); b.field<&TextureManager::edge_buffer>("edge_buffer");
+PLATFORM_DEFINE_CLASS(TextureManager, "com.trevalon.game.display")
+
+void TextureManager::bindMembers(platform::ClassBuilder<TextureManager>& b) {
+    b.field<&TextureManager::name>("name");
+    b.field<&TextureManager::id>("id");
+    b.field<&TextureManager::edge_buffer>("edge_buffer");
     b.field<&TextureManager::edge_buffer_rect>("edge_buffer_rect");
     b.field<&TextureManager::add_buffer_to_frame>("add_buffer_to_frame");
-    b.field<&TextureManager::edge_grow>("edge_grow"); b.field<&TextureManager::export_directory>("export_directory");
+    b.field<&TextureManager::edge_grow>("edge_grow");
+    b.field<&TextureManager::export_directory>("export_directory");
     b.field<&TextureManager::export_own_spritesheets>("export_own_spritesheets");
     b.field<&TextureManager::convert_buffer_to_bytes>("convert_buffer_to_bytes");
     b.field<&TextureManager::export_source_bitmap>("export_source_bitmap");
     b.field<&TextureManager::export_source_bytes>("export_source_bytes");
     b.field<&TextureManager::favour_node_collapse_dimension>("favour_node_collapse_dimension");
     b.field<&TextureManager::favour_node_square_difference_threshold>("favour_node_square_difference_threshold");
-    b.field<&TextureManager::_atlases>("_atlases"); b.field<&TextureManager::debug_bitmap>("debug_bitmap");
-    b.field<&TextureManager::debug_bitmaps>("debug_bitmaps"); b.field<&TextureManager::debug_scale>("debug_scale");
-    b.field<&TextureManager::debug_show_colours>("debug_show_colours"); b.property<&TextureManager::length>("length");
-    b.property<&TextureManager::current_texture_index>("current_texture_index");)
+    b.field<&TextureManager::_atlases>("_atlases");
+    b.field<&TextureManager::debug_bitmap>("debug_bitmap");
+    b.field<&TextureManager::debug_bitmaps>("debug_bitmaps");
+    b.field<&TextureManager::debug_scale>("debug_scale");
+    b.field<&TextureManager::debug_show_colours>("debug_show_colours");
+    b.property<&TextureManager::length>("length");
+    b.property<&TextureManager::current_texture_index>("current_texture_index");
+}
 
 namespace {
 

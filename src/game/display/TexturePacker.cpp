@@ -21,15 +21,21 @@ using Nodes = TexturePacker::Nodes;
 
 int32_t TexturePacker::snap_to = 4;
 
-PLATFORM_DEFINE_CLASS(TexturePacker, "com.trevalon.game.display", b.field<&TexturePacker::width>("width");
-                      b.field<&TexturePacker::height>("height");
-                      b.field<&TexturePacker::current_width>("current_width");
-                      b.field<&TexturePacker::current_height>("current_height");
-                      b.field<&TexturePacker::index>("index"); b.field<&TexturePacker::power_of_two>("power_of_two");
-                      b.field<&TexturePacker::use_dynamic_texture_sizing>("use_dynamic_texture_sizing");
-                      b.field<&TexturePacker::do_debug>("do_debug");
-                      b.field<&TexturePacker::do_debug_squares>("do_debug_squares");
-                      b.field<&TexturePacker::debug>("debug"); b.method<&TexturePacker::destroy>("destroy");)
+PLATFORM_DEFINE_CLASS(TexturePacker, "com.trevalon.game.display")
+
+void TexturePacker::bindMembers(platform::ClassBuilder<TexturePacker>& b) {
+    b.field<&TexturePacker::width>("width");
+    b.field<&TexturePacker::height>("height");
+    b.field<&TexturePacker::current_width>("current_width");
+    b.field<&TexturePacker::current_height>("current_height");
+    b.field<&TexturePacker::index>("index");
+    b.field<&TexturePacker::power_of_two>("power_of_two");
+    b.field<&TexturePacker::use_dynamic_texture_sizing>("use_dynamic_texture_sizing");
+    b.field<&TexturePacker::do_debug>("do_debug");
+    b.field<&TexturePacker::do_debug_squares>("do_debug_squares");
+    b.field<&TexturePacker::debug>("debug");
+    b.method<&TexturePacker::destroy>("destroy");
+}
 
 namespace {
 

@@ -10,8 +10,9 @@ namespace game::entity {
 
 using platform::Ref;
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(AnimatedGroup, "com.trevalon.game.entity",
+PLATFORM_DEFINE_CLASS(AnimatedGroup, "com.trevalon.game.entity")
+
+void AnimatedGroup::bindMembers(platform::ClassBuilder<AnimatedGroup>& b) {
     b.field<&AnimatedGroup::fps_ratio>("fps_ratio");
     b.field<&AnimatedGroup::time_step>("time_step");
     b.field<&AnimatedGroup::fps>("fps");
@@ -24,8 +25,7 @@ PLATFORM_DEFINE_CLASS(AnimatedGroup, "com.trevalon.game.entity",
     b.field<&AnimatedGroup::do_cycle>("do_cycle");
     b.field<&AnimatedGroup::do_timeline>("do_timeline");
     b.field<&AnimatedGroup::animated>("animated");
-)
-// clang-format on
+}
 
 const std::string& AnimatedGroup::CLASS_NAME() { return staticQualifiedName(); }
 

@@ -20,8 +20,9 @@ using platform::Rectangle;
 using platform::Ref;
 using platform::Value;
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(Entity, "com.trevalon.game.entity",
+PLATFORM_DEFINE_CLASS(Entity, "com.trevalon.game.entity")
+
+void Entity::bindMembers(platform::ClassBuilder<Entity>& b) {
     b.field<&Entity::type>("type");
     b.field<&Entity::character>("char");
     b.field<&Entity::cycle_after_loop>("cycle_after_loop");
@@ -106,8 +107,7 @@ PLATFORM_DEFINE_CLASS(Entity, "com.trevalon.game.entity",
     b.method<&Entity::updateMouseEvents>("updateMouseEvents");
     b.method<&Entity::pool>("pool");
     b.method<&Entity::destroy>("destroy");
-)
-// clang-format on
+}
 
 std::function<Ref<tool::MultiEvent>(Entity*, const Entity::BagRef&)> Entity::behaviour_maker;
 

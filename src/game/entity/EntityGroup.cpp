@@ -20,8 +20,9 @@ using platform::Ref;
 using platform::Value;
 using platform::XML;
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(EntityGroup, "com.trevalon.game.entity",
+PLATFORM_DEFINE_CLASS(EntityGroup, "com.trevalon.game.entity")
+
+void EntityGroup::bindMembers(platform::ClassBuilder<EntityGroup>& b) {
     b.field<&EntityGroup::parent_name>("parent_name");
     b.field<&EntityGroup::follow_parent>("follow_parent");
     b.field<&EntityGroup::control_entities>("control_entities");
@@ -29,9 +30,8 @@ PLATFORM_DEFINE_CLASS(EntityGroup, "com.trevalon.game.entity",
     b.field<&EntityGroup::entities>("entities");
     b.field<&EntityGroup::entity_offsets>("entity_offsets");
     b.property<&EntityGroup::xml>("xml");
-        b.method<&EntityGroup::destroyTimeline>("destroyTimeline");
-)
-// clang-format on
+    b.method<&EntityGroup::destroyTimeline>("destroyTimeline");
+}
 
 const std::string& EntityGroup::CLASS_NAME() { return staticQualifiedName(); }
 

@@ -8,13 +8,13 @@ using platform::Ref;
 using platform::Value;
 using platform::XML;
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(TimelineFrame, "com.trevalon.game.entity",
+PLATFORM_DEFINE_CLASS(TimelineFrame, "com.trevalon.game.entity")
+
+void TimelineFrame::bindMembers(platform::ClassBuilder<TimelineFrame>& b) {
     b.field<&TimelineFrame::entities>("entities");
     b.property<&TimelineFrame::xml>("xml");
     b.method<&TimelineFrame::destroy>("destroy");
-)
-// clang-format on
+}
 
 TimelineFrame::TimelineFrame() : entities(tool::NamedArrayFast::create(&TimelineRecord::staticClass())) {}
 

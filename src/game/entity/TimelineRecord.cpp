@@ -16,8 +16,9 @@ using platform::Ref;
 using platform::Value;
 using platform::XML;
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(TimelineRecord, "com.trevalon.game.entity",
+PLATFORM_DEFINE_CLASS(TimelineRecord, "com.trevalon.game.entity")
+
+void TimelineRecord::bindMembers(platform::ClassBuilder<TimelineRecord>& b) {
     b.field<&TimelineRecord::id>("id");
     b.field<&TimelineRecord::x>("x");
     b.field<&TimelineRecord::y>("y");
@@ -29,8 +30,7 @@ PLATFORM_DEFINE_CLASS(TimelineRecord, "com.trevalon.game.entity",
     b.field<&TimelineRecord::depth>("depth");
     b.property<&TimelineRecord::xml>("xml");
     b.method<&TimelineRecord::destroy>("destroy");
-)
-// clang-format on
+}
 
 namespace {
 

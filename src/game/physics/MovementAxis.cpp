@@ -12,8 +12,9 @@ namespace game::physics {
 using platform::Bag;
 using platform::Ref;
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(MovementAxis, "com.trevalon.game.physics",
+PLATFORM_DEFINE_CLASS(MovementAxis, "com.trevalon.game.physics")
+
+void MovementAxis::bindMembers(platform::ClassBuilder<MovementAxis>& b) {
     b.field<&MovementAxis::value>("value");
     b.field<&MovementAxis::pps>("pps");
     b.field<&MovementAxis::max_pps>("max_pps");
@@ -45,8 +46,7 @@ PLATFORM_DEFINE_CLASS(MovementAxis, "com.trevalon.game.physics",
     b.method<&MovementAxis::updateSamples>("updateSamples");
     b.method<&MovementAxis::pool>("pool");
     b.method<&MovementAxis::destroy>("destroy");
-)
-// clang-format on
+}
 
 MovementAxis::MovementAxis(double thisValue, const Ref<Bag>& thisProps) {
     init(thisProps);

@@ -19,8 +19,9 @@ using platform::Bag;
 using platform::Ref;
 using platform::Value;
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(PhysicsBase, "com.trevalon.game.physics",
+PLATFORM_DEFINE_CLASS(PhysicsBase, "com.trevalon.game.physics")
+
+void PhysicsBase::bindMembers(platform::ClassBuilder<PhysicsBase>& b) {
     b.field<&PhysicsBase::x_axis>("x_axis");
     b.field<&PhysicsBase::y_axis>("y_axis");
     b.field<&PhysicsBase::z_axis>("z_axis");
@@ -57,8 +58,7 @@ PLATFORM_DEFINE_CLASS(PhysicsBase, "com.trevalon.game.physics",
     b.method<&PhysicsBase::clearSamples>("clearSamples");
     b.method<&PhysicsBase::pool>("pool");
     b.method<&PhysicsBase::destroy>("destroy");
-)
-// clang-format on
+}
 
 Ref<Bag>& PhysicsBase::DEFAULT_X_PROPS() {
     static Ref<Bag> props = Bag::of({{"use_friction", true}, {"use_grip", true}, {"scale_factor", 1}});

@@ -14,10 +14,17 @@ namespace game::proximity {
 
 using platform::Ref;
 
-PLATFORM_DEFINE_CLASS(Proximity, "com.trevalon.game.proximity", b.field<&Proximity::cell_width>("cell_width");
-                      b.field<&Proximity::cell_height>("cell_height"); b.field<&Proximity::timestamp>("timestamp");
-                      b.field<&Proximity::offset_x>("offset_x"); b.field<&Proximity::offset_y>("offset_y");
-                      b.field<&Proximity::width>("width"); b.field<&Proximity::height>("height");)
+PLATFORM_DEFINE_CLASS(Proximity, "com.trevalon.game.proximity")
+
+void Proximity::bindMembers(platform::ClassBuilder<Proximity>& b) {
+    b.field<&Proximity::cell_width>("cell_width");
+    b.field<&Proximity::cell_height>("cell_height");
+    b.field<&Proximity::timestamp>("timestamp");
+    b.field<&Proximity::offset_x>("offset_x");
+    b.field<&Proximity::offset_y>("offset_y");
+    b.field<&Proximity::width>("width");
+    b.field<&Proximity::height>("height");
+}
 
 namespace {
 const std::vector<int32_t>& noIds() {

@@ -31,6 +31,10 @@ void ProximityZone::operator delete(void* p, std::size_t size) {
         ::operator delete(p);
 }
 
-PLATFORM_DEFINE_CLASS(ProximityZone, "com.trevalon.game.proximity", b.field<&ProximityZone::timestamp>("timestamp");)
+PLATFORM_DEFINE_CLASS(ProximityZone, "com.trevalon.game.proximity")
+
+void ProximityZone::bindMembers(platform::ClassBuilder<ProximityZone>& b) {
+    b.field<&ProximityZone::timestamp>("timestamp");
+}
 
 }  // namespace game::proximity

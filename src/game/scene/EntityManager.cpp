@@ -34,35 +34,51 @@ using platform::Bag;
 using platform::Ref;
 using platform::Value;
 
-PLATFORM_DEFINE_CLASS(
-    EntityManager, "com.trevalon.game.scene", b.field<&EntityManager::auto_init>("auto_init");
-    b.field<&EntityManager::pre_scale>("pre_scale"); b.field<&EntityManager::pre_rotate>("pre_rotate");
+PLATFORM_DEFINE_CLASS(EntityManager, "com.trevalon.game.scene")
+
+void EntityManager::bindMembers(platform::ClassBuilder<EntityManager>& b) {
+    b.field<&EntityManager::auto_init>("auto_init");
+    b.field<&EntityManager::pre_scale>("pre_scale");
+    b.field<&EntityManager::pre_rotate>("pre_rotate");
     b.field<&EntityManager::reuse_atlases>("reuse_atlases");
     b.field<&EntityManager::favour_instance_name_over_class>("favour_instance_name_over_class");
     b.field<&EntityManager::append_scale_to_names>("append_scale_to_names");
     b.field<&EntityManager::append_scene_name_to_atlases>("append_scene_name_to_atlases");
     b.field<&EntityManager::append_scene_id_to_atlases>("append_scene_id_to_atlases");
     b.field<&EntityManager::append_scene_id_to_duplicate_atlases>("append_scene_id_to_duplicate_atlases");
-    b.field<&EntityManager::default_z>("default_z"); b.field<&EntityManager::default_anim_rate>("default_anim_rate");
+    b.field<&EntityManager::default_z>("default_z");
+    b.field<&EntityManager::default_anim_rate>("default_anim_rate");
     b.field<&EntityManager::default_time_step>("default_time_step");
-    b.field<&EntityManager::native_time_step>("native_time_step"); b.field<&EntityManager::parallax>("parallax");
+    b.field<&EntityManager::native_time_step>("native_time_step");
+    b.field<&EntityManager::parallax>("parallax");
     b.field<&EntityManager::parallax_ignore_zone_width>("parallax_ignore_zone_width");
     b.field<&EntityManager::use_physics_default>("use_physics_default");
-    b.field<&EntityManager::export_directory>("export_directory"); b.field<&EntityManager::proximity_x>("proximity_x");
-    b.field<&EntityManager::proximity_y>("proximity_y"); b.field<&EntityManager::proximity_width>("proximity_width");
-    b.field<&EntityManager::proximity_height>("proximity_height"); b.field<&EntityManager::x>("_x");
-    b.field<&EntityManager::y>("_y"); b.field<&EntityManager::x>("x"); b.field<&EntityManager::y>("y");
-    b.field<&EntityManager::alpha>("alpha"); b.field<&EntityManager::scale_x>("scale_x");
+    b.field<&EntityManager::export_directory>("export_directory");
+    b.field<&EntityManager::proximity_x>("proximity_x");
+    b.field<&EntityManager::proximity_y>("proximity_y");
+    b.field<&EntityManager::proximity_width>("proximity_width");
+    b.field<&EntityManager::proximity_height>("proximity_height");
+    b.field<&EntityManager::x>("_x");
+    b.field<&EntityManager::y>("_y");
+    b.field<&EntityManager::x>("x");
+    b.field<&EntityManager::y>("y");
+    b.field<&EntityManager::alpha>("alpha");
+    b.field<&EntityManager::scale_x>("scale_x");
     b.field<&EntityManager::scale_y>("scale_y");
     b.property<&EntityManager::scaleX, &EntityManager::setScaleX>("scaleX");
-    b.property<&EntityManager::scaleY, &EntityManager::setScaleY>("scaleY"); b.field<&EntityManager::name>("name");
+    b.property<&EntityManager::scaleY, &EntityManager::setScaleY>("scaleY");
+    b.field<&EntityManager::name>("name");
     b.field<&EntityManager::monitor_entity_proximity>("monitor_entity_proximity");
     b.field<&EntityManager::monitor_interaction>("monitor_interaction");
     b.field<&EntityManager::interaction_props>("interaction_props");
-    b.field<&EntityManager::pooled_count>("pooled_count"); b.field<&EntityManager::new_count>("new_count");
-    b.field<&EntityManager::remove_count>("remove_count"); b.field<&EntityManager::create_count>("create_count");
-    b.property<&EntityManager::scene_id>("id"); b.property<&EntityManager::width>("width");
-    b.property<&EntityManager::height>("height");)
+    b.field<&EntityManager::pooled_count>("pooled_count");
+    b.field<&EntityManager::new_count>("new_count");
+    b.field<&EntityManager::remove_count>("remove_count");
+    b.field<&EntityManager::create_count>("create_count");
+    b.property<&EntityManager::scene_id>("id");
+    b.property<&EntityManager::width>("width");
+    b.property<&EntityManager::height>("height");
+}
 
 namespace {
 

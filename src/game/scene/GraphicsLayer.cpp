@@ -29,36 +29,51 @@ using platform::Function;
 using platform::Ref;
 using platform::Value;
 
-PLATFORM_DEFINE_CLASS(
-    GraphicsLayer, "com.trevalon.game.scene", b.field<&GraphicsLayer::x>("x"); b.field<&GraphicsLayer::y>("y");
-    b.field<&GraphicsLayer::scale>("scale"); b.field<&GraphicsLayer::texture_manager>("texture_manager");
+PLATFORM_DEFINE_CLASS(GraphicsLayer, "com.trevalon.game.scene")
+
+void GraphicsLayer::bindMembers(platform::ClassBuilder<GraphicsLayer>& b) {
+    b.field<&GraphicsLayer::x>("x");
+    b.field<&GraphicsLayer::y>("y");
+    b.field<&GraphicsLayer::scale>("scale");
+    b.field<&GraphicsLayer::texture_manager>("texture_manager");
     b.field<&GraphicsLayer::spritesheet_importer>("spritesheet_importer");
-    b.field<&GraphicsLayer::debug_clip>("debug_clip"); b.field<&GraphicsLayer::entities_props>("entities_props");
-    b.field<&GraphicsLayer::entity_props>("entity_props"); b.field<&GraphicsLayer::texture_props>("texture_props");
+    b.field<&GraphicsLayer::debug_clip>("debug_clip");
+    b.field<&GraphicsLayer::entities_props>("entities_props");
+    b.field<&GraphicsLayer::entity_props>("entity_props");
+    b.field<&GraphicsLayer::texture_props>("texture_props");
     b.field<&GraphicsLayer::items_to_capture>("items_to_capture");
     b.field<&GraphicsLayer::items_not_to_capture>("items_not_to_capture");
-    b.field<&GraphicsLayer::items_that_tile>("items_that_tile"); b.field<&GraphicsLayer::group_items>("group_items");
-    b.field<&GraphicsLayer::font_items>("font_items"); b.field<&GraphicsLayer::cache_exists>("cache_exists");
-    b.field<&GraphicsLayer::use_cached>("use_cached"); b.field<&GraphicsLayer::auto_upload>("auto_upload");
+    b.field<&GraphicsLayer::items_that_tile>("items_that_tile");
+    b.field<&GraphicsLayer::group_items>("group_items");
+    b.field<&GraphicsLayer::font_items>("font_items");
+    b.field<&GraphicsLayer::cache_exists>("cache_exists");
+    b.field<&GraphicsLayer::use_cached>("use_cached");
+    b.field<&GraphicsLayer::auto_upload>("auto_upload");
     b.field<&GraphicsLayer::export_textures>("export_textures");
     b.field<&GraphicsLayer::export_entities>("export_entities");
-    b.field<&GraphicsLayer::export_atlases>("export_atlases"); b.field<&GraphicsLayer::export_groups>("export_groups");
+    b.field<&GraphicsLayer::export_atlases>("export_atlases");
+    b.field<&GraphicsLayer::export_groups>("export_groups");
     b.field<&GraphicsLayer::groups_not_animating>("groups_not_animating");
-    b.field<&GraphicsLayer::export_all>("export_all"); b.field<&GraphicsLayer::export_none>("export_none");
-    b.field<&GraphicsLayer::clear_capture_entities>("clear_capture_entities"); b.field<&GraphicsLayer::pool>("pool");
+    b.field<&GraphicsLayer::export_all>("export_all");
+    b.field<&GraphicsLayer::export_none>("export_none");
+    b.field<&GraphicsLayer::clear_capture_entities>("clear_capture_entities");
+    b.field<&GraphicsLayer::pool>("pool");
     b.field<&GraphicsLayer::texture_layout_orientation>("texture_layout_orientation");
     b.field<&GraphicsLayer::additional_element_scale>("additional_element_scale");
     b.field<&GraphicsLayer::group_bake_bg>("group_bake_bg");
     b.field<&GraphicsLayer::filter_function>("filter_function");
     b.field<&GraphicsLayer::capture_index>("capture_index");
     b.field<&GraphicsLayer::capture_instance>("capture_instance");
-    b.field<&GraphicsLayer::manager_list>("manager_list"); b.field<&GraphicsLayer::classrefs>("classrefs");
+    b.field<&GraphicsLayer::manager_list>("manager_list");
+    b.field<&GraphicsLayer::classrefs>("classrefs");
     b.field<&GraphicsLayer::exceptions>("exceptions");
     b.property<&GraphicsLayer::all_entity_manager_captured>("all_entity_manager_captured");
     b.property<&GraphicsLayer::percent_entity_manager_captured>("percent_entity_manager_captured");
     b.method<&GraphicsLayer::updatePosition>("updatePosition");
     b.method<&GraphicsLayer::cacheCreationComplete>("cacheCreationComplete");
-    b.method<&GraphicsLayer::exportData>("exportData"); b.method<&GraphicsLayer::destroyImporter>("destroyImporter");)
+    b.method<&GraphicsLayer::exportData>("exportData");
+    b.method<&GraphicsLayer::destroyImporter>("destroyImporter");
+}
 
 namespace {
 // Frozen at first use, as the engine freezes the screen size.

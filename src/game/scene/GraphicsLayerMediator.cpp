@@ -9,17 +9,20 @@ using platform::Function;
 using platform::Ref;
 using platform::Value;
 
-PLATFORM_DEFINE_CLASS(GraphicsLayerMediator, "com.trevalon.game.scene",
-                      b.field<&GraphicsLayerMediator::graphics>("graphics");
-                      b.field<&GraphicsLayerMediator::graphics_props>("graphics_props");
-                      b.field<&GraphicsLayerMediator::entities_props>("entities_props");
-                      b.field<&GraphicsLayerMediator::texture_props>("texture_props");
-                      b.field<&GraphicsLayerMediator::library_ids>("library_ids");
-                      b.field<&GraphicsLayerMediator::group_ids>("group_ids");
-                      b.field<&GraphicsLayerMediator::font_ids>("font_ids");
-                      b.field<&GraphicsLayerMediator::exceptions>("exceptions");
-                      b.property<&GraphicsLayerMediator::entities>("entities");
-                      b.property<&GraphicsLayerMediator::interactions>("interactions");)
+PLATFORM_DEFINE_CLASS(GraphicsLayerMediator, "com.trevalon.game.scene")
+
+void GraphicsLayerMediator::bindMembers(platform::ClassBuilder<GraphicsLayerMediator>& b) {
+    b.field<&GraphicsLayerMediator::graphics>("graphics");
+    b.field<&GraphicsLayerMediator::graphics_props>("graphics_props");
+    b.field<&GraphicsLayerMediator::entities_props>("entities_props");
+    b.field<&GraphicsLayerMediator::texture_props>("texture_props");
+    b.field<&GraphicsLayerMediator::library_ids>("library_ids");
+    b.field<&GraphicsLayerMediator::group_ids>("group_ids");
+    b.field<&GraphicsLayerMediator::font_ids>("font_ids");
+    b.field<&GraphicsLayerMediator::exceptions>("exceptions");
+    b.property<&GraphicsLayerMediator::entities>("entities");
+    b.property<&GraphicsLayerMediator::interactions>("interactions");
+}
 
 GraphicsLayerMediator::GraphicsLayerMediator(std::string thisName)
     : Async(std::move(thisName)), exceptions(platform::make<Bag>()) {}

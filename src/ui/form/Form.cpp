@@ -16,8 +16,9 @@ using platform::Function;
 using platform::Ref;
 using platform::Value;
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(Form, "com.trevalon.ui.form",
+PLATFORM_DEFINE_CLASS(Form, "com.trevalon.ui.form")
+
+void Form::bindMembers(platform::ClassBuilder<Form>& b) {
     b.field<&Form::active_slider>("active_slider");
     b.property<&Form::tab_index, &Form::setTabIndex>("tab_index");
     b.property<&Form::new_field, &Form::setNewField>("new_field");
@@ -38,8 +39,7 @@ PLATFORM_DEFINE_CLASS(Form, "com.trevalon.ui.form",
     b.property<&Form::min_age, &Form::setMinAge>("min_age");
     b.property<&Form::edit, &Form::setEdit>("edit");
     b.property<&Form::current_keyboard_shift>("current_keyboard_shift");
-)
-// clang-format on
+}
 
 Ref<Form> Form::build(const BagRef& bag) { return tool::MultiEvent::create<Form>(nullptr, nullptr, bag); }
 

@@ -18,8 +18,9 @@ using platform::Notice;
 using platform::Ref;
 using platform::TextField;
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(InputItem, "com.trevalon.ui.form",
+PLATFORM_DEFINE_CLASS(InputItem, "com.trevalon.ui.form")
+
+void InputItem::bindMembers(platform::ClassBuilder<InputItem>& b) {
     b.field<&InputItem::item>("item");
     b.field<&InputItem::validation>("validation");
     b.field<&InputItem::error>("error");
@@ -46,8 +47,7 @@ PLATFORM_DEFINE_CLASS(InputItem, "com.trevalon.ui.form",
     b.field<&InputItem::id>("id");
     b.property<&InputItem::id_string>("id_string");
     b.property<&InputItem::type_class>("type_class");
-)
-// clang-format on
+}
 
 InputItem::InputItem(Form* f, platform::DisplayObject* object, Fn v, Fn e, platform::Ref<platform::Bag> bag)
     : form(f), item(object), validation(std::move(v)), error(std::move(e)), pendingBag_(std::move(bag)) {

@@ -10,7 +10,7 @@ namespace view::chrome {
 
 using platform::Function;
 
-PLATFORM_DEFINE_CLASS(ChromeCustom, "com.trevalon.view.chrome", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(ChromeCustom, "com.trevalon.view.chrome")
 
 ChromeCustom::ChromeCustom(application::Application* app, platform::Ref<platform::Bag> bag)
     : Chrome(app, std::move(bag)) {

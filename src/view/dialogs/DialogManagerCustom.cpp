@@ -15,7 +15,7 @@ using application::global::A;
 using application::global::E;
 using platform::Bag;
 
-PLATFORM_DEFINE_CLASS(DialogManagerCustom, "com.trevalon.view.dialogs", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(DialogManagerCustom, "com.trevalon.view.dialogs")
 
 DialogManagerCustom::DialogManagerCustom(application::Application* app, BagRef bag)
     : DialogManager(app, std::move(bag)) {}

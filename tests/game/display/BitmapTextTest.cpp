@@ -465,7 +465,7 @@ public:
         for (const Value& c : characters_->items) alphabet->set(platform::toText(c), Value(make<PixelBuffer>(5, 3)));
     }
 };
-PLATFORM_DEFINE_CLASS(FixedPictures, "tests.game.display", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(FixedPictures, "tests.game.display")
 
 TEST(BitmapTextSettings, OverriddenStepsRunAtConstruction) {
     auto bt = BitmapText::create<FixedPictures>(makeField("abc"));

@@ -80,10 +80,8 @@ protected:
 
 }  // namespace testscene
 
-// clang-format off
-PLATFORM_DEFINE_CLASS_NAMED(testscene::LibraryDot, "", "LibraryDot", )
-PLATFORM_DEFINE_CLASS_NAMED(testscene::TestGroup, "tests.game.scene", "TestGroup", )
-// clang-format on
+PLATFORM_DEFINE_CLASS_NAMED_NO_MEMBERS(testscene::LibraryDot, "", "LibraryDot")
+PLATFORM_DEFINE_CLASS_NAMED_NO_MEMBERS(testscene::TestGroup, "tests.game.scene", "TestGroup")
 
 namespace testscene {
 namespace {

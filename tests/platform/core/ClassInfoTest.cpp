@@ -52,7 +52,9 @@ private:
     std::string written_;
 };
 
-PLATFORM_DEFINE_CLASS(Gadget, "tests.core.reflect",
+PLATFORM_DEFINE_CLASS(Gadget, "tests.core.reflect")
+
+void Gadget::bindMembers(platform::ClassBuilder<Gadget>& b) {
     b.field<&Gadget::number>("number");
     b.field<&Gadget::count>("count");
     b.field<&Gadget::colour>("colour");
@@ -66,7 +68,7 @@ PLATFORM_DEFINE_CLASS(Gadget, "tests.core.reflect",
     b.property<&Gadget::readOnly>("readOnly");
     b.setter<&Gadget::setWriteOnly>("writeOnly");
     b.method<&Gadget::scale>("scale");
-)
+}
 
 class SubGadget : public Gadget {
     PLATFORM_CLASS(SubGadget, Gadget)
@@ -76,23 +78,25 @@ public:
     std::string count_text = "sub";
 };
 
-PLATFORM_DEFINE_CLASS(SubGadget, "tests.core.reflect",
+PLATFORM_DEFINE_CLASS(SubGadget, "tests.core.reflect")
+
+void SubGadget::bindMembers(platform::ClassBuilder<SubGadget>& b) {
     b.field<&SubGadget::extra>("extra");
     b.field<&SubGadget::count_text>("count");
-)
+}
 
 // A class outside any package, and one that cannot be made without arguments.
 class Loose : public Object {
     PLATFORM_CLASS(Loose, Object)
 };
-PLATFORM_DEFINE_CLASS(Loose, "", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(Loose, "")
 
 class NeedsArgs : public Object {
     PLATFORM_CLASS(NeedsArgs, Object)
 public:
     explicit NeedsArgs(int) {}
 };
-PLATFORM_DEFINE_CLASS(NeedsArgs, "tests.core.reflect", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(NeedsArgs, "tests.core.reflect")
 
 TEST(ClassInfoIdentity, NamesAndTheBaseLink) {
     const auto& info = Gadget::staticClass();
@@ -236,10 +240,12 @@ public:
     Notifier* raw = nullptr;
 };
 
-PLATFORM_DEFINE_CLASS(Watcher, "tests.core.reflect",
+PLATFORM_DEFINE_CLASS(Watcher, "tests.core.reflect")
+
+void Watcher::bindMembers(platform::ClassBuilder<Watcher>& b) {
     b.field<&Watcher::watched>("watched");
     b.field<&Watcher::raw>("raw");
-)
+}
 
 TEST(ClassInfoSet, WeakAndPlainPointerMembers) {
     auto w = make<Watcher>();
@@ -310,9 +316,9 @@ private:
     int pooled_ = 0;
 };
 
-PLATFORM_DEFINE_CLASS(Pooled, "tests.core.reflect",
-    b.method<&Pooled::pool>("pool");
-)
+PLATFORM_DEFINE_CLASS(Pooled, "tests.core.reflect")
+
+void Pooled::bindMembers(platform::ClassBuilder<Pooled>& b) { b.method<&Pooled::pool>("pool"); }
 
 TEST(ClassInfoCall, AMethodByNameMayDropTheLastReferenceToItsObject) {
     std::vector<std::string> log;

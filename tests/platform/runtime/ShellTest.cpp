@@ -114,7 +114,7 @@ private:
     Ref<GpuIndexBuffer> indexes_;
 };
 
-PLATFORM_DEFINE_CLASS(PaintingEntry, "tests.runtime", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(PaintingEntry, "tests.runtime")
 
 // A form of three input fields, put in the tree out of their tab order, over
 // a grey panel that hears the wheel.
@@ -159,7 +159,7 @@ private:
     }
 };
 
-PLATFORM_DEFINE_CLASS(FormEntry, "tests.runtime", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(FormEntry, "tests.runtime")
 
 }  // namespace shelltest
 

@@ -71,13 +71,31 @@ public:
     }
     double x = 0, y = 0;
 };
-PLATFORM_DEFINE_CLASS(SelfTweening, "test", b.field<&SelfTweening::x>("x"); b.field<&SelfTweening::y>("y");)
 
-PLATFORM_DEFINE_CLASS(FakeSoundTransform, "test", b.field<&FakeSoundTransform::volume>("volume");)
-PLATFORM_DEFINE_CLASS(FakeChannel, "test",
-                      b.property<&FakeChannel::soundTransform, &FakeChannel::setSoundTransform>("soundTransform");)
-PLATFORM_DEFINE_CLASS(Tinted, "test",
-                      b.property<&Tinted::colorTransform, &Tinted::setColorTransform>("colorTransform");)
+PLATFORM_DEFINE_CLASS(SelfTweening, "test")
+
+void SelfTweening::bindMembers(platform::ClassBuilder<SelfTweening>& b) {
+    b.field<&SelfTweening::x>("x");
+    b.field<&SelfTweening::y>("y");
+}
+
+PLATFORM_DEFINE_CLASS(FakeSoundTransform, "test")
+
+void FakeSoundTransform::bindMembers(platform::ClassBuilder<FakeSoundTransform>& b) {
+    b.field<&FakeSoundTransform::volume>("volume");
+}
+
+PLATFORM_DEFINE_CLASS(FakeChannel, "test")
+
+void FakeChannel::bindMembers(platform::ClassBuilder<FakeChannel>& b) {
+    b.property<&FakeChannel::soundTransform, &FakeChannel::setSoundTransform>("soundTransform");
+}
+
+PLATFORM_DEFINE_CLASS(Tinted, "test")
+
+void Tinted::bindMembers(platform::ClassBuilder<Tinted>& b) {
+    b.property<&Tinted::colorTransform, &Tinted::setColorTransform>("colorTransform");
+}
 
 TEST(Tweener, LinearTweenFollowsTheFrameClock) {
     auto target = Bag::of({{"x", 0}});

@@ -13,8 +13,9 @@ using platform::Clip;
 using platform::DisplayObject;
 using platform::Ref;
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(DisplayNative, "com.trevalon.game.entity.components",
+PLATFORM_DEFINE_CLASS(DisplayNative, "com.trevalon.game.entity.components")
+
+void DisplayNative::bindMembers(platform::ClassBuilder<DisplayNative>& b) {
     b.property<&DisplayNative::display>("display");
     b.property<&DisplayNative::animation, &DisplayNative::setAnimation>("animation");
     b.property<&DisplayNative::hitterOf, &DisplayNative::setHitter>("hitter");
@@ -44,8 +45,7 @@ PLATFORM_DEFINE_CLASS(DisplayNative, "com.trevalon.game.entity.components",
     b.method<&DisplayNative::updateHitter>("updateHitter");
     b.method<&DisplayNative::pool>("pool");
     b.method<&DisplayNative::destroy>("destroy");
-)
-// clang-format on
+}
 
 DisplayNative::DisplayNative(Ref<DisplayObject> thisDisplay, const Ref<platform::Bag>& thisProps)
     : display_(thisDisplay ? std::move(thisDisplay) : Ref<DisplayObject>(platform::make<Clip>())),

@@ -28,8 +28,9 @@ namespace {
 double hitterNow() { return platform::FrameLoop::instance().millisecondsSinceStart(); }
 }  // namespace
 
-// clang-format off
-PLATFORM_DEFINE_CLASS(DisplayTexture, "com.trevalon.game.entity.components",
+PLATFORM_DEFINE_CLASS(DisplayTexture, "com.trevalon.game.entity.components")
+
+void DisplayTexture::bindMembers(platform::ClassBuilder<DisplayTexture>& b) {
     b.field<&DisplayTexture::_frame>("_frame");
     b.field<&DisplayTexture::atlas>("atlas");
     b.field<&DisplayTexture::_hitter>("_hitter");
@@ -94,8 +95,7 @@ PLATFORM_DEFINE_CLASS(DisplayTexture, "com.trevalon.game.entity.components",
     b.method<&DisplayTexture::animate>("animate");
     b.method<&DisplayTexture::updateFrameProps>("updateFrameProps");
     b.method<&DisplayTexture::updateHitter>("updateHitter");
-)
-// clang-format on
+}
 
 const std::string& DisplayTexture::CLASS_NAME() { return staticQualifiedName(); }
 

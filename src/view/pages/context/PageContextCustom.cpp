@@ -4,7 +4,7 @@
 
 namespace view::pages::context {
 
-PLATFORM_DEFINE_CLASS(PageContextCustom, "com.trevalon.view.pages.context", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(PageContextCustom, "com.trevalon.view.pages.context")
 
 void PageContextCustom::contextRecieved(platform::Notice* event) {
     Super::contextRecieved(event);

@@ -20,7 +20,7 @@ namespace view::pages::home {
 using platform::Function;
 using view::templates::ButtonFlash;
 
-PLATFORM_DEFINE_CLASS(PageHome, "com.trevalon.view.pages.home", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(PageHome, "com.trevalon.view.pages.home")
 
 namespace {
 void pressSound() { helpers::S::addAndPlay(platform::sounds::s_button_press_1::staticClass()); }

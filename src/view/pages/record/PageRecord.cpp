@@ -32,17 +32,28 @@ using platform::Value;
 using screens::ScreenRecord;
 namespace sounds = platform::sounds;
 
-PLATFORM_DEFINE_CLASS(
-    PageRecord, "com.trevalon.view.pages.record", b.field<&PageRecord::screen_record>("screen_record");
-    b.field<&PageRecord::leave_animation_>("_leave_animation"); b.field<&PageRecord::recorder_>("_recorder");
-    b.field<&PageRecord::tween_>("_tween"); b.field<&PageRecord::record_y_>("_record_y");
-    b.field<&PageRecord::quillfenify_>("_quillfenify"); b.field<&PageRecord::leaf_pattern_x_>("_leaf_pattern_x");
+PLATFORM_DEFINE_CLASS(PageRecord, "com.trevalon.view.pages.record")
+
+void PageRecord::bindMembers(platform::ClassBuilder<PageRecord>& b) {
+    b.field<&PageRecord::screen_record>("screen_record");
+    b.field<&PageRecord::leave_animation_>("_leave_animation");
+    b.field<&PageRecord::recorder_>("_recorder");
+    b.field<&PageRecord::tween_>("_tween");
+    b.field<&PageRecord::record_y_>("_record_y");
+    b.field<&PageRecord::quillfenify_>("_quillfenify");
+    b.field<&PageRecord::leaf_pattern_x_>("_leaf_pattern_x");
     b.field<&PageRecord::max_timer_wait_>("_max_timer_wait");
-    b.field<&PageRecord::record_time_start_>("_record_time_start"); b.method<&PageRecord::doRecord>("doRecord");
-    b.method<&PageRecord::doPlay>("doPlay"); b.method<&PageRecord::doReverse>("doReverse");
-    b.method<&PageRecord::doToggleQuillfen>("doToggleQuillfen"); b.method<&PageRecord::doBack>("doBack");
-    b.method<&PageRecord::doAd>("doAd"); b.method<&PageRecord::stopSounds>("stopSounds");
-    b.property<&PageRecord::mic_level>("mic_level"); b.property<&PageRecord::speed_multiplier>("speed_multiplier");)
+    b.field<&PageRecord::record_time_start_>("_record_time_start");
+    b.method<&PageRecord::doRecord>("doRecord");
+    b.method<&PageRecord::doPlay>("doPlay");
+    b.method<&PageRecord::doReverse>("doReverse");
+    b.method<&PageRecord::doToggleQuillfen>("doToggleQuillfen");
+    b.method<&PageRecord::doBack>("doBack");
+    b.method<&PageRecord::doAd>("doAd");
+    b.method<&PageRecord::stopSounds>("stopSounds");
+    b.property<&PageRecord::mic_level>("mic_level");
+    b.property<&PageRecord::speed_multiplier>("speed_multiplier");
+}
 
 PageRecord::PageRecord() : recorder_fn_(Function::bind(this, &PageRecord::doRecorderEvent)) {
     // Whatever class the caller names, this page shows its own clip.

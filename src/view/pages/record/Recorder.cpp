@@ -19,15 +19,22 @@ using platform::ByteArray;
 using platform::Microphone;
 using platform::Ref;
 
-PLATFORM_DEFINE_CLASS(Recorder, "com.trevalon.view.pages.record", b.field<&Recorder::recording>("recording");
-                      b.field<&Recorder::mic_level>("mic_level");
-                      b.field<&Recorder::_current_channel>("_current_channel"); b.method<&Recorder::record>("record");
-                      b.method<&Recorder::stopRecording>("stopRecording"); b.method<&Recorder::forward>("forward");
-                      b.method<&Recorder::reverse>("reverse");
-                      b.method<&Recorder::playRecordedSound>("playRecordedSound");
-                      b.method<&Recorder::playSound>("playSound"); b.method<&Recorder::stopPlaying>("stopPlaying");
-                      b.property<&Recorder::is_forwards>("is_forwards");
-                      b.property<&Recorder::is_reversing>("is_reversing");)
+PLATFORM_DEFINE_CLASS(Recorder, "com.trevalon.view.pages.record")
+
+void Recorder::bindMembers(platform::ClassBuilder<Recorder>& b) {
+    b.field<&Recorder::recording>("recording");
+    b.field<&Recorder::mic_level>("mic_level");
+    b.field<&Recorder::_current_channel>("_current_channel");
+    b.method<&Recorder::record>("record");
+    b.method<&Recorder::stopRecording>("stopRecording");
+    b.method<&Recorder::forward>("forward");
+    b.method<&Recorder::reverse>("reverse");
+    b.method<&Recorder::playRecordedSound>("playRecordedSound");
+    b.method<&Recorder::playSound>("playSound");
+    b.method<&Recorder::stopPlaying>("stopPlaying");
+    b.property<&Recorder::is_forwards>("is_forwards");
+    b.property<&Recorder::is_reversing>("is_reversing");
+}
 
 Recorder::Recorder()
     : blockFn_(platform::Function::bind(this, &Recorder::blockStep)),

@@ -10,7 +10,7 @@ namespace view::templates::page {
 
 using application::global::E;
 
-PLATFORM_DEFINE_CLASS(PageCustom, "com.trevalon.view.templates.page", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(PageCustom, "com.trevalon.view.templates.page")
 
 application::DialogManager* PageCustom::dialogs() const {
     application::Chrome* c = chrome();

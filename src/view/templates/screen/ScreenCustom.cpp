@@ -2,6 +2,6 @@
 
 namespace view::templates::screen {
 
-PLATFORM_DEFINE_CLASS(ScreenCustom, "com.trevalon.view.templates.screen", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(ScreenCustom, "com.trevalon.view.templates.screen")
 
 }  // namespace view::templates::screen

@@ -59,7 +59,7 @@ protected:
     }
 };
 
-PLATFORM_DEFINE_CLASS(RecordApp, "tests.recordpage", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(RecordApp, "tests.recordpage")
 
 }  // namespace recordtest
 

@@ -18,7 +18,7 @@ using application::InteractionMonitor;
 using application::global::E;
 using platform::Function;
 
-PLATFORM_DEFINE_CLASS(ScreenInfo, "com.trevalon.view.pages.home.screens", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(ScreenInfo, "com.trevalon.view.pages.home.screens")
 
 namespace {
 // Controls that would dim while the pointer is over them; none in this app.

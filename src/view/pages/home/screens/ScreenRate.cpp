@@ -17,7 +17,7 @@ using application::InteractionMonitor;
 using application::global::E;
 using platform::Function;
 
-PLATFORM_DEFINE_CLASS(ScreenRate, "com.trevalon.view.pages.home.screens", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(ScreenRate, "com.trevalon.view.pages.home.screens")
 
 ScreenRate::ScreenRate(ui::Page* thisPage)
     : ScreenCustom(thisPage, platform::ClassRegistry::instance().find(CLIP), NAME) {}

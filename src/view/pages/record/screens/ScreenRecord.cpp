@@ -14,11 +14,15 @@ using platform::Bag;
 using platform::Function;
 using platform::Ref;
 
-PLATFORM_DEFINE_CLASS(ScreenRecord, "com.trevalon.view.pages.record.screens",
-                      b.field<&ScreenRecord::recording_started>("recording_started");
-                      b.method<&ScreenRecord::initVisualiser>("initVisualiser");
-                      b.method<&ScreenRecord::showElements>("showElements"); b.method<&ScreenRecord::doStop>("doStop");
-                      b.method<&ScreenRecord::doPlayAgain>("doPlayAgain");)
+PLATFORM_DEFINE_CLASS(ScreenRecord, "com.trevalon.view.pages.record.screens")
+
+void ScreenRecord::bindMembers(platform::ClassBuilder<ScreenRecord>& b) {
+    b.field<&ScreenRecord::recording_started>("recording_started");
+    b.method<&ScreenRecord::initVisualiser>("initVisualiser");
+    b.method<&ScreenRecord::showElements>("showElements");
+    b.method<&ScreenRecord::doStop>("doStop");
+    b.method<&ScreenRecord::doPlayAgain>("doPlayAgain");
+}
 
 Ref<Bag> ScreenRecord::graphics_props() const {
     Ref<Bag> props = Super::graphics_props();

@@ -10,9 +10,15 @@ namespace view::pages::record::screens {
 using application::global::E;
 using game::entity::Entity;
 
-PLATFORM_DEFINE_CLASS(Visualiser, "com.trevalon.view.pages.record.screens", b.field<&Visualiser::length>("length");
-                      b.field<&Visualiser::segment_length>("segment_length"); b.method<&Visualiser::add>("add");
-                      b.method<&Visualiser::update>("update"); b.method<&Visualiser::reset>("reset");)
+PLATFORM_DEFINE_CLASS(Visualiser, "com.trevalon.view.pages.record.screens")
+
+void Visualiser::bindMembers(platform::ClassBuilder<Visualiser>& b) {
+    b.field<&Visualiser::length>("length");
+    b.field<&Visualiser::segment_length>("segment_length");
+    b.method<&Visualiser::add>("add");
+    b.method<&Visualiser::update>("update");
+    b.method<&Visualiser::reset>("reset");
+}
 
 Visualiser::Visualiser(game::scene::EntityManager* scene) : scene_(scene) {
     if (!scene) return;
