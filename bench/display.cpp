@@ -54,9 +54,15 @@ Ref<Clip> makeScene() {
                             Array::of({0xFF0000u + static_cast<uint32_t>(i * 40), 0x00FF00u, 0x0000FFu}),
                             Array::of({1, 0.8, 1}), Array::of({0, 100, 255}), m);
         switch (i % 4) {
-            case 0: g.drawRect(0, 0, size, size * 0.7); break;
-            case 1: g.drawRoundRect(0, 0, size, size, 30); break;
-            case 2: g.drawCircle(size / 2, size / 2, size / 2); break;
+            case 0:
+                g.drawRect(0, 0, size, size * 0.7);
+                break;
+            case 1:
+                g.drawRoundRect(0, 0, size, size, 30);
+                break;
+            case 2:
+                g.drawCircle(size / 2, size / 2, size / 2);
+                break;
             default:
                 g.moveTo(0, size);
                 g.curveTo(size / 2, -size / 2, size, size);

@@ -8,8 +8,8 @@
 // the first page shown, and the whole process's CPU cost of a frame of a page
 // transition and of a dialog sliding in, each against an idle frame.
 #include "platform/runtime/Shell.h"
-#include "RawGlWindow.h"
 #include "Ratio.h"
+#include "RawGlWindow.h"
 #include "app/Packages.h"
 #include "application/Application.h"
 #include "application/Chrome.h"

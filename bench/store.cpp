@@ -35,8 +35,8 @@ static void BM_FlushedWriteRaw(benchmark::State& state) {
     sqlite3_open((dir / "bench.db").c_str(), &db);
     sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY, value TEXT NOT NULL)", nullptr,
-                 nullptr, nullptr);
+    sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY, value TEXT NOT NULL)", nullptr, nullptr,
+                 nullptr);
     sqlite3_stmt* upsert = nullptr;
     sqlite3_prepare_v2(db,
                        "INSERT INTO entries(key, value) VALUES(?1, ?2) "

@@ -17,7 +17,7 @@ namespace {
 // layout, rates no recorder makes, and more sound than the mixer would hold.
 constexpr int kMaxChannels = 8;
 constexpr int kMinRate = 4000, kMaxRate = 384000;  // the microphone's lowest is 5,512 Hz
-constexpr size_t kMaxSamples = size_t(1) << 26;  // 256 MB of floats: 12 minutes of stereo at 44.1 kHz
+constexpr size_t kMaxSamples = size_t(1) << 26;    // 256 MB of floats: 12 minutes of stereo at 44.1 kHz
 constexpr sf_count_t kChunkFrames = 16384;
 
 std::string badFormat(int channels, int rate) {

@@ -68,7 +68,7 @@ struct ClassInfo {
     // Empty: cannot be made without arguments. A function object, so classes
     // defined at run time (library symbols read from files) can carry their source.
     std::function<Ref<Object>()> create;
-    std::vector<Member> members;        // this class's own, in declaration order
+    std::vector<Member> members;  // this class's own, in declaration order
 
     // The member of that name in this class or a base; null when there is none.
     const Member* find(std::string_view member) const;
@@ -128,8 +128,10 @@ private:
 // being built (a display object's parent container) does not need that table.
 template <class U>
 std::string classTypeName() {
-    if constexpr (std::is_same_v<U, Object>) return "Object";
-    else return U::staticQualifiedName();
+    if constexpr (std::is_same_v<U, Object>)
+        return "Object";
+    else
+        return U::staticQualifiedName();
 }
 
 inline std::string qualifiedClassName(std::string_view package, std::string_view name) {
@@ -162,12 +164,18 @@ namespace detail {
 // The kind a member's values always have, for the types whose conversion fixes it.
 template <class T>
 std::optional<Kind> fixedKindOf() {
-    if constexpr (std::is_same_v<T, bool>) return Kind::Boolean;
-    else if constexpr (std::is_same_v<T, int32_t>) return Kind::Int;
-    else if constexpr (std::is_same_v<T, uint32_t>) return Kind::UInt;
-    else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, float>) return Kind::Number;
-    else if constexpr (std::is_same_v<T, std::string>) return Kind::String;
-    else return std::nullopt;
+    if constexpr (std::is_same_v<T, bool>)
+        return Kind::Boolean;
+    else if constexpr (std::is_same_v<T, int32_t>)
+        return Kind::Int;
+    else if constexpr (std::is_same_v<T, uint32_t>)
+        return Kind::UInt;
+    else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, float>)
+        return Kind::Number;
+    else if constexpr (std::is_same_v<T, std::string>)
+        return Kind::String;
+    else
+        return std::nullopt;
 }
 }  // namespace detail
 

@@ -34,8 +34,10 @@ void Array::removeAt(size_t i) {
 }
 
 void Array::insertAt(size_t i, Value v) {
-    if (i >= items.size()) set(i, std::move(v));
-    else items.insert(items.begin() + static_cast<long>(i), std::move(v));
+    if (i >= items.size())
+        set(i, std::move(v));
+    else
+        items.insert(items.begin() + static_cast<long>(i), std::move(v));
 }
 
 std::string Array::join(std::string_view sep) const {

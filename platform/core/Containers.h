@@ -36,10 +36,8 @@ public:
     // Built in place: a temporary Value moved into the list makes the
     // optimiser lose track of which alternative it holds.
     template <class V>
-        requires std::convertible_to<V, Value>
-    void push(V&& v) {
-        items.emplace_back(std::forward<V>(v));
-    }
+    requires std::convertible_to<V, Value>
+    void push(V&& v) { items.emplace_back(std::forward<V>(v)); }
     Value pop();
     void clear() { items.clear(); }
     // Position of the first element strictly equal to v, or -1.

@@ -3,11 +3,11 @@
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Containers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <limits>
 
 namespace platform {
@@ -89,10 +89,14 @@ double textToNumber(std::string_view text) {
         for (size_t i = 2; i < s.size(); ++i) {
             char c = s[i];
             int d;
-            if (isDigit(c)) d = c - '0';
-            else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-            else return std::numeric_limits<double>::quiet_NaN();
+            if (isDigit(c))
+                d = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                d = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                d = c - 'A' + 10;
+            else
+                return std::numeric_limits<double>::quiet_NaN();
             v = v * 16 + d;
         }
         return v;
@@ -103,7 +107,8 @@ double textToNumber(std::string_view text) {
         negative = body[0] == '-';
         body.remove_prefix(1);
     }
-    if (body == "Infinity") return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    if (body == "Infinity")
+        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
     if (!isDecimalLiteral(body)) return std::numeric_limits<double>::quiet_NaN();
     double v = 0;
     auto res = std::from_chars(body.data(), body.data() + body.size(), v);
@@ -150,13 +155,18 @@ std::string numberToText(double n) {
 
 double toNumber(const Value& v) {
     switch (v.kind()) {
-        case Kind::Undefined: return std::numeric_limits<double>::quiet_NaN();
-        case Kind::Null: return 0;
-        case Kind::Boolean: return v.asBool() ? 1 : 0;
+        case Kind::Undefined:
+            return std::numeric_limits<double>::quiet_NaN();
+        case Kind::Null:
+            return 0;
+        case Kind::Boolean:
+            return v.asBool() ? 1 : 0;
         case Kind::Int:
         case Kind::UInt:
-        case Kind::Number: return v.asNumber();
-        case Kind::String: return textToNumber(v.asString());
+        case Kind::Number:
+            return v.asNumber();
+        case Kind::String:
+            return textToNumber(v.asString());
         case Kind::Object:
             if (v.isList()) return textToNumber(v.asObject()->toText());
             return std::numeric_limits<double>::quiet_NaN();
@@ -187,30 +197,44 @@ uint32_t toUint32(const Value& v) {
 bool toBoolean(const Value& v) {
     switch (v.kind()) {
         case Kind::Undefined:
-        case Kind::Null: return false;
-        case Kind::Boolean: return v.asBool();
-        case Kind::Int: return v.asInt() != 0;
-        case Kind::UInt: return v.asUInt() != 0;
+        case Kind::Null:
+            return false;
+        case Kind::Boolean:
+            return v.asBool();
+        case Kind::Int:
+            return v.asInt() != 0;
+        case Kind::UInt:
+            return v.asUInt() != 0;
         case Kind::Number: {
             double d = v.asNumber();
             return !(d == 0 || std::isnan(d));
         }
-        case Kind::String: return !v.asString().empty();
-        case Kind::Object: return true;
+        case Kind::String:
+            return !v.asString().empty();
+        case Kind::Object:
+            return true;
     }
     return false;
 }
 
 std::string toText(const Value& v) {
     switch (v.kind()) {
-        case Kind::Undefined: return "undefined";
-        case Kind::Null: return "null";
-        case Kind::Boolean: return v.asBool() ? "true" : "false";
-        case Kind::Int: return std::to_string(v.asInt());
-        case Kind::UInt: return std::to_string(v.asUInt());
-        case Kind::Number: return numberToText(v.asNumber());
-        case Kind::String: return v.asString();
-        case Kind::Object: return v.asObject()->toText();
+        case Kind::Undefined:
+            return "undefined";
+        case Kind::Null:
+            return "null";
+        case Kind::Boolean:
+            return v.asBool() ? "true" : "false";
+        case Kind::Int:
+            return std::to_string(v.asInt());
+        case Kind::UInt:
+            return std::to_string(v.asUInt());
+        case Kind::Number:
+            return numberToText(v.asNumber());
+        case Kind::String:
+            return v.asString();
+        case Kind::Object:
+            return v.asObject()->toText();
     }
     return "";
 }
@@ -220,11 +244,16 @@ bool strictEquals(const Value& a, const Value& b) {
     if (a.kind() != b.kind()) return false;
     switch (a.kind()) {
         case Kind::Undefined:
-        case Kind::Null: return true;
-        case Kind::Boolean: return a.asBool() == b.asBool();
-        case Kind::String: return a.asString() == b.asString();
-        case Kind::Object: return a.asObject() == b.asObject();
-        default: return false;
+        case Kind::Null:
+            return true;
+        case Kind::Boolean:
+            return a.asBool() == b.asBool();
+        case Kind::String:
+            return a.asString() == b.asString();
+        case Kind::Object:
+            return a.asObject() == b.asObject();
+        default:
+            return false;
     }
 }
 
@@ -252,20 +281,28 @@ bool greaterThan(const Value& a, const Value& b) {
 
 std::string typeName(const Value& v) {
     switch (v.kind()) {
-        case Kind::Undefined: return "void";
-        case Kind::Null: return "null";
-        case Kind::Boolean: return "Boolean";
-        case Kind::Int: return "int";
-        case Kind::UInt: return v.asUInt() <= static_cast<uint32_t>(INT32_MAX) ? "int" : "uint";
+        case Kind::Undefined:
+            return "void";
+        case Kind::Null:
+            return "null";
+        case Kind::Boolean:
+            return "Boolean";
+        case Kind::Int:
+            return "int";
+        case Kind::UInt:
+            return v.asUInt() <= static_cast<uint32_t>(INT32_MAX) ? "int" : "uint";
         case Kind::Number: {
             // Whole numbers in range are held as integers by the language.
             double d = v.asNumber();
-            if (std::isfinite(d) && std::trunc(d) == d && d >= INT32_MIN && d <= INT32_MAX && !(d == 0 && std::signbit(d)))
+            if (std::isfinite(d) && std::trunc(d) == d && d >= INT32_MIN && d <= INT32_MAX &&
+                !(d == 0 && std::signbit(d)))
                 return "int";
             return "Number";
         }
-        case Kind::String: return "String";
-        case Kind::Object: return v.asObject()->classInfo().qualifiedName;
+        case Kind::String:
+            return "String";
+        case Kind::Object:
+            return v.asObject()->classInfo().qualifiedName;
     }
     return "void";
 }

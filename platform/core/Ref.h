@@ -19,11 +19,11 @@
 // need a second construction phase names its factory (`using Factory = F;`):
 // make<T>(...) then refuses it, and F makes them with make<T>(MadeBy<F>(), ...).
 
-#include <cstdint>
 #include <cstddef>
-#include <utility>
-#include <type_traits>
+#include <cstdint>
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 namespace platform {
 
@@ -45,11 +45,10 @@ public:
     Ref(const Ref& o) : p_(o.p_) { retain(); }
     Ref(Ref&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& o) : p_(o.get()) { retain(); }
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : p_(o.get()) { retain(); }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(Ref<U>&& o) noexcept : p_(o.release_unsafe()) {}
+    requires std::is_convertible_v<U*, T*> Ref(Ref<U>&& o)
+    noexcept : p_(o.release_unsafe()) {}
     ~Ref() { drop(); }
 
     Ref& operator=(const Ref& o) {
@@ -98,12 +97,17 @@ public:
     }
 
     template <class U>
-    bool operator==(const Ref<U>& o) const { return static_cast<const void*>(p_) == static_cast<const void*>(o.get()); }
+    bool operator==(const Ref<U>& o) const {
+        return static_cast<const void*>(p_) == static_cast<const void*>(o.get());
+    }
     bool operator==(std::nullptr_t) const { return p_ == nullptr; }
 
 private:
     void retain() const;
-    void drop() { dropPtr(p_); p_ = nullptr; }
+    void drop() {
+        dropPtr(p_);
+        p_ = nullptr;
+    }
     static void dropPtr(T* p);
     T* p_ = nullptr;
 };
@@ -115,9 +119,10 @@ public:
     Weak(std::nullptr_t) {}
     Weak(const T* p);
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Weak(const Ref<U>& r) : Weak(static_cast<const T*>(r.get())) {}
-    Weak(const Weak& o) : link_(o.link_) { if (link_) ++link_->refs; }
+    requires std::is_convertible_v<U*, T*> Weak(const Ref<U>& r) : Weak(static_cast<const T*>(r.get())) {}
+    Weak(const Weak& o) : link_(o.link_) {
+        if (link_) ++link_->refs;
+    }
     Weak(Weak&& o) noexcept : link_(o.link_) { o.link_ = nullptr; }
     Weak& operator=(const Weak& o) {
         if (link_ != o.link_) {
@@ -156,8 +161,7 @@ class Made : public T {
 public:
     Made() = default;
     template <class... A>
-        requires(sizeof...(A) > 0)
-    explicit Made(A&&... args) : T(std::forward<A>(args)...) {}
+    requires(sizeof...(A) > 0) explicit Made(A&&... args) : T(std::forward<A>(args)...) {}
 
 private:
     void madeOnlyByMake() const final {}
@@ -171,7 +175,9 @@ Ref<T> adoptNew(A&&... args) {
 
 // A class whose objects only its family's factory makes (see above).
 template <class T>
-concept MadeThroughFactory = requires { typename T::Factory; };
+concept MadeThroughFactory = requires {
+    typename T::Factory;
+};
 
 // The factory's key to make: only the factory can build one.
 template <class F>
@@ -181,14 +187,10 @@ class MadeBy {
 };
 
 template <class T, class... A>
-    requires(!MadeThroughFactory<T>)
-Ref<T> make(A&&... args) {
-    return detail::adoptNew<T>(std::forward<A>(args)...);
-}
+requires(!MadeThroughFactory<T>) Ref<T> make(A&&... args) { return detail::adoptNew<T>(std::forward<A>(args)...); }
 
 template <class T, class... A>
-    requires MadeThroughFactory<T>
-Ref<T> make(MadeBy<typename T::Factory>, A&&... args) {
+requires MadeThroughFactory<T> Ref<T> make(MadeBy<typename T::Factory>, A&&... args) {
     return detail::adoptNew<T>(std::forward<A>(args)...);
 }
 

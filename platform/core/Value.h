@@ -29,14 +29,17 @@ public:
     Value(std::nullptr_t) : v_(NullTag{}) {}
     Value(bool b) : v_(b) {}
     template <std::integral I>
-        requires(!std::same_as<I, bool> && !std::same_as<I, char>)
-    Value(I i) {
+    requires(!std::same_as<I, bool> && !std::same_as<I, char>) Value(I i) {
         if constexpr (std::is_signed_v<I>) {
-            if (i >= INT32_MIN && i <= INT32_MAX) v_ = static_cast<int32_t>(i);
-            else v_ = static_cast<double>(i);
+            if (i >= INT32_MIN && i <= INT32_MAX)
+                v_ = static_cast<int32_t>(i);
+            else
+                v_ = static_cast<double>(i);
         } else {
-            if (i <= UINT32_MAX) v_ = static_cast<uint32_t>(i);
-            else v_ = static_cast<double>(i);
+            if (i <= UINT32_MAX)
+                v_ = static_cast<uint32_t>(i);
+            else
+                v_ = static_cast<double>(i);
         }
     }
     Value(double d) : v_(d) {}
@@ -77,9 +80,13 @@ public:
     Ref<Object> objectRef() const { return isObject() ? std::get<Ref<Object>>(v_) : Ref<Object>(); }
     // The object as a T, or null when it is none or of another class.
     template <class T>
-    T* as() const { return dynamic_cast<T*>(asObject()); }
+    T* as() const {
+        return dynamic_cast<T*>(asObject());
+    }
     template <class T>
-    Ref<T> ref() const { return Ref<T>(as<T>()); }
+    Ref<T> ref() const {
+        return Ref<T>(as<T>());
+    }
     Array* asList() const;
     Bag* asBag() const;
     Function* asFunction() const;

@@ -22,8 +22,11 @@ struct Affine {
     }
     // This first, then `after`.
     Affine then(const Affine& after) const {
-        return {a * after.a + b * after.c, a * after.b + b * after.d,  c * after.a + d * after.c,
-                c * after.b + d * after.d, tx * after.a + ty * after.c + after.tx,
+        return {a * after.a + b * after.c,
+                a * after.b + b * after.d,
+                c * after.a + d * after.c,
+                c * after.b + d * after.d,
+                tx * after.a + ty * after.c + after.tx,
                 tx * after.b + ty * after.d + after.ty};
     }
     // False (and this unchanged) when the matrix has no inverse.

@@ -51,8 +51,7 @@ bool Font::registerFont(std::string_view className) {
     const ClassInfo* info = ClassRegistry::instance().find(className);
     if (!info || !info->create || !info->isA(Font::staticClass())) return false;
     auto& names = registeredFonts();
-    if (std::find(names.begin(), names.end(), info->qualifiedName) == names.end())
-        names.push_back(info->qualifiedName);
+    if (std::find(names.begin(), names.end(), info->qualifiedName) == names.end()) names.push_back(info->qualifiedName);
     return true;
 }
 

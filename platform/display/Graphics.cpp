@@ -154,10 +154,18 @@ struct Emitter {
             double x[3] = {c.x[0], c.x[1], c.x[2]}, y[3] = {c.y[0], c.y[1], c.y[2]};
             for (int i = 0; i < 3; ++i) point(x[i], y[i]);
             switch (c.op) {
-                case Graphics::Op::Move: cairo_move_to(cr, x[0], y[0]); break;
-                case Graphics::Op::Line: cairo_line_to(cr, x[0], y[0]); break;
-                case Graphics::Op::Curve: cairo_curve_to(cr, x[0], y[0], x[1], y[1], x[2], y[2]); break;
-                case Graphics::Op::Close: cairo_close_path(cr); break;
+                case Graphics::Op::Move:
+                    cairo_move_to(cr, x[0], y[0]);
+                    break;
+                case Graphics::Op::Line:
+                    cairo_line_to(cr, x[0], y[0]);
+                    break;
+                case Graphics::Op::Curve:
+                    cairo_curve_to(cr, x[0], y[0], x[1], y[1], x[2], y[2]);
+                    break;
+                case Graphics::Op::Close:
+                    cairo_close_path(cr);
+                    break;
             }
         }
     }
@@ -247,8 +255,7 @@ void Graphics::beginFill(uint32_t color, double alpha) {
 }
 
 void Graphics::beginGradientFill(const std::string& type, const Ref<Array>& colors, const Ref<Array>& alphas,
-                                 const Ref<Array>& ratios, const Ref<Matrix>& matrix,
-                                 const std::string& spreadMethod) {
+                                 const Ref<Array>& ratios, const Ref<Matrix>& matrix, const std::string& spreadMethod) {
     Fill f;
     f.kind = type == "radial" ? Fill::Radial : Fill::Linear;
     size_t n = colors ? colors->size() : 0;
@@ -355,7 +362,8 @@ void Graphics::drawRect(double x, double y, double w, double h) {
 void Graphics::drawRoundRect(double x, double y, double w, double h, double ew, double eh) {
     if (std::isnan(eh)) eh = ew;
     if (!std::isfinite(x + y + w + h)) return;
-    double rx = std::clamp(std::abs(ew) / 2, 0.0, std::abs(w) / 2), ry = std::clamp(std::abs(eh) / 2, 0.0, std::abs(h) / 2);
+    double rx = std::clamp(std::abs(ew) / 2, 0.0, std::abs(w) / 2),
+           ry = std::clamp(std::abs(eh) / 2, 0.0, std::abs(h) / 2);
     if (!(rx > 0) || !(ry > 0)) {
         drawRect(x, y, w, h);
         return;
@@ -393,7 +401,9 @@ void Graphics::drawEllipse(double x, double y, double w, double h) {
     closeShape(cx + rx, cy);
 }
 
-void Graphics::drawCircle(double x, double y, double radius) { drawEllipse(x - radius, y - radius, 2 * radius, 2 * radius); }
+void Graphics::drawCircle(double x, double y, double radius) {
+    drawEllipse(x - radius, y - radius, 2 * radius, 2 * radius);
+}
 
 Box Graphics::bounds(bool withStrokes) const {
     Box b;
@@ -470,10 +480,14 @@ void Graphics::render(RenderContext& ctx, const Affine& toDevice, const Box* gri
             const LineStyle& st = s.style;
             // Device width of the line; 0 for one that scales with the object.
             double deviceWidth = 0;
-            if (st.thickness == 0) deviceWidth = 1;
-            else if (em.sx.on || em.sy.on || st.scaleMode == 1) deviceWidth = st.thickness;
-            else if (st.scaleMode == 2) deviceWidth = st.thickness * scaleY;
-            else if (st.scaleMode == 3) deviceWidth = st.thickness * scaleX;
+            if (st.thickness == 0)
+                deviceWidth = 1;
+            else if (em.sx.on || em.sy.on || st.scaleMode == 1)
+                deviceWidth = st.thickness;
+            else if (st.scaleMode == 2)
+                deviceWidth = st.thickness * scaleY;
+            else if (st.scaleMode == 3)
+                deviceWidth = st.thickness * scaleX;
             Emitter se = em;
             if (st.pixelHinting) {
                 se.hint = &toDevice;

@@ -13,8 +13,8 @@ void SimpleButton::bindMembers(ClassBuilder<SimpleButton>& b) {
     b.property<&SimpleButton::useHandCursor, &SimpleButton::setUseHandCursor>("useHandCursor");
 }
 
-SimpleButton::SimpleButton(const Ref<DisplayObject>& up, const Ref<DisplayObject>& over,
-                           const Ref<DisplayObject>& down, const Ref<DisplayObject>& hit)
+SimpleButton::SimpleButton(const Ref<DisplayObject>& up, const Ref<DisplayObject>& over, const Ref<DisplayObject>& down,
+                           const Ref<DisplayObject>& hit)
     : up_(up), over_(over), down_(down), hit_(hit) {}
 
 void SimpleButton::setUpState(const Ref<DisplayObject>& o) {
@@ -39,9 +39,12 @@ void SimpleButton::setState(State s) {
 
 DisplayObject* SimpleButton::currentState() const {
     switch (state_) {
-        case State::Over: return over_.get();
-        case State::Down: return down_.get();
-        default: return up_.get();
+        case State::Over:
+            return over_.get();
+        case State::Down:
+            return down_.get();
+        default:
+            return up_.get();
     }
 }
 

@@ -22,9 +22,9 @@ void TextFormat::bindMembers(ClassBuilder<TextFormat>& b) {
     b.method<&TextFormat::clone>("clone");
 }
 
-TextFormat::TextFormat(const Value& font, const Value& size, const Value& color, const Value& bold,
-                       const Value& italic, const Value& underline, const Value& align, const Value& leftMargin,
-                       const Value& rightMargin, const Value& indent, const Value& leading) {
+TextFormat::TextFormat(const Value& font, const Value& size, const Value& color, const Value& bold, const Value& italic,
+                       const Value& underline, const Value& align, const Value& leftMargin, const Value& rightMargin,
+                       const Value& indent, const Value& leading) {
     setFont(font);
     setSize(size);
     setColor(color);

@@ -5,9 +5,9 @@
 #include "platform/core/ByteArray.h"
 #include "platform/core/Log.h"
 #include "platform/display/Bitmap.h"
+#include "platform/loop/FrameLoop.h"
 #include "platform/net/NetNotices.h"
 #include "platform/net/URLLoader.h"
-#include "platform/loop/FrameLoop.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,10 +2,10 @@
 
 #include "platform/core/Log.h"
 #include "platform/display/Bitmap.h"
+#include "platform/loop/FrameLoop.h"
 #include "platform/net/ImageDecode.h"
 #include "platform/net/NetNotices.h"
 #include "platform/net/Transfers.h"
-#include "platform/loop/FrameLoop.h"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
 #include "platform/net/SoundDownload.h"
 
+#include "platform/loop/FrameLoop.h"
 #include "platform/net/NetNotices.h"
 #include "platform/net/Transfers.h"
-#include "platform/loop/FrameLoop.h"
 
 namespace platform {
 

@@ -1,9 +1,9 @@
 #include "platform/net/URLLoader.h"
 
 #include "platform/core/ByteArray.h"
+#include "platform/loop/FrameLoop.h"
 #include "platform/net/NetNotices.h"
 #include "platform/net/Transfers.h"
-#include "platform/loop/FrameLoop.h"
 
 namespace platform {
 

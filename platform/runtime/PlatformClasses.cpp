@@ -2,10 +2,10 @@
 
 #include "platform/audio/EmbeddedSounds.h"
 #include "platform/core/ClassInfo.h"
-#include "platform/display/DisplayObject.h"
-#include "platform/display/Sprite.h"
 #include "platform/display/Clip.h"
+#include "platform/display/DisplayObject.h"
 #include "platform/display/Font.h"
+#include "platform/display/Sprite.h"
 #include "platform/display/svg/ClipLibrary.h"
 #include "platform/runtime/EmbeddedPictures.h"
 

@@ -1,8 +1,8 @@
 #include "platform/runtime/Runtime.h"
 
 #include "platform/core/Log.h"
-#include "platform/runtime/RuntimeOptions.h"
 #include "platform/core/SourceDir.h"
+#include "platform/runtime/RuntimeOptions.h"
 
 #include <SDL.h>
 #include <sys/utsname.h>

@@ -16,7 +16,7 @@ namespace {
 // file (a device, a binary) from running for hours or filling the memory.
 constexpr size_t kMaxLineBytes = 4096;
 constexpr int kMaxLines = 100000;
-constexpr double kMaxSeconds = 3600;      // for one wait, and for the whole script
+constexpr double kMaxSeconds = 3600;     // for one wait, and for the whole script
 constexpr double kFramesPerSecond = 60;  // how frames count against the whole
 constexpr size_t kMaxEchoBytes = 40;
 
@@ -48,12 +48,12 @@ struct Syntax {
 };
 
 constexpr Syntax kCommands[] = {
-    {"wait", ScriptCommand::Kind::Wait, 1},  {"frames", ScriptCommand::Kind::Frames, 1},
-    {"down", ScriptCommand::Kind::Down, 2},  {"move", ScriptCommand::Kind::Move, 2},
-    {"up", ScriptCommand::Kind::Up, 2},      {"tap", ScriptCommand::Kind::Tap, 2},
+    {"wait", ScriptCommand::Kind::Wait, 1},   {"frames", ScriptCommand::Kind::Frames, 1},
+    {"down", ScriptCommand::Kind::Down, 2},   {"move", ScriptCommand::Kind::Move, 2},
+    {"up", ScriptCommand::Kind::Up, 2},       {"tap", ScriptCommand::Kind::Tap, 2},
     {"wheel", ScriptCommand::Kind::Wheel, 3}, {"key", ScriptCommand::Kind::Key, -1},
-    {"type", ScriptCommand::Kind::Type, -2}, {"permission", ScriptCommand::Kind::Permission, -1},
-    {"shot", ScriptCommand::Kind::Shot, -1}, {"quit", ScriptCommand::Kind::Quit, 0},
+    {"type", ScriptCommand::Kind::Type, -2},  {"permission", ScriptCommand::Kind::Permission, -1},
+    {"shot", ScriptCommand::Kind::Shot, -1},  {"quit", ScriptCommand::Kind::Quit, 0},
 };
 
 struct NamedKey {
@@ -178,8 +178,7 @@ bool readLine(std::istream& in, std::string& line, bool& tooLong) {
     return any;
 }
 
-bool parseStream(std::istream& in, const std::string& fileName, std::vector<ScriptCommand>& out,
-                 std::string& error) {
+bool parseStream(std::istream& in, const std::string& fileName, std::vector<ScriptCommand>& out, std::string& error) {
     out.clear();
     std::string line;
     bool tooLong = false;

@@ -14,9 +14,9 @@ namespace platform {
 struct ScriptCommand {
     enum class Kind { Wait, Frames, Down, Move, Up, Tap, Wheel, Key, Type, Permission, Shot, Quit };
     Kind kind = Kind::Quit;
-    double x = 0, y = 0;  // stage pixels; seconds for Wait, count for Frames
-    double delta = 0;     // Wheel: steps, away from the user positive
-    std::string text;     // the key's name, the typed text, the permission answer or the picture's file
+    double x = 0, y = 0;   // stage pixels; seconds for Wait, count for Frames
+    double delta = 0;      // Wheel: steps, away from the user positive
+    std::string text;      // the key's name, the typed text, the permission answer or the picture's file
     uint32_t keyCode = 0;  // Key: the language's key code
     bool shift = false;    // Key: with a shift key held
     int line = 0;

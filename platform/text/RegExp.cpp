@@ -192,9 +192,7 @@ std::string RegExp::replaceWith(std::string_view text, const std::function<std::
         if (!global_) break;
         // An empty match moves on by one character, or the search would stand still.
         pos =
-            f->end() > f->start()
-                ? f->end()
-                : f->end() + (f->end() < text.size() ? sequenceLength(text, f->end()) : 1);
+            f->end() > f->start() ? f->end() : f->end() + (f->end() < text.size() ? sequenceLength(text, f->end()) : 1);
     }
     out.append(text.substr(last));
     if (global_) lastIndex = 0;

@@ -3,8 +3,8 @@
 // bar, with the fill colour that marker tinting applies once the fill passes it.
 
 #include "platform/core/Containers.h"
-#include "platform/display/DisplayObject.h"
 #include "platform/display/Clip.h"
+#include "platform/display/DisplayObject.h"
 
 namespace Tools {
 

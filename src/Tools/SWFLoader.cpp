@@ -2,8 +2,8 @@
 
 #include "helpers/Listen.h"
 #include "platform/core/Log.h"
-#include "platform/net/NetNotices.h"
 #include "platform/loop/FrameLoop.h"
+#include "platform/net/NetNotices.h"
 
 namespace Tools {
 

@@ -153,14 +153,12 @@ void Application::initTransitionQueue() {
                                          step(&Application::transOn), w, step(&Application::concludeTrans),
                                          step(&Application::notifyPageTransComplete)});
     serial_queue_initial_ = platform::Array::of({step(&Application::prepareTransOn), w, step(&Application::attachPage),
-                                                 step(&Application::transOn), w,
-                                                 step(&Application::concludeTrans),
+                                                 step(&Application::transOn), w, step(&Application::concludeTrans),
                                                  step(&Application::notifyPageTransComplete)});
     Ref<Function> idle = step(&Application::wait);
-    parallel_queue_ = platform::Array::of({step(&Application::prepareParallelTrans), idle, idle,
-                                           step(&Application::parallelTransOn), w, idle, idle,
-                                           step(&Application::concludeTrans), idle, idle,
-                                           step(&Application::notifyPageTransComplete)});
+    parallel_queue_ = platform::Array::of(
+        {step(&Application::prepareParallelTrans), idle, idle, step(&Application::parallelTransOn), w, idle, idle,
+         step(&Application::concludeTrans), idle, idle, step(&Application::notifyPageTransComplete)});
     transition_queue_ = tool::CycleQueue::create(platform::Bag::of({{"auto_start", false}}), nullptr);
 }
 
@@ -209,8 +207,7 @@ Ref<Async> Application::createRequestedPage() {
     Ref<platform::Object> made = type && type->create ? type->create() : nullptr;
     Ref<ui::Page> page = platform::cast<ui::Page>(made);
     if (!page) {
-        platform::logLine("Application - no page can be made of " +
-                          (type ? type->qualifiedName : std::string("null")));
+        platform::logLine("Application - no page can be made of " + (type ? type->qualifiedName : std::string("null")));
         return nullptr;
     }
     page->start(this);
@@ -244,8 +241,7 @@ void Application::transOff() {
     bool serial = transition_serial();
     if (moving) {
         double to = forward() ? -E::width() : E::width();
-        helpers::Animate::slide(moving, to, "x", serial ? resumeFn_ : nullptr, transition_off_speed,
-                                trans_off_ease());
+        helpers::Animate::slide(moving, to, "x", serial ? resumeFn_ : nullptr, transition_off_speed, trans_off_ease());
     } else if (serial) {
         helpers::Animate::wait(resumeFn_, 0.1);
     }
@@ -315,9 +311,7 @@ void Application::attachPage() {
         shown->setAlpha(0);
 }
 
-platform::DisplayObject* Application::movingOn() const {
-    return cache_on_ ? cache_on_.get() : clipOf(page_);
-}
+platform::DisplayObject* Application::movingOn() const { return cache_on_ ? cache_on_.get() : clipOf(page_); }
 
 void Application::transOn() {
     platform::logLine("application - transOn");

@@ -21,8 +21,8 @@
 #include "platform/core/Containers.h"
 #include "platform/display/DisplayObject.h"
 
-#include <string>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace application {

@@ -18,8 +18,8 @@
 #include "application/Application.h"
 
 #include "platform/core/Containers.h"
-#include "platform/display/DisplayObject.h"
 #include "platform/display/Clip.h"
+#include "platform/display/DisplayObject.h"
 
 #include <string>
 

@@ -49,8 +49,8 @@ void Animate::installTeardownHook() {
     Colours::installTweenProperties();
 }
 
-void Animate::fade(Obj* target, double alpha, const Fn& complete, double time, const std::string& ease,
-                   bool autoVis, const Ref<Bag>& props) {
+void Animate::fade(Obj* target, double alpha, const Fn& complete, double time, const std::string& ease, bool autoVis,
+                   const Ref<Bag>& props) {
     bool useAuto = !complete && autoVis;
     auto bag = Bag::of({{"alpha", alpha}, {"time", time}, {"transition", ease}});
     if (useAuto) {
@@ -104,8 +104,8 @@ void Animate::scale(Obj* target, double x, double y, const Fn& complete, double 
     add(target, bag);
 }
 
-void Animate::scaleAround(platform::DisplayObject* target, double scaleX, double scaleY, double originX,
-                          double originY, const Fn& complete, double time, const std::string& ease) {
+void Animate::scaleAround(platform::DisplayObject* target, double scaleX, double scaleY, double originX, double originY,
+                          const Fn& complete, double time, const std::string& ease) {
     if (std::isnan(scaleY)) scaleY = scaleX;
     auto bag = basic(complete, time, ease);
     bag->set("scaleX", scaleX);
@@ -129,7 +129,8 @@ void Animate::move(Obj* target, double x, double y, const Fn& complete, double t
 void Animate::tweenProp(Obj* target, const std::string& property, const Value& value, const Value& functions,
                         double time, const std::string& ease) {
     auto bag = Bag::of({{property, value}});
-    if (functions.isFunction()) bag->set("onComplete", functions);
+    if (functions.isFunction())
+        bag->set("onComplete", functions);
     else if (Bag* more = functions.asBag())
         for (auto& [k, v] : more->entries) bag->set(k, v);
     bag->set("time", time);
@@ -140,18 +141,23 @@ void Animate::tweenProp(Obj* target, const std::string& property, const Value& v
 void Animate::tween(Obj* target, const Ref<Bag>& props, double time, const std::string& ease, const Fn& complete,
                     bool passTarget) {
     auto bag = basic(complete, time, ease);
-    if (complete && passTarget) bag->set("onCompleteParams", Array::of({Value(target)}));
-    else bag->set("onCompleteParams", Value::null());
+    if (complete && passTarget)
+        bag->set("onCompleteParams", Array::of({Value(target)}));
+    else
+        bag->set("onCompleteParams", Value::null());
     overlay(bag, props, true);
     add(target, bag);
 }
 
-void Animate::tweenFrames(platform::Clip* clip, int32_t endFrame, const Fn& complete, double startFrame,
-                          bool useFrames, double time, const std::string& ease) {
+void Animate::tweenFrames(platform::Clip* clip, int32_t endFrame, const Fn& complete, double startFrame, bool useFrames,
+                          double time, const std::string& ease) {
     if (!clip) return;
     if (!std::isnan(startFrame)) clip->gotoAndStop(Value(startFrame));
     double t = useFrames ? static_cast<double>(endFrame - clip->currentFrame()) : (std::isnan(time) ? 0.75 : time);
-    auto bag = Bag::of({{"_frame", endFrame}, {"useFrames", useFrames}, {"time", t}, {"onComplete", Value(complete)},
+    auto bag = Bag::of({{"_frame", endFrame},
+                        {"useFrames", useFrames},
+                        {"time", t},
+                        {"onComplete", Value(complete)},
                         {"transition", ease}});
     add(clip, bag);
 }
@@ -180,7 +186,8 @@ void Animate::killTweens(Obj* target) {
     }
     std::string stars(28, '*');
     platform::logLine(stars);
-    platform::logLine("*  RED ALERT - kill tweens called with a null argument - deleting tweens from entire application");
+    platform::logLine(
+        "*  RED ALERT - kill tweens called with a null argument - deleting tweens from entire application");
     platform::logLine(stars);
     Tweener::removeAllTweens();
 }
@@ -210,7 +217,6 @@ Ref<platform::Point> Animate::getScaleAroundPos(platform::DisplayObject* target,
 
 }  // namespace helpers
 
-
 namespace helpers {
 
 Ref<Bag> Animate::tint2(platform::DisplayObject* target, double colour, double startAmount, double amount,
@@ -228,7 +234,10 @@ Ref<Bag> Animate::tint2(platform::DisplayObject* target, double colour, double s
     auto done = Function::of([proxy, complete] {
         if (complete) complete->call();
     });
-    auto bag = Bag::of({{"amount", amount}, {"time", time}, {"transition", ease}, {"onUpdate", Value(update)},
+    auto bag = Bag::of({{"amount", amount},
+                        {"time", time},
+                        {"transition", ease},
+                        {"onUpdate", Value(update)},
                         {"onComplete", Value(done)}});
     add(proxy.get(), bag);
     return proxy;

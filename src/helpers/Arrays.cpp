@@ -67,8 +67,10 @@ Arrays::List Arrays::getRandIndexes(const Array* list, int32_t count, bool repea
     List result = Pool::array();
     List positions = buildIndexArray(list ? static_cast<int32_t>(list->size()) : 0);
     for (int32_t n = 0; n < count && !positions->empty(); ++n) {
-        if (repeat) result->push(positions->at(static_cast<size_t>(getRandomIndex(positions.get()))));
-        else result->push(getRandItem(positions.get(), true));
+        if (repeat)
+            result->push(positions->at(static_cast<size_t>(getRandomIndex(positions.get()))));
+        else
+            result->push(getRandItem(positions.get(), true));
     }
     Pool::setArray(positions);
     return result;

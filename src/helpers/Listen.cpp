@@ -84,23 +84,37 @@ void addPointer(DisplayObject* o, const char* type, const Listen::Fn& l, bool ch
 }
 }  // namespace
 
-void Listen::addClick(DisplayObject* o, const Fn& l, bool c, bool h, bool cap, int p) { addPointer(o, "click", l, c, h, cap, p); }
+void Listen::addClick(DisplayObject* o, const Fn& l, bool c, bool h, bool cap, int p) {
+    addPointer(o, "click", l, c, h, cap, p);
+}
 void Listen::addDouble(DisplayObject* o, const Fn& l, bool c, bool h, bool cap, int p) {
     addPointer(o, "doubleClick", l, c, h, cap, p);
     if (o) o->setDoubleClickEnabled(true);
 }
-void Listen::addUp(DisplayObject* o, const Fn& l, bool c, bool h, bool cap, int p) { addPointer(o, "mouseUp", l, c, h, cap, p); }
+void Listen::addUp(DisplayObject* o, const Fn& l, bool c, bool h, bool cap, int p) {
+    addPointer(o, "mouseUp", l, c, h, cap, p);
+}
 void Listen::addUpOutside(DisplayObject* o, const Fn& l, bool c, bool h, bool cap, int p) {
     addPointer(o, "releaseOutside", l, c, h, cap, p);
 }
-void Listen::addDown(DisplayObject* o, const Fn& l, bool c, bool h, bool cap, int p) { addPointer(o, "mouseDown", l, c, h, cap, p); }
-void Listen::addOver(DisplayObject* o, const Fn& l, bool c, bool h, bool cap, int p) { addPointer(o, "mouseOver", l, c, h, cap, p); }
-void Listen::addOut(DisplayObject* o, const Fn& l, bool c, bool h, bool cap, int p) { addPointer(o, "mouseOut", l, c, h, cap, p); }
-void Listen::addTap(DisplayObject* o, const Fn& l, bool c, bool h, bool cap, int p) { addPointer(o, "touchTap", l, c, h, cap, p); }
+void Listen::addDown(DisplayObject* o, const Fn& l, bool c, bool h, bool cap, int p) {
+    addPointer(o, "mouseDown", l, c, h, cap, p);
+}
+void Listen::addOver(DisplayObject* o, const Fn& l, bool c, bool h, bool cap, int p) {
+    addPointer(o, "mouseOver", l, c, h, cap, p);
+}
+void Listen::addOut(DisplayObject* o, const Fn& l, bool c, bool h, bool cap, int p) {
+    addPointer(o, "mouseOut", l, c, h, cap, p);
+}
+void Listen::addTap(DisplayObject* o, const Fn& l, bool c, bool h, bool cap, int p) {
+    addPointer(o, "touchTap", l, c, h, cap, p);
+}
 void Listen::addTouchBegin(DisplayObject* o, const Fn& l, bool c, bool h, bool cap, int p) {
     addPointer(o, "touchBegin", l, c, h, cap, p);
 }
-void Listen::addTouchEnd(DisplayObject* o, const Fn& l, bool c, bool h, bool cap, int p) { addPointer(o, "touchEnd", l, c, h, cap, p); }
+void Listen::addTouchEnd(DisplayObject* o, const Fn& l, bool c, bool h, bool cap, int p) {
+    addPointer(o, "touchEnd", l, c, h, cap, p);
+}
 void Listen::addTouchMove(DisplayObject* o, const Fn& l, bool c, bool h, bool cap, int p) {
     addPointer(o, "touchMove", l, c, h, cap, p);
 }
@@ -117,8 +131,10 @@ Listen::Fn Listen::simpleOut() {
 
 void Listen::addActions(DisplayObject* object, const Fn& click, const Fn& over, const Fn& out, bool upInsteadOfClick) {
     if (click) {
-        if (upInsteadOfClick) addUp(object, click);
-        else addClick(object, click);
+        if (upInsteadOfClick)
+            addUp(object, click);
+        else
+            addClick(object, click);
     }
     Fn overFn = over ? over : default_button_over ? default_button_over : simpleOver();
     Fn outFn = out ? out : default_button_out ? default_button_out : simpleOut();
@@ -142,8 +158,10 @@ void simpleFeedback(Notice* notice, int frame, double alpha) {
     if (!notice) return;
     auto* target = dynamic_cast<DisplayObject*>(notice->currentTarget());
     if (!target) return;
-    if (auto* clip = dynamic_cast<Clip*>(target); clip && clip->totalFrames() > 1) clip->gotoAndStop(frame);
-    else target->setAlpha(alpha);
+    if (auto* clip = dynamic_cast<Clip*>(target); clip && clip->totalFrames() > 1)
+        clip->gotoAndStop(frame);
+    else
+        target->setAlpha(alpha);
 }
 }  // namespace
 
@@ -218,6 +236,5 @@ Listen::Hook& Listen::tweenKiller() {
     static Hook h;
     return h;
 }
-
 
 }  // namespace helpers

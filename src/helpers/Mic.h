@@ -20,7 +20,6 @@ protected:
     Mic() = default;
 
 public:
-
     static constexpr const char* EVENT_PERMISSION_STATUS = "permission_status";
     static constexpr const char* STATE_NONE = "state_none";
     static constexpr const char* STATE_NOT_SUPPORTED = "state_not_supported";

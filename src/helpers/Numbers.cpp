@@ -66,8 +66,10 @@ double Numbers::deviateDown(double base, double maxDeviation) {
 platform::Ref<platform::Array> Numbers::getRandDivisions(int32_t count, double start, double end, bool includeStart,
                                                          bool includeEnd, double variation, bool doRound) {
     platform::Ref<platform::Array> list;
-    if (includeStart) list = platform::Array::of({start});
-    else list = Pool::array();
+    if (includeStart)
+        list = platform::Array::of({start});
+    else
+        list = Pool::array();
     double p = start;
     for (int32_t i = 0; i < count; ++i) {
         double remaining = end - p;

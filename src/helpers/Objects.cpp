@@ -200,8 +200,7 @@ std::string Objects::listItems(const Value& object, bool trace, bool sort, bool 
         std::string line = "\titem " + std::to_string(i) + ": " + keys[i] + " = " + platform::toText(v);
         out += line + "\n";
         if (trace) platform::logLine(line);
-        if (nested && (v.isBag() || v.isList()) &&
-            std::find(path.begin(), path.end(), v.asObject()) == path.end()) {
+        if (nested && (v.isBag() || v.isList()) && std::find(path.begin(), path.end(), v.asObject()) == path.end()) {
             out += "<--\n";
             if (trace) platform::logLine("<--");
             out = listItems(v, trace, sort, nested, out);

@@ -39,8 +39,7 @@ const Ref<Function>& CycleQueue::resume_here() {
     return f;
 }
 
-Ref<CycleQueue> CycleQueue::create(const Ref<platform::Bag>& bag, const Ref<Array>& queue,
-                                   const Ref<Array>& endQueue) {
+Ref<CycleQueue> CycleQueue::create(const Ref<platform::Bag>& bag, const Ref<Array>& queue, const Ref<Array>& endQueue) {
     auto q = platform::make<CycleQueue>();
     q->construct(bag, queue, endQueue);
     return q;
@@ -69,9 +68,12 @@ void CycleQueue::start(int32_t index) {
 void CycleQueue::take(const Value& fn) {
     Function* f = fn.asFunction();
     if (!f) return;
-    if (f == wait_here().get()) waitHere();
-    else if (f == resume_here().get()) resume();
-    else f->call();
+    if (f == wait_here().get())
+        waitHere();
+    else if (f == resume_here().get())
+        resume();
+    else
+        f->call();
 }
 
 void CycleQueue::waitHere() {

@@ -80,7 +80,8 @@ void MultiImageLoader::loadNextItem() {
     loader_ = helpers::Net::loadFromURL(load_image_path(), Function::bind(this, &MultiImageLoader::loaded),
                                         Function::bind(this, &MultiImageLoader::failed), nullptr, true, timeout_length);
     // A refused address is a failed picture too, so the series never stalls on one.
-    Listen::listen(loader_->contentLoaderInfo().get(), "securityError", Function::bind(this, &MultiImageLoader::failed));
+    Listen::listen(loader_->contentLoaderInfo().get(), "securityError",
+                   Function::bind(this, &MultiImageLoader::failed));
 }
 
 void MultiImageLoader::closeLoader() {

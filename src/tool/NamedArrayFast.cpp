@@ -187,7 +187,8 @@ int32_t NamedArrayFast::getRandomIndex() const {
 
 Value NamedArrayFast::getRandomItemInline() const {
     if (_items.empty()) return Value::null();
-    if (use_keys_ && keys_) return castToType(get(platform::toText(helpers::Objects::selectRandKeyInline(Value(keys_)))));
+    if (use_keys_ && keys_)
+        return castToType(get(platform::toText(helpers::Objects::selectRandKeyInline(Value(keys_)))));
     return castToType(get(_items[static_cast<size_t>(getRandomIndex())]->name));
 }
 

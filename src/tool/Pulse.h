@@ -36,7 +36,6 @@ protected:
     Pulse(Obj* target, BagRef tweenProperties, BagRef props, Fn complete);
 
 public:
-
     double repititions = -1;
     double on_length = 0.1;
     double off_length = 0.1;

@@ -179,7 +179,8 @@ void Dialog::doDropDownToggle() {
 void Dialog::doChoice() {
     if (editing()) return;
     if (list_as_dropdown && dropdown_) {
-        if (auto* chosen = dynamic_cast<units::UnitText*>(list_->current().get())) dropdown_->updateText(chosen->text());
+        if (auto* chosen = dynamic_cast<units::UnitText*>(list_->current().get()))
+            dropdown_->updateText(chosen->text());
         doDropDownToggle();
     }
     selection_made = true;

@@ -120,9 +120,9 @@ void Page::initScreens() {
     revealUpdateFn_ = Function::bind(this, &Page::doScreenRevealUpdate);
     auto step = [this](void (Page::*m)()) { return Function::bind(this, m); };
     const Ref<Function>& w = tool::CycleQueue::wait_here();
-    standard_screen_queue = platform::Array::of({step(&Page::removeOldScreen), step(&Page::showCover), w,
-                                                 step(&Page::prepareScreen), step(&Page::showScreen), w,
-                                                 step(&Page::enableScreen), w, step(&Page::screenRevealed)});
+    standard_screen_queue =
+        platform::Array::of({step(&Page::removeOldScreen), step(&Page::showCover), w, step(&Page::prepareScreen),
+                             step(&Page::showScreen), w, step(&Page::enableScreen), w, step(&Page::screenRevealed)});
     screen_queue_ = tool::CycleQueue::create(platform::Bag::of({{"auto_start", false}}), standard_screen_queue);
 }
 

@@ -117,8 +117,7 @@ void ScreenGPU::doGraphicsEvent(platform::Notice*) {
         if (entity_exclusions && clip_class_ && clip_class_->create) {
             Ref<platform::DisplayContainer> fresh = platform::cast<platform::DisplayContainer>(clip_class_->create());
             for (const Value& v : entity_exclusions->items) {
-                platform::DisplayObject* child =
-                    fresh && v.isString() ? fresh->getChildByName(v.asString()) : nullptr;
+                platform::DisplayObject* child = fresh && v.isString() ? fresh->getChildByName(v.asString()) : nullptr;
                 if (child) clip_->addChild(Ref<platform::DisplayObject>(child));
             }
         }

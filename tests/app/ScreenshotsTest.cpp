@@ -2,8 +2,8 @@
 // script from a headless session of the built program, and compared with its
 // committed reference picture within a tolerance that still tells every
 // page from every other and from a blank stage.
-#include "support/RunProgram.h"
 #include "TestPaths.h"
+#include "support/RunProgram.h"
 
 #include <gtest/gtest.h>
 

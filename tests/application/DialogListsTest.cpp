@@ -124,9 +124,9 @@ TEST_F(DialogLists, MarkupInAnItemOrTheHeaderIsShownAsCharacters) {
     const char* markup = "%3Ca href=%22https://example.org%22%3E%3Cb%3Eclick%3C/b%3E%3C/a%3E";
     // Uncached items keep their fields, so the shown text can be read; a
     // subclass asking for markup still gets plain text.
-    Ref<Dialog> d = listDialog(items({"Plain", markup}),
-                               {{"list_as_dropdown", true},
-                                {"list_item_props", Value(Bag::of({{"cache", false}, {"html", true}}))}});
+    Ref<Dialog> d = listDialog(
+        items({"Plain", markup}),
+        {{"list_as_dropdown", true}, {"list_item_props", Value(Bag::of({{"cache", false}, {"html", true}}))}});
     const std::string shown = "<a href=\"https://example.org\"><b>click</b></a>";
     EXPECT_EQ(itemText(d.get(), 0), "Plain");
     EXPECT_EQ(itemText(d.get(), 1), shown);
@@ -160,8 +160,9 @@ TEST_F(DialogLists, AShortListShrinksAndTheBoxFollowsItALongOneStaysAtItsHeight)
 
 TEST_F(DialogLists, EditModeRenamesTheButtonDimsTheOthersAndIgnoresChoices) {
     int chosen = 0;
-    Ref<Dialog> d = listDialog(items({"A", "B", "C"}),
-                               {{"ok_text", "OK"}, {"cancel_text", "Cancel"}, {"select_function", Value(count(chosen))}});
+    Ref<Dialog> d =
+        listDialog(items({"A", "B", "C"}),
+                   {{"ok_text", "OK"}, {"cancel_text", "Cancel"}, {"select_function", Value(count(chosen))}});
     hear(d.get(), {Dialog::EVENT_LIST_SELECTION, Dialog::EVENT_DELETION});
     auto label = [&] {
         auto* e = dynamic_cast<platform::DisplayContainer*>(d->edit());

@@ -70,5 +70,4 @@ struct Dialogs : ::testing::Test {
     }
 };
 
-
 }  // namespace shelltest

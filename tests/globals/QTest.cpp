@@ -2,11 +2,11 @@
 // places follow the screen and the user's folders.
 #include "globals/Q.h"
 
+#include "TestPaths.h"
 #include "application/global/E.h"
 #include "platform/display/Stage.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/RuntimeOptions.h"
-#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

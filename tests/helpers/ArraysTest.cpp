@@ -1,8 +1,8 @@
 #include "helpers/Arrays.h"
 
+#include "TeardownProbe.h"
 #include "platform/core/Log.h"
 #include "platform/core/Notifier.h"
-#include "TeardownProbe.h"
 #include "support/ScriptedRandom.h"
 
 #include <gtest/gtest.h>

@@ -12,8 +12,8 @@
 #include "platform/display/Graphics.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/Stage.h"
-#include "platform/net/Loader.h"
 #include "platform/loop/FrameLoop.h"
+#include "platform/net/Loader.h"
 
 #include <gtest/gtest.h>
 

@@ -196,7 +196,8 @@ TEST(GeometryPolygons, EmptyPolygons) {
     EXPECT_EQ(1.7976931348623157e+308, platform::toNumber(p->get("min")));
     EXPECT_EQ(-1.7976931348623157e+308, platform::toNumber(p->get("max")));
     EXPECT_FALSE(Geometry::overlap(*p, *Geometry::projectPolygon(*platform::make<Point>(1, 0), *square(0, 0, 1))));
-    EXPECT_TRUE(Geometry::doPolygonsIntersect(*platform::make<Array>(), *square(0, 0, 1))) << "an unset range separates nothing";
+    EXPECT_TRUE(Geometry::doPolygonsIntersect(*platform::make<Array>(), *square(0, 0, 1)))
+        << "an unset range separates nothing";
     EXPECT_FALSE(Geometry::pointInPolygon(*platform::make<Point>(0, 0), *platform::make<Array>()));
     EXPECT_EQ(0u, Geometry::getPolygonEdges(*platform::make<Array>())->size());
 }

@@ -45,13 +45,21 @@ TEST(NumbersRounding, HalvesGoUpTowardsPositiveInfinity) {
         double out;
     };
     const Case cases[] = {
-        {0.5, 0, 1},     {-1.5, 0, -1},    {2.5, 0, 3},        {-2.5, 0, -2},   {1.2345, 2, 1.23},
-        {1.235, 1, 1.2}, {-0.4, 0, -0.0},  {1234.5678, 3, 1234.568}, {7, 0, 7},
+        {0.5, 0, 1},
+        {-1.5, 0, -1},
+        {2.5, 0, 3},
+        {-2.5, 0, -2},
+        {1.2345, 2, 1.23},
+        {1.235, 1, 1.2},
+        {-0.4, 0, -0.0},
+        {1234.5678, 3, 1234.568},
+        {7, 0, 7},
         {0.49999999999999994, 0, 0},  // a naive floor(x + 0.5) gives 1
         {123.456, 9, 123.456},
     };
-    for (const Case& c : cases) EXPECT_EQ(Numbers::roundTo(c.value, c.precision), c.out) << c.value << " @" << c.precision;
-    EXPECT_EQ(Numbers::roundTo(1.2345), 1.23);  // default precision 2
+    for (const Case& c : cases)
+        EXPECT_EQ(Numbers::roundTo(c.value, c.precision), c.out) << c.value << " @" << c.precision;
+    EXPECT_EQ(Numbers::roundTo(1.2345), 1.23);           // default precision 2
     EXPECT_TRUE(std::isnan(Numbers::roundTo(1.5, -1)));  // the multiplier becomes 0
     EXPECT_TRUE(std::isnan(Numbers::roundTo(kNaN, 2)));
     EXPECT_EQ(Numbers::ratioToPercent(0.256), 26);
@@ -73,7 +81,7 @@ TEST(NumbersClamp, TheThreeForms) {
     EXPECT_EQ(Numbers::signedClamp(-7, 0, 5), -5);
     EXPECT_EQ(Numbers::signedClamp(7, 0, 5), 5);
     EXPECT_EQ(Numbers::signedClamp(-2, 3, 5), -3);
-    EXPECT_EQ(Numbers::signedClamp(-1e9), -1e9);  // no upper bound by default
+    EXPECT_EQ(Numbers::signedClamp(-1e9), -1e9);     // no upper bound by default
     EXPECT_EQ(Numbers::signedClamp(kNaN, 1, 5), 1);  // NaN counts as positive
 }
 
@@ -94,8 +102,9 @@ TEST(NumbersWrap, FoldsIntoTheClosedRange) {
 
 TEST(NumbersPowerOfTwo, BitSmearingInUnsigned32) {
     const std::pair<uint32_t, uint32_t> cases[] = {
-        {0, 0},          {1, 1},          {2, 2},          {3, 4},    {600, 1024}, {1024, 1024}, {1025, 2048},
-        {0x80000000u, 0x80000000u}, {0x80000001u, 0}, {0xFFFFFFFFu, 0},
+        {0, 0},           {1, 1},           {2, 2},       {3, 4},
+        {600, 1024},      {1024, 1024},     {1025, 2048}, {0x80000000u, 0x80000000u},
+        {0x80000001u, 0}, {0xFFFFFFFFu, 0},
     };
     for (auto [in, out] : cases) EXPECT_EQ(Numbers::upperPowerOfTwo(in), out) << in;
 }
@@ -114,7 +123,7 @@ TEST(NumbersFactors, LargestFactorAndSquareGrids) {
     EXPECT_EQ(Numbers::squareCols(12), 3);
     EXPECT_EQ(Numbers::squareRows(12, "horizontal"), 4);
     EXPECT_EQ(Numbers::squareCols(12, "vertical"), 4);
-    EXPECT_EQ(Numbers::squareRows(7, "sideways"), 3);  // f = 3 (prime rounded), ceil(7 / 3)
+    EXPECT_EQ(Numbers::squareRows(7, "sideways"), 3);   // f = 3 (prime rounded), ceil(7 / 3)
     EXPECT_EQ(Numbers::squareCols(10, "vertical"), 5);  // f = 2, ceil(10 / 2)
 }
 
@@ -179,7 +188,7 @@ TEST(NumbersIsSet, PresenceRules) {
         {-1, true, true, true},
         {"-3", true, true, true},
         {"-0", true, false, false},  // a text with a minus sign, though it reads as 0
-        {"5-", true, true, false},    // not a number
+        {"5-", true, true, false},   // not a number
         {Value(platform::Bag::of({})), true, false, false},
         {"  7 ", true, false, true},
     };
@@ -196,11 +205,11 @@ TEST(NumbersRandom, RangesFromScriptedDraws) {
     EXPECT_TRUE(std::isnan(Numbers::getRandInRange(kNaN, 1)));
     EXPECT_EQ(Numbers::getRandInRangeNaN(0, 4), 2);
     EXPECT_NEAR(Numbers::randomSigned(2), 2, 1e-5);  // -2 + 0.999999 x 4
-    EXPECT_EQ(Numbers::deviation(4), -4);             // draw 0: centred gives -max
-    EXPECT_EQ(Numbers::deviation(4, false), 2);       // draw 0.5
+    EXPECT_EQ(Numbers::deviation(4), -4);            // draw 0: centred gives -max
+    EXPECT_EQ(Numbers::deviation(4, false), 2);      // draw 0.5
     EXPECT_EQ(Numbers::deviate(10, 2), 10 + (0.999999 * 2 - 1) * 2);
     EXPECT_EQ(Numbers::deviateDown(10, 0.5), 10 - 2.5 - 0.25);  // draw 0: deviation(0.25) = -0.25
-    EXPECT_EQ(Numbers::random_dir(), -1);                         // draw 0.5 is not above 0.5
+    EXPECT_EQ(Numbers::random_dir(), -1);                       // draw 0.5 is not above 0.5
     EXPECT_EQ(Numbers::random_dir(), 1);
 }
 

@@ -32,7 +32,7 @@ public:
     bool flag = false;
     std::string text = "start";
     std::optional<std::string> label;  // a text member left null
-    Value any = Value::null();          // untyped, null at first
+    Value any = Value::null();         // untyped, null at first
     Ref<Notifier> notifier;
     Ref<Array> list = Array::of({});
     int32_t _state = 0;  // reflected for the system's own use, not public
@@ -107,9 +107,9 @@ TEST(ObjectsAddProps, AMemberThatCannotTakeTheValueIsTracedAndTheLoopGoesOn) {
     LogCapture cap;
     auto bag = Bag::of({{"fixed", 9}, {"act", 1}, {"notifier", "not a notifier"}, {"count", 4}});
     EXPECT_EQ(Objects::addProps(s.get(), bag.get()), s.get());
-    EXPECT_EQ(cap.lines(), (std::vector<std::string>{std::string(kAddPropsError) + "fixed",
-                                                     std::string(kAddPropsError) + "act",
-                                                     std::string(kAddPropsError) + "notifier"}));
+    EXPECT_EQ(cap.lines(),
+              (std::vector<std::string>{std::string(kAddPropsError) + "fixed", std::string(kAddPropsError) + "act",
+                                        std::string(kAddPropsError) + "notifier"}));
     EXPECT_EQ(s->count, 4);
     EXPECT_FALSE(s->notifier);
 }
@@ -183,10 +183,9 @@ TEST(ObjectsAddPropsInline, SimpleMembersOnlyNeverTouchesObjectsOrNulls) {
     Ref<Array> held = s->list;
     auto replacement = Array::of({1});
     auto n = make<Notifier>();
-    Objects::addPropsInline(s.get(),
-                            Bag::of({{"list", Value(replacement)}, {"any", Value(n)}, {"notifier", Value(n)}, {"count", 8}})
-                                .get(),
-                            false, true, true);
+    Objects::addPropsInline(
+        s.get(), Bag::of({{"list", Value(replacement)}, {"any", Value(n)}, {"notifier", Value(n)}, {"count", 8}}).get(),
+        false, true, true);
     EXPECT_EQ(s->list, held);
     EXPECT_TRUE(s->any.isNull());
     EXPECT_FALSE(s->notifier);
@@ -248,9 +247,9 @@ TEST(ObjectsKeys, RandomKeysAndItems) {
     // Draw 0 picks "x", which is excluded: the next draw picks "y".
     EXPECT_EQ(Objects::selectRandKey(Value(pair), true, "x").asString(), "y");
     EXPECT_EQ(draws.taken(), 3u);
-    EXPECT_EQ(pair->size(), 2u);  // the delete flag never touches the object
+    EXPECT_EQ(pair->size(), 2u);                                           // the delete flag never touches the object
     EXPECT_EQ(Objects::selectRandKeyInline(Value(pair)).asString(), "x");  // draw 0.0
-    Value item = Objects::getRandomItem(Value(pair), true);                   // draw 0.9: "y"
+    Value item = Objects::getRandomItem(Value(pair), true);                // draw 0.9: "y"
     EXPECT_EQ(platform::toInt32(item), 20);
     EXPECT_TRUE(pair->has("y"));
     EXPECT_TRUE(pair->get("y").isNull());

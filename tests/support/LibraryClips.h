@@ -17,8 +17,8 @@ namespace testsupport {
 inline void registerClip(const std::string& symbol, const std::string& content) {
     const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("clips_" + symbol);
     std::filesystem::create_directories(dir);
-    std::ofstream(dir / (symbol + ".svg")) << "<svg xmlns=\"http://www.w3.org/2000/svg\"><g id=\"" << symbol << "\">"
-                                           << content << "</g></svg>";
+    std::ofstream(dir / (symbol + ".svg"))
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\"><g id=\"" << symbol << "\">" << content << "</g></svg>";
     platform::ClipLibrary::instance().registerAll(dir.string());
 }
 

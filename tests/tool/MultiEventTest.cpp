@@ -57,7 +57,9 @@ protected:
 
 // The family is made through create only: neither make nor the stack compiles.
 template <class T>
-concept Makeable = requires { make<T>(); };
+concept Makeable = requires {
+    make<T>();
+};
 static_assert(!Makeable<MultiEvent> && !Makeable<Sample>);
 static_assert(!std::is_default_constructible_v<Sample>);
 
@@ -114,7 +116,7 @@ TEST(MultiEvent, ConstructionRunsHandlerHookBagInOrder) {
     // The handler is registered before the hook, so it hears the hook's send.
     EXPECT_EQ(heard, (std::vector<std::string>{"event_hook"}));
     EXPECT_TRUE(s->flag);
-    EXPECT_EQ(s->n, 5);  // the bag wins over the hook; numeric text matches a number's kind
+    EXPECT_EQ(s->n, 5);        // the bag wins over the hook; numeric text matches a number's kind
     EXPECT_EQ(s->s, "start");  // null values are skipped
     EXPECT_TRUE(s->same_event);
 }

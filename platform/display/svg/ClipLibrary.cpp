@@ -1,12 +1,12 @@
 #include "platform/display/svg/ClipLibrary.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/SourceDir.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/Shape.h"
 #include "platform/display/TextField.h"
 #include "platform/display/svg/SvgDocument.h"
 #include "platform/display/text/TextLayout.h"
-#include "platform/core/SourceDir.h"
 
 #include <algorithm>
 #include <cmath>
@@ -157,8 +157,8 @@ private:
         }
         if (++b.used > kMaxBuiltElements) {
             if (!b.reported)
-                logLine("Clips: " + doc_.source + ": <" + n.tag + ">: more than " +
-                        std::to_string(kMaxBuiltElements) + " elements with the uses, the rest left out");
+                logLine("Clips: " + doc_.source + ": <" + n.tag + ">: more than " + std::to_string(kMaxBuiltElements) +
+                        " elements with the uses, the rest left out");
             b.reported = true;
             return;
         }

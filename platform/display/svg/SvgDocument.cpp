@@ -191,10 +191,10 @@ void arcToCubics(double x0, double y0, double rx, double ry, double angleDeg, bo
 
 bool parsePath(std::string_view d, std::vector<PathCmd>& out, std::string& error) {
     NumberReader r(d);
-    double cx = 0, cy = 0;          // current point
-    double sx = 0, sy = 0;          // start of the subpath
-    double lcx = 0, lcy = 0;        // last cubic's second control, for S
-    double lqx = 0, lqy = 0;        // last quadratic's control, for T
+    double cx = 0, cy = 0;    // current point
+    double sx = 0, sy = 0;    // start of the subpath
+    double lcx = 0, lcy = 0;  // last cubic's second control, for S
+    double lqx = 0, lqy = 0;  // last quadratic's control, for T
     char prev = 0;
     char cmd = 0;
     auto move = [&](double x, double y) {
@@ -223,8 +223,7 @@ bool parsePath(std::string_view d, std::vector<PathCmd>& out, std::string& error
         cy = y;
     };
     auto quad = [&](double qx, double qy, double x, double y) {
-        cubic(cx + 2.0 / 3 * (qx - cx), cy + 2.0 / 3 * (qy - cy), x + 2.0 / 3 * (qx - x), y + 2.0 / 3 * (qy - y), x,
-              y);
+        cubic(cx + 2.0 / 3 * (qx - cx), cy + 2.0 / 3 * (qy - cy), x + 2.0 / 3 * (qx - x), y + 2.0 / 3 * (qy - y), x, y);
         lqx = qx;
         lqy = qy;
     };
@@ -384,12 +383,11 @@ struct NamedColor {
     uint32_t rgb;
 };
 constexpr NamedColor kColors[] = {
-    {"black", 0x000000},  {"white", 0xFFFFFF},  {"red", 0xFF0000},     {"green", 0x008000},  {"lime", 0x00FF00},
-    {"blue", 0x0000FF},   {"yellow", 0xFFFF00}, {"cyan", 0x00FFFF},    {"aqua", 0x00FFFF},   {"magenta", 0xFF00FF},
-    {"fuchsia", 0xFF00FF}, {"gray", 0x808080},  {"grey", 0x808080},    {"silver", 0xC0C0C0}, {"maroon", 0x800000},
-    {"olive", 0x808000},  {"navy", 0x000080},   {"purple", 0x800080},  {"teal", 0x008080},   {"orange", 0xFFA500},
-    {"pink", 0xFFC0CB},   {"brown", 0xA52A2A},  {"gold", 0xFFD700},    {"darkgray", 0xA9A9A9},
-    {"lightgray", 0xD3D3D3},
+    {"black", 0x000000},   {"white", 0xFFFFFF},  {"red", 0xFF0000},    {"green", 0x008000},    {"lime", 0x00FF00},
+    {"blue", 0x0000FF},    {"yellow", 0xFFFF00}, {"cyan", 0x00FFFF},   {"aqua", 0x00FFFF},     {"magenta", 0xFF00FF},
+    {"fuchsia", 0xFF00FF}, {"gray", 0x808080},   {"grey", 0x808080},   {"silver", 0xC0C0C0},   {"maroon", 0x800000},
+    {"olive", 0x808000},   {"navy", 0x000080},   {"purple", 0x800080}, {"teal", 0x008080},     {"orange", 0xFFA500},
+    {"pink", 0xFFC0CB},    {"brown", 0xA52A2A},  {"gold", 0xFFD700},   {"darkgray", 0xA9A9A9}, {"lightgray", 0xD3D3D3},
 };
 }  // namespace
 
@@ -511,11 +509,10 @@ public:
     // Presentation properties of an element: its attributes, then its style attribute.
     static std::map<std::string, std::string> properties(const pugi::xml_node& n) {
         std::map<std::string, std::string> p;
-        static const char* names[] = {"fill",          "stroke",          "stroke-width",   "stroke-linecap",
-                                      "stroke-linejoin", "stroke-miterlimit", "opacity",       "fill-opacity",
-                                      "stroke-opacity", "display",         "font-family",    "font-size",
-                                      "font-weight",   "font-style",      "text-anchor",    "stop-color",
-                                      "stop-opacity"};
+        static const char* names[] = {
+            "fill",        "stroke",       "stroke-width",   "stroke-linecap", "stroke-linejoin", "stroke-miterlimit",
+            "opacity",     "fill-opacity", "stroke-opacity", "display",        "font-family",     "font-size",
+            "font-weight", "font-style",   "text-anchor",    "stop-color",     "stop-opacity"};
         for (const char* name : names)
             if (pugi::xml_attribute a = n.attribute(name)) p[name] = std::string(trim(a.value()));
         if (pugi::xml_attribute st = n.attribute("style")) {
@@ -579,26 +576,37 @@ public:
         auto p = properties(n);
         Style& s = node.style;
         for (auto& [k, v] : p) {
-            if (k == "fill") paint(n, v, s.fill);
-            else if (k == "stroke") paint(n, v, s.stroke);
-            else if (k == "stroke-width") s.strokeWidth = std::max(0.0, number(n, k, v, s.strokeWidth));
+            if (k == "fill")
+                paint(n, v, s.fill);
+            else if (k == "stroke")
+                paint(n, v, s.stroke);
+            else if (k == "stroke-width")
+                s.strokeWidth = std::max(0.0, number(n, k, v, s.strokeWidth));
             else if (k == "stroke-linecap") {
                 if (v == "butt" || v == "round" || v == "square") s.lineCap = v;
             } else if (k == "stroke-linejoin") {
                 if (v == "miter" || v == "round" || v == "bevel") s.lineJoin = v;
-            } else if (k == "stroke-miterlimit") s.miterLimit = std::max(1.0, number(n, k, v, s.miterLimit));
-            else if (k == "opacity") node.opacity = std::clamp(number(n, k, v, 1, true), 0.0, 1.0);
-            else if (k == "fill-opacity") s.fillOpacity = std::clamp(number(n, k, v, 1, true), 0.0, 1.0);
-            else if (k == "stroke-opacity") s.strokeOpacity = std::clamp(number(n, k, v, 1, true), 0.0, 1.0);
-            else if (k == "display") node.hidden = v == "none";
+            } else if (k == "stroke-miterlimit")
+                s.miterLimit = std::max(1.0, number(n, k, v, s.miterLimit));
+            else if (k == "opacity")
+                node.opacity = std::clamp(number(n, k, v, 1, true), 0.0, 1.0);
+            else if (k == "fill-opacity")
+                s.fillOpacity = std::clamp(number(n, k, v, 1, true), 0.0, 1.0);
+            else if (k == "stroke-opacity")
+                s.strokeOpacity = std::clamp(number(n, k, v, 1, true), 0.0, 1.0);
+            else if (k == "display")
+                node.hidden = v == "none";
             else if (k == "font-family") {
                 std::string f = v.substr(0, v.find(','));
                 f.erase(std::remove(f.begin(), f.end(), '\''), f.end());
                 f.erase(std::remove(f.begin(), f.end(), '"'), f.end());
                 s.fontFamily = std::string(trim(f));
-            } else if (k == "font-size") s.fontSize = std::clamp(number(n, k, v, s.fontSize), 1.0, 1000.0);
-            else if (k == "font-weight") s.bold = v == "bold" || v == "bolder" || std::atoi(v.c_str()) >= 600;
-            else if (k == "font-style") s.italic = v == "italic" || v == "oblique";
+            } else if (k == "font-size")
+                s.fontSize = std::clamp(number(n, k, v, s.fontSize), 1.0, 1000.0);
+            else if (k == "font-weight")
+                s.bold = v == "bold" || v == "bolder" || std::atoi(v.c_str()) >= 600;
+            else if (k == "font-style")
+                s.italic = v == "italic" || v == "oblique";
             else if (k == "text-anchor") {
                 if (v == "start" || v == "middle" || v == "end") s.textAnchor = v;
             }
@@ -828,7 +836,8 @@ public:
             if (it != doc_.gradients.end()) g = it->second;
         }
         g.radial = radial;
-        if (pugi::xml_attribute u = n.attribute("gradientUnits")) g.userSpace = std::string(u.value()) == "userSpaceOnUse";
+        if (pugi::xml_attribute u = n.attribute("gradientUnits"))
+            g.userSpace = std::string(u.value()) == "userSpaceOnUse";
         auto coord = [&](const char* name, double& out) {
             if (pugi::xml_attribute a = n.attribute(name)) out = number(n, name, a.value(), out, !g.userSpace);
         };
@@ -882,8 +891,10 @@ public:
             for (pugi::xml_node c : n.children()) {
                 if (c.type() != pugi::node_element) continue;
                 std::string ct = c.name();
-                if (ct == "linearGradient" || ct == "radialGradient") gradient(c, ct == "radialGradient");
-                else warn(c, "unsupported inside defs, skipped");
+                if (ct == "linearGradient" || ct == "radialGradient")
+                    gradient(c, ct == "radialGradient");
+                else
+                    warn(c, "unsupported inside defs, skipped");
             }
             return false;
         }
@@ -898,8 +909,10 @@ public:
             node.kind = Node::Kind::Group;
             if (pugi::xml_attribute f = n.attribute("data-frame")) {
                 int frame = std::atoi(f.value());
-                if (frame <= 0) warn(n, "bad data-frame \"" + std::string(f.value()) + "\", not a frame");
-                else node.frame = frame;
+                if (frame <= 0)
+                    warn(n, "bad data-frame \"" + std::string(f.value()) + "\", not a frame");
+                else
+                    node.frame = frame;
                 node.label = n.attribute("data-label").value();
             }
             for (pugi::xml_node c : n.children()) {

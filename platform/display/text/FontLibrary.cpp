@@ -36,10 +36,10 @@ struct Alias {
 // Names that never reach fontconfig as they are: the app's embedded fonts and
 // the device names whose real faces are not installed.
 constexpr Alias kAliases[] = {
-    {"font_1", kDefaultFontFamily, false}, {"font_2", kDefaultFontFamily, true},
-    {"_sans", kDefaultFontFamily, false},  {"arial", kDefaultFontFamily, false},
+    {"font_1", kDefaultFontFamily, false},  {"font_2", kDefaultFontFamily, true},
+    {"_sans", kDefaultFontFamily, false},   {"arial", kDefaultFontFamily, false},
     {"verdana", kDefaultFontFamily, false}, {"helvetica", kDefaultFontFamily, false},
-    {"_serif", "DejaVu Serif", false},     {"_typewriter", "DejaVu Sans Mono", false},
+    {"_serif", "DejaVu Serif", false},      {"_typewriter", "DejaVu Sans Mono", false},
 };
 
 std::string patternString(FcPattern* p, const char* object) {

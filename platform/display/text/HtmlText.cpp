@@ -32,12 +32,18 @@ size_t readEntity(std::string_view s, size_t i, std::u32string& out) {
     if (semi == std::string_view::npos) return 0;
     std::string name(s.substr(i + 1, semi - i - 1));
     char32_t cp = 0;
-    if (name == "amp") cp = U'&';
-    else if (name == "lt") cp = U'<';
-    else if (name == "gt") cp = U'>';
-    else if (name == "quot") cp = U'"';
-    else if (name == "apos") cp = U'\'';
-    else if (name == "nbsp") cp = 0xA0;
+    if (name == "amp")
+        cp = U'&';
+    else if (name == "lt")
+        cp = U'<';
+    else if (name == "gt")
+        cp = U'>';
+    else if (name == "quot")
+        cp = U'"';
+    else if (name == "apos")
+        cp = U'\'';
+    else if (name == "nbsp")
+        cp = 0xA0;
     else if (name.size() > 1 && name[0] == '#') {
         bool hex = name[1] == 'x' || name[1] == 'X';
         std::string digits = name.substr(hex ? 2 : 1);
@@ -143,9 +149,12 @@ bool readTag(std::string_view s, size_t i, Tag& tag, size_t& next) {
 
 bool parseColour(const std::string& v, uint32_t& out) {
     std::string h = v;
-    if (!h.empty() && h[0] == '#') h = h.substr(1);
-    else if (h.size() > 2 && h[0] == '0' && (h[1] == 'x' || h[1] == 'X')) h = h.substr(2);
-    else return false;
+    if (!h.empty() && h[0] == '#')
+        h = h.substr(1);
+    else if (h.size() > 2 && h[0] == '0' && (h[1] == 'x' || h[1] == 'X'))
+        h = h.substr(2);
+    else
+        return false;
     if (h.empty() || h.size() > 6) return false;
     for (char c : h)
         if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
@@ -213,9 +222,12 @@ void parseHtml(std::string_view html, const CharFormat& base, StyledText& out) {
             if (n != "b" && n != "i" && n != "u" && n != "font" && n != "p") continue;  // dropped, content kept
             if (stack.size() >= kMaxDepth) continue;
             stack.push_back({n, cur});
-            if (n == "b") cur.bold = true;
-            else if (n == "i") cur.italic = true;
-            else if (n == "u") cur.underline = true;
+            if (n == "b")
+                cur.bold = true;
+            else if (n == "i")
+                cur.italic = true;
+            else if (n == "u")
+                cur.underline = true;
             else if (n == "font") {
                 if (tag.has("face") && !tag.attr("face").empty()) cur.font = tag.attr("face");
                 std::string size = tag.attr("size");
@@ -254,11 +266,16 @@ namespace {
 std::string escape(std::u32string_view s) {
     std::string out;
     for (char32_t c : s) {
-        if (c == U'<') out += "&lt;";
-        else if (c == U'>') out += "&gt;";
-        else if (c == U'&') out += "&amp;";
-        else if (c == U'"') out += "&quot;";
-        else out += toUtf8(std::u32string_view(&c, 1));
+        if (c == U'<')
+            out += "&lt;";
+        else if (c == U'>')
+            out += "&gt;";
+        else if (c == U'&')
+            out += "&amp;";
+        else if (c == U'"')
+            out += "&quot;";
+        else
+            out += toUtf8(std::u32string_view(&c, 1));
     }
     return out;
 }

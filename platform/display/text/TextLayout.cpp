@@ -178,8 +178,10 @@ Layout layoutText(const StyledText& text, const CharFormat& empty, double boxWid
         double indent = firstOfParagraph ? pf.indent : 0;
         double offset = 0;
         double extra = avail - line.width;
-        if (pf.align == "center") offset = std::max(0.0, extra / 2);
-        else if (pf.align == "right") offset = std::max(0.0, extra);
+        if (pf.align == "center")
+            offset = std::max(0.0, extra / 2);
+        else if (pf.align == "right")
+            offset = std::max(0.0, extra);
         else if (pf.align == "justify" && wordWrap && !lastOfParagraph && extra > 0) {
             int blanks = 0;
             for (size_t i = start; i < lastInk; ++i)
@@ -272,8 +274,7 @@ void drawLayout(cairo_t* cr, const StyledText& text, const Layout& layout, cairo
                 if (cf.underline) {
                     double x0 = line.x + line.glyphs[g].x;
                     double x1 = line.x + line.glyphs[e - 1].x + line.glyphs[e - 1].advance;
-                    cairo_rectangle(cr, x0, line.baseline + sf->underlinePosition(), x1 - x0,
-                                    sf->underlineThickness());
+                    cairo_rectangle(cr, x0, line.baseline + sf->underlinePosition(), x1 - x0, sf->underlineThickness());
                     cairo_fill(cr);
                 }
             }
@@ -294,11 +295,16 @@ std::u32string toUtf32(std::string_view s) {
         auto c = static_cast<unsigned char>(s[i]);
         char32_t cp = 0xFFFD;
         size_t len = 1;
-        if (c < 0x80) cp = c;
-        else if ((c >> 5) == 6) len = 2, cp = c & 0x1F;
-        else if ((c >> 4) == 14) len = 3, cp = c & 0x0F;
-        else if ((c >> 3) == 30) len = 4, cp = c & 0x07;
-        else len = 0;
+        if (c < 0x80)
+            cp = c;
+        else if ((c >> 5) == 6)
+            len = 2, cp = c & 0x1F;
+        else if ((c >> 4) == 14)
+            len = 3, cp = c & 0x0F;
+        else if ((c >> 3) == 30)
+            len = 4, cp = c & 0x07;
+        else
+            len = 0;
         if (len == 0 || i + len > s.size()) {
             out.push_back(0xFFFD);
             ++i;

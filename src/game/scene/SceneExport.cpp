@@ -163,8 +163,8 @@ void SceneExport::createEntitiesFromXML(const XML& thisEntityList, double thisSc
                 }
             }
             Ref<entity::Entity> e =
-                scene_.initEntityFromAtlas(elementText(element->child("atlas_name").get()), element->attribute("name"), -1,
-                                           bag, type, elementText(element->child("char").get()));
+                scene_.initEntityFromAtlas(elementText(element->child("atlas_name").get()), element->attribute("name"),
+                                           -1, bag, type, elementText(element->child("char").get()));
             e->place(x, y, z);
             if (!std::isnan(rotation)) e->setRotation(rotation);
         }

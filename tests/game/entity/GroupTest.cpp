@@ -3,10 +3,10 @@
 // pooling.
 #include "game/entity/AnimatedGroup.h"
 #include "game/entity/EntityGroup.h"
-#include "game/entity/components/DisplayNative.h"
 #include "game/entity/TestGroups.h"
 #include "game/entity/TimelineFrame.h"
 #include "game/entity/TimelineRecord.h"
+#include "game/entity/components/DisplayNative.h"
 #include "game/physics/Physics.h"
 #include "helpers/Pool.h"
 #include "platform/display/PixelBuffer.h"

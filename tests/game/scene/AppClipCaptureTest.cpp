@@ -53,8 +53,8 @@ std::vector<uint8_t> backBuffer() {
 }
 
 struct Difference {
-    double mean = 0;      // mean channel difference, of 255
-    double far = 0;       // share of pixels differing by more than 48 in a channel
+    double mean = 0;  // mean channel difference, of 255
+    double far = 0;   // share of pixels differing by more than 48 in a channel
 };
 
 // The clip drawn over black as the renderer's RGBA, against the back buffer.
@@ -82,15 +82,15 @@ TEST_F(AppClipCaptureTest, EachClipComesThroughCaptureAsDrawn) {
         const char* symbol;
         bool centred;  // screens stand at the design's centre
     };
-    for (const Case c : {Case{"page_home_clip", false}, Case{"page_record_clip", false},
-                         Case{"screen_record_clip", true}, Case{"screen_info_clip", true},
-                         Case{"screen_rate_clip", true}}) {
+    for (const Case c :
+         {Case{"page_home_clip", false}, Case{"page_record_clip", false}, Case{"screen_record_clip", true},
+          Case{"screen_info_clip", true}, Case{"screen_rate_clip", true}}) {
         SCOPED_TRACE(c.symbol);
         const double ox = c.centred ? kW / 2.0 : 0, oy = c.centred ? kH / 2.0 : 0;
 
         auto drawn = make<platform::PixelBuffer>(kW, kH, false, 0xFF000000u);
-        drawn->draw(platform::ClipLibrary::instance().create(c.symbol),
-                    make<platform::Matrix>(1, 0, 0, 1, ox, oy), nullptr, "normal", nullptr, true, "best");
+        drawn->draw(platform::ClipLibrary::instance().create(c.symbol), make<platform::Matrix>(1, 0, 0, 1, ox, oy),
+                    nullptr, "normal", nullptr, true, "best");
 
         platform::LogCapture log;
         auto textures = GPU::instance()->new_textures();
@@ -98,8 +98,8 @@ TEST_F(AppClipCaptureTest, EachClipComesThroughCaptureAsDrawn) {
         GroupBuilder builder(scene.get());
         Ref<platform::LibraryClip> clip = platform::ClipLibrary::instance().create(c.symbol);
         ASSERT_TRUE(clip);
-        auto group = builder.initAnimatedGroupFromInstance(clip.get(), "", platform::Bag::of({}), "", nullptr,
-                                                           c.centred);
+        auto group =
+            builder.initAnimatedGroupFromInstance(clip.get(), "", platform::Bag::of({}), "", nullptr, c.centred);
         ASSERT_TRUE(group);
         ASSERT_NE(textures->uploadCurrentBufferToTexture(), nullptr);
         for (const std::string& line : log.lines())  // beside the capture's own trace of what it made

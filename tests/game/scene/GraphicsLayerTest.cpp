@@ -130,9 +130,9 @@ TEST_F(GraphicsLayerTest, AnExceptionScaleReplacesTheLayerScaleUnlessZero) {
     for (const Case& c : {Case{0, 40}, Case{3, 60}}) {
         auto exceptions = Bag::of({{"ex_square", Value(Bag::of({{"scale", c.exception}}))}});
         LayerRun run(Bag::of({{"items_to_capture", Value(names({"ex_square"}))},
-                         {"scale", 2},
-                         {"additional_element_scale", 2},
-                         {"exceptions", Value(exceptions)}}));
+                              {"scale", 2},
+                              {"additional_element_scale", 2},
+                              {"exceptions", Value(exceptions)}}));
         ASSERT_TRUE(run.runUntilReady());
         ASSERT_EQ(run.widths.size(), 1u);
         // The scale in force times the additional factor, on a 10-wide square.

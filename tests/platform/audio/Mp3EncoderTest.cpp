@@ -46,7 +46,6 @@ void watch(const Ref<Mp3Encoder>& enc, Seen& seen) {
                           false, 0, false);
 }
 
-
 }  // namespace
 
 TEST(Mp3EncoderTest, StreamsThatAreNoPcmWavAreRefused) {

@@ -126,9 +126,9 @@ TEST(ClassInfoMembers, FindWalksToTheBaseAndListsBaseFirst) {
 
     std::vector<std::string> names;
     for (const Member* m : sub.allMembers()) names.push_back(m->name);
-    const std::vector<std::string> expected = {"number", "count", "colour", "flag", "text", "notifier", "any",
-                                               "callback", "_hidden", "size", "readOnly", "writeOnly", "scale",
-                                               "extra", "count"};
+    const std::vector<std::string> expected = {"number",   "count",     "colour",   "flag",    "text",
+                                               "notifier", "any",       "callback", "_hidden", "size",
+                                               "readOnly", "writeOnly", "scale",    "extra",   "count"};
     EXPECT_EQ(names, expected);
     EXPECT_FALSE(sub.find("_hidden")->isPublic());
     EXPECT_TRUE(sub.find("size")->readable() && sub.find("size")->writable());

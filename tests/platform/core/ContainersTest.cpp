@@ -49,7 +49,7 @@ TEST(ArrayList, AListThatHoldsItselfJoinsItselfAsEmptyText) {
     EXPECT_EQ(a->toText(), "1,,,2");
     EXPECT_EQ(outer->toText(), "1,,,2");
     EXPECT_EQ(outer->join("-"), "1,,-2");  // only the outermost call uses the separator given
-    a->clear();  // break the loops so their memory can go
+    a->clear();                            // break the loops so their memory can go
 }
 
 TEST(BagEntries, KeepInsertionOrderAndTellUnsetFromMissing) {

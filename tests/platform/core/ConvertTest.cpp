@@ -40,35 +40,33 @@ TEST_P(ToNumber, ConvertsAsTheLanguageDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ToNumber,
-    ::testing::Values(NumberCase{"empty text", "", 0}, NumberCase{"blanks only", " \t\n", 0},
-                      NumberCase{"padded", "  5 ", 5}, NumberCase{"hex", "0x1A", 26}, NumberCase{"hex upper", "0XfF", 255},
-                      NumberCase{"bare 0x", "0x", kNaN}, NumberCase{"bad hex digit", "0x1G", kNaN},
-                      NumberCase{"exponent", "1e3", 1000}, NumberCase{"signed exponent", "-2.5E-1", -0.25},
-                      NumberCase{"leading dot", ".5", 0.5}, NumberCase{"trailing dot", "5.", 5},
-                      NumberCase{"plus sign", "+7", 7}, NumberCase{"minus zero", "-0", -0.0},
-                      NumberCase{"leading zeros", "007", 7}, NumberCase{"letters", "abc", kNaN},
-                      NumberCase{"number then letters", "12px", kNaN}, NumberCase{"two dots", "1.2.3", kNaN},
-                      NumberCase{"exponent without digits", "1e", kNaN}, NumberCase{"lone sign", "-", kNaN},
-                      NumberCase{"Infinity", "Infinity", kInf}, NumberCase{"-Infinity", "-Infinity", -kInf},
-                      NumberCase{"lower-case infinity", "infinity", kNaN}, NumberCase{"C's inf", "inf", kNaN},
-                      NumberCase{"C's nan", "nan", kNaN}, NumberCase{"NaN text", "NaN", kNaN},
-                      NumberCase{"overflow", "1e400", kInf}, NumberCase{"underflow", "1e-400", 0},
-                      NumberCase{"long fraction underflow",
-                                 "0.00000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-                                 "000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-                                 "000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-                                 "000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-                                 "0000000000000000000000000000000000000000000000000000000000000000000000000000001",
-                                 0},
-                      NumberCase{"tiny mantissa, huge exponent", "0.0001e400", kInf},
-                      NumberCase{"huge mantissa, negative exponent", "1" + std::string(420, '0') + "e-5", kInf},
-                      NumberCase{"undefined", Value(), kNaN}, NumberCase{"null", Value::null(), 0},
-                      NumberCase{"true", true, 1}, NumberCase{"false", false, 0},
-                      NumberCase{"uint", Value(4000000000u), 4000000000.0}, NumberCase{"int", Value(-3), -3},
-                      NumberCase{"empty list", Value(Array::of({})), 0},
-                      NumberCase{"one-element list", Value(Array::of({"12"})), 12},
-                      NumberCase{"two-element list", Value(Array::of({1, 2})), kNaN},
-                      NumberCase{"bag", Value(Bag::of({})), kNaN}));
+    ::testing::Values(
+        NumberCase{"empty text", "", 0}, NumberCase{"blanks only", " \t\n", 0}, NumberCase{"padded", "  5 ", 5},
+        NumberCase{"hex", "0x1A", 26}, NumberCase{"hex upper", "0XfF", 255}, NumberCase{"bare 0x", "0x", kNaN},
+        NumberCase{"bad hex digit", "0x1G", kNaN}, NumberCase{"exponent", "1e3", 1000},
+        NumberCase{"signed exponent", "-2.5E-1", -0.25}, NumberCase{"leading dot", ".5", 0.5},
+        NumberCase{"trailing dot", "5.", 5}, NumberCase{"plus sign", "+7", 7}, NumberCase{"minus zero", "-0", -0.0},
+        NumberCase{"leading zeros", "007", 7}, NumberCase{"letters", "abc", kNaN},
+        NumberCase{"number then letters", "12px", kNaN}, NumberCase{"two dots", "1.2.3", kNaN},
+        NumberCase{"exponent without digits", "1e", kNaN}, NumberCase{"lone sign", "-", kNaN},
+        NumberCase{"Infinity", "Infinity", kInf}, NumberCase{"-Infinity", "-Infinity", -kInf},
+        NumberCase{"lower-case infinity", "infinity", kNaN}, NumberCase{"C's inf", "inf", kNaN},
+        NumberCase{"C's nan", "nan", kNaN}, NumberCase{"NaN text", "NaN", kNaN}, NumberCase{"overflow", "1e400", kInf},
+        NumberCase{"underflow", "1e-400", 0},
+        NumberCase{"long fraction underflow",
+                   "0.00000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                   "000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                   "000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                   "000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                   "0000000000000000000000000000000000000000000000000000000000000000000000000000001",
+                   0},
+        NumberCase{"tiny mantissa, huge exponent", "0.0001e400", kInf},
+        NumberCase{"huge mantissa, negative exponent", "1" + std::string(420, '0') + "e-5", kInf},
+        NumberCase{"undefined", Value(), kNaN}, NumberCase{"null", Value::null(), 0}, NumberCase{"true", true, 1},
+        NumberCase{"false", false, 0}, NumberCase{"uint", Value(4000000000u), 4000000000.0},
+        NumberCase{"int", Value(-3), -3}, NumberCase{"empty list", Value(Array::of({})), 0},
+        NumberCase{"one-element list", Value(Array::of({"12"})), 12},
+        NumberCase{"two-element list", Value(Array::of({1, 2})), kNaN}, NumberCase{"bag", Value(Bag::of({})), kNaN}));
 
 struct IntCase {
     double in;
@@ -77,10 +75,20 @@ struct IntCase {
 
 TEST(ToInt32, TruncatesAndWrapsModulo2To32) {
     const IntCase cases[] = {
-        {4294967296.0 + 5, 5},  {-1, -1},           {2147483648.0, INT32_MIN}, {2147483647.0, INT32_MAX},
-        {-2147483649.0, INT32_MAX}, {3.9, 3},       {-3.9, -3},                {kNaN, 0},
-        {kInf, 0},              {-kInf, 0},         {1e300, 0},                {-0.0, 0},
-        {4294967295.0, -1},     {-4294967296.0 * 3 - 7, -7},
+        {4294967296.0 + 5, 5},
+        {-1, -1},
+        {2147483648.0, INT32_MIN},
+        {2147483647.0, INT32_MAX},
+        {-2147483649.0, INT32_MAX},
+        {3.9, 3},
+        {-3.9, -3},
+        {kNaN, 0},
+        {kInf, 0},
+        {-kInf, 0},
+        {1e300, 0},
+        {-0.0, 0},
+        {4294967295.0, -1},
+        {-4294967296.0 * 3 - 7, -7},
     };
     for (const IntCase& c : cases) EXPECT_EQ(platform::toInt32(c.in), c.out) << c.in;
 }
@@ -100,10 +108,24 @@ TEST(ToBoolean, FalseOnlyForTheEmptyKinds) {
         bool out;
     };
     const Case cases[] = {
-        {Value(), false},         {Value::null(), false}, {false, false}, {0, false},         {0.0, false},
-        {-0.0, false},            {kNaN, false},          {"", false},    {Value(0u), false}, {true, true},
-        {-1, true},               {0.1, true},            {kInf, true},   {"0", true},        {"false", true},
-        {" ", true},              {Value(Array::of({})), true},           {Value(Bag::of({})), true},
+        {Value(), false},
+        {Value::null(), false},
+        {false, false},
+        {0, false},
+        {0.0, false},
+        {-0.0, false},
+        {kNaN, false},
+        {"", false},
+        {Value(0u), false},
+        {true, true},
+        {-1, true},
+        {0.1, true},
+        {kInf, true},
+        {"0", true},
+        {"false", true},
+        {" ", true},
+        {Value(Array::of({})), true},
+        {Value(Bag::of({})), true},
     };
     for (const Case& c : cases) EXPECT_EQ(platform::toBoolean(c.in), c.out) << platform::toText(c.in);
 }
@@ -179,7 +201,8 @@ TEST(Equality, StrictComparesKindAndValue) {
         {Value(list), Value(Array::of({})), false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(platform::strictEquals(c.a, c.b), c.equal) << platform::toText(c.a) << " === " << platform::toText(c.b);
+        EXPECT_EQ(platform::strictEquals(c.a, c.b), c.equal)
+            << platform::toText(c.a) << " === " << platform::toText(c.b);
         EXPECT_EQ(platform::strictEquals(c.b, c.a), c.equal) << "symmetric";
         EXPECT_EQ(c.a == c.b, c.equal) << "operator== is strict";
     }
@@ -227,13 +250,24 @@ TEST(Relational, GreaterThanComparesTextsAsTextsAndTheRestAsNumbers) {
         bool greater;
     };
     const Case cases[] = {
-        {2, 1, true},          {1, 2, false},         {"b", "a", true},   {"10", "9", false},  // texts by character
-        {"10", 9, true},       {10, "9", true},       {true, 0, true},    {Value::null(), -1, true},
-        {Value(), -1, false},  {kNaN, 0, false},      {0, kNaN, false},   {"abc", 0, false},
-        {Value(Array::of({"b"})), "a", true},         {Value(4000000000u), -1, true},
+        {2, 1, true},
+        {1, 2, false},
+        {"b", "a", true},
+        {"10", "9", false},  // texts by character
+        {"10", 9, true},
+        {10, "9", true},
+        {true, 0, true},
+        {Value::null(), -1, true},
+        {Value(), -1, false},
+        {kNaN, 0, false},
+        {0, kNaN, false},
+        {"abc", 0, false},
+        {Value(Array::of({"b"})), "a", true},
+        {Value(4000000000u), -1, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(platform::greaterThan(c.a, c.b), c.greater) << platform::toText(c.a) << " > " << platform::toText(c.b);
+        EXPECT_EQ(platform::greaterThan(c.a, c.b), c.greater)
+            << platform::toText(c.a) << " > " << platform::toText(c.b);
 }
 
 TEST(TypeName, AsReflectionWritesIt) {

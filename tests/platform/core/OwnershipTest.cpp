@@ -24,7 +24,9 @@ namespace {
 
 // Only make builds objects of the model: not the stack, a member by value or a bare new.
 template <class T>
-concept Makeable = requires { make<T>(); };
+concept Makeable = requires {
+    make<T>();
+};
 static_assert(Makeable<Sprite> && Makeable<Notifier>);
 static_assert(!std::is_default_constructible_v<Sprite> && !std::is_default_constructible_v<Notifier>);
 static_assert(!std::is_constructible_v<Notice, std::string>);

@@ -52,10 +52,10 @@ TEST(ValueKinds, Predicates) {
         bool nullish, number, simple, object;
     };
     const Case cases[] = {
-        {Value(), true, false, false, false},      {Value::null(), true, false, false, false},
-        {Value(true), false, false, true, false},  {Value(1), false, true, true, false},
-        {Value(1u), false, true, true, false},     {Value(1.5), false, true, true, false},
-        {Value(""), false, false, true, false},    {Value(Array::of({})), false, false, false, true},
+        {Value(), true, false, false, false},     {Value::null(), true, false, false, false},
+        {Value(true), false, false, true, false}, {Value(1), false, true, true, false},
+        {Value(1u), false, true, true, false},    {Value(1.5), false, true, true, false},
+        {Value(""), false, false, true, false},   {Value(Array::of({})), false, false, false, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.v.isNullish(), c.nullish) << platform::toText(c.v);

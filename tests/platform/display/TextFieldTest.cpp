@@ -13,7 +13,8 @@
 namespace platform {
 namespace {
 
-Ref<TextField> field(const std::string& font, double size, const std::string& text, const std::string& autoSize = "left") {
+Ref<TextField> field(const std::string& font, double size, const std::string& text,
+                     const std::string& autoSize = "left") {
     auto tf = make<TextField>();
     tf->setDefaultTextFormat(make<TextFormat>(Value(font), Value(size)));
     tf->setAutoSize(autoSize);
@@ -359,8 +360,9 @@ TEST(TextFieldFormat, HintsAreKeptWithinTheirRanges) {
 
 TEST(TextFieldHtml, ReadsTheSubset) {
     auto tf = field("Arial", 20, "");
-    tf->setHtmlText("<b>Bold</b> <i>it</i> <u>un</u> <font face=\"font_2\" size=\"30\" color=\"#FF0000\">red</font>"
-                    "<br>x &amp; &lt;y&gt; &quot;&#65;&#x42;&nbsp;");
+    tf->setHtmlText(
+        "<b>Bold</b> <i>it</i> <u>un</u> <font face=\"font_2\" size=\"30\" color=\"#FF0000\">red</font>"
+        "<br>x &amp; &lt;y&gt; &quot;&#65;&#x42;&nbsp;");
     EXPECT_EQ(tf->text(), "Bold it un red\rx & <y> \"AB\xC2\xA0");
     EXPECT_TRUE(toBoolean(tf->getTextFormat(0, 4)->bold()));
     EXPECT_FALSE(toBoolean(tf->getTextFormat(4)->bold()));
@@ -549,9 +551,9 @@ TEST(TextFieldDraw, BackgroundBorderUnderlineAndColour) {
     tf->setBorderColor(0x0000FF);
     auto b = drawn(tf, 100, 60);
     int w = static_cast<int>(std::ceil(tf->width())), h = static_cast<int>(std::ceil(tf->height()));
-    EXPECT_EQ(b->getPixel32(0, h / 2), 0xFF0000FFu);       // border
-    EXPECT_EQ(b->getPixel32(2, 2), 0xFF00FF00u);           // background
-    EXPECT_EQ(b->getPixel32(w + 2, h / 2) >> 24, 0u);      // nothing outside the box
+    EXPECT_EQ(b->getPixel32(0, h / 2), 0xFF0000FFu);   // border
+    EXPECT_EQ(b->getPixel32(2, 2), 0xFF00FF00u);       // background
+    EXPECT_EQ(b->getPixel32(w + 2, h / 2) >> 24, 0u);  // nothing outside the box
     auto under = field("Arial", 20, "u");
     auto red = make<TextFormat>();
     red->setUnderline(Value(true));

@@ -2,7 +2,9 @@
 
 #include "LoopbackServer.h"
 #include "Pump.h"
-#include "support/StandInBrowser.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/EmbeddedSounds.h"
+#include "platform/audio/Sound.h"
 #include "platform/core/Core.h"
 #include "platform/display/Bitmap.h"
 #include "platform/net/ImageDecode.h"
@@ -10,9 +12,7 @@
 #include "platform/net/NetNotices.h"
 #include "platform/net/SoundDownload.h"
 #include "platform/runtime/RuntimeHooks.h"
-#include "platform/audio/Audio.h"
-#include "platform/audio/EmbeddedSounds.h"
-#include "platform/audio/Sound.h"
+#include "support/StandInBrowser.h"
 
 #include <fstream>
 #include <iterator>

@@ -2,11 +2,11 @@
 // would; every other local address, however it is spelled, is refused.
 #include "platform/core/ByteArray.h"
 #include "platform/core/Core.h"
+#include "platform/loop/FrameLoop.h"
 #include "platform/net/Loader.h"
 #include "platform/net/NetNotices.h"
 #include "platform/net/Transfers.h"
 #include "platform/net/URLLoader.h"
-#include "platform/loop/FrameLoop.h"
 #include "support/DataFolderHome.h"
 
 #include <gtest/gtest.h>
@@ -64,9 +64,9 @@ protected:
 
 TEST_F(LocalFiles, AFileOfTheDataFolderLoadsWhateverTheSpelling) {
     const std::string base = "file://" + data.string();
-    for (const std::string& url : {base + "/sheets/one%20two.bin", base + "/sheets/one two.bin",
-                                   base + "/sheets/one%20two.bin?nocache=12#part",
-                                   "file://localhost" + data.string() + "/sheets/./x/../one%20two.bin"}) {
+    for (const std::string& url :
+         {base + "/sheets/one%20two.bin", base + "/sheets/one two.bin", base + "/sheets/one%20two.bin?nocache=12#part",
+          "file://localhost" + data.string() + "/sheets/./x/../one%20two.bin"}) {
         Ref<URLLoader> loader;
         Heard heard = loadBytes(url, loader);
         ASSERT_EQ(heard.notices, std::vector<std::string>{"complete"}) << url;
@@ -84,7 +84,8 @@ TEST_F(LocalFiles, AFileOfTheDataFolderLoadsWhateverTheSpelling) {
 }
 
 TEST_F(LocalFiles, AMissingFileOrAFolderIsAnIoError) {
-    for (const std::string& url : {"file://" + data.string() + "/sheets/none.bin", "file://" + data.string() + "/sheets"}) {
+    for (const std::string& url :
+         {"file://" + data.string() + "/sheets/none.bin", "file://" + data.string() + "/sheets"}) {
         Ref<URLLoader> loader;
         EXPECT_EQ(loadBytes(url, loader).notices, std::vector<std::string>{"ioError no such file: " + url});
     }
@@ -131,8 +132,8 @@ TEST_F(LocalFiles, AddressesOutsideTheDataFolderAreRefused) {
     heard.watch(*image->contentLoaderInfo());
     EXPECT_FALSE(image->load(make<URLRequest>(base + "/link.txt")));
     FrameLoop::instance().runFrames(3);
-    EXPECT_EQ(heard.notices,
-              std::vector<std::string>{"securityError only http and https addresses are loaded: " + base + "/link.txt"});
+    EXPECT_EQ(heard.notices, std::vector<std::string>{
+                                 "securityError only http and https addresses are loaded: " + base + "/link.txt"});
 }
 
 TEST_F(LocalFiles, AFileSwappedForALinkOutsideBeforeItIsReadIsNotRead) {

@@ -2,8 +2,8 @@
 // Helpers of the web tests.
 
 #include "LoopbackServer.h"
-#include "platform/net/Transfers.h"
 #include "platform/loop/FrameLoop.h"
+#include "platform/net/Transfers.h"
 
 #include <chrono>
 #include <functional>

@@ -4,9 +4,9 @@
 #include "Pump.h"
 #include "platform/core/ByteArray.h"
 #include "platform/core/Core.h"
+#include "platform/loop/FrameLoop.h"
 #include "platform/net/NetNotices.h"
 #include "platform/net/Transfers.h"
-#include "platform/loop/FrameLoop.h"
 
 #include <gtest/gtest.h>
 

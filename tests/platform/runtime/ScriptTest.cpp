@@ -66,10 +66,10 @@ TEST(Script, EveryKeyNameHasItsCode) {
         bool shift;
     };
     const Case cases[] = {
-        {"tab", 9, false},        {"shift-tab", 9, true},    {"enter", 13, false},      {"backspace", 8, false},
-        {"delete", 46, false},    {"left", 37, false},       {"right", 39, false},      {"home", 36, false},
-        {"end", 35, false},       {"shift-left", 37, true},  {"shift-right", 39, true}, {"shift-home", 36, true},
-        {"shift-end", 35, true},  {"up", 38, false},         {"down", 40, false},       {"shift-up", 38, true},
+        {"tab", 9, false},        {"shift-tab", 9, true},   {"enter", 13, false},      {"backspace", 8, false},
+        {"delete", 46, false},    {"left", 37, false},      {"right", 39, false},      {"home", 36, false},
+        {"end", 35, false},       {"shift-left", 37, true}, {"shift-right", 39, true}, {"shift-home", 36, true},
+        {"shift-end", 35, true},  {"up", 38, false},        {"down", 40, false},       {"shift-up", 38, true},
         {"shift-down", 40, true},
     };
     for (const auto& c : cases) {

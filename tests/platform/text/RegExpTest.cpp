@@ -141,9 +141,9 @@ TEST(RegExp, ReplaceWithAFunction) {
     EXPECT_EQ(seen, (std::vector<std::string>{"a1,a,1,2,😀a1 b,", "b,b,<u>,5,😀a1 b,"}));
     EXPECT_EQ(platform::make<RegExp>("[aeiou]", "g")
                   ->replaceWith("banana",
-                               [](const RegExp::Match& m) {
-                                   return std::string(1, static_cast<char>(std::toupper(m.text()[0])));
-                               }),
+                                [](const RegExp::Match& m) {
+                                    return std::string(1, static_cast<char>(std::toupper(m.text()[0])));
+                                }),
               "bAnAnA");
 }
 
@@ -214,7 +214,16 @@ namespace {
 // continuation byte, a cut-off sequence at the end, an overlong form and a
 // surrogate written out in three bytes.
 const std::string kMalformed[] = {
-    "\xF0xyzb", "a\x80" "b\x80", "b\xE2\x82", "\xC0\xAF" "b", "x\xED\xA0\x80yb", "\xF0\x9F\x98\x80" "b\xF0" "b",
+    "\xF0xyzb",
+    "a\x80"
+    "b\x80",
+    "b\xE2\x82",
+    "\xC0\xAF"
+    "b",
+    "x\xED\xA0\x80yb",
+    "\xF0\x9F\x98\x80"
+    "b\xF0"
+    "b",
 };
 
 }  // namespace

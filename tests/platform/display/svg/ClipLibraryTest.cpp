@@ -21,16 +21,13 @@ namespace fs = std::filesystem;
 class ClipFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("clips-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("clips-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    void write(const std::string& file, const std::string& body) {
-        std::ofstream(dir_ / file) << body;
-    }
+    void write(const std::string& file, const std::string& body) { std::ofstream(dir_ / file) << body; }
     static std::string svg(const std::string& inner) {
         return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">" + inner +
                "</svg>";
@@ -84,7 +81,7 @@ TEST_F(ClipFolder, CurvesOfEveryKindFollowTheirPath) {
     EXPECT_EQ(alpha(*b, 130, 12), 255u);  // Q/T peak at y = 10 (the curve's end point)
     EXPECT_EQ(alpha(*b, 190, 32), 255u);  // the arc's top at y = 30
     EXPECT_EQ(alpha(*b, 190, 27), 0u);
-    EXPECT_EQ(alpha(*b, 70, 80), 255u);   // below the S curve's dip (y = 80)
+    EXPECT_EQ(alpha(*b, 70, 80), 255u);  // below the S curve's dip (y = 80)
 }
 
 TEST_F(ClipFolder, GradientsSpanTheirBox) {
@@ -242,12 +239,13 @@ TEST_F(ClipFolder, UsesOfOtherSymbolsAndOfElements) {
     LogCapture cap;
     auto self = lib.create("self_user");
     ASSERT_TRUE(self);
-    EXPECT_TRUE(cap.contains(
-        "Clips: self_user.svg: <use href=\"self_user.svg#self_user\">: the symbol uses itself, skipped"));
+    EXPECT_TRUE(
+        cap.contains("Clips: self_user.svg: <use href=\"self_user.svg#self_user\">: the symbol uses itself, skipped"));
     EXPECT_EQ(self->numChildren(), 1);
     auto lost = lib.create("lost_user");
-    EXPECT_TRUE(cap.contains("Clips: lost_user.svg: <use href=\"nowhere.svg#nowhere\">: no library symbol "
-                             "\"nowhere\", skipped"));
+    EXPECT_TRUE(
+        cap.contains("Clips: lost_user.svg: <use href=\"nowhere.svg#nowhere\">: no library symbol "
+                     "\"nowhere\", skipped"));
     EXPECT_TRUE(cap.contains("Clips: lost_user.svg: <use href=\"#nothing\">: no element of that id, skipped"));
     EXPECT_EQ(lost->numChildren(), 0);
     EXPECT_FALSE(lib.create("never_registered"));
@@ -256,7 +254,8 @@ TEST_F(ClipFolder, UsesOfOtherSymbolsAndOfElements) {
 TEST_F(ClipFolder, UsesThatMultiplyStopAtABudget) {
     // Each level uses the one below twice: 2^32 copies if nothing stopped it.
     LogCapture cap;
-    auto clip = load("bomb.svg", R"X(<defs/><g id="a"><rect width="1" height="1"/><use href="#a"/><use href="#a"/></g>)X");
+    auto clip =
+        load("bomb.svg", R"X(<defs/><g id="a"><rect width="1" height="1"/><use href="#a"/><use href="#a"/></g>)X");
     ASSERT_TRUE(clip);
     EXPECT_TRUE(cap.containsPart("more than 100000 elements with the uses, the rest left out"));
     EXPECT_LE(cap.lines().size(), 2u);  // a line for each limit at most, not one per copy
@@ -282,9 +281,14 @@ TEST_F(ClipFolder, MangledFilesNeverCrash) {
         for (int e = 0; e < edits; ++e) {
             size_t at = rng() % s.size();
             switch (rng() % 3) {
-                case 0: s[at] = alphabet[rng() % (sizeof alphabet - 1)]; break;
-                case 1: s.erase(at, 1 + rng() % 20); break;
-                default: s.insert(at, std::string(1 + rng() % 5, alphabet[rng() % (sizeof alphabet - 1)]));
+                case 0:
+                    s[at] = alphabet[rng() % (sizeof alphabet - 1)];
+                    break;
+                case 1:
+                    s.erase(at, 1 + rng() % 20);
+                    break;
+                default:
+                    s.insert(at, std::string(1 + rng() % 5, alphabet[rng() % (sizeof alphabet - 1)]));
             }
         }
         write("mangled.svg", s);
@@ -304,7 +308,8 @@ TEST_F(ClipFolder, BrokenFilesGiveEmptyClipsAndOneLine) {
         std::string body;
         const char* line;
     } cases[] = {
-        {"bad_xml.svg", "<svg><rect></svg>", "Clips: bad_xml.svg: malformed XML (Start-end tags mismatch) at offset 13"},
+        {"bad_xml.svg", "<svg><rect></svg>",
+         "Clips: bad_xml.svg: malformed XML (Start-end tags mismatch) at offset 13"},
         {"bad_deep.svg", svg(deep), "Clips: bad_deep.svg: <g>: nested deeper than 32 levels"},
         {"bad_root.svg", "<notsvg/>", "Clips: bad_root.svg: <notsvg>: root element is not <svg>"},
     };

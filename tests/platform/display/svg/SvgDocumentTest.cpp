@@ -90,7 +90,7 @@ TEST(SvgPath, ArcsFollowTheirEllipseAndSweep) {
     } cases[] = {
         {"M0 0 A10 10 0 0 1 20 0", -10, 0},  // sweep 1 goes clockwise on screen: over the top
         {"M0 0 A10 10 0 0 0 20 0", 0, 10},
-        {"M0 0 A5 5 0 0 1 20 0", -10, 0},  // radii too small grow to fit
+        {"M0 0 A5 5 0 0 1 20 0", -10, 0},     // radii too small grow to fit
         {"M0 0 A10 20 90 0 1 40 0", -10, 0},  // rotated ellipse: the long axis lies along x
     };
     for (const Case& c : cases) {
@@ -163,10 +163,17 @@ TEST(SvgColor, Forms) {
         bool ok;
         uint32_t rgb;
     } cases[] = {
-        {"#fff", true, 0xFFFFFF},       {"#FF8000", true, 0xFF8000},       {"rgb(255, 0, 16)", true, 0xFF0010},
-        {"rgb(100%,0%,50%)", true, 0xFF0080}, {"red", true, 0xFF0000},        {" Navy ", true, 0x000080},
-        {"#ggg", false, 0},             {"#12345", false, 0},              {"rgb(1,2)", false, 0},
-        {"bogus", false, 0},            {"", false, 0},
+        {"#fff", true, 0xFFFFFF},
+        {"#FF8000", true, 0xFF8000},
+        {"rgb(255, 0, 16)", true, 0xFF0010},
+        {"rgb(100%,0%,50%)", true, 0xFF0080},
+        {"red", true, 0xFF0000},
+        {" Navy ", true, 0x000080},
+        {"#ggg", false, 0},
+        {"#12345", false, 0},
+        {"rgb(1,2)", false, 0},
+        {"bogus", false, 0},
+        {"", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.v);
@@ -223,8 +230,9 @@ TEST(SvgDocument, ShapesBecomePaths) {
         const char* ops;
         double x0, y0, x1, y1;
     } cases[] = {
-        {"r", "MLLLZ", 1, 2, 11, 22},        {"rr", "MLCLCLCLCZ", 0, 0, 40, 20}, {"c", "MCCCCZ", 40, 40, 60, 60},
-        {"e", "MCCCCZ", -30, -10, 30, 10}, {"l", "ML", 0, 0, 5, 7},          {"pl", "MLL", 0, 0, 10, 10},
+        {"r", "MLLLZ", 1, 2, 11, 22},    {"rr", "MLCLCLCLCZ", 0, 0, 40, 20},
+        {"c", "MCCCCZ", 40, 40, 60, 60}, {"e", "MCCCCZ", -30, -10, 30, 10},
+        {"l", "ML", 0, 0, 5, 7},         {"pl", "MLL", 0, 0, 10, 10},
         {"pg", "MLLZ", 0, 0, 10, 10},
     };
     for (const Case& c : cases) {

@@ -4,9 +4,9 @@
 // written to a WAV file must then hold the take backwards: the high tone
 // first, then the low one. And a press of the playing direction's own button
 // silences the take at once.
+#include "TestPaths.h"
 #include "platform/audio/AudioFiles.h"
 #include "platform/audio/AudioFixture.h"
-#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 
