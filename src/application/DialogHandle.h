@@ -30,8 +30,13 @@ public:
         return dynamic_cast<T*>(get());
     }
 
-    // Against a dialog of any class, by identity.
-    friend bool operator==(const DialogHandle& a, const DialogBase* b) { return a.get() == b; }
+    // Against a pointer to a dialog of any class, by identity. A template, so
+    // that it matches that pointer exactly and wins over comparing pointers
+    // made by the conversion above.
+    template <std::derived_from<DialogBase> T>
+    friend bool operator==(const DialogHandle& a, T* b) {
+        return a.get() == b;
+    }
 };
 
 }  // namespace application
