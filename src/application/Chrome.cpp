@@ -117,7 +117,7 @@ void Chrome::addToStage(platform::DisplayObject* object, bool overrideOverlay, b
     if (onStage(clip_.get()) && !overrideChrome) return Clip::addUnder(object, clip_.get());
     if (onStage(overlay_.get()) && !overrideOverlay) return Clip::addUnder(object, overlay_.get());
     if (onStage(feedback_.get()) && !overrideFeedback) return Clip::addUnder(object, feedback_.get());
-    if (ui::Dialog* top = dialog_manager_ ? dialog_manager_->last() : nullptr; top && top->clip()->stage()) {
+    if (DialogBase* top = dialog_manager_ ? dialog_manager_->last().get() : nullptr; top && top->clip()->stage()) {
         platform::DisplayObject* block = top->mouse_block.get();
         return Clip::addUnder(object, block && block->stage() ? block : top->clip());
     }

@@ -205,6 +205,7 @@ DialogManager::DialogRef DialogManager::show(const std::string& title, const std
         removing_ = false;
     }
     DialogRef d = create(props);
+    if (!d) return d;
     new_dialog_ = d;
     d->clip()->setCacheAsBitmap(true);
     placeDialogInReadyToRevealPosition(d.get());
@@ -228,14 +229,21 @@ void DialogManager::hide(const Fn& complete) {
 
 // A new dialog of the class of that name, not yet built; none, with a log
 // line, when no dialog class is registered under it. The plain dialog is the
-// manager's own default and needs no registration.
+// manager's own default and needs no registration: its package names it.
 DialogManager::DialogRef DialogManager::newDialog(const std::string& className) const {
-    const platform::ClassInfo* info = className == ui::Dialog::staticQualifiedName()
-                                          ? &ui::Dialog::staticClass()
-                                          : platform::ClassRegistry::instance().find(className);
-    if (info && info->create && info->isA(ui::Dialog::staticClass())) return platform::cast<ui::Dialog>(info->create());
+    const platform::ClassInfo* plain = plain_dialog ? plain_dialog() : nullptr;
+    const platform::ClassInfo* info =
+        plain && className == plain->qualifiedName ? plain : platform::ClassRegistry::instance().find(className);
+    if (info && info->create && info->isA(DialogBase::staticClass())) return platform::cast<DialogBase>(info->create());
     platform::logLine("DialogManager - unknown dialog class: " + className);
     return nullptr;
+}
+
+std::function<const platform::ClassInfo*()> DialogManager::plain_dialog;
+
+std::string DialogManager::plainDialogName() {
+    const platform::ClassInfo* plain = plain_dialog ? plain_dialog() : nullptr;
+    return plain ? plain->qualifiedName : "";
 }
 
 DialogManager::DialogRef DialogManager::create(const BagRef& bag) {
@@ -243,8 +251,12 @@ DialogManager::DialogRef DialogManager::create(const BagRef& bag) {
     DialogRef d;
     Value named = bag->get("dialog_class");
     if (!named.isNullish() && platform::toText(named) != "") d = newDialog(platform::toText(named));
-    if (!d) d = newDialog(dialog_class);
-    if (!d) d = newDialog(ui::Dialog::staticQualifiedName());
+    if (!d && !dialog_class.empty()) d = newDialog(dialog_class);
+    if (std::string plain = plainDialogName(); !d && !plain.empty()) d = newDialog(plain);
+    if (!d) {
+        platform::logLine("DialogManager - no dialog class to make");
+        return nullptr;
+    }
     d->construct(platform::toText(bag->get("title")), platform::toText(bag->get("message")), bag);
     if (platform::toBoolean(bag->get("create_mouse_block"))) {
         auto* given = bag->get("mouse_block").as<platform::DisplayObject>();
@@ -253,12 +265,12 @@ DialogManager::DialogRef DialogManager::create(const BagRef& bag) {
     // A dialog that destroys itself leaves the stack at once.
     // Bound, so the call lapses when the manager is gone first.
     Fn forgetFn = Function::bind(this, &DialogManager::forget);
-    ui::Dialog* raw = d.get();
+    DialogBase* raw = d.get();
     d->setDestroyedHandler(Function::of([forgetFn, raw] { forgetFn->call({Value(raw)}); }));
     return d;
 }
 
-void DialogManager::forget(ui::Dialog* dialog) {
+void DialogManager::forget(DialogBase* dialog) {
     if (new_dialog_.get() == dialog) new_dialog_ = nullptr;
     auto it = std::find_if(dialog_list_.begin(), dialog_list_.end(),
                            [dialog](const DialogRef& d) { return d.get() == dialog; });
@@ -267,8 +279,9 @@ void DialogManager::forget(ui::Dialog* dialog) {
 
 Ref<platform::DisplayObject> DialogManager::createCover() {
     if (last_has_cover()) {
-        Ref<platform::DisplayObject> block = last()->mouse_block;
-        last()->mouse_block = nullptr;
+        DialogRef top = last();
+        Ref<platform::DisplayObject> block = top->mouse_block;
+        top->mouse_block = nullptr;
         return block;
     }
     Chrome* c = chrome();
@@ -282,7 +295,7 @@ Ref<platform::DisplayObject> DialogManager::createCover() {
     return block;
 }
 
-Ref<platform::Point> DialogManager::getDialogAtDisplayPosition(ui::Dialog* dialog) {
+Ref<platform::Point> DialogManager::getDialogAtDisplayPosition(DialogBase* dialog) {
     auto box = Clip::boundsSelf(dialog->clip());
     platform::Stage* s = E::stage.get();
     double sw = s ? s->stageWidth() : E::width();
@@ -290,13 +303,13 @@ Ref<platform::Point> DialogManager::getDialogAtDisplayPosition(ui::Dialog* dialo
     return platform::make<platform::Point>(x, E::height() / 2);
 }
 
-void DialogManager::setDialogAtDisplayPosition(ui::Dialog* dialog) {
+void DialogManager::setDialogAtDisplayPosition(DialogBase* dialog) {
     auto p = getDialogAtDisplayPosition(dialog);
     dialog->clip()->setX(p->x);
     dialog->clip()->setY(p->y);
 }
 
-void DialogManager::placeDialogInReadyToRevealPosition(ui::Dialog* dialog) {
+void DialogManager::placeDialogInReadyToRevealPosition(DialogBase* dialog) {
     setDialogAtDisplayPosition(dialog);
     dialog->clip()->setX(1.5 * E::width() - Clip::boundsSelf(dialog->clip())->x);
 }
@@ -307,7 +320,7 @@ DialogManager::Fn DialogManager::buildRemoveDialogSlide(const Fn& complete) {
     return Function::of([hideNow, complete] { hideNow->call({Value(complete)}); });
 }
 
-void DialogManager::revealDialog(ui::Dialog* dialog, double speed, const std::string& ease) {
+void DialogManager::revealDialog(DialogBase* dialog, double speed, const std::string& ease) {
     double time = !std::isnan(dialog->slide_speed) ? dialog->slide_speed
                   : !std::isnan(speed)             ? speed
                                                    : default_tranisition_speed;
@@ -322,7 +335,7 @@ void DialogManager::revealDialog(ui::Dialog* dialog, double speed, const std::st
     helpers::Animate::slide(dialog->clip(), x, "x", done, time, ease.empty() ? default_transition_in_ease : ease);
 }
 
-void DialogManager::removeDialog(ui::Dialog* dialog, double speed, const std::string& ease) {
+void DialogManager::removeDialog(DialogBase* dialog, double speed, const std::string& ease) {
     double time = !std::isnan(speed) ? speed : default_tranisition_speed;
     double x = 1.5 * E::width() - Clip::boundsSelf(dialog->clip())->x;
     helpers::Animate::slide(dialog->clip(), x, "x", Function::bind(this, &DialogManager::removed), time,

@@ -4,12 +4,15 @@
 // fades and the dialog's slides release. A new show or hide restarts the
 // queue with its own list.
 
+#include "application/DialogBase.h"
+#include "application/DialogHandle.h"
 #include "tool/CycleQueue.h"
 #include "tool/MultiEvent.h"
-#include "ui/Dialog.h"
 
+#include "platform/core/ClassInfo.h"
 #include "platform/core/Containers.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,7 +32,7 @@ public:
 
     using Fn = platform::Ref<platform::Function>;
     using BagRef = platform::Ref<platform::Bag>;
-    using DialogRef = platform::Ref<ui::Dialog>;
+    using DialogRef = DialogHandle;
 
     double default_cover_speed = 0.15;
     double default_tranisition_speed = 0.5;
@@ -40,9 +43,14 @@ public:
     double dynamic_dpi_threshold = 150;
     std::string dpi = DPI_STANDARD;
     BagRef default_dialog_props = platform::make<platform::Bag>();
+    // The class of the plain dialog, the manager's default. The dialogs stand
+    // above the manager, so their package sets this at start-up; while it is
+    // unset the manager makes dialogs of registered classes only, and a show
+    // that names none shows nothing, with a log line.
+    static std::function<const platform::ClassInfo*()> plain_dialog;
     // The registered name of the class of new dialogs, unless a dialog's bag
     // names one under "dialog_class".
-    std::string dialog_class = ui::Dialog::staticQualifiedName();
+    std::string dialog_class = plainDialogName();
 
     virtual DialogRef permission(const std::string& title, const std::string& message, const Fn& okFunction = nullptr,
                                  const Fn& cancelFunction = nullptr, const BagRef& bag = nullptr,
@@ -61,12 +69,12 @@ public:
 
     virtual DialogRef create(const BagRef& bag);
     virtual platform::Ref<platform::DisplayObject> createCover();
-    virtual platform::Ref<platform::Point> getDialogAtDisplayPosition(ui::Dialog* dialog);
-    virtual void setDialogAtDisplayPosition(ui::Dialog* dialog);
-    virtual void placeDialogInReadyToRevealPosition(ui::Dialog* dialog);
+    virtual platform::Ref<platform::Point> getDialogAtDisplayPosition(DialogBase* dialog);
+    virtual void setDialogAtDisplayPosition(DialogBase* dialog);
+    virtual void placeDialogInReadyToRevealPosition(DialogBase* dialog);
     virtual Fn buildRemoveDialogSlide(const Fn& complete);
-    virtual void revealDialog(ui::Dialog* dialog, double speed = NaN, const std::string& ease = "");
-    virtual void removeDialog(ui::Dialog* dialog, double speed = NaN, const std::string& ease = "");
+    virtual void revealDialog(DialogBase* dialog, double speed = NaN, const std::string& ease = "");
+    virtual void removeDialog(DialogBase* dialog, double speed = NaN, const std::string& ease = "");
 
     virtual BagRef dialog_props();
     virtual BagRef dialog_props_standard();
@@ -75,7 +83,7 @@ public:
 
     Chrome* chrome() const;
     bool has_dialogs() const { return !dialog_list_.empty(); }
-    ui::Dialog* last() const { return dialog_list_.empty() ? nullptr : dialog_list_.back().get(); }
+    DialogRef last() const { return dialog_list_.empty() ? nullptr : dialog_list_.back(); }
     bool remove_last() const;
     bool do_remove_last() const { return remove_last() && has_dialogs(); }
     bool last_has_cover() const { return has_dialogs() && last()->mouse_block; }
@@ -83,7 +91,7 @@ public:
     std::string active_dpi() const { return auto_adjust_for_dpi ? dynamic_dpi() : dpi; }
     std::string dynamic_dpi() const;
     bool has_new_dialog() const { return bool(new_dialog_); }
-    ui::Dialog* new_dialog() const { return new_dialog_.get(); }
+    DialogRef new_dialog() const { return new_dialog_; }
     const std::vector<DialogRef>& dialog_list() const { return dialog_list_; }
     tool::CycleQueue* queue() const { return queue_.get(); }
 
@@ -123,8 +131,9 @@ protected:
 
 private:
     void setPageVisible(bool visible);
+    static std::string plainDialogName();
     DialogRef newDialog(const std::string& className) const;
-    void forget(ui::Dialog* dialog);
+    void forget(DialogBase* dialog);
     void runCompletions();
     BagRef pendingBag_;
     bool removing_ = false;

@@ -4,6 +4,7 @@
 // on its own origin. Each press is sent under its own event name; after one
 // press the dialog takes no more pointer input and waits to be removed.
 
+#include "application/DialogBase.h"
 #include "ui/Scroll.h"
 #include "ui/form/Form.h"
 #include "units/UnitGrid.h"
@@ -22,8 +23,8 @@
 
 namespace ui {
 
-class Dialog : public platform::Notifier {
-    PLATFORM_CLASS(Dialog, platform::Notifier)
+class Dialog : public application::DialogBase {
+    PLATFORM_CLASS(Dialog, application::DialogBase)
 public:
     static constexpr const char* EVENT_OK = "ok";
     static constexpr const char* EVENT_CANCEL = "cancel";
@@ -44,7 +45,7 @@ public:
     // The constructor's work, for a dialog made by its class with nothing
     // (as the manager makes one of a `dialog_class`): keeps the texts and the
     // bag, takes the bag's keys into the fields and lays the dialog out.
-    void construct(const std::string& title, const std::string& message, const BagRef& bag);
+    void construct(const std::string& title, const std::string& message, const BagRef& bag) override;
 
     // Buttons and actions.
     std::string ok_text = "OK";
@@ -54,8 +55,8 @@ public:
     Fn cancel_function;
     bool close_ok = false;
     bool cancel_ok = false;
-    double slide_speed = NaN;
-    DisplayRef mouse_block;
+    // slide_speed and mouse_block are the base's: the manager reads and
+    // writes them.
     // Texts.
     double title_font_size = 15;
     double title_colour = 0x333333;
@@ -141,8 +142,8 @@ public:
     Fn select_function;
     bool selection_made = false;
 
-    platform::Clip* clip() const { return clip_.get(); }
-    platform::Sprite* holder() const;
+    platform::Clip* clip() const override { return clip_.get(); }
+    platform::Sprite* holder() const override;
     platform::TextField* title_field() const;
     platform::TextField* message_field() const;
     platform::DisplayObject* bg() const;
@@ -171,12 +172,9 @@ public:
     const std::string& selection() const { return selection_; }
     bool is_ok() const { return selection_ == "ok"; }
     bool is_cancel() const { return selection_ == "cancel"; }
-    platform::Bag* props() const { return props_.get(); }
+    platform::Bag* props() const override { return props_.get(); }
     ui::form::Form* form() const { return form_.get(); }
     bool destroyed() const { return destroyed_; }
-
-    // Told once, when the dialog is destroyed (by itself or by its owner).
-    void setDestroyedHandler(const Fn& fn) { destroyed_handler_ = fn; }
 
     // The press handlers, as the buttons call them.
     virtual void doOK();
@@ -191,7 +189,7 @@ public:
     // undoes both.
     static void disableButton(platform::DisplayObject* button, bool enable = false);
 
-    virtual void destroy();
+    void destroy() override;
 
 protected:
     Dialog() = default;
@@ -230,7 +228,6 @@ private:
     void doChoice();
     platform::Ref<platform::Bag> itemBag() const;
     bool destroyed_ = false;
-    Fn destroyed_handler_;
 };
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 // that nobody added is not, however complete its own description is.
 #include "TestPaths.h"
 #include "app/Packages.h"
+#include "application/DialogManager.h"
 #include "game/entity/Entity.h"
 #include "helpers/Clip.h"
 #include "helpers/Net.h"
@@ -128,6 +129,8 @@ TEST(Packages, TheStartUpSetsTheHooksOfTheLowerLayers) {
          [] { return bool(tool::Countdown::strobe_maker); }},
         {"the pages' application", [] { view::templates::page::PageCustom::app_finder = nullptr; },
          [] { return bool(view::templates::page::PageCustom::app_finder); }},
+        {"the dialog manager's plain dialog", [] { application::DialogManager::plain_dialog = nullptr; },
+         [] { return bool(application::DialogManager::plain_dialog); }},
     };
     for (const auto& h : hooks) {
         EXPECT_TRUE(h.isSet()) << h.name;

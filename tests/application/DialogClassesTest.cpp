@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dialogclasses {
@@ -450,6 +451,11 @@ TEST_F(DialogClasses, TheManagerMakesTheBagsDialogClassOrItsOwn) {
         Ref<Dialog> d = manager->show("Title", "Message", bag);
         auto* tagged = dynamic_cast<TaggedDialog*>(d.get());
         EXPECT_EQ(tagged != nullptr, c.tagged);
+        // The manager's results convert to the dialog's class, checked.
+        Ref<TaggedDialog> asTagged = manager->new_dialog();
+        TaggedDialog* lastTagged = manager->new_dialog();
+        EXPECT_EQ(asTagged.get(), tagged);
+        EXPECT_EQ(lastTagged, tagged);
         if (tagged) {
             EXPECT_EQ(tagged->layouts, 1);
         }
@@ -467,6 +473,50 @@ TEST_F(DialogClasses, TheManagerMakesTheBagsDialogClassOrItsOwn) {
     for (int f = 0; f < 60 && manager->has_new_dialog(); ++f) frame();
     EXPECT_EQ(manager->last(), d.get());
     EXPECT_TRUE(dynamic_cast<TaggedDialog*>(d.get()));
+}
+
+// The plain dialog stands above the manager, and its package names it at
+// start-up. Without it a manager still makes the dialogs of registered
+// classes; a show that names none shows nothing and says why.
+TEST_F(DialogClasses, WithoutThePlainDialogTheManagerMakesRegisteredClassesOnly) {
+    ASSERT_TRUE(DialogManager::plain_dialog);
+    EXPECT_EQ(manager->dialog_class, Dialog::staticQualifiedName()) << "the plain dialog is the default";
+    struct Restore {
+        decltype(DialogManager::plain_dialog) kept = std::exchange(DialogManager::plain_dialog, nullptr);
+        ~Restore() { DialogManager::plain_dialog = kept; }
+    } restore;
+    Ref<DialogManager> alone = application::Chrome::defaultDialogManager(entry->app());
+    EXPECT_EQ(alone->dialog_class, "");
+
+    struct Case {
+        const char* what;
+        Value bagClass;
+        bool made;
+        const char* line;
+    } cases[] = {
+        {"no class named", Value(), false, "DialogManager - no dialog class to make"},
+        {"the plain dialog's name, which no registry holds", Value(Dialog::staticQualifiedName()), false,
+         "DialogManager - no dialog class to make"},
+        {"a registered dialog class", nameOf<TaggedDialog>(), true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        auto bag = Bag::of({{"ok_text", "Go"}});
+        if (!c.bagClass.isNullish()) bag->set("dialog_class", c.bagClass);
+        Ref<TaggedDialog> d = alone->show("Title", "Message", bag, nullptr, false);
+        EXPECT_EQ(bool(d), c.made);
+        EXPECT_EQ(alone->has_new_dialog(), c.made);
+        if (c.line) {
+            EXPECT_TRUE(log.contains(c.line));
+        }
+        if (d) {
+            EXPECT_EQ(d->layouts, 1);
+            d->destroy();
+        }
+        EXPECT_FALSE(alone->has_new_dialog()) << "a destroyed dialog leaves the manager";
+    }
+    alone->destroy();
 }
 
 }  // namespace

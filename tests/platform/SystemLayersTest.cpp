@@ -112,12 +112,9 @@ const std::set<std::string> kKept = {
     "tool/Pulse.h: Tools/Tweens.h",
 };
 
-// Upward includes still to remove; the list may only shrink. The dialog
-// manager makes, moves and reads the dialogs it shows (its results are the
-// dialogs themselves), which the layout puts in ui/ with the pages.
-const std::set<std::string> kStillToRemove = {
-    "application/DialogManager.h: ui/Dialog.h",
-};
+// Upward includes still to remove; the list may only shrink, and none is
+// left: a new upward include goes, or is kept above with its reason.
+const std::set<std::string> kStillToRemove = {};
 
 int layerOf(const std::string& folder) {
     for (size_t i = 0; i < kLayers.size(); ++i)

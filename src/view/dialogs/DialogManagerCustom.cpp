@@ -6,6 +6,7 @@
 #include "helpers/S.h"
 #include "platform/audio/EmbeddedSounds.h"
 #include "platform/display/Font.h"
+#include "ui/Dialog.h"
 
 #include <algorithm>
 
