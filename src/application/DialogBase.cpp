@@ -2,6 +2,6 @@
 
 namespace application {
 
-PLATFORM_DEFINE_CLASS(DialogBase, "com.trevalon.application", )
+PLATFORM_DEFINE_CLASS_NO_MEMBERS(DialogBase, "com.trevalon.application")
 
 }  // namespace application
