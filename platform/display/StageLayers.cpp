@@ -150,47 +150,14 @@ bool StageLayers::rasterise(Layer& layer, Stage& stage, bool whole) {
     DisplayObject* o = whole ? &stage : layer.object.get();
     if (!o) return false;
     Affine place = whole ? Affine{} : o->concatenatedAffine();
-    Box area;
-    layer.clipped = false;
-    if (whole) {
-        area = Box::of(0, 0, width_, height_);
-    } else {
-        area = o->boundsIn(place, true);
-        area.inflate(2 + layer.reach, 2 + layer.reach);
-        // Far beyond the stage, or too large for a texture: only what can show.
-        Box limit = Box::of(-width_, -height_, 3.0 * width_, 3.0 * height_);
-        Box cut{std::max(area.x0, limit.x0), std::max(area.y0, limit.y0), std::min(area.x1, limit.x1),
-                std::min(area.y1, limit.y1)};
-        if (cut.x0 != area.x0 || cut.y0 != area.y0 || cut.x1 != area.x1 || cut.y1 != area.y1) layer.clipped = true;
-        area = cut;
-        if (!area.empty() && (area.width() > 4096 || area.height() > 4096)) {
-            area = Box{std::max(area.x0, 0.0), std::max(area.y0, 0.0), std::min(area.x1, double(width_)),
-                       std::min(area.y1, double(height_))};
-            layer.clipped = true;
-        }
-    }
-    layer.rastered = true;
-    layer.placed = place;
-    layer.content = o->contentSerial();
-    layer.apartChange = o->apartSerial();
-    layer.change = DisplayObject::changeCount();
-    const ColorTransform& ct = o->colorTransformRef();
-    layer.baked = !whole && hasOffsets(ct);
-    if (layer.baked) {
-        layer.bakedColour->redMultiplier = ct.redMultiplier;
-        layer.bakedColour->greenMultiplier = ct.greenMultiplier;
-        layer.bakedColour->blueMultiplier = ct.blueMultiplier;
-        layer.bakedColour->alphaMultiplier = ct.alphaMultiplier;
-        layer.bakedColour->redOffset = ct.redOffset;
-        layer.bakedColour->greenOffset = ct.greenOffset;
-        layer.bakedColour->blueOffset = ct.blueOffset;
-        layer.bakedColour->alphaOffset = ct.alphaOffset;
-    }
+    Box area = rasterArea(layer, *o, place, whole);
+    recordDrawnState(layer, *o, place, whole);
     layer.runs.resize(layer.promoted.size() + 1);
     bool fits = !(area.empty() || area.width() < 1 || area.height() < 1);
     int x0 = fits ? static_cast<int>(std::floor(area.x0)) : 0, y0 = fits ? static_cast<int>(std::floor(area.y0)) : 0;
     int w = fits ? static_cast<int>(std::ceil(area.x1)) - x0 : 0,
         h = fits ? static_cast<int>(std::ceil(area.y1)) - y0 : 0;
+    const Affine toRaster = place.then(Affine{1, 0, 0, 1, -double(x0), -double(y0)});
     for (size_t i = 0; i < layer.runs.size(); ++i) {
         Layer::Run& r = layer.runs[i];
         if (!r.id) r.id = nextId_++;
@@ -204,29 +171,79 @@ bool StageLayers::rasterise(Layer& layer, Stage& stage, bool whole) {
             r.pixels.clear();
             continue;
         }
-        r.pixels.assign(static_cast<size_t>(w) * h, 0u);
-        // Cairo's premultiplied ARGB words are the BGRA bytes the GPU takes.
-        cairo_surface_t* surf = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(r.pixels.data()),
-                                                                    CAIRO_FORMAT_ARGB32, w, h, w * 4);
-        cairo_t* cr = cairo_create(surf);
-        RenderContext ctx;
-        ctx.cr = cr;
-        ctx.antialias = stage.quality() == "low" ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_DEFAULT;
-        if (!layer.promoted.empty()) {
-            ctx.apart = &layer.promoted;
-            ctx.segment = static_cast<int>(i);
-        }
-        DrawOptions opts;
-        if (layer.baked) opts.colour = &ct;
-        renderTree(ctx, *o, place.then(Affine{1, 0, 0, 1, -double(x0), -double(y0)}), &opts);
-        cairo_destroy(cr);
-        cairo_surface_flush(surf);
-        cairo_surface_destroy(surf);
-        r.empty = std::all_of(r.pixels.begin(), r.pixels.end(), [](uint32_t p) { return p == 0; });
-        ++rasters_;
-        rasterisedPixels_ += static_cast<uint64_t>(w) * h;
+        paintRun(layer, i, *o, toRaster, stage.quality() == "low");
     }
     return true;
+}
+
+// Where the layer's pixels lie on the stage: all of it, or the object's
+// bounds grown by antialiasing and its filters' reach, cut to what can show.
+Box StageLayers::rasterArea(Layer& layer, const DisplayObject& o, const Affine& place, bool whole) const {
+    layer.clipped = false;
+    if (whole) return Box::of(0, 0, width_, height_);
+    Box area = o.boundsIn(place, true);
+    area.inflate(2 + layer.reach, 2 + layer.reach);
+    // Far beyond the stage, or too large for a texture: only what can show.
+    Box limit = Box::of(-width_, -height_, 3.0 * width_, 3.0 * height_);
+    Box cut{std::max(area.x0, limit.x0), std::max(area.y0, limit.y0), std::min(area.x1, limit.x1),
+            std::min(area.y1, limit.y1)};
+    if (cut.x0 != area.x0 || cut.y0 != area.y0 || cut.x1 != area.x1 || cut.y1 != area.y1) layer.clipped = true;
+    area = cut;
+    if (!area.empty() && (area.width() > 4096 || area.height() > 4096)) {
+        area = Box{std::max(area.x0, 0.0), std::max(area.y0, 0.0), std::min(area.x1, double(width_)),
+                   std::min(area.y1, double(height_))};
+        layer.clipped = true;
+    }
+    return area;
+}
+
+// The state the pixels are drawn for, against which later frames tell
+// whether they can be placed again.
+void StageLayers::recordDrawnState(Layer& layer, const DisplayObject& o, const Affine& place, bool whole) {
+    layer.rastered = true;
+    layer.placed = place;
+    layer.content = o.contentSerial();
+    layer.apartChange = o.apartSerial();
+    layer.change = DisplayObject::changeCount();
+    const ColorTransform& ct = o.colorTransformRef();
+    layer.baked = !whole && hasOffsets(ct);
+    if (layer.baked) {
+        layer.bakedColour->redMultiplier = ct.redMultiplier;
+        layer.bakedColour->greenMultiplier = ct.greenMultiplier;
+        layer.bakedColour->blueMultiplier = ct.blueMultiplier;
+        layer.bakedColour->alphaMultiplier = ct.alphaMultiplier;
+        layer.bakedColour->redOffset = ct.redOffset;
+        layer.bakedColour->greenOffset = ct.greenOffset;
+        layer.bakedColour->blueOffset = ct.blueOffset;
+        layer.bakedColour->alphaOffset = ct.alphaOffset;
+    }
+}
+
+// Draws one run of the layer into its pixels, sized and placed already.
+void StageLayers::paintRun(Layer& layer, size_t run, DisplayObject& o, const Affine& toRaster, bool lowQuality) {
+    Layer::Run& r = layer.runs[run];
+    const int w = r.width, h = r.height;
+    r.pixels.assign(static_cast<size_t>(w) * h, 0u);
+    // Cairo's premultiplied ARGB words are the BGRA bytes the GPU takes.
+    cairo_surface_t* surf = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(r.pixels.data()),
+                                                                CAIRO_FORMAT_ARGB32, w, h, w * 4);
+    cairo_t* cr = cairo_create(surf);
+    RenderContext ctx;
+    ctx.cr = cr;
+    ctx.antialias = lowQuality ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_DEFAULT;
+    if (!layer.promoted.empty()) {
+        ctx.apart = &layer.promoted;
+        ctx.segment = static_cast<int>(run);
+    }
+    DrawOptions opts;
+    if (layer.baked) opts.colour = &o.colorTransformRef();
+    renderTree(ctx, o, toRaster, &opts);
+    cairo_destroy(cr);
+    cairo_surface_flush(surf);
+    cairo_surface_destroy(surf);
+    r.empty = std::all_of(r.pixels.begin(), r.pixels.end(), [](uint32_t p) { return p == 0; });
+    ++rasters_;
+    rasterisedPixels_ += static_cast<uint64_t>(w) * h;
 }
 
 StageLayer StageLayers::Layer::Run::shown() const {

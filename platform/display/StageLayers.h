@@ -54,6 +54,9 @@ private:
     // Layers bottom first, each with the run of it to show.
     using Order = std::vector<std::pair<Layer*, size_t>>;
     bool rasterise(Layer& layer, Stage& stage, bool whole);
+    Box rasterArea(Layer& layer, const DisplayObject& object, const Affine& place, bool whole) const;
+    static void recordDrawnState(Layer& layer, const DisplayObject& object, const Affine& place, bool whole);
+    void paintRun(Layer& layer, size_t run, DisplayObject& object, const Affine& toRaster, bool lowQuality);
     Layer& layerFor(DisplayObject* object);
     void refresh(Layer& layer, DisplayObject& object, bool withPromotion, bool stale);
     bool orderLayers(Stage& stage, bool stale, Order& order);
