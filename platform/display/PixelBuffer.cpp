@@ -222,6 +222,7 @@ void PixelBuffer::dispose() {
     PixelBufferSurface::drop(*this);
     pixels_.clear();
     pixels_.shrink_to_fit();
+    if (!drawScratchInUse_) std::vector<uint32_t>().swap(drawScratch_);
     width_ = height_ = 0;
     changed();
 }
@@ -484,31 +485,83 @@ std::vector<PixelRect> PixelBuffer::notOpaqueIn(int width, int height, int x, in
     return out;
 }
 
-void PixelBuffer::drawClipped(const Ref<Object>& source, const Ref<Matrix>& matrix, const Ref<ColorTransform>& ct,
-                              const std::string& blendMode, const Ref<Rectangle>& clipRect, bool smoothing,
-                              const std::string& quality, const std::vector<PixelRect>* region, const PixelRect& area,
-                              bool opaque) {
-    if (!source || disposed()) return;
-    auto* object = dynamic_cast<DisplayObject*>(source.get());
-    auto* buffer = dynamic_cast<PixelBuffer*>(source.get());
-    if (!object && (!buffer || buffer->disposed())) return;
-    std::string q = quality;
-    if (q.empty()) q = Stage::current() ? Stage::current()->quality() : "high";
+// One draw into an area of a buffer, from the parts it can reach to the
+// straight pixels written back. From here on everything is in the area's
+// coordinates: the area is drawn as a buffer of its own would be, which the
+// whole buffer is.
+struct PixelBuffer::DrawPass {
+    struct Straight {
+        uint32_t* at;
+        uint32_t was;
+    };
 
-    static std::vector<uint32_t> shared;
-    static bool sharedInUse = false;
-    Affine m = matrix ? Affine::of(*matrix) : Affine{};
-    Ref<DisplayObject> drawn =
-        object ? Ref<DisplayObject>(object) : make<Bitmap>(Ref<PixelBuffer>(buffer), "never", smoothing);
-    // From here on everything is in the area's coordinates: the area is
-    // drawn as a buffer of its own would be, which the whole buffer is.
-    const int W = area.w, H = area.h;
-    const bool wholeBuffer = area.x == 0 && area.y == 0 && W == width_ && H == height_;
-    // Only the part of the area the drawing can reach is converted and
-    // composed: a small source drawn into a large buffer costs what it covers.
+    PixelBuffer& to;
+    const PixelRect area;
+    const bool opaque;
+    const Affine m;
+    const int W, H;
+    const bool wholeBuffer;
     Span reach{0, 0, W, H};
+    std::vector<Span> parts;
+    // Whether the parts cover the area (or are a region's): nothing outside them needs keeping.
+    bool whole = false;
+    // The area's pixels, and the premultiplied form the drawing works on
+    // (rows `stride` pixels apart).
+    uint32_t* const pixels;
+    uint32_t* target;
+    size_t stride;
+    cairo_surface_t* kept = nullptr;
+    bool inPlace = false;
+    std::vector<Straight> straight;
+    bool onScratch = false;
+    std::vector<uint32_t> own;
+
+    DrawPass(PixelBuffer& buffer, const PixelRect& a, bool opaqueArea, const Ref<Matrix>& matrix)
+        : to(buffer),
+          area(a),
+          opaque(opaqueArea),
+          m(matrix ? Affine::of(*matrix) : Affine{}),
+          W(a.w),
+          H(a.h),
+          wholeBuffer(a.x == 0 && a.y == 0 && a.w == buffer.width_ && a.h == buffer.height_),
+          pixels(buffer.pixels_.data() + static_cast<size_t>(a.y) * buffer.width_ + a.x),
+          target(pixels),
+          stride(static_cast<size_t>(buffer.width_)) {}
+    DrawPass(const DrawPass&) = delete;
+    DrawPass& operator=(const DrawPass&) = delete;
+    ~DrawPass() {
+        if (onScratch) to.drawScratchInUse_ = false;
+    }
+
+    // fn(pixels, work, n) for each row of each part.
+    template <class Fn>
+    void eachRow(Fn&& fn) const {
+        for (const Span& part : parts)
+            for (int y = part.y; y < part.y + part.h; ++y)
+                fn(pixels + static_cast<size_t>(y) * to.width_ + part.x,
+                   target + static_cast<size_t>(y) * stride + part.x, part.w);
+    }
+
+    void findParts(const DisplayObject& drawn, const std::string& blendMode, const Ref<Rectangle>& clipRect,
+                   const std::vector<PixelRect>* region);
+    void chooseWorkingForm();
+    void premultiplyInPlace();
+    void copyToWorkingForm();
+    void render(DisplayObject& drawn, const DrawOptions& opts, const RenderContext& context,
+                const Ref<Rectangle>& clipRect, bool inRegion) const;
+    void restoreInPlace();
+    void writeBackFromCopy();
+    void makeOpaque() const;
+};
+
+// Only the part of the area the drawing can reach is converted and composed:
+// a small source drawn into a large buffer costs what it covers. Within a
+// region each rectangle is drawn on a surface of its own, with no clip: a
+// clip would take cairo other ways, which round otherwise.
+void PixelBuffer::DrawPass::findParts(const DisplayObject& drawn, const std::string& blendMode,
+                                      const Ref<Rectangle>& clipRect, const std::vector<PixelRect>* region) {
     Box box;
-    if (blendMode != "alpha" && reachOf(*drawn, m, box)) {
+    if (blendMode != "alpha" && reachOf(drawn, m, box)) {
         reach = box.empty() ? Span{}
                             : clipTo(spanOf(*Rectangle::of(box.x0, box.y0, box.width() + 1, box.height() + 1)), W, H);
     }
@@ -517,107 +570,91 @@ void PixelBuffer::drawClipped(const Ref<Object>& source, const Ref<Matrix>& matr
         Span c = spanOf(*clipRect);
         reach = intersect(reach, Span{c.x, c.y, c.w + 1, c.h + 1});
     }
-    // Within a region each rectangle is drawn on a surface of its own, with
-    // no clip: a clip would take cairo other ways, which round otherwise.
-    std::vector<Span> parts;
     if (region) {
         for (const PixelRect& r : *region)
             if (Span p = clipTo({r.x, r.y, r.w, r.h}, W, H); p.w > 0 && p.h > 0) parts.push_back(p);
     } else if (reach.w > 0 && reach.h > 0) {
         parts.push_back(reach);
     }
-    if (parts.empty()) return;
-    const bool whole = region || (reach.x == 0 && reach.y == 0 && reach.w == W && reach.h == H);
-    // The area's pixels, and the premultiplied form the drawing works on
-    // (rows `stride` pixels apart).
-    uint32_t* const pixels = pixels_.data() + static_cast<size_t>(area.y) * width_ + area.x;
-    uint32_t* target = pixels;
-    size_t stride = static_cast<size_t>(width_);
-    // fn(pixels, work, n) for each row of each part.
-    auto eachRow = [&](auto&& fn) {
-        for (const Span& part : parts)
-            for (int y = part.y; y < part.y + part.h; ++y)
-                fn(pixels + static_cast<size_t>(y) * width_ + part.x, target + static_cast<size_t>(y) * stride + part.x,
-                   part.w);
-    };
+    whole = region || (reach.x == 0 && reach.y == 0 && reach.w == W && reach.h == H);
+}
 
-    // An opaque buffer is its own premultiplied surface. A transparent one
-    // is drawn on a premultiplied form, and pixels the drawing left as they
-    // were keep their straight values. The form is the buffer's own kept
-    // surface when it has a current one, or when the whole buffer is drawn
-    // on and it is clear, unless a bitmap shows the buffer (the drawing may
-    // then read it).
-    cairo_surface_t* kept = !opaque && shownBy_ == 0 ? PixelBufferSurface::workOn(*this, wholeBuffer) : nullptr;
-    // Else an area is drawn where it stands when it can be: zero and opaque
-    // pixels are their own premultiplied form, and the few others are
-    // premultiplied in place and remembered, so that those the drawing
-    // leaves as they were get their straight values back. Too many of them
-    // (or parts that overlap) take a copy.
-    struct Straight {
-        uint32_t* at;
-        uint32_t was;
-    };
-    std::vector<Straight> straight;
-    bool inPlace = !opaque && !kept && !wholeBuffer && shownBy_ == 0;
+// An opaque buffer is its own premultiplied surface. A transparent one is
+// drawn on a premultiplied form, and pixels the drawing left as they were
+// keep their straight values. The form is the buffer's own kept surface when
+// it has a current one, or when the whole buffer is drawn on and it is clear,
+// unless a bitmap shows the buffer (the drawing may then read it); else the
+// area itself when it can be premultiplied in place; else a copy.
+void PixelBuffer::DrawPass::chooseWorkingForm() {
+    kept = !opaque && to.shownBy_ == 0 ? PixelBufferSurface::workOn(to, wholeBuffer) : nullptr;
+    inPlace = !opaque && !kept && !wholeBuffer && to.shownBy_ == 0;
     for (size_t i = 0; inPlace && i < parts.size(); ++i)
         for (size_t j = i + 1; inPlace && j < parts.size(); ++j)
             inPlace = intersect(parts[i], parts[j]).w == 0 || intersect(parts[i], parts[j]).h == 0;
-    if (inPlace && !clear_) {
-        size_t covered = 0;
-        for (const Span& part : parts) covered += static_cast<size_t>(part.w) * part.h;
-        const size_t most = covered / 8;
-        eachRow([&](uint32_t* px, uint32_t*, int n) {
-            for (int run = 0; inPlace && run < n; run += self_run) {
-                const int end = std::min(n, run + self_run);
-                if (end - run == self_run && selfPremultiplied(px + run)) continue;
-                for (int i = run; i < end; ++i) {
-                    const uint32_t p = px[i];
-                    if (p == 0 || p >> 24 == 255) continue;
-                    if (straight.size() == most) {
-                        inPlace = false;
-                        break;
-                    }
-                    straight.push_back({px + i, p});
-                    px[i] = premultiply(p);
-                }
-            }
-        });
-        if (!inPlace) {
-            for (const Straight& s : straight) *s.at = s.was;
-            straight.clear();
-        }
-    }
-    // Otherwise the form is a copy of the area kept between draws for the
-    // program (draws run on the main thread); a draw made while another is
-    // under way gets its own.
-    std::vector<uint32_t> own;
-    bool useShared = !opaque && !kept && !inPlace && !sharedInUse;
-    std::vector<uint32_t>& copy = useShared ? shared : own;
+    if (inPlace && !to.clear_) premultiplyInPlace();
     if (kept) {
         target = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(kept)) +
-                 static_cast<size_t>(area.y) * width_ + area.x;
+                 static_cast<size_t>(area.y) * to.width_ + area.x;
     } else if (!opaque && !inPlace) {
-        if (useShared) sharedInUse = true;
-        const size_t need = static_cast<size_t>(W) * H;
-        if (copy.size() < need) copy.resize(need);
-        target = copy.data();
-        stride = static_cast<size_t>(W);
-        RunConversion<premultiply> toWork;
-        eachRow([&](const uint32_t* px, uint32_t* work, int n) {
-            if (clear_)
-                std::fill_n(work, n, 0u);
-            else
-                for (int i = 0; i < n; ++i) work[i] = toWork(px[i]);
-        });
+        copyToWorkingForm();
     }
-    RenderContext ctx;
-    ctx.antialias = q == "low" ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_DEFAULT;
-    ctx.forceSmoothing = smoothing;
-    DrawOptions opts;
-    opts.colour = ct.get();
-    opts.blendMode = blendMode;
+}
+
+// Zero and opaque pixels are their own premultiplied form, and the few
+// others are premultiplied in place and remembered, so that those the
+// drawing leaves as they were get their straight values back. Too many of
+// them (or parts that overlap) take a copy.
+void PixelBuffer::DrawPass::premultiplyInPlace() {
+    size_t covered = 0;
+    for (const Span& part : parts) covered += static_cast<size_t>(part.w) * part.h;
+    const size_t most = covered / 8;
+    eachRow([&](uint32_t* px, uint32_t*, int n) {
+        for (int run = 0; inPlace && run < n; run += self_run) {
+            const int end = std::min(n, run + self_run);
+            if (end - run == self_run && selfPremultiplied(px + run)) continue;
+            for (int i = run; i < end; ++i) {
+                const uint32_t p = px[i];
+                if (p == 0 || p >> 24 == 255) continue;
+                if (straight.size() == most) {
+                    inPlace = false;
+                    break;
+                }
+                straight.push_back({px + i, p});
+                px[i] = premultiply(p);
+            }
+        }
+    });
+    if (!inPlace) {
+        for (const Straight& s : straight) *s.at = s.was;
+        straight.clear();
+    }
+}
+
+// The copy is the buffer's scratch, kept between its draws; a draw into the
+// buffer made from inside one of its own draws gets a copy of its own.
+void PixelBuffer::DrawPass::copyToWorkingForm() {
+    onScratch = !to.drawScratchInUse_;
+    std::vector<uint32_t>& copy = onScratch ? to.drawScratch_ : own;
+    if (onScratch) to.drawScratchInUse_ = true;
+    const size_t need = static_cast<size_t>(W) * H;
+    if (copy.size() < need) copy.resize(need);
+    target = copy.data();
+    stride = static_cast<size_t>(W);
+    const bool clear = to.clear_;
+    RunConversion<premultiply> toWork;
+    eachRow([&](const uint32_t* px, uint32_t* work, int n) {
+        if (clear)
+            std::fill_n(work, n, 0u);
+        else
+            for (int i = 0; i < n; ++i) work[i] = toWork(px[i]);
+    });
+}
+
+void PixelBuffer::DrawPass::render(DisplayObject& drawn, const DrawOptions& opts, const RenderContext& context,
+                                   const Ref<Rectangle>& clipRect, bool inRegion) const {
+    RenderContext ctx = context;
     for (const Span& part : parts) {
-        const Span on = region ? part : Span{0, 0, W, H};
+        const Span on = inRegion ? part : Span{0, 0, W, H};
         const bool all = on.x == 0 && on.y == 0 && on.w == W && on.h == H;
         cairo_surface_t* surf =
             kept && all && wholeBuffer
@@ -638,65 +675,104 @@ void PixelBuffer::drawClipped(const Ref<Object>& source, const Ref<Matrix>& matr
             cairo_clip(cr);
         }
         ctx.cr = cr;
-        renderTree(ctx, *drawn, m, &opts);
+        renderTree(ctx, drawn, m, &opts);
         cairo_destroy(cr);
         cairo_surface_flush(surf);
         cairo_surface_destroy(surf);
     }
-    if (inPlace) {
-        // What the copy's way below comes to, on the one form: a remembered
-        // pixel the drawing left as it was is its straight self again.
-        RunConversion<unpremultiply> back;
-        auto next = straight.begin();
-        eachRow([&](uint32_t* px, uint32_t*, int n) {
-            for (int run = 0; run < n; run += self_run) {
-                const int end = std::min(n, run + self_run);
-                // Zero and opaque pixels are their own straight form too.
-                if (end - run == self_run && (next == straight.end() || next->at >= px + end) &&
-                    selfPremultiplied(px + run))
-                    continue;
-                for (int i = run; i < end; ++i) {
-                    const uint32_t w = px[i];
-                    const bool remembered = next != straight.end() && next->at == px + i;
-                    const uint32_t was = remembered ? (next++)->was : 0;
-                    if (w >> 24 == 255) continue;
-                    if (remembered && w == premultiply(was)) {
-                        px[i] = was;
-                        continue;
-                    }
-                    if (const uint32_t v = back(w); v != w) px[i] = v;
-                }
-            }
-        });
-    } else if (!opaque) {
-        RunConversion<premultiply> before;
-        RunConversion<unpremultiply> back;
-        const bool wasClear = clear_;
-        eachRow([&](uint32_t* px, uint32_t* work, int n) {
-            for (int i = 0; i < n; ++i) {
-                const uint32_t w = work[i];
-                // An opaque pixel is its own straight form.
-                if (w >> 24 == 255) {
-                    px[i] = w;
+}
+
+// What the copy's way comes to, on the one form: a remembered pixel the
+// drawing left as it was is its straight self again.
+void PixelBuffer::DrawPass::restoreInPlace() {
+    RunConversion<unpremultiply> back;
+    auto next = straight.begin();
+    eachRow([&](uint32_t* px, uint32_t*, int n) {
+        for (int run = 0; run < n; run += self_run) {
+            const int end = std::min(n, run + self_run);
+            // Zero and opaque pixels are their own straight form too.
+            if (end - run == self_run && (next == straight.end() || next->at >= px + end) &&
+                selfPremultiplied(px + run))
+                continue;
+            for (int i = run; i < end; ++i) {
+                const uint32_t w = px[i];
+                const bool remembered = next != straight.end() && next->at == px + i;
+                const uint32_t was = remembered ? (next++)->was : 0;
+                if (w >> 24 == 255) continue;
+                if (remembered && w == premultiply(was)) {
+                    px[i] = was;
                     continue;
                 }
-                if (w == (wasClear ? 0u : before(px[i]))) continue;
-                px[i] = back(w);
-                // The kept surface stays the premultiplied form of the
-                // pixels: premultiplying an unpremultiplied pixel gives it
-                // back whenever no colour exceeds its alpha.
-                if (kept && !pixels::validPremultiplied(w)) work[i] = premultiply(px[i]);
+                if (const uint32_t v = back(w); v != w) px[i] = v;
             }
-        });
-        if (kept) cairo_surface_mark_dirty(kept);
-        if (useShared) sharedInUse = false;
-    } else {
-        eachRow([](uint32_t* px, uint32_t*, int n) {
-            for (int i = 0; i < n; ++i) px[i] |= 0xFF000000u;
-        });
-    }
+        }
+    });
+}
+
+// The pixels the drawing changed on the copy (or the kept surface) go back
+// straight; those it left keep their values.
+void PixelBuffer::DrawPass::writeBackFromCopy() {
+    RunConversion<premultiply> before;
+    RunConversion<unpremultiply> back;
+    const bool wasClear = to.clear_;
+    const bool keptForm = kept != nullptr;
+    eachRow([&](uint32_t* px, uint32_t* work, int n) {
+        for (int i = 0; i < n; ++i) {
+            const uint32_t w = work[i];
+            // An opaque pixel is its own straight form.
+            if (w >> 24 == 255) {
+                px[i] = w;
+                continue;
+            }
+            if (w == (wasClear ? 0u : before(px[i]))) continue;
+            px[i] = back(w);
+            // The kept surface stays the premultiplied form of the
+            // pixels: premultiplying an unpremultiplied pixel gives it
+            // back whenever no colour exceeds its alpha.
+            if (keptForm && !pixels::validPremultiplied(w)) work[i] = premultiply(px[i]);
+        }
+    });
+    if (kept) cairo_surface_mark_dirty(kept);
+}
+
+void PixelBuffer::DrawPass::makeOpaque() const {
+    eachRow([](uint32_t* px, uint32_t*, int n) {
+        for (int i = 0; i < n; ++i) px[i] |= 0xFF000000u;
+    });
+}
+
+void PixelBuffer::drawClipped(const Ref<Object>& source, const Ref<Matrix>& matrix, const Ref<ColorTransform>& ct,
+                              const std::string& blendMode, const Ref<Rectangle>& clipRect, bool smoothing,
+                              const std::string& quality, const std::vector<PixelRect>* region, const PixelRect& area,
+                              bool opaque) {
+    if (!source || disposed()) return;
+    auto* object = dynamic_cast<DisplayObject*>(source.get());
+    auto* buffer = dynamic_cast<PixelBuffer*>(source.get());
+    if (!object && (!buffer || buffer->disposed())) return;
+    std::string q = quality;
+    if (q.empty()) q = Stage::current() ? Stage::current()->quality() : "high";
+    Ref<DisplayObject> drawn =
+        object ? Ref<DisplayObject>(object) : make<Bitmap>(Ref<PixelBuffer>(buffer), "never", smoothing);
+
+    DrawPass pass(*this, area, opaque, matrix);
+    pass.findParts(*drawn, blendMode, clipRect, region);
+    if (pass.parts.empty()) return;
+    pass.chooseWorkingForm();
+    RenderContext ctx;
+    ctx.antialias = q == "low" ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_DEFAULT;
+    ctx.forceSmoothing = smoothing;
+    DrawOptions opts;
+    opts.colour = ct.get();
+    opts.blendMode = blendMode;
+    pass.render(*drawn, opts, ctx, clipRect, region != nullptr);
+    if (pass.inPlace)
+        pass.restoreInPlace();
+    else if (!opaque)
+        pass.writeBackFromCopy();
+    else
+        pass.makeOpaque();
     changed();
-    if (kept) PixelBufferSurface::keep(*this);
+    if (pass.kept) PixelBufferSurface::keep(*this);
     PixelBufferSurface::settle();
 }
 

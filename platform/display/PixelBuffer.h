@@ -159,6 +159,8 @@ private:
                      const std::string& blendMode, const Ref<Rectangle>& clipRect, bool smoothing,
                      const std::string& quality, const std::vector<PixelRect>* region, const PixelRect& area,
                      bool opaque);
+    // One draw's steps and the state they share.
+    struct DrawPass;
     int width_ = 0, height_ = 0;
     bool transparent_ = true;
     // Every pixel is still the zero it was made with: its premultiplied form
@@ -166,6 +168,11 @@ private:
     bool clear_ = false;
     std::vector<uint32_t, ZeroedAllocator<uint32_t>> pixels_;
     uint64_t version_ = 0;
+    // The premultiplied copy a draw works on when it cannot work on the
+    // pixels themselves, kept for this buffer's next draw. A draw into the
+    // buffer made from inside one of its own takes a copy of its own.
+    std::vector<uint32_t> drawScratch_;
+    bool drawScratchInUse_ = false;
     // The drawing layer's premultiplied copy (a cairo surface) and its
     // version. A draw into the buffer works on it in place and leaves it
     // current; one that a draw made and nothing has drawn from yet is

@@ -48,6 +48,8 @@ struct StageLayers::Layer {
         bool empty = true;
         uint64_t version = 0;
         uint64_t id = 0;
+        // The run as the GPU takes it, placed where it was drawn.
+        StageLayer shown() const;
     };
     Weak<DisplayObject> object;
     bool whole = false;  // the whole stage, drawn as one
@@ -148,47 +150,14 @@ bool StageLayers::rasterise(Layer& layer, Stage& stage, bool whole) {
     DisplayObject* o = whole ? &stage : layer.object.get();
     if (!o) return false;
     Affine place = whole ? Affine{} : o->concatenatedAffine();
-    Box area;
-    layer.clipped = false;
-    if (whole) {
-        area = Box::of(0, 0, width_, height_);
-    } else {
-        area = o->boundsIn(place, true);
-        area.inflate(2 + layer.reach, 2 + layer.reach);
-        // Far beyond the stage, or too large for a texture: only what can show.
-        Box limit = Box::of(-width_, -height_, 3.0 * width_, 3.0 * height_);
-        Box cut{std::max(area.x0, limit.x0), std::max(area.y0, limit.y0), std::min(area.x1, limit.x1),
-                std::min(area.y1, limit.y1)};
-        if (cut.x0 != area.x0 || cut.y0 != area.y0 || cut.x1 != area.x1 || cut.y1 != area.y1) layer.clipped = true;
-        area = cut;
-        if (!area.empty() && (area.width() > 4096 || area.height() > 4096)) {
-            area = Box{std::max(area.x0, 0.0), std::max(area.y0, 0.0), std::min(area.x1, double(width_)),
-                       std::min(area.y1, double(height_))};
-            layer.clipped = true;
-        }
-    }
-    layer.rastered = true;
-    layer.placed = place;
-    layer.content = o->contentSerial();
-    layer.apartChange = o->apartSerial();
-    layer.change = DisplayObject::changeCount();
-    const ColorTransform& ct = o->colorTransformRef();
-    layer.baked = !whole && hasOffsets(ct);
-    if (layer.baked) {
-        layer.bakedColour->redMultiplier = ct.redMultiplier;
-        layer.bakedColour->greenMultiplier = ct.greenMultiplier;
-        layer.bakedColour->blueMultiplier = ct.blueMultiplier;
-        layer.bakedColour->alphaMultiplier = ct.alphaMultiplier;
-        layer.bakedColour->redOffset = ct.redOffset;
-        layer.bakedColour->greenOffset = ct.greenOffset;
-        layer.bakedColour->blueOffset = ct.blueOffset;
-        layer.bakedColour->alphaOffset = ct.alphaOffset;
-    }
+    Box area = rasterArea(layer, *o, place, whole);
+    recordDrawnState(layer, *o, place, whole);
     layer.runs.resize(layer.promoted.size() + 1);
     bool fits = !(area.empty() || area.width() < 1 || area.height() < 1);
     int x0 = fits ? static_cast<int>(std::floor(area.x0)) : 0, y0 = fits ? static_cast<int>(std::floor(area.y0)) : 0;
     int w = fits ? static_cast<int>(std::ceil(area.x1)) - x0 : 0,
         h = fits ? static_cast<int>(std::ceil(area.y1)) - y0 : 0;
+    const Affine toRaster = place.then(Affine{1, 0, 0, 1, -double(x0), -double(y0)});
     for (size_t i = 0; i < layer.runs.size(); ++i) {
         Layer::Run& r = layer.runs[i];
         if (!r.id) r.id = nextId_++;
@@ -202,29 +171,223 @@ bool StageLayers::rasterise(Layer& layer, Stage& stage, bool whole) {
             r.pixels.clear();
             continue;
         }
-        r.pixels.assign(static_cast<size_t>(w) * h, 0u);
-        // Cairo's premultiplied ARGB words are the BGRA bytes the GPU takes.
-        cairo_surface_t* surf = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(r.pixels.data()),
-                                                                    CAIRO_FORMAT_ARGB32, w, h, w * 4);
-        cairo_t* cr = cairo_create(surf);
-        RenderContext ctx;
-        ctx.cr = cr;
-        ctx.antialias = stage.quality() == "low" ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_DEFAULT;
-        if (!layer.promoted.empty()) {
-            ctx.apart = &layer.promoted;
-            ctx.segment = static_cast<int>(i);
-        }
-        DrawOptions opts;
-        if (layer.baked) opts.colour = &ct;
-        renderTree(ctx, *o, place.then(Affine{1, 0, 0, 1, -double(x0), -double(y0)}), &opts);
-        cairo_destroy(cr);
-        cairo_surface_flush(surf);
-        cairo_surface_destroy(surf);
-        r.empty = std::all_of(r.pixels.begin(), r.pixels.end(), [](uint32_t p) { return p == 0; });
-        ++rasters_;
-        rasterisedPixels_ += static_cast<uint64_t>(w) * h;
+        paintRun(layer, i, *o, toRaster, stage.quality() == "low");
     }
     return true;
+}
+
+// Where the layer's pixels lie on the stage: all of it, or the object's
+// bounds grown by antialiasing and its filters' reach, cut to what can show.
+Box StageLayers::rasterArea(Layer& layer, const DisplayObject& o, const Affine& place, bool whole) const {
+    layer.clipped = false;
+    if (whole) return Box::of(0, 0, width_, height_);
+    Box area = o.boundsIn(place, true);
+    area.inflate(2 + layer.reach, 2 + layer.reach);
+    // Far beyond the stage, or too large for a texture: only what can show.
+    Box limit = Box::of(-width_, -height_, 3.0 * width_, 3.0 * height_);
+    Box cut{std::max(area.x0, limit.x0), std::max(area.y0, limit.y0), std::min(area.x1, limit.x1),
+            std::min(area.y1, limit.y1)};
+    if (cut.x0 != area.x0 || cut.y0 != area.y0 || cut.x1 != area.x1 || cut.y1 != area.y1) layer.clipped = true;
+    area = cut;
+    if (!area.empty() && (area.width() > 4096 || area.height() > 4096)) {
+        area = Box{std::max(area.x0, 0.0), std::max(area.y0, 0.0), std::min(area.x1, double(width_)),
+                   std::min(area.y1, double(height_))};
+        layer.clipped = true;
+    }
+    return area;
+}
+
+// The state the pixels are drawn for, against which later frames tell
+// whether they can be placed again.
+void StageLayers::recordDrawnState(Layer& layer, const DisplayObject& o, const Affine& place, bool whole) {
+    layer.rastered = true;
+    layer.placed = place;
+    layer.content = o.contentSerial();
+    layer.apartChange = o.apartSerial();
+    layer.change = DisplayObject::changeCount();
+    const ColorTransform& ct = o.colorTransformRef();
+    layer.baked = !whole && hasOffsets(ct);
+    if (layer.baked) {
+        layer.bakedColour->redMultiplier = ct.redMultiplier;
+        layer.bakedColour->greenMultiplier = ct.greenMultiplier;
+        layer.bakedColour->blueMultiplier = ct.blueMultiplier;
+        layer.bakedColour->alphaMultiplier = ct.alphaMultiplier;
+        layer.bakedColour->redOffset = ct.redOffset;
+        layer.bakedColour->greenOffset = ct.greenOffset;
+        layer.bakedColour->blueOffset = ct.blueOffset;
+        layer.bakedColour->alphaOffset = ct.alphaOffset;
+    }
+}
+
+// Draws one run of the layer into its pixels, sized and placed already.
+void StageLayers::paintRun(Layer& layer, size_t run, DisplayObject& o, const Affine& toRaster, bool lowQuality) {
+    Layer::Run& r = layer.runs[run];
+    const int w = r.width, h = r.height;
+    r.pixels.assign(static_cast<size_t>(w) * h, 0u);
+    // Cairo's premultiplied ARGB words are the BGRA bytes the GPU takes.
+    cairo_surface_t* surf = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(r.pixels.data()),
+                                                                CAIRO_FORMAT_ARGB32, w, h, w * 4);
+    cairo_t* cr = cairo_create(surf);
+    RenderContext ctx;
+    ctx.cr = cr;
+    ctx.antialias = lowQuality ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_DEFAULT;
+    if (!layer.promoted.empty()) {
+        ctx.apart = &layer.promoted;
+        ctx.segment = static_cast<int>(run);
+    }
+    DrawOptions opts;
+    if (layer.baked) opts.colour = &o.colorTransformRef();
+    renderTree(ctx, o, toRaster, &opts);
+    cairo_destroy(cr);
+    cairo_surface_flush(surf);
+    cairo_surface_destroy(surf);
+    r.empty = std::all_of(r.pixels.begin(), r.pixels.end(), [](uint32_t p) { return p == 0; });
+    ++rasters_;
+    rasterisedPixels_ += static_cast<uint64_t>(w) * h;
+}
+
+StageLayer StageLayers::Layer::Run::shown() const {
+    StageLayer s;
+    s.bgra = reinterpret_cast<const uint8_t*>(pixels.data());
+    s.width = width;
+    s.height = height;
+    s.version = version;
+    s.id = id;
+    s.place = Affine{1, 0, 0, 1, double(x0), double(y0)};
+    return s;
+}
+
+StageLayers::Layer& StageLayers::layerFor(DisplayObject* o) {
+    for (auto& l : layers_)
+        if (l->object.get() == o) return *l;
+    auto l = std::make_unique<Layer>();
+    l->object = Weak<DisplayObject>(o);
+    layers_.push_back(std::move(l));
+    return *layers_.back();
+}
+
+// Marks the layer seen; when its pixels are out of date (or `stale`) looks
+// at the subtree again and leaves the layer to be rasterised.
+void StageLayers::refresh(Layer& l, DisplayObject& o, bool withPromotion, bool stale) {
+    l.seen = true;
+    // Objects drawn apart take none of their holder's colour: a holder
+    // that is tinted draws them inline again.
+    bool tinted = !l.promoted.empty() && !o.colorTransformRef().isIdentity();
+    if (l.rastered && l.content == o.contentSerial() && !(l.inlineCached && l.apartChange != o.apartSerial()) &&
+        !stale && !tinted)
+        return;
+    Scan scan;
+    scan.run(o, withPromotion);
+    l.needsWhole = scan.needsWhole;
+    l.translateOnly = scan.translateOnly;
+    l.inlineCached = scan.inlineCached;
+    l.reach = scan.reach;
+    l.promoted = scan.promoted;
+    l.promotedAlive.assign(scan.promoted.begin(), scan.promoted.end());
+    l.rastered = false;
+}
+
+// Bottom first: each top-level child's runs with its objects drawn apart
+// between them. False when the stage has to be drawn whole.
+bool StageLayers::orderLayers(Stage& stage, bool stale, Order& order) {
+    for (const auto& child : stage.children()) {
+        DisplayObject* c = child.get();
+        if (c->isMask() || !plainBlend(c->blendMode()) || c->mask()) return false;
+        if (!c->visible()) continue;
+        Layer& l = layerFor(c);
+        refresh(l, *c, true, stale);
+        if (l.needsWhole) return false;
+        order.push_back({&l, 0});
+        if (!orderApart(l, stale, order)) return false;
+    }
+    return true;
+}
+
+// The layer's objects drawn apart, each followed by the run of the layer
+// above it. False when one of them needs the whole stage.
+bool StageLayers::orderApart(Layer& l, bool stale, Order& order) {
+    bool apartOnly = true;
+    for (size_t i = 0; i < l.promoted.size(); ++i) {
+        DisplayObject* a = l.promotedAlive[i].get();
+        if (!a) {
+            l.rastered = false;
+            continue;
+        }
+        Layer& al = layerFor(a);
+        al.apart = true;
+        refresh(al, *a, false, stale);
+        if (al.needsWhole) apartOnly = false;
+        order.push_back({&al, 0});
+        order.push_back({&l, i + 1});
+    }
+    return apartOnly;
+}
+
+void StageLayers::showWholeStage(Stage& stage, bool resized) {
+    auto it = std::find_if(layers_.begin(), layers_.end(), [](const auto& l) { return l->whole; });
+    if (it == layers_.end()) {
+        auto l = std::make_unique<Layer>();
+        l->whole = true;
+        layers_.push_back(std::move(l));
+        it = layers_.end() - 1;
+    }
+    // Every other layer goes: their pixels would be out of date by the time they are used.
+    std::unique_ptr<Layer> keep = std::move(*it);
+    layers_.clear();
+    layers_.push_back(std::move(keep));
+    Layer* all = layers_.front().get();
+    all->seen = true;
+    if (!all->rastered || all->change != DisplayObject::changeCount() || resized) rasterise(*all, stage, true);
+    if (!all->runs.empty() && !all->runs[0].empty) out_.push_back(all->runs[0].shown());
+}
+
+void StageLayers::showLayers(Stage& stage, const Order& order) {
+    // Layers of objects no longer shown go, and so does the whole stage's.
+    layers_.erase(std::remove_if(layers_.begin(), layers_.end(), [](const auto& l) { return !l->seen || l->whole; }),
+                  layers_.end());
+    for (auto [l, run] : order) {
+        DisplayObject* c = l->object.get();
+        if (!c) continue;
+        const ColorTransform& ct = c->colorTransformRef();
+        Affine now = c->concatenatedAffine();
+        // Each layer is brought up to date once, at its first run.
+        if (run == 0 && needsRaster(*l, ct, now)) rasterise(*l, stage, false);
+        if (run >= l->runs.size() || l->runs[run].empty) continue;
+        showRun(*l, run, ct, now);
+    }
+}
+
+// Whether the layer's pixels cannot be placed where its object is now.
+bool StageLayers::needsRaster(const Layer& l, const ColorTransform& ct, const Affine& now) {
+    if (!l.rastered || l.baked != hasOffsets(ct) || (l.baked && !sameColour(ct, *l.bakedColour))) return true;
+    Affine back = l.placed;
+    if (!back.invert()) return true;
+    Affine delta = back.then(now);
+    bool shifted = delta.a == 1 && delta.b == 0 && delta.c == 0 && delta.d == 1;
+    bool same = shifted && delta.tx == 0 && delta.ty == 0;
+    // Device-space effects turn with the object only when drawn again;
+    // a cut-off raster has nothing to show where it moves to; the
+    // pixels are not enlarged beyond a little.
+    double grow = std::max(std::hypot(delta.a, delta.b), std::hypot(delta.c, delta.d));
+    return (l.translateOnly && !shifted) || (l.clipped && !same) || grow > 1.25;
+}
+
+// The run placed where its object is now and tinted with its colour, unless
+// the colour is in the pixels.
+void StageLayers::showRun(const Layer& l, size_t run, const ColorTransform& ct, const Affine& now) {
+    float alpha = l.baked ? 1.0f : static_cast<float>(ct.alphaMultiplier);
+    if (alpha <= 0) return;
+    Affine back = l.placed;
+    back.invert();
+    StageLayer s = l.runs[run].shown();
+    s.place = s.place.then(back.then(now));
+    if (!l.baked) {
+        s.red = static_cast<float>(ct.redMultiplier);
+        s.green = static_cast<float>(ct.greenMultiplier);
+        s.blue = static_cast<float>(ct.blueMultiplier);
+        s.alpha = alpha;
+    }
+    out_.push_back(s);
 }
 
 bool StageLayers::update(Stage& stage) {
@@ -236,140 +399,14 @@ bool StageLayers::update(Stage& stage) {
     bool untracked = DisplayObject::untrackedChange() != seenUntracked_;
     seenUntracked_ = DisplayObject::untrackedChange();
 
-    auto shown = [](const Layer::Run& r) {
-        StageLayer s;
-        s.bgra = reinterpret_cast<const uint8_t*>(r.pixels.data());
-        s.width = r.width;
-        s.height = r.height;
-        s.version = r.version;
-        s.id = r.id;
-        s.place = Affine{1, 0, 0, 1, double(r.x0), double(r.y0)};
-        return s;
-    };
     for (auto& l : layers_) l->seen = false;
-    auto find = [&](DisplayObject* o) -> Layer& {
-        for (auto& l : layers_)
-            if (l->object.get() == o) return *l;
-        auto l = std::make_unique<Layer>();
-        l->object = Weak<DisplayObject>(o);
-        layers_.push_back(std::move(l));
-        return *layers_.back();
-    };
-    // Whether the pixels are out of date (then the subtree is looked at again).
-    auto refresh = [&](Layer& l, DisplayObject* o, bool withPromotion) {
-        l.seen = true;
-        // Objects drawn apart take none of their holder's colour: a holder
-        // that is tinted draws them inline again.
-        bool tinted = !l.promoted.empty() && !o->colorTransformRef().isIdentity();
-        if (l.rastered && l.content == o->contentSerial() && !(l.inlineCached && l.apartChange != o->apartSerial()) &&
-            !untracked && !resized && !tinted)
-            return;
-        Scan scan;
-        scan.run(*o, withPromotion);
-        l.needsWhole = scan.needsWhole;
-        l.translateOnly = scan.translateOnly;
-        l.inlineCached = scan.inlineCached;
-        l.reach = scan.reach;
-        l.promoted = scan.promoted;
-        l.promotedAlive.assign(scan.promoted.begin(), scan.promoted.end());
-        l.rastered = false;
-    };
-
-    bool whole = !layered_ || stageHasEffects(stage);
-    // Bottom first: each top-level child's runs with its objects drawn apart between them.
-    std::vector<std::pair<Layer*, size_t>> order;
-    if (!whole) {
-        for (const auto& child : stage.children()) {
-            DisplayObject* c = child.get();
-            if (c->isMask() || !plainBlend(c->blendMode()) || c->mask()) {
-                whole = true;
-                break;
-            }
-            if (!c->visible()) continue;
-            Layer& l = find(c);
-            refresh(l, c, true);
-            if (l.needsWhole) {
-                whole = true;
-                break;
-            }
-            order.push_back({&l, 0});
-            for (size_t i = 0; i < l.promoted.size(); ++i) {
-                DisplayObject* a = l.promotedAlive[i].get();
-                if (!a) {
-                    l.rastered = false;
-                    continue;
-                }
-                Layer& al = find(a);
-                al.apart = true;
-                refresh(al, a, false);
-                if (al.needsWhole) whole = true;
-                order.push_back({&al, 0});
-                order.push_back({&l, i + 1});
-            }
-            if (whole) break;
-        }
-    }
-    wholeStage_ = whole;
+    Order order;
+    wholeStage_ = !layered_ || stageHasEffects(stage) || !orderLayers(stage, untracked || resized, order);
     out_.clear();
-
-    if (whole) {
-        auto it = std::find_if(layers_.begin(), layers_.end(), [](const auto& l) { return l->whole; });
-        if (it == layers_.end()) {
-            auto l = std::make_unique<Layer>();
-            l->whole = true;
-            layers_.push_back(std::move(l));
-            it = layers_.end() - 1;
-        }
-        // Every other layer goes: their pixels would be out of date by the time they are used.
-        std::unique_ptr<Layer> keep = std::move(*it);
-        layers_.clear();
-        layers_.push_back(std::move(keep));
-        Layer* all = layers_.front().get();
-        all->seen = true;
-        if (!all->rastered || all->change != DisplayObject::changeCount() || resized) rasterise(*all, stage, true);
-        if (!all->runs.empty() && !all->runs[0].empty) out_.push_back(shown(all->runs[0]));
-        return true;
-    }
-
-    layers_.erase(std::remove_if(layers_.begin(), layers_.end(), [](const auto& l) { return !l->seen || l->whole; }),
-                  layers_.end());
-    for (auto [l, run] : order) {
-        DisplayObject* c = l->object.get();
-        if (!c) continue;
-        const ColorTransform& ct = c->colorTransformRef();
-        Affine now = c->concatenatedAffine();
-        if (run == 0) {
-            // Each layer is brought up to date once, at its first run.
-            bool redraw = !l->rastered || l->baked != hasOffsets(ct) || (l->baked && !sameColour(ct, *l->bakedColour));
-            Affine back = l->placed;
-            if (!redraw && !back.invert()) redraw = true;
-            if (!redraw) {
-                Affine delta = back.then(now);
-                bool shifted = delta.a == 1 && delta.b == 0 && delta.c == 0 && delta.d == 1;
-                bool same = shifted && delta.tx == 0 && delta.ty == 0;
-                // Device-space effects turn with the object only when drawn again;
-                // a cut-off raster has nothing to show where it moves to; the
-                // pixels are not enlarged beyond a little.
-                double grow = std::max(std::hypot(delta.a, delta.b), std::hypot(delta.c, delta.d));
-                if ((l->translateOnly && !shifted) || (l->clipped && !same) || grow > 1.25) redraw = true;
-            }
-            if (redraw) rasterise(*l, stage, false);
-        }
-        if (run >= l->runs.size() || l->runs[run].empty) continue;
-        float alpha = l->baked ? 1.0f : static_cast<float>(ct.alphaMultiplier);
-        if (alpha <= 0) continue;
-        Affine back = l->placed;
-        back.invert();
-        StageLayer s = shown(l->runs[run]);
-        s.place = s.place.then(back.then(now));
-        if (!l->baked) {
-            s.red = static_cast<float>(ct.redMultiplier);
-            s.green = static_cast<float>(ct.greenMultiplier);
-            s.blue = static_cast<float>(ct.blueMultiplier);
-            s.alpha = alpha;
-        }
-        out_.push_back(s);
-    }
+    if (wholeStage_)
+        showWholeStage(stage, resized);
+    else
+        showLayers(stage, order);
     return true;
 }
 

@@ -14,12 +14,16 @@
 #include "platform/core/Ref.h"
 #include "platform/display/StageLayer.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace platform {
 
+class ColorTransform;
+class DisplayObject;
 class Stage;
 
 class StageLayers {
@@ -47,7 +51,20 @@ public:
 
 private:
     struct Layer;
+    // Layers bottom first, each with the run of it to show.
+    using Order = std::vector<std::pair<Layer*, size_t>>;
     bool rasterise(Layer& layer, Stage& stage, bool whole);
+    Box rasterArea(Layer& layer, const DisplayObject& object, const Affine& place, bool whole) const;
+    static void recordDrawnState(Layer& layer, const DisplayObject& object, const Affine& place, bool whole);
+    void paintRun(Layer& layer, size_t run, DisplayObject& object, const Affine& toRaster, bool lowQuality);
+    Layer& layerFor(DisplayObject* object);
+    void refresh(Layer& layer, DisplayObject& object, bool withPromotion, bool stale);
+    bool orderLayers(Stage& stage, bool stale, Order& order);
+    bool orderApart(Layer& layer, bool stale, Order& order);
+    void showWholeStage(Stage& stage, bool resized);
+    void showLayers(Stage& stage, const Order& order);
+    static bool needsRaster(const Layer& layer, const ColorTransform& ct, const Affine& now);
+    void showRun(const Layer& layer, size_t run, const ColorTransform& ct, const Affine& now);
 
     std::vector<std::unique_ptr<Layer>> layers_;
     std::vector<StageLayer> out_;

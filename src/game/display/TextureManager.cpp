@@ -155,6 +155,117 @@ void TextureManager::stopListening() {
 
 // --- Capture ---
 
+namespace {
+
+// The atlas's name: the one given, else a plain clip's own name, else the
+// object's name as the system gives it.
+std::string atlasKeyOf(const Ref<platform::DisplayObject>& object, bool isClip, const std::string& atlasName) {
+    if (!atlasName.empty()) return atlasName;
+    return isClip && &object->classInfo() == &platform::Clip::staticClass()
+               ? object->name()
+               : helpers::Misc::name(platform::Value(object));
+}
+
+// Where a captured object stood, and its mask's place: the capture moves
+// both, and puts them back afterwards.
+struct StandingPlace {
+    const Ref<platform::DisplayObject> mask;
+    const double maskX, maskY, x, y;
+    const Ref<platform::DisplayContainer> parent;
+    const int depth;
+
+    explicit StandingPlace(platform::DisplayObject& object)
+        : mask(object.mask()),
+          maskX(mask ? mask->x() : 0),
+          maskY(mask ? mask->y() : 0),
+          x(object.x()),
+          y(object.y()),
+          parent(object.parent()),
+          depth(HClip::depth(&object)) {}
+
+    // The mask goes back to where it stood (it stays in the holder).
+    void restoreMask() const {
+        if (mask) {
+            mask->setX(maskX);
+            mask->setY(maskY);
+        }
+    }
+    // The object goes back where it was.
+    void restoreObject(const Ref<platform::DisplayObject>& object) const {
+        object->setX(x);
+        object->setY(y);
+        if (parent)
+            parent->addChildAt(object, std::min(depth, parent->numChildren()));
+        else
+            HClip::remove(object.get());
+    }
+};
+
+// The captured clip stands at the origin of a holder; anything but a clip
+// is captured inside a wrapper clip, which is returned.
+Ref<platform::Clip> standInHolder(platform::Sprite& holder, const Ref<platform::DisplayObject>& object,
+                                  platform::Clip* asClip, const StandingPlace& was, bool preScale, bool preRotate) {
+    Ref<platform::Clip> clip(asClip);
+    if (!clip) {
+        clip = platform::make<platform::Clip>();
+        clip->setX(was.x);
+        clip->setY(was.y);
+        object->setX(0);
+        object->setY(0);
+        clip->addChild(object);
+    }
+    if (!preScale) HClip::scale(object.get(), 1, 1);
+    if (!preRotate) clip->setRotation(0);
+    clip->setX(0);
+    clip->setY(0);
+    holder.addChild(clip);
+    if (was.mask) {
+        HClip::addOver(was.mask.get(), clip.get());
+        was.mask->setX(was.maskX - was.x);
+        was.mask->setY(was.maskY - was.y);
+        clip->setMask(was.mask);
+    }
+    return clip;
+}
+
+// Shows capture frame j of count: a character of a font, a state of a
+// button, or a frame of the clip; then rounds its size when asked.
+void showCaptureFrame(platform::Clip& clip, int j, int count, platform::SimpleButton* button,
+                      platform::TextField* field, bool font, bool round) {
+    if (count > 1) {
+        if (font) {
+            const auto& characters = helpers::Strings::ALL_ARRAY->items;
+            if (field) field->setText(platform::toText(characters[static_cast<size_t>(j - 1)]));
+        } else if (button) {
+            platform::DisplayObject* state = buttonState(*button, j);
+            platform::DisplayObject* shown = clip.numChildren() ? clip.getChildAt(0) : nullptr;
+            if (state && state != shown) {
+                HClip::scale(state, button->scaleX(), button->scaleY());
+                if (shown)
+                    HClip::replace(state, shown, false, false, false);
+                else
+                    clip.addChild(Ref<platform::DisplayObject>(state));
+            }
+        } else {
+            clip.gotoAndStop(j);
+        }
+    }
+    if (round) {
+        clip.setWidth(std::round(clip.width()));
+        clip.setHeight(std::round(clip.height()));
+    }
+}
+
+// A tile's texture leaves out its margins, which only carry its edges on.
+void trimTileMargins(Rectangle& source, const Rectangle& m, double drawScale) {
+    source.x += std::floor(m.x * drawScale);
+    source.y += std::floor(m.y * drawScale);
+    source.width -= std::floor(m.x * drawScale) + std::floor(m.width * drawScale);
+    source.height -= std::floor(m.y * drawScale) + std::floor(m.height * drawScale);
+}
+
+}  // namespace
+
 Ref<AnimationAtlas> TextureManager::buildAtlas(platform::DisplayObject* object, const std::string& atlasName,
                                                const Ref<platform::Bag>& loopPoints, bool preScale, bool /*newSheet*/,
                                                double /*sheetWidth*/, double /*sheetHeight*/, bool transparent,
@@ -167,118 +278,58 @@ Ref<AnimationAtlas> TextureManager::buildAtlas(platform::DisplayObject* object, 
 
     auto* asClip = dynamic_cast<platform::Clip*>(object);
     auto* button = dynamic_cast<platform::SimpleButton*>(object);
-    std::string key = atlasName;
-    if (key.empty())
-        key = asClip && &object->classInfo() == &platform::Clip::staticClass()
-                  ? object->name()
-                  : helpers::Misc::name(platform::Value(hold));
-
+    const std::string key = atlasKeyOf(hold, asClip != nullptr, atlasName);
     // 1-2. What is put back afterwards.
-    const Ref<platform::DisplayObject> mask(object->mask());
-    const double maskX = mask ? mask->x() : 0, maskY = mask ? mask->y() : 0;
-    const double x = object->x(), y = object->y();
-    const Ref<platform::DisplayContainer> parent(object->parent());
-    const int depth = HClip::depth(object);
-
-    // 3-4. The captured clip stands at the origin of a holder; anything but
-    // a clip is captured inside a wrapper clip.
+    const StandingPlace was(*object);
+    // 3-4. The clip in its holder.
     auto holder = platform::make<platform::Sprite>();
-    Ref<platform::Clip> clip(asClip);
-    if (!clip) {
-        clip = platform::make<platform::Clip>();
-        clip->setX(x);
-        clip->setY(y);
-        object->setX(0);
-        object->setY(0);
-        clip->addChild(hold);
-    }
-    if (!preScale) HClip::scale(object, 1, 1);
-    if (!preRotate) clip->setRotation(0);
-    clip->setX(0);
-    clip->setY(0);
-    holder->addChild(clip);
-    if (mask) {
-        HClip::addOver(mask.get(), clip.get());
-        mask->setX(maskX - x);
-        mask->setY(maskY - y);
-        clip->setMask(mask);
-    }
-
+    const Ref<platform::Clip> clip = standInHolder(*holder, hold, asClip, was, preScale, preRotate);
     // 5-6. Frame by frame.
-    const auto& characters = helpers::Strings::ALL_ARRAY->items;
-    const int count = button ? 4 : font ? static_cast<int>(characters.size()) : clip->totalFrames();
+    const int count = button ? 4
+                      : font ? static_cast<int>(helpers::Strings::ALL_ARRAY->items.size())
+                             : clip->totalFrames();
     platform::TextField* field = font ? HClip::field(clip.get(), "txt_value") : nullptr;
     std::vector<Ref<AnimationFrame>> frames;
     for (int j = 1; j <= count; ++j) {
-        if (count > 1) {
-            if (font) {
-                if (field) field->setText(platform::toText(characters[static_cast<size_t>(j - 1)]));
-            } else if (button) {
-                platform::DisplayObject* state = buttonState(*button, j);
-                platform::DisplayObject* shown = clip->numChildren() ? clip->getChildAt(0) : nullptr;
-                if (state && state != shown) {
-                    HClip::scale(state, button->scaleX(), button->scaleY());
-                    if (shown)
-                        HClip::replace(state, shown, false, false, false);
-                    else
-                        clip->addChild(Ref<platform::DisplayObject>(state));
-                }
-            } else {
-                clip->gotoAndStop(j);
-            }
-        }
-        if (round) {
-            clip->setWidth(std::round(clip->width()));
-            clip->setHeight(std::round(clip->height()));
-        }
-        const RectRef margins = getFinalBufferRect(NaN, bagMargins);
-        // The scratch rectangle is shared: this frame keeps its own values.
-        const RectRef ownMargins = Rectangle::of(margins->x, margins->y, margins->width, margins->height);
-        const Rectangle& m = *ownMargins;
-        const RectRef frame = frameRect(clip.get(), holder.get(), m);
-        RectRef sourceRect, uv;
-        std::optional<RawVertex> raw;
-        if (buildTextures) {
-            double drawScale = 1;
-            sourceRect = captureFrame(clip.get(), holder.get(), *frame, m, transparent, tiled, drawScale);
-            if (sourceRect && sheet_) {
-                if (tiled) {
-                    sourceRect->x += std::floor(m.x * drawScale);
-                    sourceRect->y += std::floor(m.y * drawScale);
-                    sourceRect->width -= std::floor(m.x * drawScale) + std::floor(m.width * drawScale);
-                    sourceRect->height -= std::floor(m.y * drawScale) + std::floor(m.height * drawScale);
-                }
-                const double sw = sheet_->width(), sh = sheet_->height();
-                uv = Rectangle::of(sourceRect->x / sw, sourceRect->y / sh, sourceRect->width / sw,
-                                   sourceRect->height / sh);
-                raw = rawVertex(*frame, sourceRect->width / drawScale, sourceRect->height / drawScale, *uv,
-                                application::global::E::width(), application::global::E::height());
-            }
-        }
-        auto record = platform::make<AnimationFrame>(current_texture_index(), sourceRect, uv, raw, frame);
-        frames.push_back(record);
-        if (buildTextures) sheetFrames_.push_back(record);
+        showCaptureFrame(*clip, j, count, button, field, font, round);
+        frames.push_back(captureAtlasFrame(clip.get(), holder.get(), bagMargins, transparent, tiled, buildTextures));
     }
-
-    // 7. The mask goes back to where it stood (it stays in the holder).
-    if (mask) {
-        mask->setX(maskX);
-        mask->setY(maskY);
-    }
+    // 7. The mask back in its place.
+    was.restoreMask();
     // 8. Cycles.
     Ref<tool::NamedArrayFast> cycles = buildAnims(clip.get(), loopPoints, preScale, preRotate, button != nullptr, font);
-    // 9. The object goes back where it was.
-    object->setX(x);
-    object->setY(y);
-    if (parent)
-        parent->addChildAt(hold, std::min(depth, parent->numChildren()));
-    else
-        HClip::remove(object);
-
+    // 9. The object back in its place.
+    was.restoreObject(hold);
     // 10.
     auto atlas = platform::make<AnimationAtlas>(key, id, frames, cycles);
     _atlases->add(key, platform::Value(atlas));
     return atlas;
+}
+
+Ref<AnimationFrame> TextureManager::captureAtlasFrame(platform::Clip* clip, platform::DisplayContainer* holder,
+                                                      const RectRef& bagMargins, bool transparent, bool tiled,
+                                                      bool buildTextures) {
+    const RectRef margins = getFinalBufferRect(NaN, bagMargins);
+    // The scratch rectangle is shared: this frame keeps its own values.
+    const RectRef ownMargins = Rectangle::of(margins->x, margins->y, margins->width, margins->height);
+    const Rectangle& m = *ownMargins;
+    const RectRef frame = frameRect(clip, holder, m);
+    RectRef sourceRect, uv;
+    std::optional<RawVertex> raw;
+    if (buildTextures) {
+        double drawScale = 1;
+        sourceRect = captureFrame(clip, holder, *frame, m, transparent, tiled, drawScale);
+        if (sourceRect && sheet_) {
+            if (tiled) trimTileMargins(*sourceRect, m, drawScale);
+            const double sw = sheet_->width(), sh = sheet_->height();
+            uv = Rectangle::of(sourceRect->x / sw, sourceRect->y / sh, sourceRect->width / sw, sourceRect->height / sh);
+            raw = rawVertex(*frame, sourceRect->width / drawScale, sourceRect->height / drawScale, *uv,
+                            application::global::E::width(), application::global::E::height());
+        }
+    }
+    auto record = platform::make<AnimationFrame>(current_texture_index(), sourceRect, uv, raw, frame);
+    if (buildTextures) sheetFrames_.push_back(record);
+    return record;
 }
 
 Ref<AnimationAtlas> TextureManager::addVirtualClip(platform::DisplayObject* object, const std::string& atlasName,
@@ -361,19 +412,23 @@ TextureManager::RectRef TextureManager::captureFrame(platform::Clip* clip, platf
     return placed;
 }
 
-void TextureManager::drawFrame(platform::Clip* clip, platform::DisplayContainer* holder, const Rectangle& frame,
-                               const Rectangle& m, bool tiled, double drawScale, platform::PixelBuffer& target,
-                               const platform::PixelRect& area, bool opaque) {
-    const double s = drawScale;
-    const int w = area.w, h = area.h;
-    // Every draw and copy stays inside the area, cut at its edges as a
-    // buffer of its own would cut it.
-    const auto draw = [&](const Ref<platform::Object>& source, const Ref<platform::Matrix>& matrix,
-                          const RectRef& clipRect, bool smoothing, const std::string& quality,
-                          const std::vector<platform::PixelRect>* region = nullptr) {
+namespace {
+
+// The area of a target a frame is drawn into. Every draw and copy stays
+// inside it, cut at its edges as a buffer of its own would cut it.
+struct FrameArea {
+    platform::PixelBuffer& target;
+    const platform::PixelRect area;
+    const bool opaque;
+
+    void draw(const Ref<platform::Object>& source, const Ref<platform::Matrix>& matrix, const Ref<Rectangle>& clipRect,
+              bool smoothing, const std::string& quality,
+              const std::vector<platform::PixelRect>* region = nullptr) const {
         target.drawIn(area, opaque, source, matrix, clipRect, smoothing, quality, region);
-    };
-    const auto mergeWithin = [&](int sx, int sy, int sw, int sh, int dx, int dy) {
+    }
+    // Merges the sw x sh pixels at (sx, sy) of the area onto (dx, dy) of it.
+    void mergeWithin(int sx, int sy, int sw, int sh, int dx, int dy) const {
+        const int w = area.w, h = area.h;
         const int x0 = std::max(0, sx), y0 = std::max(0, sy);
         dx += x0 - sx;
         dy += y0 - sy;
@@ -385,8 +440,105 @@ void TextureManager::drawFrame(platform::Clip* clip, platform::DisplayContainer*
         if (sw <= 0 || sh <= 0) return;
         target.copyPixels(&target, Rectangle::of(area.x + x0 + (tx - dx), area.y + y0 + (ty - dy), sw, sh),
                           platform::make<platform::Point>(area.x + tx, area.y + ty), true);
-    };
+    }
+    // Tiles: the outer rows and columns are continued one pixel into the margins.
+    void continueTileEdges(const Rectangle& m, double s) const {
+        const int w = area.w, h = area.h;
+        const int l = static_cast<int>(m.x * s), t = static_cast<int>(m.y * s);
+        const int r = static_cast<int>(m.width * s), b = static_cast<int>(m.height * s);
+        mergeWithin(l, 0, 1, h, l - 1, 0);
+        mergeWithin(w - r - 1, 0, 1, h, w - r, 0);
+        mergeWithin(0, t, w, 1, 0, t - 1);
+        mergeWithin(0, h - b - 1, w, 1, 0, h - b);
+    }
+};
 
+// The three directions of the faint draws around a frame.
+constexpr double halo_angles[] = {30.0, 150.0, 270.0};
+
+Ref<platform::Point> haloOffset(double angle, double edgeGrow) {
+    return helpers::Trig::rotatePoint(angle, 0, 0, edgeGrow, 0);
+}
+
+// The three faint copies of the picture, laid as the copy lays it.
+Ref<platform::Sprite> haloOf(const platform::DisplayContainer& copy, const platform::Bitmap& picture, double faint,
+                             double edgeGrow) {
+    auto halo = platform::make<platform::Sprite>();
+    for (double angle : halo_angles) {
+        auto p = haloOffset(angle, edgeGrow);
+        auto b = platform::make<platform::Bitmap>(Ref<platform::PixelBuffer>(picture.bitmapData()), "never", false);
+        b->setX(copy.x() + picture.x() - p->x);
+        b->setY(copy.y() + picture.y() - p->y);
+        b->setAlpha(faint * picture.alpha());
+        halo->addChild(b);
+    }
+    return halo;
+}
+
+// Where the real picture lands opaque on whole pixels it is all that shows,
+// so the halo goes only where it does not: on the clear area, drawing the
+// halo first and the holder after comes to the one draw of both. Each
+// rectangle of that region is a draw of its own, so only a picture that
+// covers the buffer and leaves a few (a full-screen background) takes this
+// way; empty when it does not.
+std::vector<platform::PixelRect> haloRegionOf(const platform::DisplayContainer& holder,
+                                              const platform::DisplayContainer& copy, const platform::Bitmap& picture,
+                                              const platform::Matrix& real, int w, int h) {
+    std::vector<platform::PixelRect> region;
+    if (const auto place = wholePixelPlace(holder, copy, picture, real)) {
+        const platform::PixelBuffer& p = *picture.bitmapData();
+        const auto [px, py] = *place;
+        if (px <= 0 && py <= 0 && px + p.width() >= w && py + p.height() >= h)
+            region = p.notOpaqueIn(w, h, px, py, max_halo_parts);
+        if (region.size() > max_halo_parts) region.clear();
+    }
+    return region;
+}
+
+// Each draw of the holder passes over the whole frame area, so where the
+// copy is one unrotated picture the three faint copies are laid under it
+// and drawn with it in one pass (or, apart, only where it leaves room).
+void drawWithHalo(const FrameArea& to, platform::DisplayContainer& holder, const platform::DisplayContainer& copy,
+                  const platform::Bitmap& picture, const Ref<platform::Matrix>& real, const Ref<Rectangle>& drawClip,
+                  double s, double faint, double edgeGrow) {
+    auto halo = haloOf(copy, picture, faint, edgeGrow);
+    std::vector<platform::PixelRect> haloRegion;
+    if (!drawClip && s == 1) haloRegion = haloRegionOf(holder, copy, picture, *real, to.area.w, to.area.h);
+    const bool split = !haloRegion.empty();
+    if (drawClip) {
+        to.draw(Ref<platform::Object>(halo), real, nullptr, false, "low");
+    } else if (split) {
+        to.draw(Ref<platform::Object>(halo), real, nullptr, false, application::global::E::quality_capture(),
+                &haloRegion);
+    } else {
+        holder.addChildAt(halo, 0);
+    }
+    to.draw(Ref<platform::Object>(&holder), real, drawClip, s != 1, application::global::E::quality_capture());
+    if (!drawClip && !split) holder.removeChild(halo.get());
+}
+
+// Three draws of the holder, faint and shifted, then the real one.
+void drawWithFaintCopies(const FrameArea& to, platform::DisplayContainer& holder, platform::DisplayObject& drawn,
+                         const Rectangle& frame, const Ref<platform::Matrix>& real, const Ref<Rectangle>& drawClip,
+                         double s, double faint, double edgeGrow) {
+    const double alpha = drawn.alpha();
+    drawn.setAlpha(faint);
+    for (double angle : halo_angles) {
+        auto p = haloOffset(angle, edgeGrow);
+        auto matrix = platform::make<platform::Matrix>(s, 0, 0, s, (-frame.x - p->x) * s, (-frame.y - p->y) * s);
+        to.draw(Ref<platform::Object>(&holder), matrix, nullptr, false, "low");
+    }
+    drawn.setAlpha(alpha);
+    to.draw(Ref<platform::Object>(&holder), real, drawClip, true, application::global::E::quality_capture());
+}
+
+}  // namespace
+
+void TextureManager::drawFrame(platform::Clip* clip, platform::DisplayContainer* holder, const Rectangle& frame,
+                               const Rectangle& m, bool tiled, double drawScale, platform::PixelBuffer& target,
+                               const platform::PixelRect& area, bool opaque) {
+    const double s = drawScale;
+    const FrameArea to{target, area, opaque};
     // 1. A filter child lends its filters for the frame and stays hidden.
     const Ref<platform::Array> ownFilters = clip->filters();
     auto* filterChild = dynamic_cast<platform::Clip*>(clip->getChildByName("mc_filter"));
@@ -411,71 +563,16 @@ void TextureManager::drawFrame(platform::Clip* clip, platform::DisplayContainer*
     platform::DisplayObject* drawn = copy ? static_cast<platform::DisplayObject*>(copy.get()) : clip;
     // 6-7. Three faint draws around the frame keep the edge pixels from
     // fading into black where the texture is sampled between texels; then
-    // the real draw. Each draw of the holder passes over the whole frame
-    // area, so where the copy is one unrotated picture the three faint
-    // copies are laid under it and drawn with it in one pass.
-    const double alpha = drawn->alpha();
-    const double faint = std::min(alpha, 0.02);
-    const auto offset = [&](double angle) { return helpers::Trig::rotatePoint(angle, 0, 0, edge_grow, 0); };
+    // the real draw.
+    const double faint = std::min(drawn->alpha(), 0.02);
     auto* picture = copy && copy->numChildren() == 1 ? dynamic_cast<platform::Bitmap*>(copy->getChildAt(0)) : nullptr;
     const auto real = platform::make<platform::Matrix>(s, 0, 0, s, -frame.x * s, -frame.y * s);
     if (picture && copy->rotation() == 0 && copy->scaleX() == 1 && copy->scaleY() == 1 && !clip->mask() &&
-        holder->numChildren() == 1) {
-        auto halo = platform::make<platform::Sprite>();
-        for (double angle : {30.0, 150.0, 270.0}) {
-            auto p = offset(angle);
-            auto b =
-                platform::make<platform::Bitmap>(Ref<platform::PixelBuffer>(picture->bitmapData()), "never", false);
-            b->setX(copy->x() + picture->x() - p->x);
-            b->setY(copy->y() + picture->y() - p->y);
-            b->setAlpha(faint * picture->alpha());
-            halo->addChild(b);
-        }
-        // Where the real picture lands opaque on whole pixels it is all that
-        // shows, so the halo goes only where it does not: on the clear
-        // area, drawing the halo first and the holder after comes to the
-        // one draw of both. Each rectangle of that region is a draw of its
-        // own, so only a picture that covers the buffer and leaves a few
-        // (a full-screen background) takes this way.
-        std::vector<platform::PixelRect> haloRegion;
-        if (!drawClip && s == 1)
-            if (const auto place = wholePixelPlace(*holder, *copy, *picture, *real)) {
-                const platform::PixelBuffer& p = *picture->bitmapData();
-                const auto [px, py] = *place;
-                if (px <= 0 && py <= 0 && px + p.width() >= w && py + p.height() >= h)
-                    haloRegion = p.notOpaqueIn(w, h, px, py, max_halo_parts);
-                if (haloRegion.size() > max_halo_parts) haloRegion.clear();
-            }
-        const bool split = !haloRegion.empty();
-        if (drawClip) {
-            draw(Ref<platform::Object>(halo), real, nullptr, false, "low");
-        } else if (split) {
-            draw(Ref<platform::Object>(halo), real, nullptr, false, application::global::E::quality_capture(),
-                 &haloRegion);
-        } else {
-            holder->addChildAt(halo, 0);
-        }
-        draw(Ref<platform::Object>(holder), real, drawClip, s != 1, application::global::E::quality_capture());
-        if (!drawClip && !split) holder->removeChild(halo.get());
-    } else {
-        drawn->setAlpha(faint);
-        for (double angle : {30.0, 150.0, 270.0}) {
-            auto p = offset(angle);
-            auto matrix = platform::make<platform::Matrix>(s, 0, 0, s, (-frame.x - p->x) * s, (-frame.y - p->y) * s);
-            draw(Ref<platform::Object>(holder), matrix, nullptr, false, "low");
-        }
-        drawn->setAlpha(alpha);
-        draw(Ref<platform::Object>(holder), real, drawClip, true, application::global::E::quality_capture());
-    }
-    // Tiles: the outer rows and columns are continued one pixel into the margins.
-    if (tiled) {
-        const int l = static_cast<int>(m.x * s), t = static_cast<int>(m.y * s);
-        const int r = static_cast<int>(m.width * s), b = static_cast<int>(m.height * s);
-        mergeWithin(l, 0, 1, h, l - 1, 0);
-        mergeWithin(w - r - 1, 0, 1, h, w - r, 0);
-        mergeWithin(0, t, w, 1, 0, t - 1);
-        mergeWithin(0, h - b - 1, w, 1, 0, h - b);
-    }
+        holder->numChildren() == 1)
+        drawWithHalo(to, *holder, *copy, *picture, real, drawClip, s, faint, edge_grow);
+    else
+        drawWithFaintCopies(to, *holder, *drawn, frame, real, drawClip, s, faint, edge_grow);
+    if (tiled) to.continueTileEdges(m, s);
     // 8. The clip takes its copy's place again, keeping its own scale.
     if (copy) HClip::replace(clip, copy.get(), true, true, false);
     if (filterChild) clip->setFilters(ownFilters);

@@ -266,6 +266,11 @@ private:
         double scale;
     };
     RectRef frameRect(platform::Clip* clip, platform::DisplayContainer* holder, const platform::Rectangle& margins);
+    // The record of the clip's present frame; with buildTextures the frame
+    // is drawn on the sheet and the record has its place and quad.
+    platform::Ref<AnimationFrame> captureAtlasFrame(platform::Clip* clip, platform::DisplayContainer* holder,
+                                                    const RectRef& bagMargins, bool transparent, bool tiled,
+                                                    bool buildTextures);
     static FrameSize frameSize(const platform::Rectangle& frame);
     // Places the frame and draws it there; returns the place (null: none).
     RectRef captureFrame(platform::Clip* clip, platform::DisplayContainer* holder, const platform::Rectangle& frame,

@@ -349,3 +349,71 @@ TEST(PixelBufferDrawPath, AnAreaDrawnOnComesToTheBytesOfABufferOfItsOwn) {
         b->drawIn(outside, false, shapes(), nullptr, nullptr, false, "best");
     EXPECT_EQ(pixelsOf(*b), pixelsOf(*make<PixelBuffer>(W, H, true, 0)));
 }
+
+namespace {
+
+// A shape that draws into another buffer each time it is drawn, before its
+// own content: a draw made from inside a draw.
+class DrawsElsewhere : public Shape {
+public:
+    std::function<void()> during;
+    void renderSelf(RenderContext& ctx) override {
+        if (during) during();
+        Shape::renderSelf(ctx);
+    }
+};
+
+// Noise of partly transparent pixels, shown by a bitmap: a draw into it
+// works on a premultiplied copy of its pixels.
+Ref<PixelBuffer> shownNoise(int w, int h, std::vector<Ref<Bitmap>>& showing) {
+    auto b = make<PixelBuffer>(w, h, true, 0);
+    const auto noise = picture(w, h, [](int x, int y) { return (x * y) % 3 == 0; });
+    b->copyPixels(noise.get(), noise->rect(), Point::at(0, 0));
+    showing.push_back(make<Bitmap>(b));
+    return b;
+}
+
+}  // namespace
+
+// Both draws work on a copy of their buffer's pixels; a copy shared between
+// them would leave the inner buffer's pixels in the outer one (or, when the
+// inner copy is larger, the outer one's pixels moved from under it).
+TEST(PixelBufferDrawPath, ADrawMadeFromInsideADrawLeavesEachBufferAsIfDrawnAlone) {
+    struct Case {
+        const char* what;
+        int innerW, innerH;
+    };
+    const Case cases[] = {
+        {"the inner copy of the same size", 40, 30},
+        {"the inner copy larger", 150, 120},
+        {"the inner copy smaller", 12, 9},
+    };
+    constexpr int W = 40, H = 30;
+    const auto outerArt = [](const Ref<Shape>& shape) {
+        shape->graphics()->beginFill(0x3399CC, 0.7);
+        shape->graphics()->drawEllipse(3.5, 2.25, 30, 22);
+        auto s = make<Sprite>();
+        s->addChild(shape);
+        return s;
+    };
+    const auto innerMatrix = make<Matrix>(1.5, 0, 0, 1.25, 1.3, 0.6);
+    for (const Case& c : cases) {
+        std::vector<Ref<Bitmap>> showing;
+        auto outer = shownNoise(W, H, showing), inner = shownNoise(c.innerW, c.innerH, showing);
+        auto outerAlone = shownNoise(W, H, showing), innerAlone = shownNoise(c.innerW, c.innerH, showing);
+
+        auto nesting = make<DrawsElsewhere>();
+        int nested = 0;
+        nesting->during = [&] {
+            ++nested;
+            inner->draw(shapes(), innerMatrix, nullptr, "normal", nullptr, false, "best");
+        };
+        outer->draw(outerArt(nesting), nullptr, nullptr, "normal", nullptr, false, "best");
+        ASSERT_EQ(nested, 1) << c.what;
+
+        innerAlone->draw(shapes(), innerMatrix, nullptr, "normal", nullptr, false, "best");
+        outerAlone->draw(outerArt(make<Shape>()), nullptr, nullptr, "normal", nullptr, false, "best");
+        EXPECT_EQ(pixelsOf(*inner), pixelsOf(*innerAlone)) << c.what;
+        EXPECT_EQ(pixelsOf(*outer), pixelsOf(*outerAlone)) << c.what;
+    }
+}
