@@ -5,12 +5,6 @@
 
 namespace platform {
 
-WindowBox WindowBox::unite(const WindowBox& o) const {
-    if (o.empty()) return *this;
-    if (empty()) return o;
-    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
-}
-
 bool layerBounds(const StageLayer& l, int width, int height, WindowBox* box) {
     if (!l.bgra || l.width <= 0 || l.height <= 0) return false;
     double left = 0, top = 0, right = 0, bottom = 0;
@@ -78,12 +72,18 @@ bool layerDamage(const StageLayer* was, size_t wasCount, const StageLayer* now, 
     return true;
 }
 
-}  // namespace
+FrameBase frameBase(const StageScene& s) {
+    if (s.hider >= 0) return s.hiderCopies ? FrameBase::HiderCopy : FrameBase::Hider;
+    if (s.gpuWidth >= s.width && s.gpuHeight >= s.height && s.gpuWidth > 0)
+        return s.gpuOneColour ? FrameBase::GpuColour : FrameBase::GpuFrame;
+    return FrameBase::StageColour;
+}
 
-FramePlan planFrame(const StageScene* shown, const StageScene& next, const WindowTarget& target,
-                    const DamageHistory& history) {
+// How the frame reaches the window, before what lies at its bottom.
+FramePlan planWay(const StageScene* shown, const StageScene& next, const WindowTarget& target,
+                  const DamageHistory& history) {
     const WindowBox all{0, 0, next.width, next.height};
-    const FramePlan whole{FrameWay::Whole, all, all};
+    const FramePlan whole{FrameWay::Whole, FrameBase::StageColour, 0, all, all};
     if (!shown || !target.holdsShown || shown->width != next.width || shown->height != next.height) return whole;
     // Under a layer that hides the window, shown as it was, nothing below
     // counts: neither the layers, nor the GPU frame, nor the stage colour.
@@ -105,16 +105,27 @@ FramePlan planFrame(const StageScene* shown, const StageScene& next, const Windo
     if (!layerDamage(shown->layers.data() + wasFrom, shown->layers.size() - wasFrom, next.layers.data() + nowFrom,
                      next.layers.size() - nowFrom, next.width, next.height, damage))
         return whole;
-    if (damage.empty()) return {FrameWay::Nothing, {}, {}};
+    if (damage.empty()) return {FrameWay::Nothing, FrameBase::StageColour, 0, {}, {}};
     // What the back buffer holds: the last frame, one older, or nothing known.
     WindowBox region = damage;
     if (!target.preserved) {
         const int age = target.bufferAge;
-        if (age < 1 || history.size() < static_cast<size_t>(age - 1)) return {FrameWay::Whole, damage, all};
+        if (age < 1 || history.size() < static_cast<size_t>(age - 1))
+            return {FrameWay::Whole, FrameBase::StageColour, 0, damage, all};
         for (int k = 0; k < age - 1; ++k) region = region.unite(history[static_cast<size_t>(k)]);
     }
-    if (region == all) return {FrameWay::Whole, damage, all};
-    return {FrameWay::Damaged, damage, region};
+    if (region == all) return {FrameWay::Whole, FrameBase::StageColour, 0, damage, all};
+    return {FrameWay::Damaged, FrameBase::StageColour, 0, damage, region};
+}
+
+}  // namespace
+
+FramePlan planFrame(const StageScene* shown, const StageScene& next, const WindowTarget& target,
+                    const DamageHistory& history) {
+    FramePlan plan = planWay(shown, next, target, history);
+    plan.base = frameBase(next);
+    plan.firstLayer = next.hider >= 0 ? static_cast<size_t>(next.hider) : 0;
+    return plan;
 }
 
 }  // namespace platform

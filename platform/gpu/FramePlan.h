@@ -12,21 +12,13 @@
 // (a window system's plain swap) is drawn whole whenever anything changed.
 
 #include "platform/display/StageLayer.h"
+#include "platform/gpu/WindowBox.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace platform {
-
-// A rectangle of window pixels, top-left origin, ends excluded.
-struct WindowBox {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool empty() const { return x1 <= x0 || y1 <= y0; }
-    // The smallest box holding both; an empty box adds nothing.
-    WindowBox unite(const WindowBox& o) const;
-    bool operator==(const WindowBox&) const = default;
-};
 
 // The window pixels (clipped to a window of width by height) that a layer's
 // placed pixels touch, a pixel more each way for what filtering spreads;
@@ -44,10 +36,16 @@ struct StageScene {
     // without one.
     uintptr_t gpu = 0;
     uint64_t gpuFrame = 0;
+    // The GPU frame's size (0 without one), and whether it is one colour.
+    int gpuWidth = 0, gpuHeight = 0;
+    bool gpuOneColour = false;
     std::vector<StageLayer> layers;
     // The topmost layer that hides the whole window (opaque over all of it),
     // -1 when none: under it nothing shows.
     int hider = -1;
+    // That layer's pixels can go into the window as they stand: untinted,
+    // and the driver copies them.
+    bool hiderCopies = false;
 };
 
 // What the window's back buffer holds, owned by the compositor and kept
@@ -77,8 +75,21 @@ private:
 
 enum class FrameWay : uint8_t { Nothing, Damaged, Whole };
 
+// What is put first where the frame is drawn, under the layers, each the
+// cheapest way to the same pixels.
+enum class FrameBase : uint8_t {
+    StageColour,  // a clear to the stage colour, the GPU frame drawn over the part it covers
+    GpuFrame,     // the GPU frame fills the window: drawn, nothing under it
+    GpuColour,    // ... in one colour: a clear to that colour
+    Hider,        // a layer hides the window: nothing under it, the layer drawn
+    HiderCopy,    // ... untinted: its pixels copied in, nothing drawn
+};
+
 struct FramePlan {
     FrameWay way = FrameWay::Whole;
+    FrameBase base = FrameBase::StageColour;
+    // The first layer drawn: the one that hides the window, or 0.
+    size_t firstLayer = 0;
     // This frame's own damage (the whole window when drawn whole), for the history.
     WindowBox damage;
     // What is drawn: the damage with that of the frames the back buffer

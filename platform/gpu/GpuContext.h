@@ -16,6 +16,7 @@
 #include "platform/gpu/GpuResource.h"
 #include "platform/gpu/GpuTexture.h"
 #include "platform/gpu/GpuVertexBuffer.h"
+#include "platform/gpu/PresentedFrame.h"
 
 #include <array>
 #include <cstddef>
@@ -102,6 +103,8 @@ public:
     void present();
     // How many frames were presented on this context.
     uint64_t presentCount() const { return presents_; }
+    // The last presented frame, for the stage compositor to show.
+    PresentedFrame presentedFrame() const;
     // How often a texture (not null) was set on a sampler.
     uint64_t textureBindCount() const { return textureBinds_; }
     // The storage of released textures, kept for new textures of the same
@@ -147,7 +150,6 @@ private:
     friend class GpuIndexBuffer;
     friend class GpuTexture;
     friend class GpuProgram;
-    friend struct GpuFrameAccess;
     struct Impl;
     bool ready(const char* what) const;
     template <class R, class... A>
