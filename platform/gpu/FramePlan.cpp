@@ -74,7 +74,7 @@ bool layerDamage(const StageLayer* was, size_t wasCount, const StageLayer* now, 
 
 FrameBase frameBase(const StageScene& s) {
     if (s.hider >= 0) return s.hiderCopies ? FrameBase::HiderCopy : FrameBase::Hider;
-    if (s.gpuWidth >= s.width && s.gpuHeight >= s.height && s.gpuWidth > 0)
+    if (s.gpu && s.gpuWidth >= s.width && s.gpuHeight >= s.height)
         return s.gpuOneColour ? FrameBase::GpuColour : FrameBase::GpuFrame;
     return FrameBase::StageColour;
 }

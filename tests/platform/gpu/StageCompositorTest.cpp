@@ -831,6 +831,68 @@ TEST_F(CompositorTest, ALayerThatHidesTheWindowShowsExactlyWithWhatLiesOverIt) {
     }
 }
 
+// Whatever goes under the layers (the stage colour round a small GPU frame,
+// a GPU frame filling the window, one of one colour, a hiding layer copied
+// or drawn tinted), a frame drawn only where a layer moved shows what the
+// same stage drawn whole shows.
+TEST_F(CompositorTest, EachWayUnderTheLayersDrawnInPartShowsWhatItShowsDrawnWhole) {
+    GpuContext* gpu = context();
+    ASSERT_NE(gpu, nullptr);
+    // A cover a pixel wider than the window each way, every row and column
+    // different, and a small half-transparent square that moves over it all.
+    std::vector<uint8_t> cover(66 * 50 * 4), square(5 * 5 * 4, 128);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 66; ++x) {
+            uint8_t* p = &cover[(static_cast<size_t>(y) * 66 + x) * 4];
+            p[0] = static_cast<uint8_t>(x * 3), p[1] = static_cast<uint8_t>(y * 5), p[2] = static_cast<uint8_t>(x ^ y);
+            p[3] = 255;
+        }
+    struct Case {
+        const char* under;
+        int frameWidth;               // 0: no GPU frame
+        bool oneColour, hider, tint;  // the frame a clear; the cover over all; the cover tinted
+    } cases[] = {
+        {"the stage colour round a small GPU frame", 40, false, false, false},
+        {"a GPU frame filling the window", 64, false, false, false},
+        {"a GPU frame of one colour", 64, true, false, false},
+        {"a layer hiding the window, copied", 64, false, true, false},
+        {"a layer hiding the window, tinted", 0, false, true, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.under);
+        if (k.frameWidth) {
+            gpu->configureBackBuffer(k.frameWidth, 48, 0, false);
+            if (k.oneColour) {
+                gpu->clear(0.2, 0.7, 0.4, 1);
+            } else {
+                gpu->clear(0, 0, 0, 1);
+                drawPattern(*gpu, 9);
+            }
+            gpu->present();
+        }
+        std::vector<StageLayer> layers;
+        if (k.hider) {
+            StageLayer c = layerOf(cover, 66, 50, 1, -1, -1);
+            if (k.tint) c.green = 0.5f;
+            layers.push_back(c);
+        }
+        layers.push_back(layerOf(square, 5, 5, 2, 10, 10));
+        StageCompositor c;
+        const GpuContext* frame = k.frameWidth ? gpu : nullptr;
+        ASSERT_TRUE(c.compose(64, 48, 0x336699, frame, layers));
+        const uint64_t partial = c.partialComposes();
+        layers.back().place.tx = 37.5;
+        layers.back().place.ty = 30;
+        ASSERT_TRUE(c.compose(64, 48, 0x336699, frame, layers));
+        ASSERT_EQ(c.partialComposes(), partial + 1) << "drawn in part";
+        const std::vector<uint8_t> inPart = screen(c);
+        c.invalidate();
+        ASSERT_TRUE(c.compose(64, 48, 0x336699, frame, layers));
+        ASSERT_EQ(c.partialComposes(), partial + 1) << "drawn whole";
+        EXPECT_EQ(inPart, screen(c));
+    }
+}
+
 TEST_F(CompositorTest, AFrameOfOneColourShowsAsTheContextHoldsIt) {
     GpuContext* gpu = context();
     ASSERT_NE(gpu, nullptr);
