@@ -99,6 +99,7 @@ FramePlan planWay(const StageScene* shown, const StageScene& next, const WindowT
                 break;
             }
     }
+    // A new GPU frame, for all the plan knows of it, changed all of the window.
     if (!hidden && (shown->colour != next.colour || shown->gpu != next.gpu || shown->gpuFrame != next.gpuFrame))
         return whole;
     WindowBox damage;

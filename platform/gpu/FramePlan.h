@@ -10,6 +10,9 @@
 // last frame, a buffer of age n holds the frame n swaps ago, so the damage of
 // the last n - 1 frames is drawn again with this frame's; anything else
 // (a window system's plain swap) is drawn whole whenever anything changed.
+//
+// The plan also says what goes first under the layers (FrameBase), the
+// cheapest way to the same pixels; the compositor has one executor for each.
 
 #include "platform/display/StageLayer.h"
 #include "platform/gpu/WindowBox.h"

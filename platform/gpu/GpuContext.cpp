@@ -82,10 +82,13 @@ void GpuContext::configureBackBuffer(int width, int height, int antiAlias, bool 
     (void)antiAlias;
     impl_->forgetFrames();
     impl_->freeBackBuffers();
+    // In the window's own byte order where the driver takes it, so that a
+    // frame goes into the window by a plain copy of its rows.
+    const GLenum format = glhost::esMajor() >= 3 && glhost::hasBgraUpload() ? GL_BGRA_EXT : GL_RGBA;
     for (int i = 0; i < 2; ++i) {
         glGenTextures(1, &impl_->color[i]);
         glBindTexture(GL_TEXTURE_2D, impl_->color[i]);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, format, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -111,6 +114,7 @@ void GpuContext::configureBackBuffer(int width, int height, int antiAlias, bool 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     impl_->back = 0;
     impl_->hasFront = false;
+    impl_->windowOrder = format == GL_BGRA_EXT;
     bbWidth_ = width;
     bbHeight_ = height;
     bbDepth_ = enableDepthAndStencil;
@@ -646,6 +650,8 @@ PresentedFrame GpuContext::presentedFrame() const {
     if (!alive() || !impl_ || !impl_->hasFront) return f;
     const int front = 1 - impl_->back;
     f.texture = impl_->color[front];
+    f.framebuffer = impl_->fbo[front];
+    f.windowOrder = impl_->windowOrder;
     f.width = bbWidth_;
     f.height = bbHeight_;
     f.oneColour = impl_->oneColour[front];

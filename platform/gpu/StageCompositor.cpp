@@ -295,6 +295,20 @@ struct StageCompositor::Impl {
         drawRect(width, height, 0, 0, static_cast<float>(f.width), static_cast<float>(f.height), 0, 1, 1, 0);
     }
 
+    // The window's box copied from a GPU frame that fills it and keeps the
+    // window's byte order: rows bottom first in both, so no pass of a shader.
+    // False (nothing drawn) for a frame in another order.
+    static bool copyFrame(const PresentedFrame& f, int height, const Box& b, bool scissor) {
+        if (!f.framebuffer || !f.windowOrder) return false;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, f.framebuffer);
+        if (scissor) glDisable(GL_SCISSOR_TEST);
+        glBlitFramebuffer(b.x0, f.height - b.y1, b.x1, f.height - b.y0, b.x0, height - b.y1, b.x1, height - b.y0,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (scissor) glEnable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return true;
+    }
+
     // The window's box copied from the texture of a layer that hides it;
     // false (nothing drawn) when the driver cannot read that texture so.
     // `scissor`: the box is the scissor's, which is on.
@@ -369,7 +383,8 @@ struct StageCompositor::Impl {
                 if (frame.texture) drawFrame(width, height, frame);
                 break;
             case FrameBase::GpuFrame:
-                drawFrame(width, height, frame);
+                if (!copyFrame(frame, height, scissor ? box : Box{0, 0, width, height}, scissor))
+                    drawFrame(width, height, frame);
                 break;
             case FrameBase::GpuColour:
                 clearTo(frame.rgb[0], frame.rgb[1], frame.rgb[2]);
