@@ -160,7 +160,7 @@ private:
     uint32_t takePooledTexture(int width, int height);
     void applyState();
     void releaseAll();
-    // Makes the draws held back while this frame matched the window's.
+    // Makes the draws held back while this frame matched the front buffer's.
     void settleDeferred();
     void checkErrors(const char* what);
     uint64_t generation_ = 0;

@@ -11,9 +11,10 @@
 // buffer holds the rest (kept across swaps, or of a known age); layers
 // wholly outside the window are left out. The plan also says what goes under
 // the layers, each the cheapest way to the same pixels: the stage colour and
-// the GPU frame, the GPU frame alone where it fills the window (a clear where
-// it is one colour), or nothing but a layer that hides the window (copied in
-// where it is untinted). One executor draws each.
+// the GPU frame, the GPU frame alone where it fills the window (a copy of
+// its rows where it keeps the window's byte order, a clear where it is one
+// colour), or nothing but a layer that hides the window (copied in where it
+// is untinted). One executor draws each.
 
 #include "platform/display/StageLayer.h"
 #include "platform/gpu/WindowBox.h"
