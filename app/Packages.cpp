@@ -1,5 +1,6 @@
 #include "app/Packages.h"
 
+#include "RegisterAppClasses.h"
 #include "Tools/RegisterClasses.h"
 #include "application/RegisterClasses.h"
 #include "base/RegisterClasses.h"
@@ -29,6 +30,7 @@ const std::vector<Package>& packages() {
         {"game", &game::registerClasses},
         {"application", &application::registerClasses},
         {"view", &view::registerClasses},
+        {"app", &registerAppClasses},
         {"ui", &ui::registerClasses},
         {"base", &base::registerClasses},
         {"globals", &globals::registerClasses},

@@ -11,7 +11,7 @@
 namespace app {
 
 struct Package {
-    std::string_view name;  // the folder under src/, or "platform"
+    std::string_view name;  // the folder under src/, "app" for the files at its top, or "platform"
     void (*registerClasses)();
 };
 

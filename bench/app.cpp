@@ -81,7 +81,7 @@ using FrameQuads = std::vector<SheetQuads>;
 
 // What the renderer draws of one scene: the same entities, positions and
 // alphas, written into vertex memory by the entities' own display components.
-void addScene(game::scene::ITexturedLayout& scene, std::map<std::pair<int32_t, int32_t>, SheetQuads>& out) {
+void addScene(game::display::ITexturedLayout& scene, std::map<std::pair<int32_t, int32_t>, SheetQuads>& out) {
     using game::display::GPU;
     tool::NamedArrayFast* types = scene.entities.get();
     if (!types) return;

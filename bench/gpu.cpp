@@ -10,11 +10,11 @@
 #include "game/display/GPU.h"
 #include "application/global/E.h"
 #include "game/display/AnimationAtlas.h"
+#include "game/display/ITexturedLayout.h"
 #include "game/display/TextureManager.h"
 #include "game/entity/Entity.h"
 #include "game/entity/components/DisplayTexture.h"
 #include "game/physics/Physics.h"
-#include "game/scene/ITexturedLayout.h"
 #include "platform/gpu/GlHost.h"
 #include "platform/gpu/GpuContext.h"
 #include "platform/gpu/GpuSlot.h"
@@ -229,7 +229,7 @@ using game::display::TextureManager;
 constexpr int kEngineSheet = 1024;
 constexpr float kCell = static_cast<float>(kSide) / kEngineSheet;  // one 64-pixel cell of the sheet
 
-struct Scene : game::scene::ITexturedLayout {
+struct Scene : game::display::ITexturedLayout {
     void cycle(double, bool) override {}
 };
 

@@ -35,7 +35,7 @@ std::vector<std::pair<double, double>> points() {
     return out;
 }
 
-struct Scene : game::scene::ITexturedLayout {
+struct Scene : game::display::ITexturedLayout {
     void cycle(double, bool) override {}
 };
 

@@ -99,13 +99,29 @@ FramePlan planWay(const StageScene* shown, const StageScene& next, const WindowT
                 break;
             }
     }
-    // A new GPU frame, for all the plan knows of it, changed all of the window.
-    if (!hidden && (shown->colour != next.colour || shown->gpu != next.gpu || shown->gpuFrame != next.gpuFrame))
-        return whole;
+    if (!hidden && (shown->colour != next.colour || shown->gpu != next.gpu)) return whole;
     WindowBox damage;
+    // A new GPU frame changed what its context says it changed; for all the
+    // plan knows of it otherwise, all of the window.
+    if (!hidden && shown->gpuFrame != next.gpuFrame) {
+        if (!next.gpuDamageKnown) return whole;
+        const WindowBox& g = next.gpuDamage;
+        damage =
+            WindowBox{std::max(g.x0, 0), std::max(g.y0, 0), std::min(g.x1, next.width), std::min(g.y1, next.height)};
+        if (damage.empty()) damage = {};
+    }
     if (!layerDamage(shown->layers.data() + wasFrom, shown->layers.size() - wasFrom, next.layers.data() + nowFrom,
                      next.layers.size() - nowFrom, next.width, next.height, damage))
         return whole;
+    return planDamage(damage, next.width, next.height, target, history);
+}
+
+}  // namespace
+
+FramePlan planDamage(const WindowBox& damage, int width, int height, const WindowTarget& target,
+                     const DamageHistory& history) {
+    const WindowBox all{0, 0, width, height};
+    if (!target.holdsShown) return {FrameWay::Whole, FrameBase::StageColour, 0, all, all};
     if (damage.empty()) return {FrameWay::Nothing, FrameBase::StageColour, 0, {}, {}};
     // What the back buffer holds: the last frame, one older, or nothing known.
     WindowBox region = damage;
@@ -118,8 +134,6 @@ FramePlan planWay(const StageScene* shown, const StageScene& next, const WindowT
     if (region == all) return {FrameWay::Whole, FrameBase::StageColour, 0, damage, all};
     return {FrameWay::Damaged, FrameBase::StageColour, 0, damage, region};
 }
-
-}  // namespace
 
 FramePlan planFrame(const StageScene* shown, const StageScene& next, const WindowTarget& target,
                     const DamageHistory& history) {

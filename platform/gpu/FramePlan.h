@@ -42,6 +42,11 @@ struct StageScene {
     // The GPU frame's size (0 without one), and whether it is one colour.
     int gpuWidth = 0, gpuHeight = 0;
     bool gpuOneColour = false;
+    // What of the GPU frame differs from the one shown, in window pixels,
+    // when the context could tell (the same context, its frames' damage
+    // still kept); unknown, a new GPU frame is damage of the whole window.
+    bool gpuDamageKnown = false;
+    WindowBox gpuDamage;
     std::vector<StageLayer> layers;
     // The topmost layer that hides the whole window (opaque over all of it),
     // -1 when none: under it nothing shows.
@@ -99,6 +104,12 @@ struct FramePlan {
     // missed; the whole window when drawn whole.
     WindowBox region;
 };
+
+// How a frame with that damage is drawn over a back buffer of width by
+// height pixels: nothing, the damage with what the buffer missed, or whole.
+// The GPU context plans its own back buffers' frames with it too.
+FramePlan planDamage(const WindowBox& damage, int width, int height, const WindowTarget& target,
+                     const DamageHistory& history);
 
 // `shown` is null when nothing was shown yet.
 FramePlan planFrame(const StageScene* shown, const StageScene& next, const WindowTarget& target,

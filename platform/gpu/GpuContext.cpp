@@ -220,6 +220,17 @@ uint32_t GpuContext::takePooledTexture(int w, int h) {
             pool.erase(std::next(it).base());
             return name;
         }
+    // Made afresh, the new storage and the pooled together stay within the
+    // bound: the oldest pooled go first, and the driver's memory they had
+    // serves the new storage (a page of other sizes would otherwise hold the
+    // last page's storage beside its own).
+    const size_t fresh = Impl::Pooled{0, w, h}.bytes();
+    while (!pool.empty() && impl_->poolBytes + fresh > kPooledBytes) {
+        settleDeferred();  // a held-back draw may read the oldest
+        glDeleteTextures(1, &pool.front().name);
+        impl_->poolBytes -= pool.front().bytes();
+        pool.erase(pool.begin());
+    }
     return 0;
 }
 
@@ -361,6 +372,11 @@ void GpuContext::applyState() {
     glBindFramebuffer(GL_FRAMEBUFFER, s.fbo[s.back]);
     glViewport(0, 0, bbWidth_, bbHeight_);
     glDisable(GL_SCISSOR_TEST);
+    if (s.scissor) {
+        // The back buffer's rows are bottom first, as the window's.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(s.region.x0, bbHeight_ - s.region.y1, s.region.x1 - s.region.x0, s.region.y1 - s.region.y0);
+    }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glEnable(GL_BLEND);  // its factors and the culling are each draw's (Impl::issue)
     if (bbDepth_) {
@@ -407,8 +423,8 @@ void GpuContext::Impl::clearNow(const Op& op, bool depthBuffers) {
     if (op.mask & kClearColor) {
         glClearColor(op.colour[0], op.colour[1], op.colour[2], op.alpha);
         bits |= GL_COLOR_BUFFER_BIT;
-        // The whole back buffer: no scissor, every channel written.
-        oneColour[back] = true;
+        // The whole back buffer, unless scissored; every channel written.
+        oneColour[back] = !scissor;
         colour[back] = op.colour;
     }
     if (depthBuffers && (op.mask & kClearDepth)) {
@@ -571,6 +587,7 @@ void GpuContext::present() {
         // of it is drawn, and the compositor has nothing new to show.
         s.ops.clear();
         s.deferred = 0;
+        s.damageTold = s.scissor = false;
         ++presents_;
         return;
     }
@@ -581,10 +598,36 @@ void GpuContext::present() {
     const uint32_t whole = bbDepth_ ? kClearAll : kClearColor;
     s.shownHeld = !s.shownOps.empty() && s.shownOps.front().clear && (s.shownOps.front().mask & whole) == whole;
     s.diverged = false;
+    s.history.push(s.damageTold && !s.damage.empty() ? s.damage : WindowBox{0, 0, bbWidth_, bbHeight_});
+    s.holds[s.back] = s.frames + 1;
+    if (s.scissor) ++partialFrames_;
     s.back = 1 - s.back;
     s.hasFront = true;
+    // Whatever draws next on the driver's context expects no scissor.
+    if (s.scissor) glDisable(GL_SCISSOR_TEST);
+    s.damageTold = s.scissor = false;
     ++presents_;
     ++impl_->frames;
+}
+
+void GpuContext::setFrameDamage(int x0, int y0, int x1, int y1) {
+    if (!ready("setFrameDamage") || !bbWidth_) return;
+    Impl& s = *impl_;
+    // Told after the frame's first op, it comes too late to scissor the frame.
+    if (!s.ops.empty()) return;
+    s.damageTold = true;
+    s.damage = WindowBox{std::max(x0, 0), std::max(y0, 0), std::min(x1, bbWidth_), std::min(y1, bbHeight_)};
+    if (s.damage.empty()) s.damage = {};
+    s.scissor = false;
+    WindowTarget target;
+    const uint64_t held = s.holds[s.back];
+    target.holdsShown = held != 0;
+    target.bufferAge = held ? static_cast<int>(s.frames + 1 - held) : 0;
+    // A frame with no damage that is drawn anyway is drawn whole.
+    const FramePlan plan = planDamage(s.damage, bbWidth_, bbHeight_, target, s.history);
+    if (plan.way != FrameWay::Damaged) return;
+    s.scissor = true;
+    s.region = plan.region;
 }
 
 bool GpuContext::drawToRgba(std::vector<uint8_t>& rgba, int& width, int& height) {
@@ -645,7 +688,7 @@ void GpuContext::dispose(bool recreate) {
     }
 }
 
-PresentedFrame GpuContext::presentedFrame() const {
+PresentedFrame GpuContext::presentedFrame(uint64_t since) const {
     PresentedFrame f;
     if (!alive() || !impl_ || !impl_->hasFront) return f;
     const int front = 1 - impl_->back;
@@ -657,6 +700,13 @@ PresentedFrame GpuContext::presentedFrame() const {
     f.oneColour = impl_->oneColour[front];
     if (f.oneColour) f.rgb = impl_->colour[front];
     f.version = impl_->frames;
+    // What changed since the frame the caller shows: the damage of every
+    // frame presented after it, while the history still holds them all.
+    const uint64_t frames = impl_->frames;
+    if (since != 0 && since <= frames && frames - since <= impl_->history.size()) {
+        f.damageKnown = true;
+        for (size_t k = 0; k < frames - since; ++k) f.damage = f.damage.unite(impl_->history[k]);
+    }
     return f;
 }
 

@@ -101,16 +101,27 @@ public:
     // numTriangles -1: all from firstIndex to the end.
     void drawTriangles(GpuIndexBuffer* indexBuffer, int firstIndex = 0, int numTriangles = -1);
     void present();
+    // The part of the frame about to be drawn that differs from the last
+    // presented one: back buffer pixels from the top-left, ends excluded,
+    // given before the frame's first clear. Where the back buffer holds the
+    // rest of the picture, the frame is cleared and drawn only there
+    // (scissored), and the stage redraws only that part of the window. A
+    // frame given none is drawn whole.
+    void setFrameDamage(int x0, int y0, int x1, int y1);
+    // How many frames were drawn only where they changed.
+    uint64_t partialFrames() const { return partialFrames_; }
     // How many frames were presented on this context.
     uint64_t presentCount() const { return presents_; }
-    // The last presented frame, for the stage compositor to show.
-    PresentedFrame presentedFrame() const;
+    // The last presented frame, for the stage compositor to show, with what
+    // changed since the frame of version `since` (0: none shown).
+    PresentedFrame presentedFrame(uint64_t since = 0) const;
     // How often a texture (not null) was set on a sampler.
     uint64_t textureBindCount() const { return textureBinds_; }
     // The storage of released textures, kept for new textures of the same
     // size: making a texture's storage afresh costs the driver far more than
     // filling it. At most kPooledTextures of them and kPooledBytes in all,
-    // the oldest let go first; all of it goes with the context.
+    // counting the storage of a texture made afresh, the oldest let go
+    // first; all of it goes with the context.
     static constexpr int kPooledTextures = 4;
     static constexpr size_t kPooledBytes = size_t(64) << 20;
     int pooledTextures() const;
@@ -171,6 +182,7 @@ private:
     int bbWidth_ = 0, bbHeight_ = 0;
     bool bbDepth_ = false;
     uint64_t presents_ = 0;
+    uint64_t partialFrames_ = 0;
     uint64_t textureBinds_ = 0;
     Impl* impl_ = nullptr;
     std::vector<Weak<GpuResource>> resources_;

@@ -4,6 +4,7 @@
 // Private to the gpu module; the only gpu header that includes GL.
 
 #include "platform/core/Log.h"
+#include "platform/gpu/FramePlan.h"
 #include "platform/gpu/GpuContext.h"
 #include "platform/gpu/GpuProgram.h"
 #include "platform/gpu/GpuTexture.h"
@@ -193,6 +194,21 @@ struct GpuContext::Impl {
     // A clear an op recorded, made on the bound back buffer.
     void clearNow(const Op& op, bool depthBuffers);
     uint64_t frames = 0;  // presents, less those of frames the front buffer held already
+    // Frame damage: each presented frame's (the whole back buffer unless
+    // told less), newest first, and the frame each back buffer holds (0:
+    // none known). A frame told its damage over a buffer that holds an
+    // older frame is drawn scissored to `region`.
+    DamageHistory history;
+    uint64_t holds[2] = {0, 0};
+    bool damageTold = false;
+    WindowBox damage;
+    bool scissor = false;
+    WindowBox region;
+    void forgetDamage() {
+        history.clear();
+        holds[0] = holds[1] = 0;
+        damageTold = scissor = false;
+    }
 
     // Names of released textures with their storage, oldest first.
     struct Pooled {
@@ -219,6 +235,7 @@ struct GpuContext::Impl {
             fbo[i] = color[i] = depth[i] = 0;
             oneColour[i] = false;
         }
+        forgetDamage();
         hasFront = false;
     }
 };

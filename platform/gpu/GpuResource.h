@@ -19,6 +19,8 @@ public:
     virtual void dispose();
     // False once disposed or once its context is gone.
     bool alive() const;
+    // Unique to this object and what it holds: a new one at every change.
+    uint64_t stamp() const { return stamp_; }
 
 protected:
     enum class Kind : uint8_t { Buffer, Texture, Program };

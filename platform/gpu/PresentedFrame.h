@@ -2,6 +2,8 @@
 // What a GPU context shows of itself to the stage compositor: its last
 // presented frame. A value, so that the compositor reads it and nothing more.
 
+#include "platform/gpu/WindowBox.h"
+
 #include <array>
 #include <cstdint>
 
@@ -23,6 +25,12 @@ struct PresentedFrame {
     // Changes whenever a present brings a new frame; a frame the front buffer
     // held already, op for op, is presented without being drawn and keeps it.
     uint64_t version = 0;
+    // What differs from the frame of the version asked about, in back buffer
+    // pixels from the top-left, when the context can tell: it presented that
+    // frame and has the damage of each frame since. Unknown, all of it may
+    // differ.
+    bool damageKnown = false;
+    WindowBox damage;
 };
 
 }  // namespace platform

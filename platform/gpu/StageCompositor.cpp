@@ -145,6 +145,8 @@ struct StageCompositor::Impl {
             s.gpuWidth = frame.width;
             s.gpuHeight = frame.height;
             s.gpuOneColour = frame.oneColour;
+            s.gpuDamageKnown = frame.damageKnown;
+            s.gpuDamage = frame.damage;
         }
         s.layers = layers;
         s.hider = topHider(layers, width, height);
@@ -454,7 +456,10 @@ bool StageCompositor::compose(int width, int height, uint32_t stageColour, const
     layers.reserve(allLayers.size());
     for (const StageLayer& l : allLayers)
         if (layerBounds(l, width, height)) layers.push_back(l);
-    const PresentedFrame frame = gpu ? gpu->presentedFrame() : PresentedFrame{};
+    // The context's frame, with what changed since the one the window shows.
+    const uint64_t shownFrame =
+        s.target.holdsShown && s.shown.gpu == reinterpret_cast<uintptr_t>(gpu) ? s.shown.gpuFrame : 0;
+    const PresentedFrame frame = gpu ? gpu->presentedFrame(shownFrame) : PresentedFrame{};
     StageScene next = s.scene(width, height, stageColour, gpu, frame, layers);
     s.target.preserved = glhost::keepsFrameAfterSwap();
     s.target.bufferAge = s.target.preserved ? 0 : glhost::bufferAge();

@@ -9,7 +9,9 @@
 // Each frame is planned first (FramePlan.h): a stage like the last is not
 // drawn at all, and what changed is drawn again only where the window's back
 // buffer holds the rest (kept across swaps, or of a known age); layers
-// wholly outside the window are left out. The plan also says what goes under
+// wholly outside the window are left out; a new GPU frame is damage only
+// where its context says it changed (GpuContext::setFrameDamage), else of
+// the whole window. The plan also says what goes under
 // the layers, each the cheapest way to the same pixels: the stage colour and
 // the GPU frame, the GPU frame alone where it fills the window (a copy of
 // its rows where it keeps the window's byte order, a clear where it is one

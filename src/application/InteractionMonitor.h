@@ -22,7 +22,7 @@
 // - enter and leave go out once, in the update where the pointer moved onto
 //   or off an entity.
 
-#include "game/scene/ITexturedLayout.h"
+#include "game/display/ITexturedLayout.h"
 #include "tool/MultiEvent.h"
 
 #include "platform/core/ClassInfo.h"
@@ -65,7 +65,7 @@ public:
     using Fn = platform::Ref<platform::Function>;
     using Ids = std::vector<int32_t>;
     using Touch = platform::Ref<platform::TouchNotice>;
-    using Scene = game::scene::ITexturedLayout;
+    using Scene = game::display::ITexturedLayout;
     static constexpr double NONE = std::numeric_limits<double>::quiet_NaN();
 
     // The scene owns the monitor and outlives it; the bag sets public fields.

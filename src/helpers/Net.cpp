@@ -1,12 +1,11 @@
 #include "helpers/Net.h"
 
-#include "Tools/SWFLoader.h"
 #include "application/global/E.h"
 #include "helpers/Listen.h"
 #include "platform/core/Log.h"
+#include "platform/loop/FrameLoop.h"
 #include "platform/net/Links.h"
 #include "platform/net/SoundDownload.h"
-#include "platform/loop/FrameLoop.h"
 
 #include <algorithm>
 #include <chrono>
@@ -149,7 +148,7 @@ Net::Loader Net::loadXML(const std::string& path, const Fn& complete, const Fn& 
 }
 
 Net::Loader Net::loadBinary(const std::string& path, const Fn& complete, const Fn& error, const Fn& progress,
-                           const Fn& fail) {
+                            const Fn& fail) {
     // Every load asks for an address of its own; two loads in one millisecond still differ.
     static double lastNoCache = 0;
     double now = std::max(epochMs(), lastNoCache + 1);
@@ -169,8 +168,14 @@ Net::Loader Net::loadBinary(const std::string& path, const Fn& complete, const F
     return loader;
 }
 
+std::function<void(const std::string&, const Net::Fn&, const Net::Fn&, const Net::Fn&)> Net::clip_loader;
+
 void Net::loadSWF(const std::string& path, const Fn& complete, const Fn& error, const Fn& progress) {
-    platform::make<Tools::SWFLoader>(path, complete, progress, error);
+    if (!clip_loader) {
+        platform::logLine("Net - no clip loader for " + path);
+        return;
+    }
+    clip_loader(path, complete, progress, error);
 }
 
 void Net::link(const std::string& path, const std::string& window) { platform::navigateToURL(path, window); }

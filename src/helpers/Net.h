@@ -14,6 +14,7 @@
 #include "platform/net/URLLoader.h"
 #include "platform/net/URLRequest.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,10 @@ public:
     // Clips are never loaded from outside the app (see SWFLoader).
     static void loadSWF(const std::string& path, const Fn& complete, const Fn& error = nullptr,
                         const Fn& progress = nullptr);
+    // The clip loader stands above the helpers, so its package sets how a
+    // clip load starts (path, complete, progress, error); while it is unset a
+    // load is only reported.
+    static std::function<void(const std::string&, const Fn&, const Fn&, const Fn&)> clip_loader;
 
     // Opens the address outside the app; waits for nothing.
     static void link(const std::string& path, const std::string& window = "_blank");

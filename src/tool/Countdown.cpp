@@ -140,9 +140,8 @@ void Countdown::cycle(platform::Notice*) {
         const int32_t step = platform::toInt32(PROGRESS_INTERVALS * fraction);
         if (step > last_interval_) {
             last_interval_ = step;
-            if (step == 24 && do_strobe)
-                strobe_ = platform::make<Tools::Strobe>(field_.get(),
-                                                        platform::Bag::of({{"fade_on", 0.05}, {"length_on", 0.25}}));
+            if (step == 24 && do_strobe && strobe_maker)
+                strobe_ = strobe_maker(field_.get(), platform::Bag::of({{"fade_on", 0.05}, {"length_on", 0.25}}));
         }
     }
     const bool finished = (!show_zero && n < 1) || fraction >= 1;
@@ -171,5 +170,7 @@ void Countdown::destroy() {
     field_ = nullptr;
     MultiEvent::destroy();
 }
+
+std::function<Ref<platform::Object>(platform::TextField*, const Ref<platform::Bag>&)> Countdown::strobe_maker;
 
 }  // namespace tool

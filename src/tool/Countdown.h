@@ -10,13 +10,13 @@
 // The flash mark is kept across runs, so once a run has flashed no later run
 // of the same countdown flashes.
 
-#include "Tools/Strobe.h"
 #include "tool/MultiEvent.h"
 
 #include "platform/display/Clip.h"
 #include "platform/display/TextField.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace tool {
@@ -89,7 +89,13 @@ public:
     bool is_complete() const { return time_left() <= 0; }
     bool running() const { return started_; }
     platform::TextField* field() const { return field_.get(); }
-    Tools::Strobe* strobe() const { return strobe_.get(); }
+    // The flash of the field, once it has started.
+    platform::Object* strobe() const { return strobe_.get(); }
+    // The strobe stands above the event base, so its package sets how the
+    // field's flash is made (the field, the strobe's settings); while it is
+    // unset the countdown runs without a flash.
+    static std::function<platform::Ref<platform::Object>(platform::TextField*, const platform::Ref<platform::Bag>&)>
+        strobe_maker;
 
     void destroy() override;
 
@@ -103,7 +109,7 @@ private:
     int32_t last_interval_ = 0;
     bool started_ = false;
     bool interval_feedback_ = true;
-    platform::Ref<Tools::Strobe> strobe_;
+    platform::Ref<platform::Object> strobe_;
     double seconds_;
     FieldRef field_;
     bool self_control_;

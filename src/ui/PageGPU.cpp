@@ -157,10 +157,12 @@ void PageGPU::updateScreens() {
 }
 
 void PageGPU::render(bool thisClear, bool thisPresent) {
-    if (thisClear) GPU::clear();
+    // One frame of the page's and its screens' scenes, drawn only where they
+    // changed and not at all when nothing did.
+    GPU::beginFrame();
     renderEntities(false, false);
     renderScreens();
-    if (thisPresent) GPU::present();
+    GPU::endFrame(thisClear, thisPresent);
 }
 
 void PageGPU::renderEntities(bool thisClear, bool thisPresent) {

@@ -37,11 +37,13 @@ namespace fs = std::filesystem;
 #if HALVORINE_MEMORY_IS_MEASURED
 // The limits, where the peaks are measured at all.
 constexpr long kMiB = 1024;  // KiB
-// Today's peaks at 540 by 960 are 228 to 231 MiB idle on the home page and
-// 329 to 342 MiB for a take (reached on arriving at the record page, whose
-// sheet fills a 4096 texture).
-constexpr long kHomeIdleLimit = 255 * kMiB;
-constexpr long kTakeLimit = 360 * kMiB;
+// Today's peaks at 540 by 960 are 215 to 218 MiB on the home page (reached
+// while its last screens are captured) and 299 to 306 MiB for a take
+// (reached while the record page is captured, whose sheet fills a 4096
+// texture). Sheets kept whole for a lost context, or a texture pool holding
+// the home page's storage beside the record page's, come back above them.
+constexpr long kHomeIdleLimit = 226 * kMiB;
+constexpr long kTakeLimit = 318 * kMiB;
 // Whatever the idle loop keeps a frame (events, timers, log lines) adds up over
 // 11,400 more frames, less the room under the start-up peak it fills first.
 // Two runs of the same session differ by up to 6 MiB on a loaded machine, as

@@ -5,6 +5,7 @@
 #include "app/Packages.h"
 #include "game/entity/Entity.h"
 #include "helpers/Clip.h"
+#include "helpers/Net.h"
 #include "platform/audio/Sound.h"
 #include "platform/core/ClassInfo.h"
 #include "platform/display/Clip.h"
@@ -12,7 +13,9 @@
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Font.h"
 #include "platform/display/Sprite.h"
+#include "tool/Countdown.h"
 #include "units/UnitBase.h"
+#include "view/templates/page/PageCustom.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +58,8 @@ TEST(Packages, EveryFolderOfTheSystemAndThePlatformHaveOneRegistration) {
         ASSERT_TRUE(p.registerClasses) << p.name;
         functions.insert(p.registerClasses);
     }
-    std::multiset<std::string> expected{"platform"};
+    // The files at the top of src/ (the app's entry and application) are the app's own package.
+    std::multiset<std::string> expected{"platform", "app"};
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(HALVORINE_SOURCE_DIR) / "src"))
         if (entry.is_directory()) expected.insert(entry.path().filename().string());
     EXPECT_EQ(listed, expected);
@@ -118,6 +122,12 @@ TEST(Packages, TheStartUpSetsTheHooksOfTheLowerLayers) {
          [] { return bool(helpers::Clip::text_replacer); }},
         {"the entities' behaviour", [] { game::entity::Entity::behaviour_maker = nullptr; },
          [] { return bool(game::entity::Entity::behaviour_maker); }},
+        {"the helpers' clip loads", [] { helpers::Net::clip_loader = nullptr; },
+         [] { return bool(helpers::Net::clip_loader); }},
+        {"the countdown's flash", [] { tool::Countdown::strobe_maker = nullptr; },
+         [] { return bool(tool::Countdown::strobe_maker); }},
+        {"the pages' application", [] { view::templates::page::PageCustom::app_finder = nullptr; },
+         [] { return bool(view::templates::page::PageCustom::app_finder); }},
     };
     for (const auto& h : hooks) {
         EXPECT_TRUE(h.isSet()) << h.name;

@@ -30,7 +30,7 @@ using platform::make;
 using platform::Rectangle;
 using platform::Ref;
 
-struct TestScene : game::scene::ITexturedLayout {
+struct TestScene : game::display::ITexturedLayout {
     void cycle(double, bool) override {}
 };
 

@@ -6,12 +6,15 @@
 #include "platform/core/ByteArray.h"
 #include "platform/core/Log.h"
 #include "platform/display/PixelBuffer.h"
+#include "platform/loop/FrameLoop.h"
 #include "platform/net/LoopbackServer.h"
 #include "platform/net/NetNotices.h"
 #include "platform/net/Pump.h"
 #include "support/StandInBrowser.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 using helpers::Net;
 using namespace platform;
@@ -213,6 +216,21 @@ TEST_F(NetRequests, ClipsFromOutsideAreRefused) {
     ASSERT_TRUE(testnet::settle(server));
     EXPECT_FALSE(completed);
     EXPECT_TRUE(server.seen().empty());
+}
+
+// Clip loads go through the hook its package sets at start-up; without it a
+// load only says so, and no callback runs.
+TEST(NetClips, WithoutAClipLoaderALoadIsOnlyReported) {
+    LogCapture cap;
+    auto previous = std::exchange(Net::clip_loader, nullptr);
+    int called = 0;
+    auto mark = Function::of([&] { ++called; });
+    Net::loadSWF("clip.swf", mark, mark, mark);
+    FrameLoop::instance().runFrames(3);
+    Net::clip_loader = previous;
+    EXPECT_TRUE(cap.contains("Net - no clip loader for clip.swf"));
+    EXPECT_FALSE(cap.contains("SWFLoader"));
+    EXPECT_EQ(called, 0);
 }
 
 class NetLinks : public testsupport::StandInBrowser {};

@@ -1,11 +1,14 @@
 #include "tool/Countdown.h"
 
+#include "Tools/Strobe.h"
+
 #include "platform/core/Function.h"
 #include "platform/loop/FrameLoop.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace platform;
@@ -188,20 +191,37 @@ TEST(Countdown, FlashesItsFieldAtFourFifthsOfItsTimeOnceOnly) {
     runUntil(7980);
     EXPECT_EQ(c->strobe(), nullptr);
     runUntil(8000);
-    ASSERT_NE(c->strobe(), nullptr);
-    EXPECT_EQ(c->strobe()->clip.get(), c->field());
-    EXPECT_DOUBLE_EQ(c->strobe()->fade_on, 0.05);
-    EXPECT_DOUBLE_EQ(c->strobe()->length_on, 0.25);
-    EXPECT_EQ(c->strobe()->strobe_quota, 0);
+    auto* strobe = dynamic_cast<Tools::Strobe*>(c->strobe());
+    ASSERT_NE(strobe, nullptr);
+    EXPECT_EQ(strobe->clip.get(), c->field());
+    EXPECT_DOUBLE_EQ(strobe->fade_on, 0.05);
+    EXPECT_DOUBLE_EQ(strobe->length_on, 0.25);
+    EXPECT_EQ(strobe->strobe_quota, 0);
     EXPECT_LT(c->field()->alpha(), 1);  // the flash starts from dark
     runUntil(8100);
     EXPECT_DOUBLE_EQ(c->field()->alpha(), 1);
-    Tools::Strobe* first = c->strobe();
+    platform::Object* first = c->strobe();
     runUntil(10000);
     // A second run passes step 24 again, but the mark is kept: no new flash.
     c->start();
     runUntil(19000);
     EXPECT_EQ(c->strobe(), first);
+}
+
+// The flash is the strobe's, set at start-up; without it the field stays lit
+// and the run ends as before.
+TEST(Countdown, WithoutAStrobeMakerTheFieldDoesNotFlash) {
+    auto previous = std::exchange(Countdown::strobe_maker, nullptr);
+    auto c = Countdown::create(10, nullptr, false, Bag::of({{"do_strobe", true}}));
+    Heard heard;
+    heard.watch(*c);
+    c->start();
+    runUntil(8050);
+    Countdown::strobe_maker = previous;
+    EXPECT_EQ(c->strobe(), nullptr);
+    EXPECT_DOUBLE_EQ(c->field()->alpha(), 1);
+    runUntil(10000);
+    EXPECT_EQ(heard.count("complete"), 1);
 }
 
 TEST(Countdown, AShortRunEndsBeforeTheFlashStep) {
@@ -250,7 +270,7 @@ TEST(Countdown, DestroyStopsTheCheckAndTearsDownItsStrobeAndClip) {
     heard.watch(*c);
     c->start();
     runUntil(8100);
-    Ref<Tools::Strobe> strobe(c->strobe());
+    Ref<Tools::Strobe> strobe(dynamic_cast<Tools::Strobe*>(c->strobe()));
     ASSERT_TRUE(strobe);
     c->destroy();
     EXPECT_TRUE(strobe->destroyed());

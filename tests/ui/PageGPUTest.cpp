@@ -153,14 +153,23 @@ TEST_F(PageGPUTest, APageWithoutAClipClassIsReadyWithoutAGroup) {
     EXPECT_EQ(drawnPixel(120, 70), 0x000000u);
 }
 
-TEST_F(PageGPUTest, DrawsEveryFrameFromTransitionOnUntilTransitionOff) {
+TEST_F(PageGPUTest, DrawsTheFramesThatChangedFromTransitionOnUntilTransitionOff) {
     startPage(classNamed("pg_test_clip"));
     GPU::auto_refresh = true;  // as the context page leaves it
     page->transitionOnComplete();
     EXPECT_FALSE(GPU::auto_refresh) << "the page alone clears and presents";
     const uint64_t presented = GPU::context->presentCount();
     frames(3);
-    EXPECT_EQ(GPU::context->presentCount(), presented + 3) << "one present a frame";
+    EXPECT_EQ(GPU::context->presentCount(), presented + 1) << "its first frame, then none while nothing changes";
+    page->getQuick("mc_button_red")->mark_for_destroy = true;
+    frames(2);
+    EXPECT_EQ(GPU::context->presentCount(), presented + 2) << "the frame where a button went";
+    // Once both back buffers hold a frame of the page, a change is drawn round itself only.
+    const uint64_t partial = GPU::context->partialFrames();
+    page->getQuick("mc_button_green")->mark_for_destroy = true;
+    frames(2);
+    EXPECT_EQ(GPU::context->presentCount(), presented + 3);
+    EXPECT_EQ(GPU::context->partialFrames(), partial + 1);
     page->transitionOff(false);
     EXPECT_TRUE(GPU::auto_refresh);
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace game::display {
 
@@ -188,6 +189,7 @@ void GPU::setDepthAndAlpha(bool depth, bool alpha, bool tiling) {
     _vertex_upload_length = static_cast<int>(_vertex_data.size()) / 6;
     if (!context) return;
     context->configureBackBuffer(static_cast<int>(WIDTH()), static_cast<int>(HEIGHT()), 0, use_depth);
+    state_._damage.invalidate();  // new back buffers hold nothing
     if (use_depth)
         context->setDepthTest(true, "lessEqual");
     else
@@ -355,6 +357,61 @@ void GPU::present() {
         sendFreezeFrame();
     }
     context->present();
+}
+
+void GPU::beginFrame() {
+    state_._collecting = true;
+    state_._collected.clear();
+}
+
+void GPU::endFrame(bool clearFirst, bool presentAfter) {
+    if (!state_._collecting) return;
+    state_._collecting = false;
+    auto& list = state_._collected;
+    if (!context || !_vertexes_bytes) {
+        list.clear();
+        return;
+    }
+    SceneDamage& damage = state_._damage;
+    // Pixels drawn by anyone else, or another context, leave nothing to compare with.
+    if (state_._damage_context != context.get() || state_._damage_presents != context->presentCount())
+        damage.invalidate();
+    damage.begin(view_matrix.value_or(State::identity), context->backBufferWidth(), context->backBufferHeight(),
+                 clear_colour);
+    for (const auto& q : list) damage.add(q.sheet ? q.sheet->stamp() : 0, q.quad.data());
+    const platform::WindowBox box = damage.end();
+    // Without its own clear and present the frame is not one that can be compared.
+    const bool comparable = clearFirst && presentAfter;
+    if (!comparable) damage.invalidate();
+    if (comparable && box.empty() && !grab_frame && !grab_frame_on_present && !debug_clip) {
+        ++state_._frames_unchanged;
+        list.clear();
+        return;
+    }
+    if (comparable) context->setFrameDamage(box.x0, box.y0, box.x1, box.y1);
+    if (clearFirst) clear();
+    // The batches the renderer would have drawn: runs of one sheet, a batch at most.
+    _last_manager_index = -1;
+    uint8_t* memory = _vertexes_bytes->data();
+    for (size_t i = 0; i < list.size();) {
+        const auto& first = list[i];
+        int32_t quads = 0;
+        for (; i < list.size() && quads < _max_object_count && list[i].sheet == first.sheet &&
+               list[i].sheetIndex == first.sheetIndex && list[i].managerIndex == first.managerIndex;
+             ++i, ++quads)
+            std::memcpy(memory + static_cast<size_t>(QUAD_BYTES) * static_cast<size_t>(quads), list[i].quad.data(),
+                        QUAD_BYTES);
+        drawBatch(first.sheet.get(), first.sheetIndex, first.managerIndex, quads);
+    }
+    e = 0;
+    list.clear();
+    if (grab_frame) {
+        sendFreezeFrame();
+        grab_frame = false;
+    }
+    if (presentAfter) present();
+    state_._damage_context = context.get();
+    state_._damage_presents = context->presentCount();
 }
 
 void GPU::clearBuffers() {

@@ -18,6 +18,8 @@
 // memory (platform/core/FastMemory.h); quad writers store floats into it by
 // byte offset, little-endian, in the layout the renderer draws.
 
+#include "game/display/SceneDamage.h"
+
 #include "platform/core/ByteArray.h"
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Notifier.h"
@@ -42,12 +44,9 @@
 #include <string>
 #include <vector>
 
-namespace game::scene {
-class ITexturedLayout;
-}
-
 namespace game::display {
 
+class ITexturedLayout;
 class TextureManager;
 
 class GPU : public platform::Notifier {
@@ -110,6 +109,20 @@ public:
         std::array<int, 3> _attribute_lengths = {3, 0, 0};
         int32_t e = 0;
         int32_t _last_texture_index = -1, _last_manager_index = -1;
+        // A frame drawn only where it changed (beginFrame to endFrame): the
+        // quads of its scenes collected in draw order, then compared with
+        // the last such frame's.
+        struct Collected {
+            platform::Ref<platform::GpuTexture> sheet;
+            int32_t sheetIndex = 0, managerIndex = 0;
+            std::array<float, SceneDamage::kFloatsPerQuad> quad{};
+        };
+        bool _collecting = false;
+        std::vector<Collected> _collected;
+        SceneDamage _damage;
+        const platform::GpuContext* _damage_context = nullptr;
+        uint64_t _damage_presents = 0;
+        uint64_t _frames_unchanged = 0;
         // Where the context code's messages go; empty unless a caller sets it.
         std::function<void(const std::string& message, bool clear)> feedback_hook;
     };
@@ -199,6 +212,17 @@ public:
     static void clearBuffers();
     static platform::Ref<platform::PixelBuffer> frame();
     static void sendFreezeFrame();
+    // One frame of several scenes drawn only where it changed: between the
+    // two, render collects the scenes' quads (and enters their hit
+    // rectangles) without drawing; endFrame works out what differs from the
+    // last frame drawn so, tells the context, then clears, draws the quads
+    // in the order collected and presents. A frame that changed nothing is
+    // neither drawn nor presented. Without the clear or the present the
+    // frame is drawn whole.
+    static void beginFrame();
+    static void endFrame(bool clear = true, bool present = true);
+    // How many frames endFrame left undrawn, nothing having changed.
+    static uint64_t framesUnchanged() { return state_._frames_unchanged; }
     static void grab_freeze_frame() { grab_frame = true; }
     static void grab_freeze_frame_on_present() { grab_frame_on_present = true; }
 
@@ -249,7 +273,7 @@ public:
     // quads, and enters the hit rectangle of every entity that monitors
     // proximity into the scene's grid, drawn or not. More than a batch of
     // quads on one sheet is drawn in further batches.
-    void render(scene::ITexturedLayout& scene, const std::vector<platform::Ref<TextureManager>>* managers = nullptr,
+    void render(ITexturedLayout& scene, const std::vector<platform::Ref<TextureManager>>* managers = nullptr,
                 bool clear = true, bool present = true, bool reset = true);
 
 private:

@@ -1,16 +1,17 @@
 // GPU's instance part: the registry of texture managers and the batched
 // quad renderer.
 #include "game/display/GPU.h"
+#include "game/display/ITexturedLayout.h"
 #include "game/display/TextureManager.h"
 #include "game/entity/Entity.h"
 #include "game/entity/components/DisplayTexture.h"
-#include "game/scene/ITexturedLayout.h"
 
 #include "application/global/E.h"
 #include "helpers/Listen.h"
 #include "helpers/Pool.h"
 #include "platform/core/Log.h"
 
+#include <cstring>
 #include <typeinfo>
 
 namespace game::display {
@@ -67,7 +68,7 @@ void GPU::clearTextures() {
     platform::logLine("GPU - TEXTURE length = " + std::to_string(texture_managers.size()));
 }
 
-void GPU::render(scene::ITexturedLayout& scene, const std::vector<Ref<TextureManager>>* managers, bool clearFirst,
+void GPU::render(ITexturedLayout& scene, const std::vector<Ref<TextureManager>>* managers, bool clearFirst,
                  bool presentAfter, bool reset) {
     using entity::Entity;
     using entity::components::DisplayTexture;
@@ -80,6 +81,9 @@ void GPU::render(scene::ITexturedLayout& scene, const std::vector<Ref<TextureMan
     if (reset) _last_manager_index = -1;
     proximity::Proximity* grid = scene.monitor_entity_proximity ? scene.proximity.get() : nullptr;
     if (grid) grid->updateTimestamp();
+    // Collecting a frame, the clear, the draws and the present are its end's.
+    const bool collecting = state_._collecting;
+    if (collecting) clearFirst = presentAfter = false;
     if (clearFirst) clear();
     // After the clear: clearing the overlay's drawing also drops its line style.
     if (debug_clip) debug_clip->graphics()->lineStyle(1, 0xFFFF00);
@@ -135,7 +139,16 @@ void GPU::render(scene::ITexturedLayout& scene, const std::vector<Ref<TextureMan
                         const double Y = ey + (offset ? offset->y : 0) + (entity->fixed ? 0 : sy) + py + oy;
                         d->getBytesInline(memory, static_cast<uint32_t>(QUAD_BYTES * e), X, Y, ez, d->rotation,
                                           entity->alpha * sceneAlpha);
-                        ++e;
+                        if (collecting) {
+                            // Kept for the frame's end; the slot is written afresh by the next quad.
+                            auto& q = state_._collected.emplace_back();
+                            q.sheet = texture;
+                            q.sheetIndex = t;
+                            q.managerIndex = static_cast<int32_t>(m);
+                            std::memcpy(q.quad.data(), memory->data(), QUAD_BYTES);
+                        } else {
+                            ++e;
+                        }
                         ++written;
                     }
                     if (grid && entity->monitor_proximity && (d->_texture_index == -1 || d->_texture_index == t)) {
@@ -168,7 +181,7 @@ void GPU::render(scene::ITexturedLayout& scene, const std::vector<Ref<TextureMan
             if (e > 0) drawBatch(texture.get(), t, static_cast<int32_t>(m), e);
         }
     }
-    if (grab_frame) {
+    if (grab_frame && !collecting) {
         sendFreezeFrame();
         grab_frame = false;
     }

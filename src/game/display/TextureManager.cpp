@@ -695,6 +695,7 @@ void TextureManager::addAtlases(const Ref<tool::NamedArrayFast>& atlases) { _atl
 // --- Textures ---
 
 Ref<platform::GpuTexture> TextureManager::getTexture(int32_t index, bool remove) {
+    settleKeptPixels();
     if (index < 0 || index >= length()) return nullptr;
     Ref<platform::GpuTexture> texture = sheets_[static_cast<size_t>(index)].texture;
     if (remove) {
@@ -932,6 +933,8 @@ void TextureManager::spareOrDispose(BufferRef sheet, int right, int bottom, bool
 }
 
 void TextureManager::releaseSheet(Sheet& sheet) const {
+    // The packing reads the sheet until it is done.
+    sheet.packed.reset();
     if (sheet.pixels) spareOrDispose(std::move(sheet.pixels), sheet.right, sheet.bottom, sheet.clean);
 }
 
@@ -968,6 +971,7 @@ void TextureManager::keepSheet(int width, int height) {
     sheet.right = right_;
     sheet.bottom = bottom_;
     makeTexture(sheet);
+    packKeptPixels(sheet);
     sheets_.push_back(std::move(sheet));
     right_ = bottom_ = 0;
     sheet_ = nullptr;
@@ -979,7 +983,73 @@ void TextureManager::uploadBytes(std::vector<uint8_t> bgra, int width, int heigh
     sheet.width = width;
     sheet.height = height;
     makeTexture(sheet);
+    packKeptPixels(sheet);
     sheets_.push_back(std::move(sheet));
+}
+
+void TextureManager::packKeptPixels(Sheet& sheet) {
+    if (sheet.width <= 0 || sheet.height <= 0) return;
+    const size_t row = static_cast<size_t>(sheet.width) * 4;
+    if (const platform::PixelBuffer* pixels = sheet.pixels.get()) {
+        if (pixels->width() < sheet.width || pixels->height() < sheet.height) return;
+        // A clean sheet is clear outside its used area: only that is packed.
+        const bool clean = sheet.clean && sheet.right > 0 && sheet.bottom > 0;
+        const int w = clean ? std::min(sheet.right, sheet.width) : sheet.width;
+        const int h = clean ? std::min(sheet.bottom, sheet.height) : sheet.height;
+        sheet.packed = platform::PackedBytes::pack(reinterpret_cast<const uint8_t*>(pixels->data()),
+                                                   static_cast<size_t>(pixels->width()) * 4, static_cast<size_t>(w) * 4,
+                                                   static_cast<size_t>(h));
+    } else if (sheet.bgra.size() >= row * static_cast<size_t>(sheet.height)) {
+        // A vector's bytes stay where they are while the sheet moves.
+        sheet.packed = platform::PackedBytes::pack(sheet.bgra.data(), row, row, static_cast<size_t>(sheet.height));
+    }
+}
+
+void TextureManager::settleKeptPixels(bool wait) {
+    for (Sheet& sheet : sheets_) {
+        if (!sheet.packed || (!sheet.pixels && sheet.bgra.empty())) continue;
+        if (wait) sheet.packed->wait();
+        if (!sheet.packed->done()) continue;
+        if (!sheet.packed->ok()) {
+            // Kept as they are.
+            sheet.packed.reset();
+            continue;
+        }
+        if (sheet.pixels) {
+            // Not offered as the spare: a spare keeps its memory, and the
+            // point is to give it back.
+            if (sheet.pixels->refCount() == 1) sheet.pixels->dispose();
+            sheet.pixels = nullptr;
+        }
+        std::vector<uint8_t>().swap(sheet.bgra);
+    }
+}
+
+size_t TextureManager::unpackedKeptBytes() const {
+    size_t bytes = 0;
+    for (const Sheet& sheet : sheets_) {
+        if (sheet.pixels)
+            bytes += static_cast<size_t>(sheet.clean ? std::min(sheet.right, sheet.width) : sheet.width) *
+                     static_cast<size_t>(sheet.clean ? std::min(sheet.bottom, sheet.height) : sheet.height) * 4;
+        bytes += sheet.bgra.size();
+    }
+    return bytes;
+}
+
+size_t TextureManager::packedKeptBytes() const {
+    size_t bytes = 0;
+    for (const Sheet& sheet : sheets_)
+        if (sheet.packed) bytes += sheet.packed->packedSize();
+    return bytes;
+}
+
+std::vector<uint8_t> TextureManager::unpackedBytes(const Sheet& sheet) {
+    const size_t row = static_cast<size_t>(sheet.width) * 4;
+    std::vector<uint8_t> bytes(row * static_cast<size_t>(sheet.height), 0);
+    if (!sheet.packed || sheet.packed->rowLength() > row || sheet.packed->rows() > static_cast<size_t>(sheet.height) ||
+        !sheet.packed->unpack(bytes.data(), row))
+        return {};
+    return bytes;
 }
 
 void TextureManager::makeTexture(Sheet& sheet) {
@@ -1002,14 +1072,19 @@ void TextureManager::makeTexture(Sheet& sheet) {
         const size_t rowBytes = static_cast<size_t>(pixels->width()) * 4;
         sheet.texture->uploadFromRows(reinterpret_cast<const uint8_t*>(pixels->data()), rowBytes,
                                       rowBytes * static_cast<size_t>(pixels->height()));
-    } else {
+    } else if (!sheet.bgra.empty()) {
         sheet.texture->uploadFromBytes(sheet.bgra);
+    } else {
+        sheet.texture->uploadFromBytes(unpackedBytes(sheet));
     }
 }
 
 void TextureManager::restoreTextures() {
+    settleKeptPixels();
     for (Sheet& sheet : sheets_)
-        if ((sheet.pixels || !sheet.bgra.empty()) && (!sheet.texture || !sheet.texture->alive())) makeTexture(sheet);
+        if ((sheet.pixels || !sheet.bgra.empty() || (sheet.packed && sheet.packed->ok())) &&
+            (!sheet.texture || !sheet.texture->alive()))
+            makeTexture(sheet);
 }
 
 bool TextureManager::isSquarePowerOfTwo(double width, double height) {
@@ -1020,6 +1095,8 @@ bool TextureManager::isSquarePowerOfTwo(double width, double height) {
 }
 
 void TextureManager::createBlankData(double width, double height) {
+    // The sheets packed by now give their memory back before the next is made.
+    settleKeptPixels();
     const int w = width > 0 ? static_cast<int>(width) : defaultWidth_;
     const int h = height > 0 ? static_cast<int>(height) : defaultHeight_;
     Ref<platform::PixelBuffer>& spare = spareSheet();

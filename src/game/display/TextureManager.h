@@ -15,7 +15,9 @@
 // square power-of-two or a rectangle texture. The pixels of every texture
 // are kept (the sheet itself when nobody else looks at it, else its bytes),
 // so that when the GPU context is lost and made again every sheet is
-// uploaded again and the manager's texture indexes stay valid.
+// uploaded again and the manager's texture indexes stay valid. They are
+// kept deflated: packing runs beside the main thread, and once it is done
+// the sheet or bytes are let go.
 //
 // A frame that would not fit a 4096 sheet is drawn scaled down to fit (with
 // a log line); its frame rectangle and its quad keep the captured size, so
@@ -27,6 +29,7 @@
 #include "game/display/TexturePacker.h"
 #include "platform/core/ByteArray.h"
 #include "platform/core/Containers.h"
+#include "platform/core/PackedBytes.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/geom/Rectangle.h"
@@ -36,6 +39,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -178,6 +182,13 @@ public:
     // Makes every texture whose context is gone again from its kept bytes,
     // on the current context; runs on each context-created notice.
     void restoreTextures();
+    // Lets go of the sheets and bytes whose packed copy is done (waiting for
+    // the packing first with `wait`). Runs by itself as textures are asked
+    // for and sheets are opened.
+    void settleKeptPixels(bool wait = false);
+    // What the kept pixels take: unpacked (sheets' used areas and bytes) and packed.
+    size_t unpackedKeptBytes() const;
+    size_t packedKeptBytes() const;
 
     // --- Teardown ---
 
@@ -239,6 +250,10 @@ private:
         int right = 0, bottom = 0;
         // Nothing but its frames was written on it.
         bool clean = false;
+        // The texture's pixels deflated: at first being packed from the
+        // sheet or the bytes, which go once it is done. Last, so that it
+        // is gone (its packing waited for) before what it reads.
+        std::unique_ptr<platform::PackedBytes> packed;
     };
 
     // The pixels of a frame's picture and the scale it is drawn at.
@@ -263,6 +278,10 @@ private:
     void copyFrame(const platform::PixelBuffer& bitmap, const platform::Rectangle& placed);
     RectRef hitRect(platform::Clip* clip, bool preScale, bool isButton);
     void makeTexture(Sheet& sheet);
+    // Starts packing what the sheet's texture is filled from.
+    void packKeptPixels(Sheet& sheet);
+    // The texture's bytes unpacked, rows of the texture's width.
+    static std::vector<uint8_t> unpackedBytes(const Sheet& sheet);
     void exportPicture(const platform::PixelBuffer& pixels) const;
     static BufferRef pixelsOf(const std::vector<uint8_t>& bgra, int width, int height);
     void uploadBytes(std::vector<uint8_t> bgra, int width, int height);

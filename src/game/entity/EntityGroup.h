@@ -13,9 +13,9 @@
 // group is built again from.
 
 #include "game/entity/Entity.h"
+#include "game/entity/ISceneGroup.h"
 #include "game/entity/TimelineFrame.h"
 #include "game/entity/TimelineRecord.h"
-#include "game/scene/ISceneGroup.h"
 
 #include "platform/xml/XML.h"
 
@@ -24,7 +24,7 @@
 
 namespace game::entity {
 
-class EntityGroup : public Entity, public scene::ISceneGroup {
+class EntityGroup : public Entity, public ISceneGroup {
     PLATFORM_CLASS(EntityGroup, Entity)
 public:
     using Timeline = std::vector<platform::Ref<TimelineFrame>>;

@@ -523,7 +523,7 @@ Entity* EntityManager::entityAt(const tool::NamedArrayFast& store, int32_t i) {
     return static_cast<Entity*>(store.getItemFast(i).asObject());
 }
 
-ISceneGroup* EntityManager::asGroup(const EntityRef& e) { return dynamic_cast<ISceneGroup*>(e.get()); }
+entity::ISceneGroup* EntityManager::asGroup(const EntityRef& e) { return dynamic_cast<entity::ISceneGroup*>(e.get()); }
 
 void EntityManager::cycle(double thisSeconds, bool thisUpdatePosition) {
     std::vector<EntityRef> myDestroy;
@@ -559,7 +559,7 @@ void EntityManager::cycle(double thisSeconds, bool thisUpdatePosition) {
 void EntityManager::updateGroups(double, bool) {
     for (int32_t g = 0; g < groups_->length(); ++g) {
         EntityRef groupEntity = groups_->getItemFast(g).ref<Entity>();
-        ISceneGroup* group = asGroup(groupEntity);
+        entity::ISceneGroup* group = asGroup(groupEntity);
         if (!group) continue;
         group->update();
         if (!group->reorders_depths()) continue;
@@ -650,7 +650,7 @@ void EntityManager::removeEntitiesByType(const std::string& thisType) {
 }
 
 void EntityManager::removeGroup(const EntityRef& thisGroup, bool thisDestroy) {
-    ISceneGroup* group = asGroup(thisGroup);
+    entity::ISceneGroup* group = asGroup(thisGroup);
     if (!group) return;
     EntityRef keep = thisGroup;
     const int32_t at = groups_->getIndex(group->group_name());
@@ -713,7 +713,7 @@ void EntityManager::moveToBack(const EntityRef& thisEntity) {
 }
 
 void EntityManager::moveGroupToFront(const std::string& thisGroupName) {
-    if (ISceneGroup* group = asGroup(getGroup(thisGroupName)))
+    if (entity::ISceneGroup* group = asGroup(getGroup(thisGroupName)))
         for (const EntityRef& member : group->group_members()) moveToFront(member);
 }
 

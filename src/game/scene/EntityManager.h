@@ -14,11 +14,11 @@
 // making them only after every group has been updated, so the stores do not
 // change while they are walked.
 
+#include "game/display/ITexturedLayout.h"
 #include "game/display/TextureManager.h"
 #include "game/entity/Entity.h"
+#include "game/entity/ISceneGroup.h"
 #include "game/entity/components/DisplayTexture.h"
-#include "game/scene/ISceneGroup.h"
-#include "game/scene/ITexturedLayout.h"
 #include "tool/NamedArrayFast.h"
 
 #include "platform/core/Containers.h"
@@ -34,7 +34,7 @@
 
 namespace game::scene {
 
-class EntityManager : public platform::Notifier, public ITexturedLayout {
+class EntityManager : public platform::Notifier, public display::ITexturedLayout {
     PLATFORM_CLASS(EntityManager, platform::Notifier)
 public:
     static constexpr const char* TYPE_STRING_UNTYPED = "untyped";
@@ -231,7 +231,7 @@ private:
     std::string uniqueKey(const std::string& thisName, const std::string& thisType) const;
     // Refreshes the interface's entity_count from the stores.
     void countEntities();
-    static ISceneGroup* asGroup(const EntityRef& e);
+    static entity::ISceneGroup* asGroup(const EntityRef& e);
     static entity::Entity* entityAt(const tool::NamedArrayFast& store, int32_t i);
 
     platform::Ref<display::TextureManager> textures_;

@@ -1,17 +1,17 @@
 // The batched quad renderer over small scenes of real entities and texture
 // managers: draws by sheet with the bind cache, the early end, positions and
 // alphas written, hit rectangles entered into the scene's grid (for
-// invisible entities too), batches past a thousand quads, and the same
-// pixels after a context loss.
+// invisible entities too), batches past a thousand quads, the same pixels
+// after a context loss, and frames drawn only where they changed.
 #include "game/display/BackBuffer.h"
-#include "game/display/GpuStage.h"
 #include "game/display/GPU.h"
+#include "game/display/GpuStage.h"
+#include "game/display/ITexturedLayout.h"
 #include "game/display/TextureManager.h"
 #include "game/entity/Entity.h"
 #include "game/entity/TestAtlas.h"
 #include "game/entity/components/DisplayTexture.h"
 #include "game/physics/Physics.h"
-#include "game/scene/ITexturedLayout.h"
 
 #include "application/global/E.h"
 #include "helpers/Pool.h"
@@ -40,7 +40,7 @@ using platform::Ref;
 using platform::Value;
 
 // A scene of entities by type, as the scene manager keeps them.
-struct TestScene : scene::ITexturedLayout {
+struct TestScene : ITexturedLayout {
     TestScene() { entities = tool::NamedArrayFast::create(); }
     void cycle(double, bool) override {}
     Entity& add(const Ref<Entity>& e, const std::string& type = "things") {
@@ -389,6 +389,92 @@ TEST_F(GPURenderTest, AfterAContextLossTheSameFrameReadsBackTheSamePixels) {
     EXPECT_TRUE(before == after);
     EXPECT_EQ(pixel(20, 20), 0xFF0000u);
     EXPECT_EQ(pixel(60, 30), 0x00FF00u);
+}
+
+// A frame of two scenes drawn only where it changed, as on the recording
+// screen: a still page and one dot that moves. Each frame drawn in part reads
+// back as the same frame drawn whole; a frame that changed nothing is neither
+// drawn nor presented.
+TEST_F(GPURenderTest, AFrameIsDrawnOnlyWhereItChangedAndReadsBackAsIfDrawnWhole) {
+    auto m = manager({0x204060, 0xFF8000, 0x00FF00});
+    TestScene page, screen;
+    page.add(entityOn(m->id, 0, 0, 0, 540, 960));
+    page.add(entityOn(m->id, 2, 100, 700, 60, 40));
+    Ref<Entity> dot = entityOn(m->id, 1, 20, 400, 12, 12);
+    screen.add(dot);
+    const std::vector<std::pair<double, double>> path = {{20, 400},  {40, 410}, {60, 380}, {300, 420},
+                                                         {310, 300}, {90, 690}, {95, 700}, {0, 0}};
+    using Pixels = std::vector<uint32_t>;
+    auto pixelsOf = [](const platform::PixelBuffer& b) {
+        return Pixels(b.data(), b.data() + static_cast<size_t>(b.width()) * b.height());
+    };
+    std::vector<Pixels> inPart;
+    const uint64_t partial = GPU::context->partialFrames();
+    for (const auto& [x, y] : path) {
+        dot->place(x, y);
+        GPU::grab_freeze_frame();  // read back before the present
+        GPU::beginFrame();
+        GPU::instance()->render(page, nullptr, false, false);
+        GPU::instance()->render(screen, nullptr, false, false);
+        GPU::endFrame();
+        ASSERT_TRUE(GPU::freeze_frame);
+        inPart.push_back(pixelsOf(*GPU::freeze_frame));
+    }
+    // The first two frames are drawn whole: neither back buffer held a frame yet.
+    EXPECT_EQ(GPU::context->partialFrames() - partial, path.size() - 2);
+
+    // Nothing changed: no draw, no present.
+    const uint64_t presents = GPU::context->presentCount(), unchanged = GPU::framesUnchanged();
+    takeDraws();
+    GPU::beginFrame();
+    GPU::instance()->render(page, nullptr, false, false);
+    GPU::instance()->render(screen, nullptr, false, false);
+    GPU::endFrame();
+    EXPECT_TRUE(takeDraws().empty());
+    EXPECT_EQ(GPU::context->presentCount(), presents);
+    EXPECT_EQ(GPU::framesUnchanged(), unchanged + 1);
+
+    const uint64_t partialAfter = GPU::context->partialFrames();
+    for (size_t i = 0; i < path.size(); ++i) {
+        dot->place(path[i].first, path[i].second);
+        GPU::instance()->render(page, nullptr, true, false);
+        GPU::instance()->render(screen, nullptr, false, false);
+        EXPECT_TRUE(pixelsOf(*GPU::frame()) == inPart[i]) << "frame " << i;
+        GPU::present();
+    }
+    EXPECT_EQ(GPU::context->partialFrames(), partialAfter) << "frames not told their damage are drawn whole";
+    EXPECT_EQ(inPart.back()[static_cast<size_t>(415) * 540 + 45] & 0xFFFFFF, 0x204060u) << "the dot left";
+    EXPECT_EQ(inPart.back()[static_cast<size_t>(5) * 540 + 5] & 0xFFFFFF, 0xFF8000u) << "the dot came";
+}
+
+// Frames the collecting path cannot compare are drawn whole: one without its
+// own clear or present, and the first after the back buffer was made anew.
+TEST_F(GPURenderTest, AFrameWithoutItsClearOrPresentOrOnNewBackBuffersIsDrawnWhole) {
+    auto m = manager({0x204060, 0xFF8000});
+    TestScene scene;
+    scene.add(entityOn(m->id, 0, 0, 0, 540, 960));
+    Ref<Entity> dot = entityOn(m->id, 1, 20, 400, 12, 12);
+    scene.add(dot);
+    auto frame = [&](double x, bool clear = true, bool present = true) {
+        dot->place(x, 400);
+        GPU::beginFrame();
+        GPU::instance()->render(scene, nullptr, false, false);
+        GPU::endFrame(clear, present);
+    };
+    for (double x : {20, 30, 40}) frame(x);
+    const uint64_t partial = GPU::context->partialFrames();
+    ASSERT_GT(partial, 0u);
+    frame(50, true, false);
+    GPU::present();
+    frame(60);
+    EXPECT_EQ(GPU::context->partialFrames(), partial) << "after a frame it could not compare";
+    frame(70);
+    frame(80);
+    EXPECT_EQ(GPU::context->partialFrames(), partial + 1);
+    GPU::setDepthAndAlpha(false);  // the back buffers made anew
+    frame(90);
+    frame(100);
+    EXPECT_EQ(GPU::context->partialFrames(), partial + 1) << "new back buffers hold nothing";
 }
 
 TEST_F(GPURenderTest, TheRegistryRemovesTheLastManagerOfAnIdAndClearsWithOneLogLine) {

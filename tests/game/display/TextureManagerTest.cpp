@@ -968,6 +968,53 @@ TEST_F(TextureManagerGpu, ATextureHoldsTheSheetOrTheBytesItsListenersLeftAlsoAft
     }
 }
 
+TEST_F(TextureManagerGpu, KeptPixelsArePackedAndLetGoAndATextureMadeAgainFromThemIsThePixelsItWas) {
+    ASSERT_NE(platform::GpuSlot::first().context(), nullptr);
+    // The sheet kept as it is, bytes a listener changed, a sheet somebody
+    // else holds (its bytes are kept), and a sheet written on outside its
+    // frames (its whole texture area is kept, not only the frames' area).
+    enum class Kept { Sheet, ChangedBytes, HeldSheet, SheetWrittenOutsideItsFrames };
+    for (Kept kept : {Kept::Sheet, Kept::ChangedBytes, Kept::HeldSheet, Kept::SheetWrittenOutsideItsFrames}) {
+        const int k = static_cast<int>(kept);
+        auto m = manager();
+        m->buildAtlas(clipOf({rect(0, 0, 60, 30, 0xFF8800), ellipse(20, 5, 30, 20, 0x2244AA, 0.5)}).get(), "a");
+        Ref<PixelBuffer> held;
+        if (kept == Kept::HeldSheet) held = Ref<PixelBuffer>(m->current_bitmap_data());
+        // Below the frames' 34 rows, inside the texture's 36.
+        if (kept == Kept::SheetWrittenOutsideItsFrames) m->current_bitmap_data()->setPixel32(10, 35, 0xFF123456);
+        if (kept == Kept::ChangedBytes)
+            m->listenFor(TextureManager::EVENT_EXPORT_READY_BYTES,
+                         platform::Function::of([&](platform::Notice*) { m->export_source_bytes->data()[9] ^= 0xFF; }));
+        m->uploadCurrentBufferToTexture();
+        // Unpacked until the packing is settled, and no more after it.
+        EXPECT_GT(m->unpackedKeptBytes(), 0u) << k;
+        m->settleKeptPixels(true);
+        EXPECT_EQ(m->unpackedKeptBytes(), 0u) << k;
+        EXPECT_GT(m->packedKeptBytes(), 0u) << k;
+        if (held) held->fillRect(held->rect(), 0xFFFFFFFF);
+
+        auto texture = m->getTexture(0);
+        ASSERT_NE(texture, nullptr) << k;
+        ASSERT_EQ(texture->width(), 64) << k;
+        ASSERT_EQ(texture->height(), 36) << k;
+        const std::vector<uint8_t> before = readBack(*texture);
+        if (kept == Kept::SheetWrittenOutsideItsFrames) {
+            const size_t at = (35 * 64 + 10) * 4;
+            EXPECT_EQ(std::vector<uint8_t>(before.begin() + at, before.begin() + at + 4),
+                      (std::vector<uint8_t>{0x56, 0x34, 0x12, 0xFF}));
+        }
+
+        platform::GpuSlot::first().loseContext();
+        platform::FrameLoop::instance().runFrame();
+        ASSERT_NE(platform::GpuSlot::first().context(), nullptr) << k;
+        auto again = m->getTexture(0);
+        ASSERT_NE(again, nullptr) << k;
+        EXPECT_TRUE(again->alive()) << k;
+        EXPECT_EQ(readBack(*again), before) << k;
+        m->destroy();
+    }
+}
+
 TEST_F(TextureManagerGpu, ASheetUploadedWithoutAContextWaitsForOne) {
     platform::GpuSlot::first().reset();
     auto m = manager();

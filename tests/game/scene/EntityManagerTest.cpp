@@ -34,8 +34,8 @@ namespace testscene {
 
 using game::display::TextureManager;
 using game::entity::Entity;
+using game::entity::ISceneGroup;
 using game::scene::EntityManager;
-using game::scene::ISceneGroup;
 using platform::Bag;
 using platform::make;
 using platform::Ref;

@@ -105,8 +105,45 @@ TEST(FramePlan, WhatChangedDecidesTheWayAndTheDamage) {
          {49, 39, 100, 51}},
         {"the layers' order", [](StageScene& s) { std::swap(s.layers[0], s.layers[1]); }, FrameWay::Whole, kAll},
         {"the stage colour", [](StageScene& s) { s.colour = 0; }, FrameWay::Whole, kAll},
-        {"a new GPU frame", [](StageScene& s) { s.gpuFrame = 6; }, FrameWay::Whole, kAll},
-        {"another GPU context", [](StageScene& s) { s.gpu = 2; }, FrameWay::Whole, kAll},
+        {"a new GPU frame, its damage unknown", [](StageScene& s) { s.gpuFrame = 6; }, FrameWay::Whole, kAll},
+        {"a new GPU frame that changed a box",
+         [](StageScene& s) {
+             s.gpuFrame = 6;
+             s.gpuDamageKnown = true;
+             s.gpuDamage = {30, 60, 40, 70};
+         },
+         FrameWay::Damaged,
+         {30, 60, 40, 70}},
+        {"a new GPU frame's box with a layer's, one box round both",
+         [](StageScene& s) {
+             s.gpuFrame = 6;
+             s.gpuDamageKnown = true;
+             s.gpuDamage = {30, 60, 40, 70};
+             s.layers[0].version = 2;
+         },
+         FrameWay::Damaged,
+         {9, 9, 40, 70}},
+        {"a new GPU frame's box partly outside the window, clipped",
+         [](StageScene& s) {
+             s.gpuFrame = 6;
+             s.gpuDamageKnown = true;
+             s.gpuDamage = {-5, 70, 10, 95};
+         },
+         FrameWay::Damaged,
+         {0, 70, 10, 80}},
+        {"a new GPU frame that changed nothing",
+         [](StageScene& s) {
+             s.gpuFrame = 6;
+             s.gpuDamageKnown = true;
+         },
+         FrameWay::Nothing,
+         {}},
+        {"another GPU context, its damage said known",
+         [](StageScene& s) {
+             s.gpu = 2;
+             s.gpuDamageKnown = true;
+         },
+         FrameWay::Whole, kAll},
         {"the window's size", [](StageScene& s) { s.width = 90; }, FrameWay::Whole, {0, 0, 90, 80}},
     };
     const StageScene shown = scene();
@@ -157,6 +194,32 @@ TEST(FramePlan, WhatTheBackBufferHoldsDecidesWhatIsDrawnAgain) {
          {WindowTarget{true, true, 0}, WindowTarget{true, false, 0}, WindowTarget{true, false, 3}})
         EXPECT_EQ(planFrame(&shown, shown, t, history).way, FrameWay::Nothing);
     EXPECT_EQ(planFrame(nullptr, shown, {true, true, 0}, history).way, FrameWay::Whole) << "the first frame";
+}
+
+// The GPU context's own back buffers: the same rows for a damage alone.
+TEST(FramePlan, DamageAloneOnABackBufferOfAnAge) {
+    DamageHistory history;
+    history.push({0, 70, 10, 80});  // the last frame
+    const WindowBox box{30, 60, 40, 70};
+    struct Case {
+        const char* target;
+        WindowTarget buffer;
+        WindowBox damage;
+        FrameWay way;
+        WindowBox region;
+    } cases[] = {
+        {"age 2: the last frame's damage too", {true, false, 2}, box, FrameWay::Damaged, {0, 60, 40, 80}},
+        {"age 1", {true, false, 1}, box, FrameWay::Damaged, box},
+        {"older than the history knows", {true, false, 3}, box, FrameWay::Whole, kAll},
+        {"a buffer that holds nothing known", {false, false, 2}, box, FrameWay::Whole, kAll},
+        {"no damage", {true, false, 2}, {}, FrameWay::Nothing, {}},
+        {"damage of all of it", {true, false, 1}, kAll, FrameWay::Whole, kAll},
+    };
+    for (const Case& k : cases) {
+        const FramePlan plan = planDamage(k.damage, 100, 80, k.buffer, history);
+        EXPECT_STREQ(nameOf(plan.way), nameOf(k.way)) << k.target;
+        EXPECT_EQ(plan.region, k.region) << k.target;
+    }
 }
 
 // A region that comes to the whole window is drawn whole, unscissored.

@@ -455,6 +455,37 @@ TEST_F(GpuTest, ThePoolKeepsAFewTexturesAndBoundedBytesLettingTheOldestGo) {
     EXPECT_EQ(c->pooledBytes(), size_t(2 * 2 * 4));
 }
 
+TEST_F(GpuTest, StorageMadeAfreshCountsAgainstThePoolsBound) {
+    Ref<GpuProgram> p;
+    GpuContext* c = texturing(p);
+    ASSERT_NE(c, nullptr);
+    auto released = [&](int w, int h) {
+        auto t = c->createRectangleTexture(w, h);
+        drawQuad(*c, *p, t.get());
+        c->setTextureAt(0, nullptr);
+        t->dispose();
+    };
+    constexpr size_t kMiB = size_t(1) << 20;
+    // 16 and 32 MiB pooled: a fresh 16 MiB still fits the 64 beside them.
+    released(2048, 2048);
+    released(2048, 4096);
+    ASSERT_EQ(c->pooledBytes(), 48 * kMiB);
+    auto fits = c->createRectangleTexture(1024, 4096);
+    EXPECT_EQ(c->pooledTextures(), 2);
+    EXPECT_EQ(c->pooledBytes(), 48 * kMiB);
+    // A fresh 32 MiB: the oldest goes, and only it.
+    auto over = c->createRectangleTexture(4096, 2048);
+    EXPECT_EQ(c->pooledTextures(), 1);
+    EXPECT_EQ(c->pooledBytes(), 32 * kMiB);
+    // Storage of a size that is pooled is taken, and lets nothing go.
+    auto same = c->createRectangleTexture(2048, 4096);
+    EXPECT_EQ(c->pooledTextures(), 0);
+    released(512, 512);
+    auto again = c->createRectangleTexture(512, 512);
+    EXPECT_EQ(c->pooledTextures(), 0);
+    EXPECT_EQ(c->pooledBytes(), 0u);
+}
+
 TEST_F(GpuTest, PooledStorageGoesWithItsContext) {
     enum class End { Lost, DisposedAndRecreated };
     for (End end : {End::Lost, End::DisposedAndRecreated}) {

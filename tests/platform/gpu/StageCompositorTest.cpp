@@ -400,6 +400,92 @@ TEST_F(CompositorTest, AFrameLikeTheOneTheFrontBufferHoldsIsNotDrawnAgain) {
     }
 }
 
+// The context's frames told their damage: a blue background and a red 6 by
+// 6 square that moves, alone in the window or under a layer. Each frame
+// after the second is drawn in the context only round the square, each after
+// the first is copied into the window only there, and the window shows every
+// pixel as a frame drawn whole would.
+TEST_F(CompositorTest, AFrameToldItsDamageIsDrawnAndShownOnlyThere) {
+    static const char* kTextured = R"(
+precision mediump float;
+varying vec2 uv;
+uniform sampler2D fs0;
+void main() { gl_FragColor = vec4(texture2D(fs0, uv).rgb, 1.0); }
+)";
+    std::vector<uint8_t> green(4 * 4 * 4);
+    for (size_t i = 0; i < green.size(); i += 4) green[i + 1] = green[i + 3] = 255;
+    struct At {
+        int x, y;
+    };
+    const std::vector<At> path = {{5, 5}, {10, 8}, {20, 30}, {40, 20}, {41, 21}, {0, 40}, {58, 0}};
+    for (bool layered : {false, true}) {
+        SCOPED_TRACE(layered ? "under a layer" : "in the window");
+        GpuSlot::first().reset();
+        GpuContext* gpu = context();
+        ASSERT_TRUE(gpu);
+        gpu->configureBackBuffer(64, 48, 0, false);
+        auto program = gpu->createProgram();
+        ASSERT_TRUE(program->upload(kVertex, kTextured)) << program->error();
+        auto red = gpu->createRectangleTexture(1, 1);
+        red->uploadFromBytes(std::vector<uint8_t>{0, 0, 255, 255});
+        auto blue = gpu->createRectangleTexture(1, 1);
+        blue->uploadFromBytes(std::vector<uint8_t>{255, 0, 0, 255});
+        auto all = gpu->createVertexBuffer(4, 4);
+        all->uploadFromVector({-1, -1, 0, 0, -1, 1, 0, 0, 1, 1, 0, 0, 1, -1, 0, 0}, 0, 4);
+        auto vb = gpu->createVertexBuffer(4, 4);
+        auto ib = gpu->createIndexBuffer(6);
+        ib->uploadFromVector({0, 1, 2, 2, 3, 0}, 0, 6);
+        std::vector<StageLayer> layers;
+        if (layered) layers.push_back(layerOf(green, 4, 4, 1, 50, 5));
+        StageCompositor c;
+        WindowBox was;
+        for (size_t k = 0; k < path.size(); ++k) {
+            const At p = path[k];
+            const WindowBox box{p.x, p.y, p.x + 6, p.y + 6};
+            const WindowBox damage = box.unite(was);
+            if (k > 0) gpu->setFrameDamage(damage.x0, damage.y0, damage.x1, damage.y1);
+            was = box;
+            // A black clear under a blue quad: a clear that reached past the
+            // damage would show black.
+            gpu->clear(0, 0, 0, 1);
+            gpu->setProgram(program.get());
+            gpu->setBlendFactors("one", "zero");
+            gpu->setVertexBufferAt(0, all.get(), 0, GpuVertexFormat::Float2);
+            gpu->setVertexBufferAt(1, all.get(), 2, GpuVertexFormat::Float2);
+            gpu->setTextureAt(0, blue.get());
+            gpu->drawTriangles(ib.get());
+            const float x0 = p.x / 32.0f - 1, x1 = (p.x + 6) / 32.0f - 1, y0 = 1 - p.y / 24.0f,
+                        y1 = 1 - (p.y + 6) / 24.0f;
+            vb->uploadFromVector({x0, y1, 0, 0, x0, y0, 0, 0, x1, y0, 0, 0, x1, y1, 0, 0}, 0, 4);
+            gpu->setVertexBufferAt(0, vb.get(), 0, GpuVertexFormat::Float2);
+            gpu->setVertexBufferAt(1, vb.get(), 2, GpuVertexFormat::Float2);
+            gpu->setTextureAt(0, red.get());
+            gpu->drawTriangles(ib.get());
+            gpu->present();
+            ASSERT_TRUE(c.compose(64, 48, 0x336699, gpu, layers)) << "frame " << k;
+            const WindowBox windowDamage =
+                k > 0 ? WindowBox{damage.x0, damage.y0, std::min(damage.x1, 64), std::min(damage.y1, 48)}
+                      : WindowBox{0, 0, 64, 48};
+            EXPECT_EQ(c.damage(), windowDamage) << "frame " << k;
+            const std::vector<uint8_t> rgba = screen(c);
+            int wrong = 0;
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    const bool inLayer = layered && x >= 50 && x < 54 && y >= 5 && y < 9;
+                    const bool inSquare = x >= box.x0 && x < box.x1 && y >= box.y0 && y < box.y1;
+                    const uint32_t want = inLayer ? 0xFF00FF00u : inSquare ? 0xFFFF0000u : 0xFF0000FFu;
+                    if (pixel(rgba, 64, x, y) != want) ++wrong;
+                }
+            EXPECT_EQ(wrong, 0) << "frame " << k;
+        }
+        // The first frame is drawn whole, and in the back buffers so is the
+        // second (neither held a frame yet), though what it changed is known:
+        // the window is drawn again only there.
+        EXPECT_EQ(gpu->partialFrames(), path.size() - 2);
+        EXPECT_EQ(c.partialComposes(), path.size() - 1);
+    }
+}
+
 TEST_F(CompositorTest, WhenOnlyLayersChangeOnlyWhatTheyCoverIsDrawnAgain) {
     // Two 4 by 4 layers, red and green, over a blue stage.
     std::vector<uint8_t> red(4 * 4 * 4), green(4 * 4 * 4);

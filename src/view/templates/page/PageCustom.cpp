@@ -1,6 +1,5 @@
 #include "view/templates/page/PageCustom.h"
 
-#include "ApplicationCustom.h"
 #include "application/Chrome.h"
 #include "application/global/E.h"
 #include "helpers/S.h"
@@ -18,7 +17,9 @@ application::DialogManager* PageCustom::dialogs() const {
     return c ? c->dialogs() : nullptr;
 }
 
-ApplicationCustom* PageCustom::app() const { return dynamic_cast<ApplicationCustom*>(application()); }
+std::function<ApplicationCustom*(application::Application*)> PageCustom::app_finder;
+
+ApplicationCustom* PageCustom::app() const { return app_finder && application() ? app_finder(application()) : nullptr; }
 
 void PageCustom::setVariables() {
     Super::setVariables();

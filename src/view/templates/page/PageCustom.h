@@ -5,11 +5,14 @@
 
 #include "ui/PageGPU.h"
 
+#include <functional>
+
 class ApplicationCustom;
 
 namespace application {
+class Application;
 class DialogManager;
-}
+}  // namespace application
 
 namespace view::templates::page {
 
@@ -21,7 +24,11 @@ public:
 
     // The dialog look's own manager once it stands.
     application::DialogManager* dialogs() const;
+    // The app's own application, or null when the page runs under another.
     ApplicationCustom* app() const;
+    // The application class stands above the pages, so the top sets how an
+    // application is known for the app's own; while it is unset no page has one.
+    static std::function<ApplicationCustom*(application::Application*)> app_finder;
     // The reveal sound; nothing in the app plays it.
     void playRevealSound();
 

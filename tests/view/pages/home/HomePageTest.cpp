@@ -39,6 +39,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 using application::global::E;
@@ -289,6 +290,24 @@ TEST_F(Home, RecordAsksForTheRecordPageOnceThreeTenthsOfASecondAfterTheFirstPres
     EXPECT_FALSE(page->screen_info->is_revealed);
     frames(30);
     EXPECT_EQ(recordRequests(), 1u);
+}
+
+// The application class stands above the pages: the top's hook tells the
+// page its application is the app's own, and without it the page stays.
+TEST_F(Home, RecordMovesOnOnlyUnderTheAppsOwnApplicationAsTheTopsHookFindsIt) {
+    using view::templates::page::PageCustom;
+    arrive();
+    PageHome* page = home();
+    ASSERT_NE(globals::V::app, nullptr);
+    EXPECT_EQ(page->app(), globals::V::app);
+    auto previous = std::exchange(PageCustom::app_finder, nullptr);
+    EXPECT_EQ(page->app(), nullptr);
+    log.clear();
+    down(page->entities(), page->button_record());
+    stage->pointerUp(0, 0);
+    frames(30);
+    PageCustom::app_finder = previous;
+    EXPECT_EQ(recordRequests(), 0u);
 }
 
 TEST_F(Home, InfoShowsTheVersionItsRateTextOpensTheStoreAndStaysOpenAndCloseGivesThePageBack) {

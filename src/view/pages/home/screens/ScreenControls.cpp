@@ -1,9 +1,10 @@
 #include "view/pages/home/screens/ScreenControls.h"
 
-#include "V.h"
+#include "application/Application.h"
 #include "application/global/E.h"
 #include "globals/C.h"
 #include "helpers/Clip.h"
+#include "ui/Page.h"
 
 #include "platform/core/Log.h"
 #include "platform/display/DisplayContainer.h"
@@ -47,7 +48,9 @@ void ScreenControls::placeScene(ui::ScreenGPU& thisScreen) {
     platform::DisplayContainer* clip = thisScreen.clip();
     if (!thisScreen.gpu_active || !thisScreen.screen_group() || !clip || !scene) return;
     scene->x = clip->x() + (E::native_width - E::width()) / 2;
-    scene->y = clip->y() - globals::V::offset_y() + (E::native_height - E::height()) / 2;
+    const double offsetY =
+        thisScreen.page() && thisScreen.page()->application() ? thisScreen.page()->application()->offset_y : 0;
+    scene->y = clip->y() - offsetY + (E::native_height - E::height()) / 2;
 }
 
 }  // namespace view::pages::home::screens

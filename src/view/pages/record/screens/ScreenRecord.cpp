@@ -1,6 +1,5 @@
 #include "view/pages/record/screens/ScreenRecord.h"
 
-#include "V.h"
 #include "application/Application.h"
 #include "application/global/E.h"
 #include "helpers/Animate.h"
@@ -108,7 +107,8 @@ void ScreenRecord::update(platform::Notice*) {
         scene->y = clip()->y() - offsetY + (E::native_height - E::height()) / 2;
     }
     if (visualiser_ && recording_started) {
-        visualiser_->add(pageLevel() * TRACE_HEIGHT * globals::V::dpi_multiplier());
+        const double dpiMultiplier = page_ && page_->application() ? page_->application()->dpi_multiplier : 1;
+        visualiser_->add(pageLevel() * TRACE_HEIGHT * dpiMultiplier);
         visualiser_->update();
     }
 }

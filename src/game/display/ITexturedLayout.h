@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-namespace game::scene {
+namespace game::display {
 
 class ITexturedLayout {
 public:
@@ -44,4 +44,4 @@ public:
     bool parallax_ignore_zone_width = false;
 };
 
-}  // namespace game::scene
+}  // namespace game::display

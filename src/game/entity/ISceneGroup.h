@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace game::scene {
+namespace game::entity {
 
 class ISceneGroup {
 public:
@@ -18,7 +18,7 @@ public:
     // The group's key in the collection of groups and in its type store.
     virtual std::string group_name() const = 0;
     // The member entities, in member order.
-    virtual std::vector<platform::Ref<entity::Entity>> group_members() const = 0;
+    virtual std::vector<platform::Ref<Entity>> group_members() const = 0;
     // Forgets every member (the scene has removed them).
     virtual void clearGroupMembers() = 0;
     // Places the members from the timeline, as the group's settings decide.
@@ -29,4 +29,4 @@ public:
     virtual std::vector<std::string> currentRecordIds() const { return {}; }
 };
 
-}  // namespace game::scene
+}  // namespace game::entity
