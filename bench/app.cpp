@@ -12,18 +12,25 @@
 // drawing: a clear, one upload and one draw call per sheet, a present, the GPU
 // finished. Both sides count the whole process's CPU time (getrusage), the
 // rasteriser's threads included.
+//
+// Two page transitions are timed whole, from the tap that starts one to the
+// arriving page settled: home to record, and back home from the record page
+// while its take plays. No plain program builds a page, so their raw is a
+// yardstick: the arriving page's finished picture uploaded and drawn once.
 #include "PlainQuads.h"
 #include "Ratio.h"
 
 #include "ApplicationCustom.h"
 #include "V.h"
 #include "app/Packages.h"
+#include "application/InteractionMonitor.h"
 #include "application/global/E.h"
 #include "game/display/AnimationFrame.h"
 #include "game/display/GPU.h"
 #include "game/display/TextureManager.h"
 #include "game/entity/Entity.h"
 #include "game/entity/components/DisplayTexture.h"
+#include "game/proximity/Proximity.h"
 #include "game/scene/EntityManager.h"
 #include "tool/CycleQueue.h"
 #include "ui/PageGPU.h"
@@ -35,6 +42,7 @@
 #include "platform/core/Log.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/Stage.h"
+#include "platform/geom/Rectangle.h"
 #include "platform/gpu/GlHost.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/runtime/Runtime.h"
@@ -138,6 +146,16 @@ struct Phase {
     benchquads::SheetPixels picture;  // the page's still picture, the whole screen
 };
 
+// A page transition, from the tap to the arriving page settled.
+struct Transition {
+    double cpu = 0;  // CPU seconds of the whole process over the transition
+    int frames = 0;
+    bool measured = false;
+    benchquads::SheetPixels picture;  // the arriving page's still picture
+    double startCpu = 0;
+    int startFrame = 0;
+};
+
 // What the page shows apart from its scenes' quads, drawn once as the screen
 // would show it: the raw frame puts it on the screen as one texture.
 benchquads::SheetPixels stillPicture(ui::PageGPU& page) {
@@ -155,6 +173,7 @@ struct Session {
     int readyFrames = 0;    // frames run by then, 1/60 s each on the virtual clock
     int frames = 0;
     Phase home, recording, playing;
+    Transition toRecord, toHome;
     std::string failure;
     bool done = false;
 
@@ -176,6 +195,32 @@ struct Session {
             FrameLoop::instance().post([stage, kind, x, y] {
                 if (Stage* s = stage.get()) deliverInput(*s, {kind, x, y});
             });
+    }
+    // Taps the middle of an entity of the page where the pointer finds it.
+    static bool tapEntity(const char* name) {
+        ui::PageGPU* p = page();
+        game::entity::Entity* e = p ? p->getQuick(name) : nullptr;
+        application::InteractionMonitor* monitor = p ? p->interactions() : nullptr;
+        game::proximity::Proximity* grid = monitor ? monitor->proximity() : nullptr;
+        if (!e || !grid) return false;
+        auto it = grid->rects.find(e->id);
+        if (it == grid->rects.end() || !it->second) return false;
+        const Rectangle& r = *it->second;
+        tap(r.x + r.width / 2, r.y + r.height / 2);
+        return true;
+    }
+    // The transition's cost runs from the end of the frame that taps.
+    void begin(Transition& t, double cpu) {
+        t.startCpu = cpu;
+        t.startFrame = frames;
+    }
+    // Ends the transition on this frame; the picture is no frame's cost.
+    double arrived(Transition& t, double cpu) {
+        t.cpu = cpu - t.startCpu;
+        t.frames = frames - t.startFrame;
+        t.measured = true;
+        t.picture = stillPicture(*page());
+        return bench::processCpuSeconds();
     }
     // The trace shows while a take records; the conveyor moves while it plays.
     static bool traceShows() {
@@ -242,13 +287,16 @@ struct Session {
                 break;
             case 3:
                 tap(540, 900);
+                begin(toRecord, cpu);
                 next();
                 break;
             case 4:  // the record page, settled
-                if (settledOn("PageRecord"))
+                if (settledOn("PageRecord")) {
+                    lastCpu = arrived(toRecord, cpu);
                     next();
-                else
+                } else {
                     late("record page");
+                }
                 break;
             case 5:  // through its intro, then a take
                 if (++waited == 90) {
@@ -272,9 +320,22 @@ struct Session {
                 else
                     late("moving conveyor");
                 break;
-            case 11:
-                done = true;
-                Runtime::instance().exit(0);
+            case 11:  // back home while the take plays
+                if (!tapEntity("mc_button_back")) {
+                    fail("no back button on the record page");
+                    break;
+                }
+                begin(toHome, cpu);
+                next();
+                break;
+            case 12:
+                if (settledOn("PageHome")) {
+                    lastCpu = arrived(toHome, cpu);
+                    done = true;
+                    Runtime::instance().exit(0);
+                } else {
+                    late("home page again");
+                }
                 break;
             default:
                 break;
@@ -438,6 +499,48 @@ void rawFrames(benchmark::State& state, const Phase& phase) {
     }
 }
 
+void reportTransition(benchmark::State& state, const Transition& t) {
+    const Session& s = session();
+    for (auto _ : state) {
+        if (!t.measured) {
+            state.SkipWithError(s.failure.empty() ? "the transition did not run" : s.failure.c_str());
+            break;
+        }
+        state.SetIterationTime(t.cpu);
+    }
+    state.counters["frames"] = t.frames;
+}
+
+void BM_AppTransitionToRecord(benchmark::State& state) { reportTransition(state, session().toRecord); }
+void BM_AppTransitionToHome(benchmark::State& state) { reportTransition(state, session().toHome); }
+
+// The yardstick: in the context the session had, the arriving page's
+// finished picture uploaded as one texture and drawn once, the GPU finished.
+void rawTransition(benchmark::State& state, const Transition& t) {
+    if (!t.measured) {
+        state.SkipWithError("the app's transition did not run");
+        return;
+    }
+    GpuSlot::first().reset();  // the session's context went with its shell
+    benchquads::PlainQuads plain;
+    if (!plain.open(state, kW, kH, 1, {})) return;
+    plain.c->setBlendFactors("one", "zero");
+    plain.write(0, 0, 0, kW, kH, 0, 0, 1, 1);
+    for (auto _ : state) {
+        const double start = bench::processCpuSeconds();
+        plain.sheets = {plain.c->createRectangleTexture(kW, kH)};
+        plain.sheets[0]->uploadFromBytes(t.picture.bytes);
+        plain.draw(1);
+        plain.c->present();
+        glhost::finish();
+        state.SetIterationTime(bench::processCpuSeconds() - start);
+        plain.sheets[0]->dispose();
+    }
+}
+
+void BM_AppTransitionToRecordRaw(benchmark::State& state) { rawTransition(state, session().toRecord); }
+void BM_AppTransitionToHomeRaw(benchmark::State& state) { rawTransition(state, session().toHome); }
+
 void BM_AppHomeIdleFrameRaw(benchmark::State& state) { rawFrames(state, session().home); }
 void BM_AppRecordingFrameRaw(benchmark::State& state) { rawFrames(state, session().recording); }
 void BM_AppPlayingFrameRaw(benchmark::State& state) { rawFrames(state, session().playing); }
@@ -452,9 +555,17 @@ BENCHMARK(BM_AppRecordingFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)-
 BENCHMARK(BM_AppRecordingFrameRaw)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
 BENCHMARK(BM_AppPlayingFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
 BENCHMARK(BM_AppPlayingFrameRaw)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
+BENCHMARK(BM_AppTransitionToRecord)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AppTransitionToRecordRaw)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AppTransitionToHome)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AppTransitionToHomeRaw)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 // The idle home page changes nothing, so ours rightly draws nothing: against a
 // raw that redraws the screen the ratio only says that.
 BENCH_RAW_YARDSTICK(BM_AppHomeIdleFrame, BM_AppHomeIdleFrameRaw, "the raw redraws an unchanged screen");
 BENCH_RAW_EQUIVALENT(BM_AppRecordingFrame, BM_AppRecordingFrameRaw);
 BENCH_RAW_EQUIVALENT(BM_AppPlayingFrame, BM_AppPlayingFrameRaw);
+BENCH_RAW_YARDSTICK(BM_AppTransitionToRecord, BM_AppTransitionToRecordRaw,
+                    "the raw uploads and draws the arriving page's picture once; ours builds the page");
+BENCH_RAW_YARDSTICK(BM_AppTransitionToHome, BM_AppTransitionToHomeRaw,
+                    "the raw uploads and draws the arriving page's picture once; ours builds the page");
 BENCH_RATIO_MAIN();

@@ -421,7 +421,7 @@ void PixelBuffer::drawIn(const PixelRect& area, bool opaque, const Ref<Object>& 
     drawClipped(source, matrix, nullptr, "normal", clipRect, smoothing, quality, region, area, opaque || !transparent_);
 }
 
-std::vector<PixelRect> PixelBuffer::notOpaqueIn(int width, int height, int x, int y) const {
+std::vector<PixelRect> PixelBuffer::notOpaqueIn(int width, int height, int x, int y, size_t most) const {
     // Each row as spans of the area's columns; rows with the same spans make one band.
     // A band's rectangle continues one of the band above when it spans the same columns.
     std::vector<PixelRect> out;
@@ -476,6 +476,8 @@ std::vector<PixelRect> PixelBuffer::notOpaqueIn(int width, int height, int x, in
         if (spans != last) {
             flush(row);
             last.swap(spans);
+            // Rectangles only grow downwards from here: the count never falls.
+            if (out.size() > most) return out;
         }
     }
     flush(height);

@@ -92,8 +92,11 @@ public:
                 const std::vector<PixelRect>* region = nullptr);
     // Where this buffer, laid with its top-left pixel at (x, y) on an area
     // of width x height, leaves a pixel of the area without an opaque pixel
-    // over it: rectangles apart from one another, top to bottom.
-    std::vector<PixelRect> notOpaqueIn(int width, int height, int x, int y) const;
+    // over it: rectangles apart from one another, top to bottom. A caller
+    // that has no use for more than `most` of them learns that there are
+    // more as soon as there are: the list then holds more than `most`, and
+    // the rest of the area is not looked at.
+    std::vector<PixelRect> notOpaqueIn(int width, int height, int x, int y, size_t most = SIZE_MAX) const;
     // Filters source's sourceRect into this buffer at destPoint (source may be this buffer).
     void applyFilter(const PixelBuffer* source, const Ref<Rectangle>& sourceRect, const Ref<Point>& destPoint,
                      const Ref<BitmapFilter>& filter);

@@ -4,9 +4,8 @@
 #include "platform/core/Convert.h"
 #include "platform/core/Log.h"
 #include "platform/loop/FrameLoop.h"
+#include "platform/net/CurlLibrary.h"
 #include "platform/store/LocalStore.h"
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +22,9 @@ double steadyMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
+// Only code that holds a handle of the library calls this: it is loaded then.
+const CurlLibrary& curl() { return *CurlLibrary::get(); }
+
 bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
 struct Transfer {
@@ -37,8 +39,8 @@ struct Transfer {
     size_t reported = SIZE_MAX;
     std::string localPath;  // set for a file of the data folder, read without curl
     ~Transfer() {
-        curl_slist_free_all(headers);
-        if (easy) curl_easy_cleanup(easy);
+        if (headers) curl().slist_free_all(headers);
+        if (easy) curl().easy_cleanup(easy);
     }
 };
 
@@ -60,7 +62,10 @@ public:
         ensureRunning();
         t->id = nextId_++;
         t->lastActivity = steadyMs();
-        if (t->easy) curl_multi_add_handle(multi_, t->easy);
+        if (t->easy) {
+            if (!multi_) multi_ = curl().multi_init();
+            curl().multi_add_handle(multi_, t->easy);
+        }
         uint64_t id = t->id;
         transfers_.push_back(std::move(t));
         return id;
@@ -69,7 +74,7 @@ public:
     void cancel(uint64_t id) {
         auto it = std::find_if(transfers_.begin(), transfers_.end(), [&](auto& t) { return t->id == id; });
         if (it == transfers_.end()) return;
-        if ((*it)->easy) curl_multi_remove_handle(multi_, (*it)->easy);
+        if ((*it)->easy) curl().multi_remove_handle(multi_, (*it)->easy);
         transfers_.erase(it);
     }
 
@@ -78,12 +83,14 @@ public:
     void poll() {
         if (transfers_.empty()) return;
         readLocalFiles();
-        int still = 0;
-        curl_multi_perform(multi_, &still);
-        int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
-            if (msg->msg != CURLMSG_DONE) continue;
-            finish(msg->easy_handle, msg->data.result);
+        if (multi_) {
+            int still = 0;
+            curl().multi_perform(multi_, &still);
+            int left = 0;
+            while (CURLMsg* msg = curl().multi_info_read(multi_, &left)) {
+                if (msg->msg != CURLMSG_DONE) continue;
+                finish(msg->easy_handle, msg->data.result);
+            }
         }
         double now = steadyMs();
         // Events may start or cancel transfers; walk a list of ids.
@@ -105,21 +112,20 @@ public:
         if (t.received.size() == t.reported || t.received.empty() || !t.events.progress) return;
         t.reported = t.received.size();
         curl_off_t total = t.easy ? -1 : static_cast<curl_off_t>(t.received.size());
-        if (t.easy) curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+        if (t.easy) curl().easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
         t.events.progress(static_cast<double>(t.received.size()), total > 0 ? static_cast<double>(total) : 0);
     }
 
     void dropAll() {
         for (auto& t : transfers_)
-            if (t->easy) curl_multi_remove_handle(multi_, t->easy);
+            if (t->easy) curl().multi_remove_handle(multi_, t->easy);
         transfers_.clear();
         handler_ = 0;
     }
 
 private:
+    // The network library's multi handle comes with the first transfer over the network.
     Engine() {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        multi_ = curl_multi_init();
         // A fresh main loop has no handlers: transfers of the old run end silently.
         FrameLoop::instance().addResetHook([this] { dropAll(); });
     }
@@ -141,7 +147,7 @@ private:
         if (it == transfers_.end()) return nullptr;
         std::unique_ptr<Transfer> t = std::move(*it);
         transfers_.erase(it);
-        if (t->easy) curl_multi_remove_handle(multi_, t->easy);
+        if (t->easy) curl().multi_remove_handle(multi_, t->easy);
         return t;
     }
 
@@ -183,11 +189,11 @@ private:
         report(*t);
         Outcome out;
         long status = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         out.status = static_cast<int>(status);
         out.body = std::move(t->received);
         if (code != CURLE_OK)
-            out.error = curl_easy_strerror(code);
+            out.error = curl().easy_strerror(code);
         else if (status >= 400)
             out.error = "HTTP status " + std::to_string(status);
         out.ok = out.error.empty();
@@ -289,10 +295,12 @@ uint64_t startTransfer(const URLRequest& request, TransferEvents events, std::st
         refusal = "not a method: " + request.method;
         return 0;
     }
+    const CurlLibrary* c = CurlLibrary::get(&refusal);
+    if (!c) return 0;
     auto t = std::make_unique<Transfer>();
     t->events = std::move(events);
     t->idleMs = request.idleTimeout > 0 ? request.idleTimeout : URLRequest::defaultIdleTimeout();
-    t->easy = curl_easy_init();
+    t->easy = c->easy_init();
     CURL* e = t->easy;
 
     std::string url = request.url;
@@ -309,25 +317,25 @@ uint64_t startTransfer(const URLRequest& request, TransferEvents events, std::st
         t->body = formText;
     }
 
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBytes);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    c->easy_setopt(e, CURLOPT_URL, url.c_str());
+    c->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    c->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    c->easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    c->easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    c->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    c->easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    c->easy_setopt(e, CURLOPT_WRITEFUNCTION, onBytes);
+    c->easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     if (method == "GET") {
-        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        c->easy_setopt(e, CURLOPT_HTTPGET, 1L);
     } else {
         if (method == "POST")
-            curl_easy_setopt(e, CURLOPT_POST, 1L);
+            c->easy_setopt(e, CURLOPT_POST, 1L);
         else
-            curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+            c->easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
         if (!t->body.empty() || method == "POST") {
-            curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->body.data());
-            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
+            c->easy_setopt(e, CURLOPT_POSTFIELDS, t->body.data());
+            c->easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
         }
     }
     bool typed = false;
@@ -340,13 +348,13 @@ uint64_t startTransfer(const URLRequest& request, TransferEvents events, std::st
         std::string ci = h.name;
         std::transform(ci.begin(), ci.end(), ci.begin(), [](unsigned char c) { return std::tolower(c); });
         typed = typed || ci == "content-type";
-        t->headers = curl_slist_append(t->headers, (h.name + ": " + h.value).c_str());
+        t->headers = c->slist_append(t->headers, (h.name + ": " + h.value).c_str());
     }
     if (sendsBody && !typed && !hasLineBreak(request.contentType) && !t->body.empty())
-        t->headers = curl_slist_append(t->headers, ("Content-Type: " + request.contentType).c_str());
+        t->headers = c->slist_append(t->headers, ("Content-Type: " + request.contentType).c_str());
     // No "Expect: 100-continue" pause before bodies.
-    t->headers = curl_slist_append(t->headers, "Expect:");
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+    t->headers = c->slist_append(t->headers, "Expect:");
+    c->easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
     return Engine::instance().start(std::move(t));
 }
 

@@ -435,7 +435,7 @@ void TextureManager::drawFrame(platform::Clip* clip, platform::DisplayContainer*
                 const platform::PixelBuffer& p = *picture->bitmapData();
                 const auto [px, py] = *place;
                 if (px <= 0 && py <= 0 && px + p.width() >= w && py + p.height() >= h)
-                    haloRegion = p.notOpaqueIn(w, h, px, py);
+                    haloRegion = p.notOpaqueIn(w, h, px, py, max_halo_parts);
                 if (haloRegion.size() > max_halo_parts) haloRegion.clear();
             }
         const bool split = !haloRegion.empty();

@@ -153,7 +153,12 @@ TEST(PixelBufferDrawPath, NotOpaqueInListsTheUncoveredPixels) {
         {"off the top left", -1, -1, {{1, 0, 3, 1}, {0, 1, 4, 3}}},
         {"outside", 4, 0, {{0, 0, 4, 4}}},
     };
-    for (const Case& c : cases) EXPECT_EQ(p->notOpaqueIn(4, 4, c.x, c.y), c.expected) << c.what;
+    for (const Case& c : cases) {
+        EXPECT_EQ(p->notOpaqueIn(4, 4, c.x, c.y), c.expected) << c.what;
+        // A bound as large as the list loses nothing; one below it says there are more.
+        EXPECT_EQ(p->notOpaqueIn(4, 4, c.x, c.y, c.expected.size()), c.expected) << c.what;
+        EXPECT_GT(p->notOpaqueIn(4, 4, c.x, c.y, c.expected.size() - 1).size(), c.expected.size() - 1) << c.what;
+    }
     auto opaque = make<PixelBuffer>(4, 4, false, 0);
     EXPECT_TRUE(opaque->notOpaqueIn(4, 4, 0, 0).empty());
 }
