@@ -99,7 +99,9 @@ FramePlan planWay(const StageScene* shown, const StageScene& next, const WindowT
                 break;
             }
     }
-    if (!hidden && (shown->colour != next.colour || shown->gpu != next.gpu)) return whole;
+    if (!hidden && (shown->colour != next.colour || shown->gpu != next.gpu || shown->gpuWidth != next.gpuWidth ||
+                    shown->gpuHeight != next.gpuHeight))
+        return whole;
     WindowBox damage;
     // A new GPU frame changed what its context says it changed; for all the
     // plan knows of it otherwise, all of the window.

@@ -703,7 +703,7 @@ PresentedFrame GpuContext::presentedFrame(uint64_t since) const {
     // What changed since the frame the caller shows: the damage of every
     // frame presented after it, while the history still holds them all.
     const uint64_t frames = impl_->frames;
-    if (since != 0 && since <= frames && frames - since <= impl_->history.size()) {
+    if (since > impl_->damageFrom && since <= frames && frames - since <= impl_->history.size()) {
         f.damageKnown = true;
         for (size_t k = 0; k < frames - since; ++k) f.damage = f.damage.unite(impl_->history[k]);
     }

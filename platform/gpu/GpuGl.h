@@ -204,8 +204,12 @@ struct GpuContext::Impl {
     WindowBox damage;
     bool scissor = false;
     WindowBox region;
+    // The frames up to this one came before the history: what changed since
+    // any of them is unknown (other back buffers, maybe of another size).
+    uint64_t damageFrom = 0;
     void forgetDamage() {
         history.clear();
+        damageFrom = frames;
         holds[0] = holds[1] = 0;
         damageTold = scissor = false;
     }

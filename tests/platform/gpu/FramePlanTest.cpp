@@ -144,6 +144,14 @@ TEST(FramePlan, WhatChangedDecidesTheWayAndTheDamage) {
              s.gpuDamageKnown = true;
          },
          FrameWay::Whole, kAll},
+        {"a GPU frame of another size, its damage said known",
+         [](StageScene& s) {
+             s.gpuFrame = 6;
+             s.gpuWidth = 50;
+             s.gpuDamageKnown = true;
+             s.gpuDamage = {30, 60, 40, 70};
+         },
+         FrameWay::Whole, kAll},
         {"the window's size", [](StageScene& s) { s.width = 90; }, FrameWay::Whole, {0, 0, 90, 80}},
     };
     const StageScene shown = scene();
