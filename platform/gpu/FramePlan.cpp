@@ -5,12 +5,6 @@
 
 namespace platform {
 
-WindowBox WindowBox::unite(const WindowBox& o) const {
-    if (o.empty()) return *this;
-    if (empty()) return o;
-    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
-}
-
 bool layerBounds(const StageLayer& l, int width, int height, WindowBox* box) {
     if (!l.bgra || l.width <= 0 || l.height <= 0) return false;
     double left = 0, top = 0, right = 0, bottom = 0;
@@ -78,12 +72,18 @@ bool layerDamage(const StageLayer* was, size_t wasCount, const StageLayer* now, 
     return true;
 }
 
-}  // namespace
+FrameBase frameBase(const StageScene& s) {
+    if (s.hider >= 0) return s.hiderCopies ? FrameBase::HiderCopy : FrameBase::Hider;
+    if (s.gpu && s.gpuWidth >= s.width && s.gpuHeight >= s.height)
+        return s.gpuOneColour ? FrameBase::GpuColour : FrameBase::GpuFrame;
+    return FrameBase::StageColour;
+}
 
-FramePlan planFrame(const StageScene* shown, const StageScene& next, const WindowTarget& target,
-                    const DamageHistory& history) {
+// How the frame reaches the window, before what lies at its bottom.
+FramePlan planWay(const StageScene* shown, const StageScene& next, const WindowTarget& target,
+                  const DamageHistory& history) {
     const WindowBox all{0, 0, next.width, next.height};
-    const FramePlan whole{FrameWay::Whole, all, all};
+    const FramePlan whole{FrameWay::Whole, FrameBase::StageColour, 0, all, all};
     if (!shown || !target.holdsShown || shown->width != next.width || shown->height != next.height) return whole;
     // Under a layer that hides the window, shown as it was, nothing below
     // counts: neither the layers, nor the GPU frame, nor the stage colour.
@@ -99,8 +99,12 @@ FramePlan planFrame(const StageScene* shown, const StageScene& next, const Windo
                 break;
             }
     }
-    if (!hidden && (shown->colour != next.colour || shown->gpu != next.gpu)) return whole;
+    if (!hidden && (shown->colour != next.colour || shown->gpu != next.gpu || shown->gpuWidth != next.gpuWidth ||
+                    shown->gpuHeight != next.gpuHeight))
+        return whole;
     WindowBox damage;
+    // A new GPU frame changed what its context says it changed; for all the
+    // plan knows of it otherwise, all of the window.
     if (!hidden && shown->gpuFrame != next.gpuFrame) {
         if (!next.gpuDamageKnown) return whole;
         const WindowBox& g = next.gpuDamage;
@@ -114,20 +118,31 @@ FramePlan planFrame(const StageScene* shown, const StageScene& next, const Windo
     return planDamage(damage, next.width, next.height, target, history);
 }
 
+}  // namespace
+
 FramePlan planDamage(const WindowBox& damage, int width, int height, const WindowTarget& target,
                      const DamageHistory& history) {
     const WindowBox all{0, 0, width, height};
-    if (!target.holdsShown) return {FrameWay::Whole, all, all};
-    if (damage.empty()) return {FrameWay::Nothing, {}, {}};
+    if (!target.holdsShown) return {FrameWay::Whole, FrameBase::StageColour, 0, all, all};
+    if (damage.empty()) return {FrameWay::Nothing, FrameBase::StageColour, 0, {}, {}};
     // What the back buffer holds: the last frame, one older, or nothing known.
     WindowBox region = damage;
     if (!target.preserved) {
         const int age = target.bufferAge;
-        if (age < 1 || history.size() < static_cast<size_t>(age - 1)) return {FrameWay::Whole, damage, all};
+        if (age < 1 || history.size() < static_cast<size_t>(age - 1))
+            return {FrameWay::Whole, FrameBase::StageColour, 0, damage, all};
         for (int k = 0; k < age - 1; ++k) region = region.unite(history[static_cast<size_t>(k)]);
     }
-    if (region == all) return {FrameWay::Whole, damage, all};
-    return {FrameWay::Damaged, damage, region};
+    if (region == all) return {FrameWay::Whole, FrameBase::StageColour, 0, damage, all};
+    return {FrameWay::Damaged, FrameBase::StageColour, 0, damage, region};
+}
+
+FramePlan planFrame(const StageScene* shown, const StageScene& next, const WindowTarget& target,
+                    const DamageHistory& history) {
+    FramePlan plan = planWay(shown, next, target, history);
+    plan.base = frameBase(next);
+    plan.firstLayer = next.hider >= 0 ? static_cast<size_t>(next.hider) : 0;
+    return plan;
 }
 
 }  // namespace platform

@@ -10,23 +10,18 @@
 // last frame, a buffer of age n holds the frame n swaps ago, so the damage of
 // the last n - 1 frames is drawn again with this frame's; anything else
 // (a window system's plain swap) is drawn whole whenever anything changed.
+//
+// The plan also says what goes first under the layers (FrameBase), the
+// cheapest way to the same pixels; the compositor has one executor for each.
 
 #include "platform/display/StageLayer.h"
+#include "platform/gpu/WindowBox.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace platform {
-
-// A rectangle of window pixels, top-left origin, ends excluded.
-struct WindowBox {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool empty() const { return x1 <= x0 || y1 <= y0; }
-    // The smallest box holding both; an empty box adds nothing.
-    WindowBox unite(const WindowBox& o) const;
-    bool operator==(const WindowBox&) const = default;
-};
 
 // The window pixels (clipped to a window of width by height) that a layer's
 // placed pixels touch, a pixel more each way for what filtering spreads;
@@ -44,6 +39,9 @@ struct StageScene {
     // without one.
     uintptr_t gpu = 0;
     uint64_t gpuFrame = 0;
+    // The GPU frame's size (0 without one), and whether it is one colour.
+    int gpuWidth = 0, gpuHeight = 0;
+    bool gpuOneColour = false;
     // What of the GPU frame differs from the one shown, in window pixels,
     // when the context could tell (the same context, its frames' damage
     // still kept); unknown, a new GPU frame is damage of the whole window.
@@ -53,6 +51,9 @@ struct StageScene {
     // The topmost layer that hides the whole window (opaque over all of it),
     // -1 when none: under it nothing shows.
     int hider = -1;
+    // That layer's pixels can go into the window as they stand: untinted,
+    // and the driver copies them.
+    bool hiderCopies = false;
 };
 
 // What the window's back buffer holds, owned by the compositor and kept
@@ -82,8 +83,21 @@ private:
 
 enum class FrameWay : uint8_t { Nothing, Damaged, Whole };
 
+// What is put first where the frame is drawn, under the layers, each the
+// cheapest way to the same pixels.
+enum class FrameBase : uint8_t {
+    StageColour,  // a clear to the stage colour, the GPU frame drawn over the part it covers
+    GpuFrame,     // the GPU frame fills the window: drawn, nothing under it
+    GpuColour,    // ... in one colour: a clear to that colour
+    Hider,        // a layer hides the window: nothing under it, the layer drawn
+    HiderCopy,    // ... untinted: its pixels copied in, nothing drawn
+};
+
 struct FramePlan {
     FrameWay way = FrameWay::Whole;
+    FrameBase base = FrameBase::StageColour;
+    // The first layer drawn: the one that hides the window, or 0.
+    size_t firstLayer = 0;
     // This frame's own damage (the whole window when drawn whole), for the history.
     WindowBox damage;
     // What is drawn: the damage with that of the frames the back buffer
@@ -93,6 +107,7 @@ struct FramePlan {
 
 // How a frame with that damage is drawn over a back buffer of width by
 // height pixels: nothing, the damage with what the buffer missed, or whole.
+// The GPU context plans its own back buffers' frames with it too.
 FramePlan planDamage(const WindowBox& damage, int width, int height, const WindowTarget& target,
                      const DamageHistory& history);
 

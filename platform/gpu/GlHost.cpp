@@ -21,6 +21,12 @@ bool driverHeld = false;
 bool keepsFrame = false;
 bool tellsAge = false;
 uint64_t swapCount = 0;
+// The surface's calls that take damage, found at run time; null where the
+// driver does not offer them. Both extensions' swaps take the same arguments.
+using SwapWithDamage = EGLBoolean (*)(EGLDisplay, EGLSurface, const EGLint*, EGLint);
+using SetDamageRegion = EGLBoolean (*)(EGLDisplay, EGLSurface, EGLint*, EGLint);
+SwapWithDamage swapWithDamage = nullptr;
+SetDamageRegion setDamageRegion = nullptr;
 
 SDL_Window* target() { return window ? window : ownWindow; }
 
@@ -65,12 +71,49 @@ bool keepsPixels() {
     return eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) && behaviour == EGL_BUFFER_PRESERVED;
 }
 
+// Whether a space-separated extension list names `name` whole (not as the
+// start of a longer name).
+bool listed(const char* list, const char* name) {
+    if (!list) return false;
+    const size_t n = std::strlen(name);
+    for (const char* p = list; (p = std::strstr(p, name)) != nullptr; p += n)
+        if ((p == list || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0')) return true;
+    return false;
+}
+
+// The current EGL surface's extensions; null where the context is not made through EGL.
+const char* surfaceExtensions() {
+    EGLDisplay display = eglGetCurrentDisplay();
+    if (display == EGL_NO_DISPLAY || eglGetCurrentSurface(EGL_DRAW) == EGL_NO_SURFACE) return nullptr;
+    return eglQueryString(display, EGL_EXTENSIONS);
+}
+
 // Whether the context's surface can say how old its back buffer is.
 bool agesBuffers() {
-    EGLDisplay display = eglGetCurrentDisplay();
-    if (display == EGL_NO_DISPLAY || eglGetCurrentSurface(EGL_DRAW) == EGL_NO_SURFACE) return false;
-    const char* ext = eglQueryString(display, EGL_EXTENSIONS);
-    return ext && (std::strstr(ext, "EGL_EXT_buffer_age") || std::strstr(ext, "EGL_KHR_partial_update"));
+    const char* ext = surfaceExtensions();
+    return listed(ext, "EGL_EXT_buffer_age") || listed(ext, "EGL_KHR_partial_update");
+}
+
+void findDamageCalls() {
+    const char* ext = surfaceExtensions();
+    swapWithDamage = nullptr;
+    setDamageRegion = nullptr;
+    if (listed(ext, "EGL_KHR_swap_buffers_with_damage"))
+        swapWithDamage = reinterpret_cast<SwapWithDamage>(eglGetProcAddress("eglSwapBuffersWithDamageKHR"));
+    else if (listed(ext, "EGL_EXT_swap_buffers_with_damage"))
+        swapWithDamage = reinterpret_cast<SwapWithDamage>(eglGetProcAddress("eglSwapBuffersWithDamageEXT"));
+    if (listed(ext, "EGL_KHR_partial_update"))
+        setDamageRegion = reinterpret_cast<SetDamageRegion>(eglGetProcAddress("eglSetDamageRegionKHR"));
+}
+
+// The box as EGL's rectangle: x, y from the bottom, width, height.
+void eglRect(const WindowBox& b, EGLint (&rect)[4]) {
+    int w = 0, h = 0;
+    if (target()) SDL_GL_GetDrawableSize(target(), &w, &h);
+    rect[0] = b.x0;
+    rect[1] = h - b.y1;
+    rect[2] = b.x1 - b.x0;
+    rect[3] = b.y1 - b.y0;
 }
 }  // namespace
 
@@ -83,6 +126,7 @@ void setWindow(void* sdlWindow) {
     if (context) {
         keepsFrame = keepsPixels();
         tellsAge = agesBuffers();
+        findDamageCalls();
     }
 }
 
@@ -133,6 +177,7 @@ bool ensure(std::string& error) {
     rowLength = major >= 3 || (ext && std::strstr(ext, "GL_EXT_unpack_subimage") != nullptr);
     keepsFrame = keepsPixels();
     tellsAge = agesBuffers();
+    findDamageCalls();
     return true;
 }
 
@@ -140,6 +185,8 @@ bool exists() { return context != nullptr; }
 uint64_t generation() { return gen; }
 
 void lose() {
+    swapWithDamage = nullptr;
+    setDamageRegion = nullptr;
     if (!context) return;
     SDL_GL_MakeCurrent(target(), nullptr);
     SDL_GL_DeleteContext(context);
@@ -177,6 +224,26 @@ void swap() {
     if (!context || !target()) return;
     SDL_GL_SwapWindow(target());
     ++swapCount;
+}
+
+void swap(const WindowBox& damage) {
+    if (!context || !target()) return;
+    if (!swapWithDamage || damage.empty()) {
+        swap();
+        return;
+    }
+    EGLint rect[4];
+    eglRect(damage, rect);
+    // SDL's own swap of an EGL window is the surface's plain swap.
+    if (!swapWithDamage(eglGetCurrentDisplay(), eglGetCurrentSurface(EGL_DRAW), rect, 1)) SDL_GL_SwapWindow(target());
+    ++swapCount;
+}
+
+void announceDamage(const WindowBox& region) {
+    if (!context || !setDamageRegion || region.empty()) return;
+    EGLint rect[4];
+    eglRect(region, rect);
+    setDamageRegion(eglGetCurrentDisplay(), eglGetCurrentSurface(EGL_DRAW), rect, 1);
 }
 
 uint64_t swaps() { return swapCount; }

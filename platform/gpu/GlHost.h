@@ -3,6 +3,8 @@
 // Private to the platform layer: the runtime shell gives it its window; tests
 // and tools without a shell get a hidden window of its own.
 
+#include "platform/gpu/WindowBox.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,6 +32,12 @@ std::string driverInfo();
 // Size of the window's drawable area in pixels.
 void drawableSize(int& width, int& height);
 void swap();
+// The same, telling the window system which window pixels changed where the
+// surface takes that (EGL's swap with damage); an empty box: all of them.
+void swap(const WindowBox& damage);
+// Tells the surface, before anything is drawn in the frame, that only these
+// window pixels will be drawn, where it takes that (EGL's partial update).
+void announceDamage(const WindowBox& region);
 // How many swaps were asked for since the process started.
 uint64_t swaps();
 // Whether the window's framebuffer still holds its pixels after a swap: an

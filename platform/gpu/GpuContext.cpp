@@ -9,7 +9,6 @@
 #include "platform/display/PixelBuffer.h"
 #include "platform/gpu/GlHost.h"
 #include "platform/gpu/GpuGl.h"
-#include "platform/gpu/GpuInternal.h"
 
 #include <GLES3/gl3.h>
 
@@ -68,8 +67,6 @@ void GpuContext::releaseAll() {
         impl_->freeBackBuffers();
     else
         impl_->hasFront = false;
-    impl_->toWindow = false;
-    impl_->clearPending = impl_->presentedPending = false;
     // Last: the textures let go above leave their storage here.
     impl_->freePool(live);
 }
@@ -85,11 +82,13 @@ void GpuContext::configureBackBuffer(int width, int height, int antiAlias, bool 
     (void)antiAlias;
     impl_->forgetFrames();
     impl_->freeBackBuffers();
-    impl_->toWindow = false;
+    // In the window's own byte order where the driver takes it, so that a
+    // frame goes into the window by a plain copy of its rows.
+    const GLenum format = glhost::esMajor() >= 3 && glhost::hasBgraUpload() ? GL_BGRA_EXT : GL_RGBA;
     for (int i = 0; i < 2; ++i) {
         glGenTextures(1, &impl_->color[i]);
         glBindTexture(GL_TEXTURE_2D, impl_->color[i]);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, format, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -115,6 +114,7 @@ void GpuContext::configureBackBuffer(int width, int height, int antiAlias, bool 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     impl_->back = 0;
     impl_->hasFront = false;
+    impl_->windowOrder = format == GL_BGRA_EXT;
     bbWidth_ = width;
     bbHeight_ = height;
     bbDepth_ = enableDepthAndStencil;
@@ -344,8 +344,6 @@ void GpuContext::setBlendFactors(std::string_view source, std::string_view desti
     }
     impl_->blendSrc = s;
     impl_->blendDst = d;
-    for (GLenum f : {s, d})
-        if (f == GL_DST_ALPHA || f == GL_ONE_MINUS_DST_ALPHA) impl_->readsTargetAlpha = true;
 }
 
 void GpuContext::setDepthTest(bool depthMask, std::string_view passCompareMode) {
@@ -371,9 +369,7 @@ void GpuContext::setCulling(std::string_view triangleFaceToCull) {
 
 void GpuContext::applyState() {
     Impl& s = *impl_;
-    if (s.toWindow) s.placeInWindow(bbHeight_);
-    glBindFramebuffer(GL_FRAMEBUFFER, s.toWindow ? 0 : s.fbo[s.back]);
-    s.windowTouched = s.toWindow;
+    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo[s.back]);
     glViewport(0, 0, bbWidth_, bbHeight_);
     glDisable(GL_SCISSOR_TEST);
     if (s.scissor) {
@@ -400,22 +396,6 @@ void GpuContext::clear(double red, double green, double blue, double alpha, doub
         return;
     }
     auto unit = [](double v) { return static_cast<GLfloat>(std::clamp(v, 0.0, 1.0)); };
-    // In the window the clear is held back (the window has neither depth nor
-    // stencil): a frame that is only a clear may need no pass over it at all.
-    if (impl_->toWindow && (mask & kClearColor)) {
-        Impl& s = *impl_;
-        Impl::Op op;
-        op.clear = true;
-        op.colour = {unit(red), unit(green), unit(blue)};
-        if (!s.matches(op)) {
-            settleDeferred();
-            s.diverged = true;
-        }
-        s.ops.push_back(std::move(op));
-        s.clearPending = true;
-        s.pendingColour = {unit(red), unit(green), unit(blue)};
-        return;
-    }
     Impl::Op op;
     op.clear = true;
     op.colour = {unit(red), unit(green), unit(blue)};
@@ -423,20 +403,18 @@ void GpuContext::clear(double red, double green, double blue, double alpha, doub
     op.depth = unit(depth);
     op.mask = mask & kClearAll;
     op.stencil = stencil & 0xFF;
-    if (!impl_->toWindow) {
-        // A frame like the one the front buffer holds is not drawn again.
-        Impl& s = *impl_;
-        if (s.matches(op)) {
-            s.ops.push_back(std::move(op));
-            ++s.deferred;
-            return;
-        }
-        settleDeferred();
-        s.diverged = true;
+    // A frame like the one the front buffer holds is not drawn again.
+    Impl& s = *impl_;
+    if (s.matches(op)) {
+        s.ops.push_back(std::move(op));
+        ++s.deferred;
+        return;
     }
+    settleDeferred();
+    s.diverged = true;
     applyState();
-    impl_->clearNow(op, bbDepth_);
-    if (!impl_->toWindow) impl_->ops.push_back(std::move(op));
+    s.clearNow(op, bbDepth_);
+    s.ops.push_back(std::move(op));
     checkErrors("clear");
 }
 
@@ -446,10 +424,8 @@ void GpuContext::Impl::clearNow(const Op& op, bool depthBuffers) {
         glClearColor(op.colour[0], op.colour[1], op.colour[2], op.alpha);
         bits |= GL_COLOR_BUFFER_BIT;
         // The whole back buffer, unless scissored; every channel written.
-        if (!toWindow) {
-            oneColour[back] = !scissor;
-            colour[back] = op.colour;
-        }
+        oneColour[back] = !scissor;
+        colour[back] = op.colour;
     }
     if (depthBuffers && (op.mask & kClearDepth)) {
         glDepthMask(GL_TRUE);
@@ -524,7 +500,7 @@ void GpuContext::drawTriangles(GpuIndexBuffer* indexBuffer, int firstIndex, int 
     settleDeferred();
     s.diverged = true;
     applyState();
-    if (count > 0 && !s.toWindow) s.oneColour[s.back] = false;
+    if (count > 0) s.oneColour[s.back] = false;
     if (p->uploadedConstants_ != s.constSerial) s.sendConstants(op, s.vc.data(), s.fc.data());
     s.issue(op);
     p->uploadedConstants_ = s.constSerial;
@@ -577,11 +553,10 @@ void GpuContext::settleDeferred() {
     s.deferred = 0;
     if (!alive()) return;  // gone with the driver's context
     applyState();
-    // A clear of the whole target leaves nothing of the draws before it. In
-    // the window the clear itself is made by placing the frame there.
+    // A clear of the whole target leaves nothing of the draws before it.
     size_t from = 0;
     for (size_t i = 0; i < s.ops.size(); ++i)
-        if (s.ops[i].clear) from = s.toWindow ? i + 1 : i;
+        if (s.ops[i].clear) from = i;
     for (size_t i = from; i < s.ops.size(); ++i) {
         const Impl::Op& op = s.ops[i];
         if (op.clear) {
@@ -592,7 +567,7 @@ void GpuContext::settleDeferred() {
             glDepthFunc(op.depthFunc);
             glDepthMask(op.depthMask ? GL_TRUE : GL_FALSE);
         }
-        if (op.count > 0 && !s.toWindow) s.oneColour[s.back] = false;
+        if (op.count > 0) s.oneColour[s.back] = false;
         s.sendConstants(op, op.constants.data(), op.constants.data() + op.vcCount * 4);
         s.issue(op);
     }
@@ -608,47 +583,26 @@ void GpuContext::present() {
     }
     Impl& s = *impl_;
     if (!s.diverged && s.shownHeld && s.deferred > 0 && s.ops.size() == s.shownOps.size()) {
-        // The frame is the one the window (or the front buffer) holds, op for
-        // op: nothing of it is drawn, and the compositor has nothing new to show.
-        if (s.toWindow) s.clearPending = false;
+        // The frame is the one the front buffer holds, op for op: nothing
+        // of it is drawn, and the compositor has nothing new to show.
         s.ops.clear();
         s.deferred = 0;
         s.damageTold = s.scissor = false;
         ++presents_;
         return;
     }
-    const WindowBox all{0, 0, bbWidth_, bbHeight_};
-    if (impl_->toWindow) {
-        settleDeferred();
-        s.shownOps = std::move(s.ops);
-        s.ops.clear();
-        s.shownHeld = !s.shownOps.empty() && s.shownOps.front().clear;
-        s.diverged = false;
-        // The window holds the frame, or owes it its one colour; the back
-        // buffers hold nothing newer.
-        if (impl_->clearPending) {
-            impl_->presentedPending = true;
-            impl_->presentedColour = impl_->pendingColour;
-            impl_->clearPending = false;
-        }
-        impl_->hasFront = false;
-        impl_->windowTouched = false;
-        s.history.push(s.damageTold && !s.damage.empty() ? s.damage : all);
-        if (s.scissor) ++partialFrames_;
-    } else {
-        settleDeferred();
-        s.shownOps = std::move(s.ops);
-        s.ops.clear();
-        // Only a frame that clears all it draws on is the same again from the same ops.
-        const uint32_t whole = bbDepth_ ? kClearAll : kClearColor;
-        s.shownHeld = !s.shownOps.empty() && s.shownOps.front().clear && (s.shownOps.front().mask & whole) == whole;
-        s.diverged = false;
-        s.history.push(s.damageTold && !s.damage.empty() ? s.damage : all);
-        s.holds[s.back] = s.frames + 1;
-        if (s.scissor) ++partialFrames_;
-        s.back = 1 - s.back;
-        s.hasFront = true;
-    }
+    settleDeferred();
+    s.shownOps = std::move(s.ops);
+    s.ops.clear();
+    // Only a frame that clears all it draws on is the same again from the same ops.
+    const uint32_t whole = bbDepth_ ? kClearAll : kClearColor;
+    s.shownHeld = !s.shownOps.empty() && s.shownOps.front().clear && (s.shownOps.front().mask & whole) == whole;
+    s.diverged = false;
+    s.history.push(s.damageTold && !s.damage.empty() ? s.damage : WindowBox{0, 0, bbWidth_, bbHeight_});
+    s.holds[s.back] = s.frames + 1;
+    if (s.scissor) ++partialFrames_;
+    s.back = 1 - s.back;
+    s.hasFront = true;
     // Whatever draws next on the driver's context expects no scissor.
     if (s.scissor) glDisable(GL_SCISSOR_TEST);
     s.damageTold = s.scissor = false;
@@ -666,16 +620,9 @@ void GpuContext::setFrameDamage(int x0, int y0, int x1, int y1) {
     if (s.damage.empty()) s.damage = {};
     s.scissor = false;
     WindowTarget target;
-    if (s.toWindow) {
-        // The window keeps what it shows; of use only while that is the
-        // presented frame alone, in its pixels.
-        target.holdsShown = s.windowAlone && !s.windowTouched && !s.presentedPending;
-        target.preserved = true;
-    } else {
-        const uint64_t held = s.holds[s.back];
-        target.holdsShown = held != 0;
-        target.bufferAge = held ? static_cast<int>(s.frames + 1 - held) : 0;
-    }
+    const uint64_t held = s.holds[s.back];
+    target.holdsShown = held != 0;
+    target.bufferAge = held ? static_cast<int>(s.frames + 1 - held) : 0;
     // A frame with no damage that is drawn anyway is drawn whole.
     const FramePlan plan = planDamage(s.damage, bbWidth_, bbHeight_, target, s.history);
     if (plan.way != FrameWay::Damaged) return;
@@ -688,8 +635,7 @@ bool GpuContext::drawToRgba(std::vector<uint8_t>& rgba, int& width, int& height)
     width = bbWidth_;
     height = bbHeight_;
     settleDeferred();
-    if (impl_->toWindow) impl_->placeInWindow(bbHeight_);
-    glBindFramebuffer(GL_FRAMEBUFFER, impl_->toWindow ? 0 : impl_->fbo[impl_->back]);
+    glBindFramebuffer(GL_FRAMEBUFFER, impl_->fbo[impl_->back]);
     glhost::readPixelsTopFirst(width, height, rgba);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return true;
@@ -742,115 +688,26 @@ void GpuContext::dispose(bool recreate) {
     }
 }
 
-bool GpuFrameAccess::drawsToWindow(const GpuContext& c) { return c.alive() && c.impl_ && c.impl_->toWindow; }
-
-bool GpuFrameAccess::windowHoldsPresentedFrame(const GpuContext& c) {
-    return drawsToWindow(c) && !c.impl_->windowTouched;
-}
-
-bool GpuFrameAccess::canDrawToWindow(const GpuContext& c, int width, int height) {
-    // The window has neither depth nor alpha, and a blit brings its pixels
-    // back into a texture only from ES 3 on.
-    return c.alive() && c.impl_ && c.bbWidth_ == width && c.bbHeight_ == height && !c.bbDepth_ &&
-           !c.impl_->readsTargetAlpha && glhost::esMajor() >= 3 && glhost::keepsFrameAfterSwap();
-}
-
-void GpuFrameAccess::drawToWindow(GpuContext& c) {
-    if (!c.alive() || !c.impl_) return;
-    c.impl_->forgetDamage();
-    c.impl_->toWindow = true;
-    c.impl_->windowTouched = false;
-    c.impl_->clearPending = c.impl_->presentedPending = false;
-    c.impl_->forgetFrames();
-}
-
-bool GpuFrameAccess::takeFrameFromWindow(GpuContext& c) {
-    if (!drawsToWindow(c)) return false;
-    c.settleDeferred();
-    GpuContext::Impl& s = *c.impl_;
-    s.forgetFrames();
-    s.forgetDamage();
-    s.toWindow = false;
-    // A clear held back since the present is the back buffer's now.
-    const bool cleared = s.clearPending;
-    s.clearPending = false;
-    const auto clearTo = [&](int buffer, const std::array<float, 3>& colour) {
-        GpuContext::Impl::clearWhole(s.fbo[buffer], colour);
-        s.oneColour[buffer] = true;
-        s.colour[buffer] = colour;
-    };
-    if (cleared) clearTo(s.back, s.pendingColour);
-    bool kept = true;
-    const int front = 1 - s.back;
-    if (s.windowTouched) {
-        // Drawn over since its present: that frame is gone.
-        s.windowTouched = false;
-        s.hasFront = false;
-        kept = false;
-    } else if (s.presentedPending) {
-        // A frame of one colour the window never held: made where it goes.
-        clearTo(front, s.presentedColour);
-        s.hasFront = true;
-    } else {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.fbo[front]);
-        glBlitFramebuffer(0, 0, c.bbWidth_, c.bbHeight_, 0, 0, c.bbWidth_, c.bbHeight_, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
-        s.oneColour[front] = false;
-        s.hasFront = true;
+PresentedFrame GpuContext::presentedFrame(uint64_t since) const {
+    PresentedFrame f;
+    if (!alive() || !impl_ || !impl_->hasFront) return f;
+    const int front = 1 - impl_->back;
+    f.texture = impl_->color[front];
+    f.framebuffer = impl_->fbo[front];
+    f.windowOrder = impl_->windowOrder;
+    f.width = bbWidth_;
+    f.height = bbHeight_;
+    f.oneColour = impl_->oneColour[front];
+    if (f.oneColour) f.rgb = impl_->colour[front];
+    f.version = impl_->frames;
+    // What changed since the frame the caller shows: the damage of every
+    // frame presented after it, while the history still holds them all.
+    const uint64_t frames = impl_->frames;
+    if (since > impl_->damageFrom && since <= frames && frames - since <= impl_->history.size()) {
+        f.damageKnown = true;
+        for (size_t k = 0; k < frames - since; ++k) f.damage = f.damage.unite(impl_->history[k]);
     }
-    s.presentedPending = false;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return kept;
-}
-
-bool GpuFrameAccess::frameDamage(const GpuContext& c, uint64_t since, WindowBox& damage) {
-    if (!c.alive() || !c.impl_ || since == 0 || since > c.impl_->frames) return false;
-    const uint64_t missed = c.impl_->frames - since;
-    if (missed > c.impl_->history.size()) return false;
-    damage = {};
-    for (size_t k = 0; k < missed; ++k) damage = damage.unite(c.impl_->history[k]);
-    return true;
-}
-
-uint64_t GpuFrameAccess::frameCount(const GpuContext& c) { return c.impl_ ? c.impl_->frames : 0; }
-
-void GpuFrameAccess::windowLostFrame(GpuContext& c) {
-    if (!c.impl_) return;
-    c.impl_->shownHeld = false;
-    c.impl_->windowAlone = false;
-}
-
-void GpuFrameAccess::windowShowsFrameAlone(GpuContext& c, bool alone) {
-    if (drawsToWindow(c)) c.impl_->windowAlone = alone;
-}
-
-bool GpuFrameAccess::heldBackColour(const GpuContext& c, float (&rgb)[3]) {
-    if (!drawsToWindow(c) || !c.impl_->presentedPending || c.impl_->windowTouched) return false;
-    std::copy(c.impl_->presentedColour.begin(), c.impl_->presentedColour.end(), rgb);
-    return true;
-}
-
-void GpuFrameAccess::windowShowsHeldBackColour(GpuContext& c) {
-    if (drawsToWindow(c)) c.impl_->presentedPending = false;
-}
-
-bool GpuFrameAccess::presentedColour(const GpuContext& c, float (&rgb)[3]) {
-    uint32_t texture = 0;
-    int width = 0, height = 0;
-    if (!presentedFrame(c, texture, width, height)) return false;
-    const int front = 1 - c.impl_->back;
-    if (!c.impl_->oneColour[front]) return false;
-    std::copy(c.impl_->colour[front].begin(), c.impl_->colour[front].end(), rgb);
-    return true;
-}
-
-bool GpuFrameAccess::presentedFrame(const GpuContext& c, uint32_t& texture, int& width, int& height) {
-    if (!c.alive() || !c.impl_ || !c.impl_->hasFront) return false;
-    texture = c.impl_->color[1 - c.impl_->back];
-    width = c.bbWidth_;
-    height = c.bbHeight_;
-    return texture != 0;
+    return f;
 }
 
 }  // namespace platform

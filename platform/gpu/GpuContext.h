@@ -16,6 +16,7 @@
 #include "platform/gpu/GpuResource.h"
 #include "platform/gpu/GpuTexture.h"
 #include "platform/gpu/GpuVertexBuffer.h"
+#include "platform/gpu/PresentedFrame.h"
 
 #include <array>
 #include <cstddef>
@@ -105,12 +106,15 @@ public:
     // given before the frame's first clear. Where the back buffer holds the
     // rest of the picture, the frame is cleared and drawn only there
     // (scissored), and the stage redraws only that part of the window. A
-    // frame given none is drawn whole, as is one drawn into the window.
+    // frame given none is drawn whole.
     void setFrameDamage(int x0, int y0, int x1, int y1);
     // How many frames were drawn only where they changed.
     uint64_t partialFrames() const { return partialFrames_; }
     // How many frames were presented on this context.
     uint64_t presentCount() const { return presents_; }
+    // The last presented frame, for the stage compositor to show, with what
+    // changed since the frame of version `since` (0: none shown).
+    PresentedFrame presentedFrame(uint64_t since = 0) const;
     // How often a texture (not null) was set on a sampler.
     uint64_t textureBindCount() const { return textureBinds_; }
     // The storage of released textures, kept for new textures of the same
@@ -157,7 +161,6 @@ private:
     friend class GpuIndexBuffer;
     friend class GpuTexture;
     friend class GpuProgram;
-    friend struct GpuFrameAccess;
     struct Impl;
     bool ready(const char* what) const;
     template <class R, class... A>
@@ -168,7 +171,7 @@ private:
     uint32_t takePooledTexture(int width, int height);
     void applyState();
     void releaseAll();
-    // Makes the draws held back while this frame matched the window's.
+    // Makes the draws held back while this frame matched the front buffer's.
     void settleDeferred();
     void checkErrors(const char* what);
     uint64_t generation_ = 0;

@@ -113,28 +113,12 @@ struct GpuContext::Impl {
     GLuint depth[2] = {0, 0};
     int back = 0;
     bool hasFront = false;
-    // Drawing goes straight into the window's framebuffer in place of the
-    // back buffer (the stage compositor decides, see StageCompositor.h).
-    bool toWindow = false;
-    // Something was drawn into the window since the last present.
-    bool windowTouched = false;
-    // In the window: a clear of the whole frame asked for and not made yet,
-    // nothing drawn since. It is made before anything else touches the
-    // window; a frame that is only this clear is shown by the compositor, who
-    // needs no pass over the window when it shows that colour already.
-    bool clearPending = false;
-    std::array<float, 3> pendingColour{};
-    // In the window: the presented frame is one colour that the window does
-    // not hold yet, its clear having been held back.
-    bool presentedPending = false;
-    std::array<float, 3> presentedColour{};
+    bool windowOrder = false;  // the back buffers keep BGRA, as the window does
     // A back buffer that holds one colour, cleared and not drawn into since,
     // with that colour (clamped as the clear took it): shown by a clear, it
     // needs no copy of its pixels.
     bool oneColour[2] = {false, false};
     std::array<float, 3> colour[2] = {};
-    // Blending has read the target's alpha, which the window does not keep.
-    bool readsTargetAlpha = false;
     std::array<float, kVertexRegisters * 4> vc{};
     std::array<float, kFragmentRegisters * 4> fc{};
     uint64_t constSerial = 1;
@@ -151,7 +135,7 @@ struct GpuContext::Impl {
     GLenum cull = GL_NONE;
     // A frame is kept op by op. While this frame's ops are those of the
     // last presented frame, one for one, its draws are held back (deferred);
-    // if it ends so, the window (or the front buffer) holds it already and
+    // if it ends so, the front buffer holds it already and
     // nothing is drawn, nor is it a new frame. An op that differs first
     // makes the held-back draws, from what each recorded. Resources are
     // named by their stamps, so an op equals another only where every
@@ -166,7 +150,7 @@ struct GpuContext::Impl {
         GLuint program = 0;
         uint64_t programStamp = 0;
         GLint vcLocation = -1, vcCount = 0, fcLocation = -1, fcCount = 0;
-        std::vector<float> constants;  // the vertex registers used, then the fragment ones (kept in the window)
+        std::vector<float> constants;  // the vertex registers used, then the fragment ones
         struct Attr {
             GLuint buffer = 0;
             uint64_t stamp = 0;
@@ -187,13 +171,13 @@ struct GpuContext::Impl {
         bool operator==(const Op&) const = default;
     };
     std::vector<Op> shownOps;  // the last presented frame, from its clear
-    bool shownHeld = false;    // the window or the front buffer holds just what shownOps draw
+    bool shownHeld = false;    // the front buffer holds just what shownOps draw
     std::vector<Op> ops;       // this frame's so far
-    bool diverged = false;     // an op of this frame differed from the window's
+    bool diverged = false;     // an op of this frame differed from the front buffer's
     size_t deferred = 0;       // draws of this frame held back
 
     // Whether `op`, this frame's next, can wait: so far the frame is the
-    // window's, op for op. Recorded either way.
+    // front buffer's, op for op. Recorded either way.
     bool matches(const Op& op) const {
         return !diverged && shownHeld && ops.size() < shownOps.size() && shownOps[ops.size()] == op;
     }
@@ -209,7 +193,7 @@ struct GpuContext::Impl {
     void issue(const Op& op);
     // A clear an op recorded, made on the bound back buffer.
     void clearNow(const Op& op, bool depthBuffers);
-    uint64_t frames = 0;  // presents, less those of frames the window held already
+    uint64_t frames = 0;  // presents, less those of frames the front buffer held already
     // Frame damage: each presented frame's (the whole back buffer unless
     // told less), newest first, and the frame each back buffer holds (0:
     // none known). A frame told its damage over a buffer that holds an
@@ -220,13 +204,14 @@ struct GpuContext::Impl {
     WindowBox damage;
     bool scissor = false;
     WindowBox region;
-    // In the window: it shows the presented frame with nothing over it, so
-    // a frame told its damage is drawn there only (the compositor says).
-    bool windowAlone = false;
+    // The frames up to this one came before the history: what changed since
+    // any of them is unknown (other back buffers, maybe of another size).
+    uint64_t damageFrom = 0;
     void forgetDamage() {
         history.clear();
+        damageFrom = frames;
         holds[0] = holds[1] = 0;
-        damageTold = scissor = windowAlone = false;
+        damageTold = scissor = false;
     }
 
     // Names of released textures with their storage, oldest first.
@@ -256,37 +241,6 @@ struct GpuContext::Impl {
         }
         forgetDamage();
         hasFront = false;
-        clearPending = presentedPending = false;
-    }
-
-    // The window, bound, given what a held-back clear owes it: the clear
-    // asked for since the present (the presented frame is then drawn over),
-    // else the presented frame's colour.
-    // A frame drawn scissored clears only its region.
-    void placeInWindow(int height) {
-        if (!clearPending && !presentedPending) return;
-        const std::array<float, 3>& c = clearPending ? pendingColour : presentedColour;
-        if (clearPending) windowTouched = true;
-        clearPending = presentedPending = false;
-        if (!scissor) {
-            clearWhole(0, c);
-            return;
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(region.x0, height - region.y1, region.x1 - region.x0, region.y1 - region.y0);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glClearColor(c[0], c[1], c[2], 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-
-    // The framebuffer cleared whole to an opaque colour, and left bound.
-    static void clearWhole(GLuint framebuffer, const std::array<float, 3>& c) {
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glDisable(GL_SCISSOR_TEST);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glClearColor(c[0], c[1], c[2], 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
     }
 };
 

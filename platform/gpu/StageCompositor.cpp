@@ -3,7 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/gpu/FramePlan.h"
 #include "platform/gpu/GlHost.h"
-#include "platform/gpu/GpuInternal.h"
+#include "platform/gpu/GpuContext.h"
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
@@ -56,27 +56,11 @@ GLuint compile(GLenum type, const char* src) {
 struct StageCompositor::Impl {
     using Box = WindowBox;
     // What the window shows, as put together last.
-    struct Shown {
-        int width = 0, height = 0;
-        uint32_t colour = 0;
-        const GpuContext* gpu = nullptr;
-        uint64_t presents = 0;
-        std::vector<StageLayer> layers;
-        // The window's frame, under the layers, is this one colour.
-        bool oneColour = false;
-        std::array<float, 3> rgb{};
-    } shown;
+    StageScene shown;
     // What the window's back buffer holds, and the damage of the frames it
-    // may have missed.
+    // may have missed: the one account of the window's state.
     WindowTarget target;
     DamageHistory history;
-    // The context that draws into the window, told when the window loses its pixels.
-    Weak<GpuContext> windowGpu;
-    // What the window holds under the layers while the context draws into
-    // it: one colour, put there by a clear. Set whenever the window's frame
-    // changes, so never left over from an earlier stay in the window.
-    bool windowOneColour = false;
-    std::array<float, 3> windowRgb{};
 
     // Whether a layer's pixels at one version and place hide the whole window.
     struct Hides {
@@ -85,6 +69,26 @@ struct StageCompositor::Impl {
         double tx = 0, ty = 0;
         int width = 0, height = 0;
     };
+
+    uint64_t generation = 0;
+    GLuint program = 0, vbo = 0;
+    GLuint textureFbo = 0;  // for reading a layer's texture
+    bool copyWorks = true;  // false once the driver could not read a layer's texture
+    GLint opaque = -1, tex = -1, mult = -1;
+    // A texture for each layer, by the layer's id.
+    struct Texture {
+        uint64_t id = 0;
+        GLuint name = 0;
+        int width = 0, height = 0;
+        uint64_t version = 0;
+        Hides hides;
+    };
+    std::vector<Texture> textures;
+
+    Texture* textureOf(uint64_t id) {
+        auto t = std::find_if(textures.begin(), textures.end(), [&](const Texture& t) { return t.id == id; });
+        return t != textures.end() ? &*t : nullptr;
+    }
 
     // Whether the layer hides the whole window: placed texel for pixel, not
     // faded, and opaque over every window pixel. Worked out once for each
@@ -97,9 +101,9 @@ struct StageCompositor::Impl {
         // The window's pixels in the layer's own.
         const double x0 = -p.tx, y0 = -p.ty, x1 = x0 + width, y1 = y0 + height;
         if (x0 < 0 || y0 < 0 || x1 > l.width || y1 > l.height) return false;
-        auto t = std::find_if(textures.begin(), textures.end(), [&](const Texture& t) { return t.id == l.id; });
+        Texture* t = textureOf(l.id);
         Hides seen;
-        Hides& h = t != textures.end() ? t->hides : seen;
+        Hides& h = t ? t->hides : seen;
         if (h.known && h.version == l.version && h.tx == p.tx && h.ty == p.ty && h.width == width && h.height == height)
             return h.hides;
         h = {true, false, l.version, p.tx, p.ty, width, height};
@@ -128,61 +132,40 @@ struct StageCompositor::Impl {
                l.blue == 1;
     }
 
-    // The window's box copied from a layer that hides it and copiesAsIs;
-    // false (nothing drawn) when the driver cannot read that texture so.
-    // `scissor`: the box is the scissor's, which is on.
-    bool copyIntoWindow(const StageLayer& l, GLuint texture, int height, const Box& b, bool scissor) {
-        if (!textureFbo) glGenFramebuffers(1, &textureFbo);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, textureFbo);
-        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-        const bool complete = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        if (complete) {
-            // A scissored copy is no plain copy for the driver: the box does its work.
-            if (scissor) glDisable(GL_SCISSOR_TEST);
-            const int tx = static_cast<int>(l.place.tx), ty = static_cast<int>(l.place.ty);
-            // The texture's rows are top first, the window's bottom first.
-            glBlitFramebuffer(b.x0 - tx, b.y0 - ty, b.x1 - tx, b.y1 - ty, b.x0, height - b.y0, b.x1, height - b.y1,
-                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            if (scissor) glEnable(GL_SCISSOR_TEST);
-        } else {
-            copyWorks = false;
+    // The stage as the compositor reads it this frame.
+    StageScene scene(int width, int height, uint32_t colour, const GpuContext* gpu, const PresentedFrame& frame,
+                     const std::vector<StageLayer>& layers) {
+        StageScene s;
+        s.width = width;
+        s.height = height;
+        s.colour = colour;
+        if (frame.texture) {
+            s.gpu = reinterpret_cast<uintptr_t>(gpu);
+            s.gpuFrame = frame.version;
+            s.gpuWidth = frame.width;
+            s.gpuHeight = frame.height;
+            s.gpuOneColour = frame.oneColour;
+            s.gpuDamageKnown = frame.damageKnown;
+            s.gpuDamage = frame.damage;
         }
-        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        return complete;
+        s.layers = layers;
+        s.hider = topHider(layers, width, height);
+        s.hiderCopies = s.hider >= 0 && copiesAsIs(layers[static_cast<size_t>(s.hider)]);
+        return s;
     }
-
-    uint64_t generation = 0;
-    GLuint program = 0, vbo = 0;
-    GLuint textureFbo = 0;  // for work on a texture: reading a layer's, clearing the compositor's texel
-    bool copyWorks = true;  // false once the driver could not read a layer's texture
-    GLint opaque = -1, tex = -1, mult = -1;
-    // A texture for each layer, by the layer's id.
-    struct Texture {
-        uint64_t id = 0;
-        GLuint name = 0;
-        int width = 0, height = 0;
-        uint64_t version = 0;
-        bool used = false;
-        Hides hides;
-    };
-    std::vector<Texture> textures;
 
     bool ready() {
         std::string why;
         if (!glhost::ensure(why)) return false;
         if (generation == glhost::generation() && program) return true;
-        // A new driver context: everything of the old one is gone.
+        // A new driver context: everything of the old one is gone, the
+        // window's pixels too.
         generation = glhost::generation();
+        target.holdsShown = false;
+        history.clear();
         textures.clear();
         textureFbo = 0;
         copyWorks = true;
-        underTexture = 0;
-        underWidth = underHeight = 0;
-        colourTexel = 0;
-        texelHolds = false;
-        saved.clear();
-        windowOneColour = false;
         GLuint vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, kFragment);
         program = glCreateProgram();
         glAttachShader(program, vs);
@@ -214,8 +197,8 @@ struct StageCompositor::Impl {
 
     // The layer's texture, its pixels uploaded when they changed; counts uploads.
     GLuint textureFor(const StageLayer& l, uint64_t& uploads) {
-        auto it = std::find_if(textures.begin(), textures.end(), [&](const Texture& t) { return t.id == l.id; });
-        if (it == textures.end()) {
+        Texture* it = textureOf(l.id);
+        if (!it) {
             Texture t;
             t.id = l.id;
             glGenTextures(1, &t.name);
@@ -223,9 +206,8 @@ struct StageCompositor::Impl {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             textures.push_back(t);
-            it = textures.end() - 1;
+            it = &textures.back();
         }
-        it->used = true;
         glBindTexture(GL_TEXTURE_2D, it->name);
         if (it->version != l.version || it->width != l.width || it->height != l.height || it->version == 0) {
             glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -248,6 +230,18 @@ struct StageCompositor::Impl {
             ++uploads;
         }
         return it->name;
+    }
+
+    // Drops the textures of layers that are gone; layers outside the window
+    // or hidden keep theirs for when they show again.
+    void keepTextures(const std::vector<StageLayer>& all) {
+        auto gone = [&](const Texture& t) {
+            return std::none_of(all.begin(), all.end(), [&](const StageLayer& l) { return l.id == t.id; });
+        };
+        for (auto& t : textures)
+            if (gone(t)) glDeleteTextures(1, &t.name);
+        textures.erase(std::remove_if(textures.begin(), textures.end(), gone), textures.end());
+        glBindTexture(GL_TEXTURE_2D, 0);
     }
 
     // A quad at four framebuffer points (origin top-left) with the texture
@@ -286,28 +280,71 @@ struct StageCompositor::Impl {
         glActiveTexture(GL_TEXTURE0);
     }
 
-    // The layers from the bottom up. Those under the one at `hider` (see
-    // topHider) are left out, and that one is copied into the window's box
-    // (all of it without one) where it copiesAsIs.
-    void drawLayers(int width, int height, const std::vector<StageLayer>& layers, uint64_t& uploads, int hider = -1,
-                    const Box* box = nullptr) {
-        for (auto& t : textures) t.used = false;
-        if (layers.empty()) return;
+    // The executors, one for each base of the frame and one for the layers.
+    // Each works within the scissor when one is set.
+
+    static void clearTo(float r, float g, float b) {
+        glClearColor(r, g, b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    // The GPU frame, opaque, one pixel to one pixel from the top-left; its
+    // first row is its bottom one.
+    void drawFrame(int width, int height, const PresentedFrame& f) {
+        glDisable(GL_BLEND);
+        glUniform1f(opaque, 1.0f);
+        glBindTexture(GL_TEXTURE_2D, f.texture);
+        drawRect(width, height, 0, 0, static_cast<float>(f.width), static_cast<float>(f.height), 0, 1, 1, 0);
+    }
+
+    // The window's box copied from a GPU frame that fills it and keeps the
+    // window's byte order: rows bottom first in both, so no pass of a shader.
+    // False (nothing drawn) for a frame in another order.
+    static bool copyFrame(const PresentedFrame& f, int height, const Box& b, bool scissor) {
+        if (!f.framebuffer || !f.windowOrder) return false;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, f.framebuffer);
+        if (scissor) glDisable(GL_SCISSOR_TEST);
+        glBlitFramebuffer(b.x0, f.height - b.y1, b.x1, f.height - b.y0, b.x0, height - b.y1, b.x1, height - b.y0,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (scissor) glEnable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return true;
+    }
+
+    // The window's box copied from the texture of a layer that hides it;
+    // false (nothing drawn) when the driver cannot read that texture so.
+    // `scissor`: the box is the scissor's, which is on.
+    bool copyLayer(const StageLayer& l, GLuint texture, int height, const Box& b, bool scissor) {
+        if (!textureFbo) glGenFramebuffers(1, &textureFbo);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, textureFbo);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        const bool complete = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (complete) {
+            // A scissored copy is no plain copy for the driver: the box does its work.
+            if (scissor) glDisable(GL_SCISSOR_TEST);
+            const int tx = static_cast<int>(l.place.tx), ty = static_cast<int>(l.place.ty);
+            // The texture's rows are top first, the window's bottom first.
+            glBlitFramebuffer(b.x0 - tx, b.y0 - ty, b.x1 - tx, b.y1 - ty, b.x0, height - b.y0, b.x1, height - b.y1,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            if (scissor) glEnable(GL_SCISSOR_TEST);
+        } else {
+            copyWorks = false;
+        }
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return complete;
+    }
+
+    // The layers from `from` up, blended, each placed and tinted.
+    void drawLayers(int width, int height, const std::vector<StageLayer>& layers, size_t from, uint64_t& uploads) {
+        if (from >= layers.size()) return;
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glUniform1f(opaque, 0.0f);
-        for (size_t i = 0; i < layers.size(); ++i) {
+        for (size_t i = from; i < layers.size(); ++i) {
             const StageLayer& l = layers[i];
             if (!l.bgra || l.width <= 0 || l.height <= 0) continue;
-            if (static_cast<int>(i) < hider) {
-                for (auto& t : textures)
-                    if (t.id == l.id) t.used = true;  // hidden now, kept for when it shows again
-                continue;
-            }
-            const GLuint name = textureFor(l, uploads);
-            if (static_cast<int>(i) == hider && copiesAsIs(l) &&
-                copyIntoWindow(l, name, height, box ? *box : Box{0, 0, width, height}, box != nullptr))
-                continue;
+            textureFor(l, uploads);
             const Affine& p = l.place;
             // One texel to one pixel samples exactly; anything else is filtered.
             bool exact =
@@ -319,219 +356,54 @@ struct StageCompositor::Impl {
             float x[4], y[4];
             const double cu[4] = {0, double(l.width), double(l.width), 0},
                          cv[4] = {0, 0, double(l.height), double(l.height)};
-            for (int i = 0; i < 4; ++i) {
-                double px = cu[i], py = cv[i];
+            for (int k = 0; k < 4; ++k) {
+                double px = cu[k], py = cv[k];
                 p.apply(px, py);
-                x[i] = static_cast<float>(px);
-                y[i] = static_cast<float>(py);
+                x[k] = static_cast<float>(px);
+                y[k] = static_cast<float>(py);
             }
             drawQuad(width, height, x, y, {0, 1, 1, 0}, {0, 0, 1, 1});
         }
     }
 
-    // Drops the textures of layers that are gone; layers outside the window
-    // keep theirs for when they come back in.
-    void keepTextures(const std::vector<StageLayer>& all, bool someOffWindow) {
-        if (someOffWindow)
-            for (auto& t : textures)
-                for (const StageLayer& l : all)
-                    if (t.id == l.id) t.used = true;
-        for (auto& t : textures)
-            if (!t.used) glDeleteTextures(1, &t.name);
-        textures.erase(std::remove_if(textures.begin(), textures.end(), [](const auto& t) { return !t.used; }),
-                       textures.end());
-        glBindTexture(GL_TEXTURE_2D, 0);
-    }
-
-    // While the context draws into the window, the window's pixels under the
-    // layers drawn over its frame are kept here, so that a frame can be
-    // shown again, with other layers or none, without a new present. They
-    // are read back and drawn back with the compositor's own program: a blit
-    // between the window and this RGBA texture is no plain copy (the window
-    // keeps BGRA, bottom row first), and a software driver builds a shader
-    // for each blit of that kind the first time, tens of milliseconds each;
-    // the readback waits for the frame, which such a driver does before a
-    // swap anyway.
-    GLuint underTexture = 0;
-    int underWidth = 0, underHeight = 0;
-    std::vector<Box> saved;
-    std::vector<uint8_t> readBack;
-    // Over a frame of one colour nothing is read back, as the frame under
-    // every box is that colour: the boxes are drawn back from one texel
-    // cleared to it, the same bytes as the window's clear. (A scissored
-    // clear of the boxes would be a draw the software driver builds a shader
-    // for, milliseconds the first time.)
-    bool savedOneColour = false;          // the boxes in `saved` are of the texel's colour
-    int savedWidth = 0, savedHeight = 0;  // the window's size when they were saved
-    GLuint colourTexel = 0;
-    bool texelHolds = false;  // the texel holds texelRgb
-    std::array<float, 3> texelRgb{};
-
-    // A texture RGBA, sampled texel for pixel, as the context's frames are:
-    // the draw that puts it back is one the driver has built already.
-    static GLuint newTexture(int width, int height) {
-        GLuint t = 0;
-        glGenTextures(1, &t);
-        glBindTexture(GL_TEXTURE_2D, t);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        return t;
-    }
-
-    void saveUnder(const std::vector<StageLayer>& layers, int width, int height, uint64_t& readBacks) {
-        if (layers.empty()) return;
-        savedOneColour = windowOneColour;
-        savedWidth = width;
-        savedHeight = height;
-        if (savedOneColour) {
-            if (!colourTexel) colourTexel = newTexture(1, 1);
-            if (!texelHolds || texelRgb != windowRgb) {
-                if (!textureFbo) glGenFramebuffers(1, &textureFbo);
-                glBindFramebuffer(GL_FRAMEBUFFER, textureFbo);
-                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colourTexel, 0);
-                glDisable(GL_SCISSOR_TEST);
-                glClearColor(windowRgb[0], windowRgb[1], windowRgb[2], 1.0f);
-                glClear(GL_COLOR_BUFFER_BIT);
-                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-                glBindFramebuffer(GL_FRAMEBUFFER, 0);
-                texelHolds = true;
-                texelRgb = windowRgb;
-            }
-            for (const StageLayer& l : layers) {
-                Box b;
-                if (layerBounds(l, width, height, &b)) saved.push_back(b);
-            }
-            return;
-        }
-        if (underWidth != width || underHeight != height || !underTexture) {
-            if (underTexture) glDeleteTextures(1, &underTexture);
-            underTexture = newTexture(width, height);
-            underWidth = width;
-            underHeight = height;
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glBindTexture(GL_TEXTURE_2D, underTexture);
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        for (const StageLayer& l : layers) {
-            Box b;
-            if (!layerBounds(l, width, height, &b)) continue;
-            // Rows bottom first in both, as the window keeps them.
-            const int w = b.x1 - b.x0, h = b.y1 - b.y0, y = height - b.y1;
-            readBack.resize(static_cast<size_t>(w) * h * 4);
-            glReadPixels(b.x0, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, readBack.data());
-            ++readBacks;
-            glTexSubImage2D(GL_TEXTURE_2D, 0, b.x0, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, readBack.data());
-            saved.push_back(b);
-        }
-        glBindTexture(GL_TEXTURE_2D, 0);
-    }
-
-    // Puts back what the last layers covered: the window shows the frame alone.
-    void restoreUnder(int width, int height) {
-        if (!saved.empty() && savedWidth == width && savedHeight == height) {
-            begin(width, height);
-            glDisable(GL_BLEND);
-            glUniform1f(opaque, 1.0f);
-            glBindTexture(GL_TEXTURE_2D, savedOneColour ? colourTexel : underTexture);
-            const float fw = static_cast<float>(width), fh = static_cast<float>(height);
-            for (const Box& b : saved) {
-                const float x0 = static_cast<float>(b.x0), y0 = static_cast<float>(b.y0), x1 = static_cast<float>(b.x1),
-                            y1 = static_cast<float>(b.y1);
-                if (savedOneColour)
-                    drawRect(width, height, x0, y0, x1, y1, 0.5f, 0.5f, 0.5f, 0.5f);
-                else  // the texture keeps the window's rows, bottom first
-                    drawRect(width, height, x0, y0, x1, y1, x0 / fw, 1.0f - y0 / fh, x1 / fw, 1.0f - y1 / fh);
-            }
-            glBindTexture(GL_TEXTURE_2D, 0);
-        }
-        saved.clear();
-    }
-
-    // The frame is in the window: put the layers over it, keeping what they
-    // cover. False when the window cannot serve.
-    bool composeInWindow(GpuContext& gpu, int width, int height, uint64_t presents,
-                         const std::vector<StageLayer>& layers, uint64_t& uploads, uint64_t& readBacks) {
-        if (!GpuFrameAccess::canDrawToWindow(gpu, width, height) || !GpuFrameAccess::windowHoldsPresentedFrame(gpu))
-            return false;
-        const bool fresh = shown.gpu == &gpu && shown.presents != presents;
-        float one[3];
-        if (GpuFrameAccess::heldBackColour(gpu, one)) {
-            // A new frame of one colour: a clear puts it under everything.
-            begin(width, height);
-            glClearColor(one[0], one[1], one[2], 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
-            GpuFrameAccess::windowShowsHeldBackColour(gpu);
-            saved.clear();
-            windowOneColour = true;
-            windowRgb = {one[0], one[1], one[2]};
-        } else if (fresh) {
-            saved.clear();  // a new frame under everything
-            windowOneColour = false;
-        } else if (windowOneColour && savedOneColour) {
-            // The window holds its one colour and the layers over it, nothing
-            // else: a clear of the whole window puts back the same bytes. It
-            // is no draw, so the driver builds no shader for it, and it costs
-            // less than drawing the boxes back.
-            begin(width, height);
-            glClearColor(windowRgb[0], windowRgb[1], windowRgb[2], 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
-            saved.clear();
-        } else {
-            restoreUnder(width, height);
-        }
-        saveUnder(layers, width, height, readBacks);
+    // Draws what the plan says, all of the window or only its region.
+    void draw(const FramePlan& plan, const StageScene& next, const PresentedFrame& frame, uint64_t& uploads) {
+        const int width = next.width, height = next.height;
+        const bool scissor = plan.way == FrameWay::Damaged;
+        const Box& box = plan.region;
         begin(width, height);
-        drawLayers(width, height, layers, uploads, topHider(layers, width, height));
-        GpuFrameAccess::windowShowsFrameAlone(gpu, layers.empty());
-        return true;
-    }
-
-    // What a whole or scissored stage drew under its layers.
-    enum class Under : uint8_t { Colour, Frame, OneColourFrame };
-
-    // The stage drawn over the window's back buffer: the stage colour, the
-    // context's frame and the layers, all of the window or only `box` of it.
-    // A frame of one colour gives its colour in `one`.
-    Under drawStage(int width, int height, uint32_t stageColour, const GpuContext* gpu,
-                    const std::vector<StageLayer>& layers, int hider, const Box* box, uint64_t& uploads,
-                    float (&one)[3]) {
-        if (box) {
+        if (scissor) {
             glEnable(GL_SCISSOR_TEST);
-            glScissor(box->x0, height - box->y1, box->x1 - box->x0, box->y1 - box->y0);
+            glScissor(box.x0, height - box.y1, box.x1 - box.x0, box.y1 - box.y0);
         }
-        uint32_t frame = 0;
-        int fw = 0, fh = 0;
-        const bool hasFrame = gpu && GpuFrameAccess::presentedFrame(*gpu, frame, fw, fh);
-        const bool frameCoversWindow = hasFrame && fw >= width && fh >= height;
-        const bool oneColourFrame = frameCoversWindow && GpuFrameAccess::presentedColour(*gpu, one);
-        // Under a layer that hides the window nothing shows: no clear, no frame.
-        if (hider < 0) {
-            if (!frameCoversWindow) {
-                glClearColor(static_cast<float>((stageColour >> 16) & 0xFF) / 255.0f,
-                             static_cast<float>((stageColour >> 8) & 0xFF) / 255.0f,
-                             static_cast<float>(stageColour & 0xFF) / 255.0f, 1.0f);
-                glClear(GL_COLOR_BUFFER_BIT);
-            }
-            // A frame of one colour over the whole window is shown by a clear: the
-            // same pixels for a fraction of a copy's work.
-            if (oneColourFrame) {
-                glClearColor(one[0], one[1], one[2], 1.0f);
-                glClear(GL_COLOR_BUFFER_BIT);
-            } else if (hasFrame) {
-                // The frame's first row is its bottom one.
-                glDisable(GL_BLEND);
-                glUniform1f(opaque, 1.0f);
-                glBindTexture(GL_TEXTURE_2D, frame);
-                drawRect(width, height, 0, 0, static_cast<float>(fw), static_cast<float>(fh), 0, 1, 1, 0);
+        size_t from = plan.firstLayer;
+        switch (plan.base) {
+            case FrameBase::StageColour:
+                clearTo(static_cast<float>((next.colour >> 16) & 0xFF) / 255.0f,
+                        static_cast<float>((next.colour >> 8) & 0xFF) / 255.0f,
+                        static_cast<float>(next.colour & 0xFF) / 255.0f);
+                if (frame.texture) drawFrame(width, height, frame);
+                break;
+            case FrameBase::GpuFrame:
+                if (!copyFrame(frame, height, scissor ? box : Box{0, 0, width, height}, scissor))
+                    drawFrame(width, height, frame);
+                break;
+            case FrameBase::GpuColour:
+                clearTo(frame.rgb[0], frame.rgb[1], frame.rgb[2]);
+                break;
+            case FrameBase::Hider:
+                break;
+            case FrameBase::HiderCopy: {
+                const StageLayer& h = next.layers[from];
+                if (copyLayer(h, textureFor(h, uploads), height, scissor ? box : Box{0, 0, width, height}, scissor))
+                    ++from;
+                begin(width, height);
+                if (scissor) glEnable(GL_SCISSOR_TEST);
+                break;
             }
         }
-        drawLayers(width, height, layers, uploads, hider, box);
-        if (box) glDisable(GL_SCISSOR_TEST);
-        return oneColourFrame ? Under::OneColourFrame : frameCoversWindow ? Under::Frame : Under::Colour;
+        drawLayers(width, height, next.layers, from, uploads);
+        if (scissor) glDisable(GL_SCISSOR_TEST);
     }
 
     // A rectangle in framebuffer pixels with texture coordinates for its
@@ -548,8 +420,6 @@ StageCompositor::~StageCompositor() {
         glDeleteProgram(impl_->program);
         if (impl_->textureFbo) glDeleteFramebuffers(1, &impl_->textureFbo);
         glDeleteBuffers(1, &impl_->vbo);
-        if (impl_->underTexture) glDeleteTextures(1, &impl_->underTexture);
-        if (impl_->colourTexel) glDeleteTextures(1, &impl_->colourTexel);
         impl_->freeTextures();
     }
     delete impl_;
@@ -573,103 +443,39 @@ bool StageCompositor::compose(int width, int height, uint32_t stageColour, const
 void StageCompositor::invalidate() {
     impl_->target.holdsShown = false;
     impl_->history.clear();
-    // Nor does the window hold the context's frame any longer: its next is drawn.
-    if (GpuContext* gpu = impl_->windowGpu.get()) GpuFrameAccess::windowLostFrame(*gpu);
 }
 
 bool StageCompositor::compose(int width, int height, uint32_t stageColour, const GpuContext* gpu,
                               const std::vector<StageLayer>& allLayers) {
     Impl& s = *impl_;
+    damage_ = {};
     if (width <= 0 || height <= 0) return false;
-    // Layers that lie wholly outside the window add nothing to it.
-    std::vector<StageLayer> onlyOn;
-    onlyOn.reserve(allLayers.size());
-    for (const StageLayer& l : allLayers)
-        if (layerBounds(l, width, height)) onlyOn.push_back(l);
-    const bool offWindow = onlyOn.size() != allLayers.size();
-    const std::vector<StageLayer>& layers = onlyOn;
-    if (s.generation != glhost::generation()) s.target.holdsShown = false;
     if (!s.ready()) return false;
-    if (gpu && !gpu->alive()) gpu = nullptr;
-    s.windowGpu = gpu && GpuFrameAccess::drawsToWindow(*gpu) ? Weak<GpuContext>(const_cast<GpuContext*>(gpu))
-                                                             : Weak<GpuContext>();
-    const uint64_t presents = gpu ? GpuFrameAccess::frameCount(*gpu) : 0;
-    // A new frame of the one colour the window shows under its layers: the
-    // window holds that frame already.
-    float held[3];
-    if (gpu && s.target.holdsShown && s.shown.oneColour && s.shown.gpu == gpu && s.shown.presents != presents &&
-        GpuFrameAccess::heldBackColour(*gpu, held) && std::equal(held, held + 3, s.shown.rgb.begin())) {
-        GpuFrameAccess::windowShowsHeldBackColour(*const_cast<GpuContext*>(gpu));
-        s.shown.presents = presents;
-    }
-    // The window already shows this: nothing is drawn and nothing need be
-    // swapped. Unless the context drew into it since its present.
-    const bool inWindow = gpu && GpuFrameAccess::drawsToWindow(*gpu);
-    const bool drawnOver = inWindow && !GpuFrameAccess::windowHoldsPresentedFrame(*gpu);
-    const StageScene was{s.shown.width,
-                         s.shown.height,
-                         s.shown.colour,
-                         reinterpret_cast<uintptr_t>(s.shown.gpu),
-                         s.shown.presents,
-                         false,
-                         {},
-                         s.shown.layers,
-                         -1};
-    // A context drawing into the window shows its new frames under any layer.
-    const int hider = inWindow ? -1 : s.topHider(layers, width, height);
-    StageScene next{width, height, stageColour, reinterpret_cast<uintptr_t>(gpu), presents, {}, {}, layers, hider};
-    next.gpuDamageKnown =
-        gpu && s.shown.gpu == gpu && GpuFrameAccess::frameDamage(*gpu, s.shown.presents, next.gpuDamage);
+    // Layers that lie wholly outside the window add nothing to it.
+    std::vector<StageLayer> layers;
+    layers.reserve(allLayers.size());
+    for (const StageLayer& l : allLayers)
+        if (layerBounds(l, width, height)) layers.push_back(l);
+    // The context's frame, with what changed since the one the window shows.
+    const uint64_t shownFrame =
+        s.target.holdsShown && s.shown.gpu == reinterpret_cast<uintptr_t>(gpu) ? s.shown.gpuFrame : 0;
+    const PresentedFrame frame = gpu ? gpu->presentedFrame(shownFrame) : PresentedFrame{};
+    StageScene next = s.scene(width, height, stageColour, gpu, frame, layers);
     s.target.preserved = glhost::keepsFrameAfterSwap();
-    s.target.bufferAge = glhost::bufferAge();
-    // Drawn over unpresented, the window no longer shows what was composed.
-    if (drawnOver) s.target.holdsShown = false;
-    const FramePlan plan = planFrame(&was, next, s.target, s.history);
+    s.target.bufferAge = s.target.preserved ? 0 : glhost::bufferAge();
+    const FramePlan plan = planFrame(s.target.holdsShown ? &s.shown : nullptr, next, s.target, s.history);
     if (plan.way == FrameWay::Nothing) return false;
     s.target.holdsShown = true;
     s.history.push(plan.damage);
+    damage_ = plan.damage;
+    // Where the surface takes it, it is told first what this frame draws.
+    if (!s.target.preserved) glhost::announceDamage(plan.region);
+    s.draw(plan, next, frame, uploads_);
+    if (plan.way == FrameWay::Damaged) ++partialComposes_;
+    s.keepTextures(allLayers);
+    s.shown = std::move(next);
     width_ = width;
     height_ = height;
-    s.begin(width, height);
-
-    auto* context = const_cast<GpuContext*>(gpu);
-    bool leftWindow = false;
-    if (context && GpuFrameAccess::drawsToWindow(*context)) {
-        leftWindow = true;
-        if (s.composeInWindow(*context, width, height, presents, layers, uploads_, underReadBacks_)) {
-            s.keepTextures(allLayers, offWindow);
-            s.shown = {width, height, stageColour, gpu, presents, layers, s.windowOneColour, s.windowRgb};
-            return true;
-        }
-        // The window can no longer stand in for the back buffer, or its frame
-        // was drawn over unpresented: the frame (what is left of it) moves back
-        // into the context's textures.
-        s.restoreUnder(width, height);
-        GpuFrameAccess::takeFrameFromWindow(*context);
-        s.begin(width, height);
-    }
-    s.saved.clear();
-    s.windowOneColour = false;
-    // Only the layers changed, and the window kept the rest: what they
-    // covered and cover now is drawn again, nothing else.
-    const bool partial = !leftWindow && plan.way == FrameWay::Damaged;
-    if (partial) ++partialComposes_;
-    float one[3];
-    const Impl::Under under =
-        s.drawStage(width, height, stageColour, gpu, layers, hider, partial ? &plan.region : nullptr, uploads_, one);
-    s.keepTextures(allLayers, offWindow);
-    s.shown = {width, height, stageColour, gpu, presents, layers};
-    // With nothing over the context's frame, its next frames are drawn into
-    // the window directly, saving the copy of every frame.
-    if (context && layers.empty() && under != Impl::Under::Colour &&
-        GpuFrameAccess::canDrawToWindow(*gpu, width, height)) {
-        GpuFrameAccess::drawToWindow(*context);
-        GpuFrameAccess::windowShowsFrameAlone(*context, true);
-        // The window holds that frame alone, one colour if a clear put it there.
-        const bool oneColourFrame = under == Impl::Under::OneColourFrame;
-        s.windowOneColour = oneColourFrame;
-        if (oneColourFrame) s.windowRgb = {one[0], one[1], one[2]};
-    }
     return true;
 }
 

@@ -6,24 +6,20 @@
 // pixels are uploaded only when they changed; with no layers nothing is drawn
 // over the GPU frame.
 //
-// Each frame's way is decided first (FramePlan.h): a stage like the last is
-// not drawn at all, and what changed is drawn again only where the window's
-// back buffer holds the rest (kept across swaps, or of a known age); layers
-// wholly outside the window are left out. The stage is then drawn whole or
-// scissored to the damage by one executor; a layer that hides the whole
-// window is copied in, and nothing under it is drawn. A new GPU frame is
-// damage only where the context says it changed (GpuContext::setFrameDamage),
-// else of the whole window.
-// Once the GPU frame fills the window with nothing over it, the context draws
-// its next frames into the window itself (where the window keeps its pixels
-// across a swap), so no copy of each frame is drawn, and a frame like the one
-// the window holds is not drawn at all; layers are then drawn over the frame
-// in the window, and what they cover is kept (read back, or only its colour
-// where the frame is one colour), so that the frame can be shown again under
-// other layers without a new present. A frame drawn over in the window but
-// never presented is lost: the stage colour shows until the next present.
+// Each frame is planned first (FramePlan.h): a stage like the last is not
+// drawn at all, and what changed is drawn again only where the window's back
+// buffer holds the rest (kept across swaps, or of a known age); layers
+// wholly outside the window are left out; a new GPU frame is damage only
+// where its context says it changed (GpuContext::setFrameDamage), else of
+// the whole window. The plan also says what goes under
+// the layers, each the cheapest way to the same pixels: the stage colour and
+// the GPU frame, the GPU frame alone where it fills the window (a copy of
+// its rows where it keeps the window's byte order, a clear where it is one
+// colour), or nothing but a layer that hides the window (copied in where it
+// is untinted). One executor draws each.
 
 #include "platform/display/StageLayer.h"
+#include "platform/gpu/WindowBox.h"
 
 #include <cstdint>
 #include <vector>
@@ -63,16 +59,16 @@ public:
     uint64_t pictureUploads() const { return uploads_; }
     // How often only the part of the window that layers changed was drawn.
     uint64_t partialComposes() const { return partialComposes_; }
-    // How often window pixels under a layer were read back, to be put back
-    // when the layer moves or goes.
-    uint64_t underReadBacks() const { return underReadBacks_; }
+    // What the last compose changed in the window, for the window system;
+    // empty when it drew nothing.
+    const WindowBox& damage() const { return damage_; }
 
 private:
     struct Impl;
     Impl* impl_;
     uint64_t uploads_ = 0;
     uint64_t partialComposes_ = 0;
-    uint64_t underReadBacks_ = 0;
+    WindowBox damage_;
     int width_ = 0, height_ = 0;
 };
 

@@ -373,7 +373,7 @@ private:
     void render() {
         if (!stage_) return;
         if (!composeStage()) return;
-        glhost::swap();
+        glhost::swap(compositor_->damage());
         // Offscreen, the swap of a single-buffered surface hands nothing to the
         // software rasteriser: each frame's commands would pile up in the
         // driver, some 40 KB a frame without end. A flush sends them on.

@@ -30,6 +30,22 @@ const char* nameOf(FrameWay w) {
     return "?";
 }
 
+const char* nameOf(FrameBase b) {
+    switch (b) {
+        case FrameBase::StageColour:
+            return "stage colour";
+        case FrameBase::GpuFrame:
+            return "GPU frame";
+        case FrameBase::GpuColour:
+            return "GPU frame's colour";
+        case FrameBase::Hider:
+            return "hiding layer";
+        case FrameBase::HiderCopy:
+            return "hiding layer copied";
+    }
+    return "?";
+}
+
 const uint8_t kPixels[4] = {};
 
 // A 10 by 10 layer at x, y; pixels are never read by the plan.
@@ -126,6 +142,14 @@ TEST(FramePlan, WhatChangedDecidesTheWayAndTheDamage) {
          [](StageScene& s) {
              s.gpu = 2;
              s.gpuDamageKnown = true;
+         },
+         FrameWay::Whole, kAll},
+        {"a GPU frame of another size, its damage said known",
+         [](StageScene& s) {
+             s.gpuFrame = 6;
+             s.gpuWidth = 50;
+             s.gpuDamageKnown = true;
+             s.gpuDamage = {30, 60, 40, 70};
          },
          FrameWay::Whole, kAll},
         {"the window's size", [](StageScene& s) { s.width = 90; }, FrameWay::Whole, {0, 0, 90, 80}},
@@ -248,6 +272,54 @@ TEST(FramePlan, UnderALayerThatHidesTheWindowNothingCounts) {
         StageScene next = shown;
         k.make(next);
         EXPECT_STREQ(nameOf(planFrame(&shown, next, {true, true, 0}, DamageHistory()).way), nameOf(k.way)) << k.change;
+    }
+}
+
+// What goes under the layers is one choice of the plan, the same whether the
+// frame is drawn whole or in part.
+TEST(FramePlan, WhatLiesUnderTheLayersIsTheCheapestWayToTheSamePixels) {
+    struct Case {
+        const char* stage;
+        std::function<void(StageScene&)> make;
+        FrameBase base;
+        size_t firstLayer;
+    } cases[] = {
+        {"no GPU frame", [](StageScene& s) { s.gpu = 0, s.gpuFrame = 0; }, FrameBase::StageColour, 0},
+        {"a GPU frame short of the window", [](StageScene& s) { s.gpuWidth = 64; }, FrameBase::StageColour, 0},
+        {"a GPU frame filling the window", [](StageScene&) {}, FrameBase::GpuFrame, 0},
+        {"a GPU frame larger than the window", [](StageScene& s) { s.gpuHeight = 100; }, FrameBase::GpuFrame, 0},
+        {"a GPU frame of one colour filling the window", [](StageScene& s) { s.gpuOneColour = true; },
+         FrameBase::GpuColour, 0},
+        {"a GPU frame of one colour short of the window",
+         [](StageScene& s) {
+             s.gpuOneColour = true;
+             s.gpuHeight = 79;
+         },
+         FrameBase::StageColour, 0},
+        {"a layer hiding the window, untinted", [](StageScene& s) { s.hider = 1, s.hiderCopies = true; },
+         FrameBase::HiderCopy, 1},
+        {"a layer hiding the window, tinted", [](StageScene& s) { s.hider = 1; }, FrameBase::Hider, 1},
+        {"a layer hiding a GPU frame of one colour",
+         [](StageScene& s) {
+             s.gpuOneColour = true;
+             s.hider = 0;
+             s.hiderCopies = true;
+         },
+         FrameBase::HiderCopy, 0},
+    };
+    const StageScene shown = scene();
+    for (const Case& k : cases) {
+        StageScene next = scene();
+        next.gpuWidth = 100;
+        next.gpuHeight = 80;
+        k.make(next);
+        for (const StageScene* was : {static_cast<const StageScene*>(nullptr), &shown}) {
+            StageScene now = next;
+            if (was) now.layers[1].version = 2;  // drawn in part
+            const FramePlan plan = planFrame(was, now, {true, true, 0}, DamageHistory());
+            EXPECT_STREQ(nameOf(plan.base), nameOf(k.base)) << k.stage << (was ? ", in part" : ", whole");
+            EXPECT_EQ(plan.firstLayer, k.firstLayer) << k.stage;
+        }
     }
 }
 

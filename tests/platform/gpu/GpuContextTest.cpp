@@ -8,6 +8,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/display/PixelBuffer.h"
+#include "platform/gpu/FramePlan.h"
 #include "platform/gpu/GlHost.h"
 #include "platform/loop/FrameLoop.h"
 
@@ -683,6 +684,59 @@ TEST_F(GpuTest, PresentKeepsTheFrameAndStartsAFreshBackBuffer) {
     EXPECT_EQ(c->presentCount(), 1u);
     c->clear(1, 0, 0, 1);
     EXPECT_EQ(at(*c, 1, 1), (Pixel{255, 0, 0, 255}));
+}
+
+// What changed since a frame the caller shows: the damage of every frame
+// presented after it, each the box it was told or all of it, while the
+// context keeps them all and they are of the same back buffers.
+TEST_F(GpuTest, ThePresentedFrameSaysWhatChangedSinceAnEarlierOne) {
+    GpuContext* c = obtain();
+    ASSERT_NE(c, nullptr);
+    c->configureBackBuffer(64, 48, 0, false);
+    int shade = 0;
+    // A new frame each time: a clear of another colour.
+    auto frame = [&](const WindowBox* damage) {
+        if (damage) c->setFrameDamage(damage->x0, damage->y0, damage->x1, damage->y1);
+        c->clear(0, 0, ++shade / 255.0, 1);
+        c->present();
+        return c->presentedFrame().version;
+    };
+    const WindowBox a{1, 2, 10, 12}, b{30, 20, 80, 30}, all{0, 0, 64, 48};
+    const uint64_t first = frame(nullptr), second = frame(&a), third = frame(&b);
+    struct Case {
+        const char* what;
+        uint64_t since;
+        bool known;
+        WindowBox damage;
+    } cases[] = {
+        {"the frame itself", third, true, {}},
+        {"one frame back: its box, clipped to the back buffer", second, true, {30, 20, 64, 30}},
+        {"two frames back: both boxes", first, true, {1, 2, 64, 30}},
+        {"nothing shown", 0, false, {}},
+        {"a frame not presented yet", third + 1, false, {}},
+    };
+    for (const Case& k : cases) {
+        const PresentedFrame f = c->presentedFrame(k.since);
+        EXPECT_EQ(f.version, third) << k.what;
+        EXPECT_EQ(f.damageKnown, k.known) << k.what;
+        if (k.known) {
+            EXPECT_EQ(f.damage, k.damage) << k.what;
+        }
+    }
+    // A frame not told its damage changed all of it.
+    const uint64_t fourth = frame(nullptr);
+    EXPECT_EQ(c->presentedFrame(third).damage, all);
+    // Older than the history keeps: unknown.
+    for (size_t k = 0; k <= DamageHistory::kFrames; ++k) frame(&a);
+    EXPECT_FALSE(c->presentedFrame(fourth).damageKnown);
+    EXPECT_TRUE(c->presentedFrame(fourth + 1).damageKnown);
+    // New back buffers hold nothing of the frames before them, whatever the
+    // first frame in them is told.
+    const uint64_t before = c->presentedFrame().version;
+    c->configureBackBuffer(32, 32, 0, false);
+    const uint64_t after = frame(&a);
+    EXPECT_FALSE(c->presentedFrame(before).damageKnown);
+    EXPECT_TRUE(c->presentedFrame(after).damageKnown);
 }
 
 TEST_F(GpuTest, TheBackBufferCopiesIntoPixelBuffers) {

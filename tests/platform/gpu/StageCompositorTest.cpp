@@ -6,7 +6,6 @@
 #include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
 #include "platform/gpu/GpuContext.h"
-#include "platform/gpu/GpuInternal.h"
 #include "platform/gpu/GpuSlot.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/runtime/StagePainter.h"
@@ -79,19 +78,18 @@ void main() { gl_FragColor = vec4(texture2D(fs0, uv).rgb, 1.0); }
         return rgba;
     }
 
-    // A context whose red frame fills the window, drawing into the window
-    // from now on; null if it does not.
-    GpuContext* drawingIntoTheWindow(StageCompositor& c) {
+    // A context whose red frame fills the window, composed once; null without one.
+    GpuContext* withRedFrame(StageCompositor& c) {
         GpuContext* gpu = context();
         if (!gpu) return nullptr;
         gpu->configureBackBuffer(64, 48, 0, false);
         gpu->clear(1, 0, 0, 1);
         gpu->present();
         EXPECT_TRUE(c.compose(64, 48, 0x336699, gpu, std::vector<StageLayer>{}));
-        return GpuFrameAccess::drawsToWindow(*gpu) ? gpu : nullptr;
+        return gpu;
     }
 
-    void sameFrameIsNotDrawnAgain(StageCompositor& c, GpuContext* gpu, bool inWindow);
+    void sameFrameIsNotDrawnAgain(StageCompositor& c, GpuContext* gpu);
 
     std::vector<uint8_t> screen(StageCompositor& c) {
         std::vector<uint8_t> rgba;
@@ -231,36 +229,23 @@ TEST_F(CompositorTest, AStageLikeTheLastIsNotDrawnAgain) {
     EXPECT_EQ(pixel(rgba, w, 40, 40), 0xFF445566u);
 }
 
-TEST_F(CompositorTest, OnceItsFrameFillsTheWindowTheContextDrawsIntoTheWindowAndLayersGoOverIt) {
+TEST_F(CompositorTest, LayersGoOverTheGpuFrameAndWhatTheyCoveredComesBack) {
     GpuContext* gpu = context();
     ASSERT_NE(gpu, nullptr);
     gpu->configureBackBuffer(64, 48, 0, false);
     StageCompositor c;
-    gpu->clear(1, 0, 0, 1);
-    gpu->present();
-    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, nullptr, 5, 5), 0xFFFF0000u);
-    ASSERT_TRUE(GpuFrameAccess::drawsToWindow(*gpu)) << "the frame fills the window and nothing lies over it";
-
-    // Drawn in the window: seen after present; read back before it as the back buffer.
     gpu->clear(0, 1, 0, 1);
-    std::vector<uint8_t> back;
-    int bw = 0, bh = 0;
-    ASSERT_TRUE(gpu->drawToRgba(back, bw, bh));
-    EXPECT_EQ(pixel(back, bw, 5, 5), 0xFF00FF00u);
     gpu->present();
     EXPECT_EQ(composeAndRead(c, 0x336699, gpu, nullptr, 5, 5), 0xFF00FF00u);
-    EXPECT_TRUE(GpuFrameAccess::drawsToWindow(*gpu));
-
-    // A picture over it, with no new frame: drawn over the frame in the window.
+    // A picture over it, with no new frame.
     std::vector<uint8_t> bgra(64 * 48 * 4, 0);
     bgra[0] = 255, bgra[3] = 255;  // top-left blue
     StagePicture pic{bgra.data(), 64, 48, 1};
     EXPECT_EQ(composeAndRead(c, 0x336699, gpu, &pic, 0, 0), 0xFF0000FFu);
     EXPECT_EQ(composeAndRead(c, 0x336699, gpu, &pic, 5, 5), 0xFF00FF00u);
-    EXPECT_TRUE(GpuFrameAccess::drawsToWindow(*gpu));
     // The picture gone, still no new frame: what it covered comes back.
     EXPECT_EQ(composeAndRead(c, 0x336699, gpu, nullptr, 0, 0), 0xFF00FF00u);
-    // Over a new frame, and then over the same frame once more when it changes.
+    // Over a new frame, and over the same frame once more when it changes.
     gpu->clear(1, 0, 1, 1);
     gpu->present();
     EXPECT_EQ(composeAndRead(c, 0x336699, gpu, &pic, 0, 0), 0xFF0000FFu);
@@ -269,38 +254,21 @@ TEST_F(CompositorTest, OnceItsFrameFillsTheWindowTheContextDrawsIntoTheWindowAnd
     pic.version = 2;
     EXPECT_EQ(composeAndRead(c, 0x336699, gpu, &pic, 0, 0), 0xFFFF00FFu);
     EXPECT_EQ(composeAndRead(c, 0x336699, gpu, &pic, 1, 0), 0xFF0000FFu);
-    ASSERT_TRUE(GpuFrameAccess::drawsToWindow(*gpu));
-    // Leaving the window for the back buffers keeps the frame, without the picture.
-    gpu->setBlendFactors("sourceAlpha", "oneMinusDestinationAlpha");
-    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, nullptr, 1, 0), 0xFFFF00FFu);
-    EXPECT_FALSE(GpuFrameAccess::drawsToWindow(*gpu));
-    gpu->setBlendFactors("sourceAlpha", "oneMinusSourceAlpha");
-    GpuSlot::first().reset();
-    gpu = context();
-    ASSERT_NE(gpu, nullptr);
-    gpu->configureBackBuffer(64, 48, 0, false);
-    gpu->clear(0, 1, 0, 1);
-    gpu->present();
-    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, nullptr, 5, 5), 0xFF00FF00u);
-    ASSERT_TRUE(GpuFrameAccess::drawsToWindow(*gpu)) << "a new context";
-
-    // A clear not yet presented leaves the window alone: the presented frame
-    // still shows under the picture.
+    // A clear not yet presented leaves the window alone, and so does drawing
+    // over it: the presented frame still shows under the picture.
     gpu->clear(0, 0, 1, 1);
-    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, &pic, 5, 5), 0xFF00FF00u);
-    // Drawn over in the window but never presented: that frame is lost, and
-    // the stage colour shows under the picture until the next present.
+    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, &pic, 5, 5), 0xFFFF00FFu);
     drawPattern(*gpu, 4);
-    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, &pic, 5, 5), 0xFF336699u);
+    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, &pic, 5, 5), 0xFFFF00FFu);
     gpu->clear(1, 1, 0, 1);
     gpu->present();
     EXPECT_EQ(composeAndRead(c, 0x336699, gpu, &pic, 5, 5), 0xFFFFFF00u);
 }
 
-// A frame that is the one the window (or the front buffer) holds, op for op
-// and resource for resource, is presented without being drawn and is no new
-// frame to the compositor; any change to what it draws with draws it again.
-void CompositorTest::sameFrameIsNotDrawnAgain(StageCompositor& c, GpuContext* gpu, bool inWindow) {
+// A frame that is the one the front buffer holds, op for op and resource for
+// resource, is presented without being drawn and is no new frame to the
+// compositor; any change to what it draws with draws it again.
+void CompositorTest::sameFrameIsNotDrawnAgain(StageCompositor& c, GpuContext* gpu) {
     // A textured quad over the left half, tinted by a fragment register.
     static const char* kTinted = R"(
 precision mediump float;
@@ -326,7 +294,7 @@ void main() { gl_FragColor = vec4(texture2D(fs0, uv).rgb * fc[0].rgb, 1.0); }
     // One frame as an engine draws it, everything set again, presented and
     // composed; true when it was a new frame to the compositor.
     auto frame = [&] {
-        const uint64_t before = GpuFrameAccess::frameCount(*gpu);
+        const uint64_t before = gpu->presentedFrame().version;
         vertices->uploadFromVector(quad, 0, 4);
         gpu->clear(background[0], background[1], background[2], 1);
         gpu->setProgram(program.get());
@@ -337,14 +305,13 @@ void main() { gl_FragColor = vec4(texture2D(fs0, uv).rgb * fc[0].rgb, 1.0); }
         for (int i = 0; i < draws; ++i) gpu->drawTriangles(indices.get());
         gpu->present();
         c.compose(64, 48, 0x336699, gpu, std::vector<StageLayer>{});
-        return GpuFrameAccess::frameCount(*gpu) != before;
+        return gpu->presentedFrame().version != before;
     };
     ASSERT_TRUE(frame());
     std::vector<uint8_t> shown = screen(c);
     EXPECT_NE(pixel(shown, 64, 20, 5), pixel(shown, 64, 40, 5)) << "the quad over the background";
     EXPECT_FALSE(frame()) << "the same frame again";
     EXPECT_EQ(screen(c), shown);
-    ASSERT_EQ(GpuFrameAccess::drawsToWindow(*gpu), inWindow);
 
     struct Case {
         const char* change;
@@ -374,7 +341,7 @@ void main() { gl_FragColor = vec4(texture2D(fs0, uv).rgb * fc[0].rgb, 1.0); }
         {"a draw more, to the same pixels", [&] { draws = 2; }, true, false},
         {"a draw fewer", [&] { draws = 1; }, true, false},
         // The front buffer keeps the frame when the window loses it.
-        {"the window's pixels lost", [&] { c.invalidate(); }, inWindow, false},
+        {"the window's pixels lost", [&] { c.invalidate(); }, false, false},
     };
     for (const Case& k : cases) {
         k.make();
@@ -408,66 +375,36 @@ void main() { gl_FragColor = vec4(texture2D(fs0, uv).rgb * fc[0].rgb, 1.0); }
     EXPECT_EQ(screen(c), shown) << "the texture disposed after its draw";
 }
 
-TEST_F(CompositorTest, AFrameLikeTheOneTheWindowHoldsIsNotDrawnAgain) {
-    StageCompositor c;
-    GpuContext* gpu = drawingIntoTheWindow(c);
-    ASSERT_NE(gpu, nullptr);
-    sameFrameIsNotDrawnAgain(c, gpu, true);
-}
-
-// Where the window cannot stand in for the back buffer (here: the context
-// keeps depth), the same frame again is not drawn into the back buffer either.
+// With depth or without, a frame like the last is neither drawn nor new; a
+// frame that keeps the depth of the last is no frame drawn from nothing: the
+// same ops need not draw the same pixels.
 TEST_F(CompositorTest, AFrameLikeTheOneTheFrontBufferHoldsIsNotDrawnAgain) {
-    StageCompositor c;
-    GpuContext* gpu = context();
-    ASSERT_NE(gpu, nullptr);
-    gpu->configureBackBuffer(64, 48, 0, true);
-    gpu->clear(1, 0, 0, 1);
-    gpu->present();
-    ASSERT_TRUE(c.compose(64, 48, 0x336699, gpu, std::vector<StageLayer>{}));
-    sameFrameIsNotDrawnAgain(c, gpu, false);
-    // A frame that keeps the depth of the last is no frame drawn from nothing:
-    // the same ops need not draw the same pixels.
-    for (int i = 0; i < 2; ++i) {
-        const uint64_t before = GpuFrameAccess::frameCount(*gpu);
-        gpu->clear(0, 0, 1, 1, 1, 0, GpuContext::kClearColor);
-        gpu->present();
-        EXPECT_NE(GpuFrameAccess::frameCount(*gpu), before) << "frame " << i;
-    }
-}
-
-TEST_F(CompositorTest, AContextTheWindowCannotStandInForKeepsItsBackBuffers) {
-    struct Case {
-        const char* why;
-        int width, height;
-        bool depth;
-        const char* destination;
-    } cases[] = {
-        {"smaller than the window", 32, 32, false, "oneMinusSourceAlpha"},
-        {"with depth and stencil", 64, 48, true, "oneMinusSourceAlpha"},
-        {"blending that reads the target's alpha", 64, 48, false, "oneMinusDestinationAlpha"},
-    };
-    for (const Case& k : cases) {
+    for (bool depth : {false, true}) {
+        SCOPED_TRACE(depth ? "with depth" : "without depth");
         GpuSlot::first().reset();
+        StageCompositor c;
         GpuContext* gpu = context();
         ASSERT_NE(gpu, nullptr);
-        gpu->configureBackBuffer(k.width, k.height, 0, k.depth);
-        gpu->setBlendFactors("sourceAlpha", k.destination);
-        StageCompositor c;
-        for (int frame = 0; frame < 2; ++frame) {
-            gpu->clear(0, frame, 1, 1);
+        gpu->configureBackBuffer(64, 48, 0, depth);
+        gpu->clear(1, 0, 0, 1);
+        gpu->present();
+        ASSERT_TRUE(c.compose(64, 48, 0x336699, gpu, std::vector<StageLayer>{}));
+        sameFrameIsNotDrawnAgain(c, gpu);
+        if (!depth) continue;
+        for (int i = 0; i < 2; ++i) {
+            const uint64_t before = gpu->presentedFrame().version;
+            gpu->clear(0, 0, 1, 1, 1, 0, GpuContext::kClearColor);
             gpu->present();
-            EXPECT_EQ(composeAndRead(c, 0x336699, gpu, nullptr, 5, 5), frame ? 0xFF00FFFFu : 0xFF0000FFu) << k.why;
-            EXPECT_FALSE(GpuFrameAccess::drawsToWindow(*gpu)) << k.why;
+            EXPECT_NE(gpu->presentedFrame().version, before) << "frame " << i;
         }
     }
 }
 
 // The context's frames told their damage: a blue background and a red 6 by
-// 6 square that moves. Drawn into the window (nothing over the frame) and into
-// the back buffers (a layer over it), each frame after the first is drawn
-// only round the square, and the window shows every pixel as a frame drawn
-// whole would.
+// 6 square that moves, alone in the window or under a layer. Each frame
+// after the second is drawn in the context only round the square, each after
+// the first is copied into the window only there, and the window shows every
+// pixel as a frame drawn whole would.
 TEST_F(CompositorTest, AFrameToldItsDamageIsDrawnAndShownOnlyThere) {
     static const char* kTextured = R"(
 precision mediump float;
@@ -526,6 +463,10 @@ void main() { gl_FragColor = vec4(texture2D(fs0, uv).rgb, 1.0); }
             gpu->drawTriangles(ib.get());
             gpu->present();
             ASSERT_TRUE(c.compose(64, 48, 0x336699, gpu, layers)) << "frame " << k;
+            const WindowBox windowDamage =
+                k > 0 ? WindowBox{damage.x0, damage.y0, std::min(damage.x1, 64), std::min(damage.y1, 48)}
+                      : WindowBox{0, 0, 64, 48};
+            EXPECT_EQ(c.damage(), windowDamage) << "frame " << k;
             const std::vector<uint8_t> rgba = screen(c);
             int wrong = 0;
             for (int y = 0; y < 48; ++y)
@@ -537,12 +478,11 @@ void main() { gl_FragColor = vec4(texture2D(fs0, uv).rgb, 1.0); }
                 }
             EXPECT_EQ(wrong, 0) << "frame " << k;
         }
-        EXPECT_EQ(GpuFrameAccess::drawsToWindow(*gpu), !layered);
         // The first frame is drawn whole, and in the back buffers so is the
         // second (neither held a frame yet), though what it changed is known:
         // the window is drawn again only there.
-        EXPECT_EQ(gpu->partialFrames(), path.size() - (layered ? 2 : 1));
-        EXPECT_EQ(c.partialComposes(), layered ? path.size() - 1 : 0u) << "in the window the context drew it";
+        EXPECT_EQ(gpu->partialFrames(), path.size() - 2);
+        EXPECT_EQ(c.partialComposes(), path.size() - 1);
     }
 }
 
@@ -616,7 +556,7 @@ TEST_F(CompositorTest, WhenOnlyLayersChangeOnlyWhatTheyCoverIsDrawnAgain) {
     }
 }
 
-TEST_F(CompositorTest, WhatLayersCoverInTheWindowComesBackExactly) {
+TEST_F(CompositorTest, WhatLayersOverTheGpuFrameCoverComesBackExactly) {
     GpuContext* gpu = context();
     ASSERT_NE(gpu, nullptr);
     gpu->configureBackBuffer(64, 48, 0, false);
@@ -624,7 +564,6 @@ TEST_F(CompositorTest, WhatLayersCoverInTheWindowComesBackExactly) {
     std::vector<uint8_t> pattern = drawPattern(*gpu, 0);
     gpu->present();
     ASSERT_TRUE(c.compose(64, 48, 0x336699, gpu, std::vector<StageLayer>{}));
-    ASSERT_TRUE(GpuFrameAccess::drawsToWindow(*gpu));
     ASSERT_EQ(screen(c), pattern);
 
     // Opaque white layers: one placed texel for pixel, one moved by a part of a
@@ -646,16 +585,14 @@ TEST_F(CompositorTest, WhatLayersCoverInTheWindowComesBackExactly) {
     // Gone: the frame alone, byte for byte, without a new present.
     ASSERT_TRUE(c.compose(64, 48, 0x336699, gpu, std::vector<StageLayer>{}));
     EXPECT_EQ(screen(c), pattern);
-    EXPECT_TRUE(GpuFrameAccess::drawsToWindow(*gpu));
 }
 
-// What layers over the context's frame in the window cover comes back
-// exactly as the frame under them changes: read back over a drawn frame, put
-// back by a clear with nothing read back over a frame of one colour, and
-// right through each way from one to the other, out of the window and back.
+// What layers over the context's frame cover comes back exactly as the frame
+// under them changes: a drawn frame, a frame of one colour (put there by a
+// clear), each way from one to the other, a new context and a lost one.
 TEST_F(CompositorTest, WhatLayersCoverComesBackExactlyAsTheFrameUnderThemChanges) {
     StageCompositor c;
-    GpuContext* gpu = drawingIntoTheWindow(c);
+    GpuContext* gpu = withRedFrame(c);
     ASSERT_NE(gpu, nullptr);
     // An opaque brown 6 by 5 ring, a colour no frame has, see-through inside:
     // in its box what lies under it shows.
@@ -687,9 +624,6 @@ TEST_F(CompositorTest, WhatLayersCoverComesBackExactlyAsTheFrameUnderThemChanges
         frame = drawPattern(*gpu, seed);
         gpu->present();
     };
-    // Blending that reads the target's alpha sends the context back to its
-    // buffers for good; a new one comes back into the window.
-    auto leave = [&] { gpu->setBlendFactors("sourceAlpha", "oneMinusDestinationAlpha"); };
     auto newContext = [&](bool lost) {
         if (lost)
             GpuSlot::first().loseContext();
@@ -719,55 +653,44 @@ TEST_F(CompositorTest, WhatLayersCoverComesBackExactlyAsTheFrameUnderThemChanges
     struct Step {
         const char* what;
         std::function<void()> make;
-        bool inWindow, readsBack;
+        bool drawn = true;
     } steps[] = {
-        {"a white frame, a ring comes", [&] { oneColour(1, 1, 1), layers = {layer(1, 3, 4)}; }, true, false},
-        {"a white frame, the ring moved", [&] { oneColour(1, 1, 1), moveTo(0, 10, 4); }, true, false},
-        {"no new frame, the ring moved", [&] { moveTo(0, 12, 6); }, true, false},
-        {"no new frame, a second ring", [&] { layers.push_back(layer(2, 40, 30)); }, true, false},
-        {"no new frame, the first ring gone", [&] { layers.erase(layers.begin()); }, true, false},
-        {"a blue frame, the ring moved", [&] { oneColour(0, 0, 1), moveTo(0, 42, 31); }, true, false},
-        {"no new frame, the ring moved over the blue frame", [&] { moveTo(0, 44, 33); }, true, false},
-        {"a drawn frame, the ring moved", [&] { drawn(1), moveTo(0, 5, 5); }, true, true},
-        {"no new frame, the ring moved over the drawn frame", [&] { moveTo(0, 7, 6); }, true, true},
-        {"a blue frame again, over the drawn one", [&] { oneColour(0, 0, 1); }, true, false},
-        {"no new frame, the ring moved over the blue frame", [&] { moveTo(0, 9, 8); }, true, false},
-        {"a drawn frame, the ring gone", [&] { drawn(2), layers.clear(); }, true, false},
-        {"no new frame, a ring comes over the drawn frame", [&] { layers = {layer(1, 30, 20)}; }, true, true},
-        {"the context leaves the window over the drawn frame, the ring moved", [&] { leave(), moveTo(0, 32, 22); },
-         false, false},
-        {"a new context's drawn frame alone", [&] { newContext(false), drawn(3), layers.clear(); }, true, false},
-        {"a white frame, a ring comes", [&] { oneColour(1, 1, 1), layers = {layer(1, 20, 10)}; }, true, false},
-        {"the context leaves the window over the white frame, the ring moved", [&] { leave(), moveTo(0, 21, 12); },
-         false, false},
-        {"a new context's drawn frame alone", [&] { newContext(false), drawn(4), layers.clear(); }, true, false},
-        {"no new frame, a ring comes over the drawn frame", [&] { layers = {layer(1, 50, 2)}; }, true, true},
-        {"a white frame", [&] { oneColour(1, 1, 1); }, true, false},
-        {"the window narrower", [&] { width = 60; }, false, false},
-        {"as wide as the frame, a green frame, the ring gone", [&] { width = 64, oneColour(0, 1, 0), layers.clear(); },
-         true, false},
-        {"no new frame, a ring comes over the green frame", [&] { layers = {layer(1, 8, 40)}; }, true, false},
-        {"the driver context lost, a white frame under the ring", [&] { newContext(true), oneColour(1, 1, 1); }, false,
-         false},
-        {"the ring gone", [&] { layers.clear(); }, true, false},
-        {"no new frame, a ring comes", [&] { layers = {layer(1, 0, 0)}; }, true, false},
-        {"a white frame, the ring moved", [&] { oneColour(1, 1, 1), moveTo(0, 59, 44); }, true, false},
+        {"a white frame, a ring comes", [&] { oneColour(1, 1, 1), layers = {layer(1, 3, 4)}; }},
+        {"a white frame, the ring moved", [&] { oneColour(1, 1, 1), moveTo(0, 10, 4); }},
+        {"no new frame, the ring moved", [&] { moveTo(0, 12, 6); }},
+        {"no new frame, a second ring", [&] { layers.push_back(layer(2, 40, 30)); }},
+        {"no new frame, the first ring gone", [&] { layers.erase(layers.begin()); }},
+        {"a blue frame, the ring moved", [&] { oneColour(0, 0, 1), moveTo(0, 42, 31); }},
+        {"no new frame, the ring moved over the blue frame", [&] { moveTo(0, 44, 33); }},
+        {"a drawn frame, the ring moved", [&] { drawn(1), moveTo(0, 5, 5); }},
+        {"no new frame, the ring moved over the drawn frame", [&] { moveTo(0, 7, 6); }},
+        {"a blue frame again, over the drawn one", [&] { oneColour(0, 0, 1); }},
+        {"no new frame, the ring moved over the blue frame", [&] { moveTo(0, 9, 8); }},
+        {"a drawn frame, the ring gone", [&] { drawn(2), layers.clear(); }},
+        {"no new frame, a ring comes over the drawn frame", [&] { layers = {layer(1, 30, 20)}; }},
+        {"a new context's drawn frame alone", [&] { newContext(false), drawn(3), layers.clear(); }},
+        {"a white frame, a ring comes", [&] { oneColour(1, 1, 1), layers = {layer(1, 20, 10)}; }},
+        {"no new frame, a ring comes over the white frame", [&] { layers = {layer(1, 50, 2)}; }},
+        {"the same white frame", [&] { oneColour(1, 1, 1); }, false},
+        {"the window narrower", [&] { width = 60; }},
+        {"as wide as the frame, a green frame, the ring gone", [&] { width = 64, oneColour(0, 1, 0), layers.clear(); }},
+        {"no new frame, a ring comes over the green frame", [&] { layers = {layer(1, 8, 40)}; }},
+        {"the driver context lost, a white frame under the ring", [&] { newContext(true), oneColour(1, 1, 1); }},
+        {"the ring gone", [&] { layers.clear(); }},
+        {"no new frame, a ring comes", [&] { layers = {layer(1, 0, 0)}; }},
+        {"a white frame, the ring moved", [&] { oneColour(1, 1, 1), moveTo(0, 59, 44); }},
     };
     for (const Step& k : steps) {
         k.make();
         ASSERT_NE(gpu, nullptr) << k.what;
-        const uint64_t reads = c.underReadBacks();
-        EXPECT_TRUE(c.compose(width, 48, 0x336699, gpu, layers)) << k.what;
-        EXPECT_EQ(GpuFrameAccess::drawsToWindow(*gpu), k.inWindow) << k.what;
-        EXPECT_EQ(c.underReadBacks() > reads, k.readsBack) << k.what;
+        EXPECT_EQ(c.compose(width, 48, 0x336699, gpu, layers), k.drawn) << k.what;
         EXPECT_EQ(screen(c), expected()) << k.what;
     }
 
     // Frames of one colour in a row with a ring turning over them, as while
-    // the program starts, in a colour between byte values: nothing read
-    // back, and with the ring gone and no new frame, the window is that
-    // colour all over, as its clear made it.
-    const uint64_t reads = c.underReadBacks();
+    // the program starts, in a colour between byte values: with the ring
+    // gone and no new frame, the window is that colour all over, as its clear
+    // made it.
     layers = {layer(1, 30, 20)};
     for (int turn = 0; turn < 20; ++turn) {
         gpu->clear(0.3, 0.551, 0.7, 1);
@@ -776,7 +699,6 @@ TEST_F(CompositorTest, WhatLayersCoverComesBackExactlyAsTheFrameUnderThemChanges
         layers[0].place = {std::cos(a), std::sin(a), -std::sin(a), std::cos(a), 30.0 + turn, 20.0};
         ASSERT_TRUE(c.compose(64, 48, 0x336699, gpu, layers)) << turn;
     }
-    EXPECT_EQ(c.underReadBacks(), reads);
     ASSERT_TRUE(c.compose(64, 48, 0x336699, gpu, std::vector<StageLayer>{}));
     const std::vector<uint8_t> shown = screen(c);
     std::vector<uint8_t> allOneColour(shown.size());
@@ -784,11 +706,11 @@ TEST_F(CompositorTest, WhatLayersCoverComesBackExactlyAsTheFrameUnderThemChanges
     EXPECT_EQ(shown, allOneColour);
 }
 
-// In the window a frame that is only a clear is put there by the compositor
-// with one clear, and not at all when the window shows that colour already.
-TEST_F(CompositorTest, AOneColourFrameInTheWindowCostsNothingWhenTheWindowShowsItAlready) {
+// A frame that is only a clear is put there by the compositor with one
+// clear, and not at all when the window shows that colour already.
+TEST_F(CompositorTest, AOneColourFrameCostsNothingWhenTheWindowShowsItAlready) {
     StageCompositor c;
-    GpuContext* gpu = drawingIntoTheWindow(c);
+    GpuContext* gpu = withRedFrame(c);
     ASSERT_NE(gpu, nullptr);
 
     std::vector<uint8_t> white(6 * 5 * 4, 255);
@@ -824,41 +746,17 @@ TEST_F(CompositorTest, AOneColourFrameInTheWindowCostsNothingWhenTheWindowShowsI
         EXPECT_EQ(pixel(shown, 64, 3, 4), k.at3) << k.what;
         EXPECT_EQ(pixel(shown, 64, 10, 4), k.at10) << k.what;
         EXPECT_EQ(pixel(shown, 64, 63, 47), k.corner) << k.what;
-        EXPECT_TRUE(GpuFrameAccess::drawsToWindow(*gpu)) << k.what;
     }
 
-    // Read back before the compositor comes, the frame is its colour; a draw
-    // whose every face is culled, over that frame without a clear, leaves it.
-    frame(0, 1, 0);
+    // Read back before its present, the frame is its colour, and so it shows.
+    gpu->clear(0, 1, 0, 1);
     std::vector<uint8_t> back;
     int w = 0, h = 0;
     ASSERT_TRUE(gpu->drawToRgba(back, w, h));
     EXPECT_EQ(pixel(back, w, 3, 4), 0xFF00FF00u);
-    frame(1, 1, 0);
-    gpu->setCulling("frontAndBack");
-    drawPattern(*gpu, 5);
-    gpu->setCulling("none");
     gpu->present();
-    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, nullptr, 3, 4), 0xFFFFFF00u);
-    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, nullptr, 63, 47), 0xFFFFFF00u);
-}
-
-// Leaving the window keeps a one-colour frame it never held, and a clear
-// asked for since goes to the back buffer.
-TEST_F(CompositorTest, LeavingTheWindowKeepsAHeldBackFrameAndClear) {
-    StageCompositor c;
-    GpuContext* gpu = drawingIntoTheWindow(c);
-    ASSERT_NE(gpu, nullptr);
-    gpu->clear(0, 1, 0, 1);
-    gpu->present();
-    gpu->clear(1, 1, 0, 1);
-    // Blending that reads the target's alpha sends the context back to its buffers.
-    gpu->setBlendFactors("sourceAlpha", "oneMinusDestinationAlpha");
-    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, nullptr, 5, 5), 0xFF00FF00u);
-    EXPECT_FALSE(GpuFrameAccess::drawsToWindow(*gpu));
-    gpu->present();
-    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, nullptr, 5, 5), 0xFFFFFF00u);
-    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, nullptr, 63, 47), 0xFFFFFF00u);
+    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, nullptr, 3, 4), 0xFF00FF00u);
+    EXPECT_EQ(composeAndRead(c, 0x336699, gpu, nullptr, 63, 47), 0xFF00FF00u);
 }
 
 // Under a layer that hides the whole window, a new frame of the context (in
@@ -867,7 +765,6 @@ TEST_F(CompositorTest, LeavingTheWindowKeepsAHeldBackFrameAndClear) {
 TEST_F(CompositorTest, UnderALayerThatHidesTheWindowANewFrameDrawsNothing) {
     GpuContext* gpu = context();
     ASSERT_NE(gpu, nullptr);
-    // With depth the context keeps its back buffers.
     gpu->configureBackBuffer(64, 48, 0, true);
     StageCompositor c;
     using Change = std::function<void(StageLayer&, std::vector<uint8_t>&)>;
@@ -999,7 +896,7 @@ TEST_F(CompositorTest, ALayerThatHidesTheWindowShowsExactlyWithWhatLiesOverIt) {
     };
     GpuContext* gpu = context();
     ASSERT_NE(gpu, nullptr);
-    gpu->configureBackBuffer(64, 48, 0, true);  // with depth it keeps its back buffers
+    gpu->configureBackBuffer(64, 48, 0, true);
     for (const GpuContext* frame : {static_cast<const GpuContext*>(nullptr), static_cast<const GpuContext*>(gpu)}) {
         StageCompositor c;
         const char* over_what = frame ? "over a frame" : "over no frame";
@@ -1020,11 +917,71 @@ TEST_F(CompositorTest, ALayerThatHidesTheWindowShowsExactlyWithWhatLiesOverIt) {
     }
 }
 
+// Whatever goes under the layers (the stage colour round a small GPU frame,
+// a GPU frame filling the window, one of one colour, a hiding layer copied
+// or drawn tinted), a frame drawn only where a layer moved shows what the
+// same stage drawn whole shows.
+TEST_F(CompositorTest, EachWayUnderTheLayersDrawnInPartShowsWhatItShowsDrawnWhole) {
+    GpuContext* gpu = context();
+    ASSERT_NE(gpu, nullptr);
+    // A cover a pixel wider than the window each way, every row and column
+    // different, and a small half-transparent square that moves over it all.
+    std::vector<uint8_t> cover(66 * 50 * 4), square(5 * 5 * 4, 128);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 66; ++x) {
+            uint8_t* p = &cover[(static_cast<size_t>(y) * 66 + x) * 4];
+            p[0] = static_cast<uint8_t>(x * 3), p[1] = static_cast<uint8_t>(y * 5), p[2] = static_cast<uint8_t>(x ^ y);
+            p[3] = 255;
+        }
+    struct Case {
+        const char* under;
+        int frameWidth;               // 0: no GPU frame
+        bool oneColour, hider, tint;  // the frame a clear; the cover over all; the cover tinted
+    } cases[] = {
+        {"the stage colour round a small GPU frame", 40, false, false, false},
+        {"a GPU frame filling the window", 64, false, false, false},
+        {"a GPU frame of one colour", 64, true, false, false},
+        {"a layer hiding the window, copied", 64, false, true, false},
+        {"a layer hiding the window, tinted", 0, false, true, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.under);
+        if (k.frameWidth) {
+            gpu->configureBackBuffer(k.frameWidth, 48, 0, false);
+            if (k.oneColour) {
+                gpu->clear(0.2, 0.7, 0.4, 1);
+            } else {
+                gpu->clear(0, 0, 0, 1);
+                drawPattern(*gpu, 9);
+            }
+            gpu->present();
+        }
+        std::vector<StageLayer> layers;
+        if (k.hider) {
+            StageLayer c = layerOf(cover, 66, 50, 1, -1, -1);
+            if (k.tint) c.green = 0.5f;
+            layers.push_back(c);
+        }
+        layers.push_back(layerOf(square, 5, 5, 2, 10, 10));
+        StageCompositor c;
+        const GpuContext* frame = k.frameWidth ? gpu : nullptr;
+        ASSERT_TRUE(c.compose(64, 48, 0x336699, frame, layers));
+        const uint64_t partial = c.partialComposes();
+        layers.back().place.tx = 37.5;
+        layers.back().place.ty = 30;
+        ASSERT_TRUE(c.compose(64, 48, 0x336699, frame, layers));
+        ASSERT_EQ(c.partialComposes(), partial + 1) << "drawn in part";
+        const std::vector<uint8_t> inPart = screen(c);
+        c.invalidate();
+        ASSERT_TRUE(c.compose(64, 48, 0x336699, frame, layers));
+        ASSERT_EQ(c.partialComposes(), partial + 1) << "drawn whole";
+        EXPECT_EQ(inPart, screen(c));
+    }
+}
+
 TEST_F(CompositorTest, AFrameOfOneColourShowsAsTheContextHoldsIt) {
     GpuContext* gpu = context();
     ASSERT_NE(gpu, nullptr);
-    // With depth the context keeps its back buffers, so each frame is put
-    // into the window by the compositor.
     gpu->configureBackBuffer(64, 48, 0, true);
     StageCompositor c;
     // Channels between two byte values, and one out of range, clamped.
@@ -1052,7 +1009,6 @@ TEST_F(CompositorTest, AFrameOfOneColourShowsAsTheContextHoldsIt) {
         for (size_t i = 3; i < held.size(); i += 4) held[i] = 255;  // the window is opaque
         gpu->present();
         ASSERT_TRUE(c.compose(64, 48, 0x336699, gpu, std::vector<StageLayer>{})) << k.frame;
-        EXPECT_FALSE(GpuFrameAccess::drawsToWindow(*gpu)) << k.frame;
         EXPECT_EQ(screen(c), held) << k.frame;
     }
 }
