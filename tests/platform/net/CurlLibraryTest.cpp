@@ -37,6 +37,9 @@ void startAndWatch() {
 // that makes none never maps it. Each case runs in a fresh process, as the
 // program starts.
 TEST(CurlLibraryDeathTest, TheFirstTransferOverTheNetworkLoadsTheLibraryAndNothingBefore) {
+#ifdef HALVORINE_NETWORK_LIBRARY_AT_START
+    GTEST_SKIP() << "this build maps the network library at start";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(startAndWatch(), ::testing::ExitedWithCode(0), "");
 }
