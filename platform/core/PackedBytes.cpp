@@ -1,15 +1,15 @@
 #include "platform/core/PackedBytes.h"
 
-#include <zlib.h>
+#include <lz4.h>
 
-#include <algorithm>
-#include <climits>
+#include <cstring>
 
 namespace platform {
 
 namespace {
-// zlib counts a call's bytes in 32 bits: rows are handed over in pieces below that.
-constexpr size_t kPiece = size_t(1) << 30;
+// Each row is packed on its own, behind its packed length: a row's bytes are
+// contiguous even when the rows are not, and a row comes back by itself.
+constexpr size_t kLengthBytes = sizeof(uint32_t);
 }  // namespace
 
 std::unique_ptr<PackedBytes> PackedBytes::pack(const uint8_t* data, size_t stride, size_t rowLength, size_t rows) {
@@ -30,68 +30,51 @@ void PackedBytes::wait() {
 }
 
 void PackedBytes::run(const uint8_t* data, size_t stride) {
-    z_stream z{};
-    // The fastest level: a sheet is mostly clear or flat colour, and even so
-    // shrinks to a few per cent.
-    bool good = deflateInit(&z, Z_BEST_SPEED) == Z_OK;
+    // A fast packer rather than a tight one: a sheet is mostly clear or flat
+    // colour, which it shrinks to a few per cent at a small part of a
+    // deflater's cost, and the packing runs while the app starts.
+    bool good = rowLength_ <= static_cast<size_t>(LZ4_MAX_INPUT_SIZE);
     std::vector<uint8_t> out;
-    // The output grows in steps, so that what packs small never takes a
-    // buffer of the rows' size.
-    const auto room = [&] {
-        if (z.avail_out > 0) return;
-        const size_t used = out.size();
-        out.resize(used + std::max<size_t>(64 * 1024, used / 2));
-        z.next_out = out.data() + used;
-        z.avail_out = static_cast<uInt>(out.size() - used);
-    };
+    std::vector<char> scratch(good ? static_cast<size_t>(LZ4_compressBound(static_cast<int>(rowLength_))) : 0);
     for (size_t y = 0; good && y < rows_; ++y) {
-        const uint8_t* row = data + y * stride;
-        for (size_t at = 0; good && at < rowLength_; at += kPiece) {
-            z.next_in = const_cast<Bytef*>(row + at);
-            z.avail_in = static_cast<uInt>(std::min(kPiece, rowLength_ - at));
-            while (good && z.avail_in > 0) {
-                room();
-                good = deflate(&z, Z_NO_FLUSH) == Z_OK;
-            }
-        }
-    }
-    int r = Z_OK;
-    while (good && r != Z_STREAM_END) {
-        room();
-        r = deflate(&z, Z_FINISH);
-        good = r == Z_OK || r == Z_STREAM_END;
+        const char* row = reinterpret_cast<const char*>(data + y * stride);
+        const int n = rowLength_ == 0 ? 0
+                                      : LZ4_compress_default(row, scratch.data(), static_cast<int>(rowLength_),
+                                                             static_cast<int>(scratch.size()));
+        good = n > 0 || rowLength_ == 0;
+        if (!good) break;
+        const uint32_t length = static_cast<uint32_t>(n);
+        const size_t at = out.size();
+        out.resize(at + kLengthBytes + length);
+        std::memcpy(out.data() + at, &length, kLengthBytes);
+        std::memcpy(out.data() + at + kLengthBytes, scratch.data(), length);
     }
     if (good) {
-        out.resize(out.size() - z.avail_out);
         out.shrink_to_fit();
         packed_ = std::move(out);
     }
-    if (z.state) deflateEnd(&z);
     ok_ = good;
     done_.store(true, std::memory_order_release);
 }
 
 bool PackedBytes::unpack(uint8_t* out, size_t stride) const {
     if (!ok() || stride < rowLength_ || (!out && rows_ > 0 && rowLength_ > 0)) return false;
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK) return false;
-    z.next_in = const_cast<Bytef*>(packed_.data());
-    z.avail_in = static_cast<uInt>(packed_.size());
-    bool good = packed_.size() <= UINT_MAX;
-    int r = Z_OK;
-    for (size_t y = 0; good && y < rows_; ++y) {
-        uint8_t* row = out + y * stride;
-        for (size_t at = 0; good && at < rowLength_; at += kPiece) {
-            z.next_out = row + at;
-            z.avail_out = static_cast<uInt>(std::min(kPiece, rowLength_ - at));
-            while (good && z.avail_out > 0) {
-                r = inflate(&z, Z_NO_FLUSH);
-                good = r == Z_OK || (r == Z_STREAM_END && z.avail_out == 0);
-            }
+    size_t at = 0;
+    for (size_t y = 0; y < rows_; ++y) {
+        uint32_t length = 0;
+        if (packed_.size() - at < kLengthBytes) return false;
+        std::memcpy(&length, packed_.data() + at, kLengthBytes);
+        at += kLengthBytes;
+        if (packed_.size() - at < length) return false;
+        if (rowLength_ > 0) {
+            const int n = LZ4_decompress_safe(reinterpret_cast<const char*>(packed_.data() + at),
+                                              reinterpret_cast<char*>(out + y * stride), static_cast<int>(length),
+                                              static_cast<int>(rowLength_));
+            if (n != static_cast<int>(rowLength_)) return false;
         }
+        at += length;
     }
-    inflateEnd(&z);
-    return good && (rows_ == 0 || rowLength_ == 0 || r == Z_STREAM_END);
+    return at == packed_.size();
 }
 
 }  // namespace platform

@@ -1,5 +1,5 @@
 #pragma once
-// Rows of bytes kept deflated. Packing runs on a thread of its own, as a
+// Rows of bytes kept packed. Packing runs on a thread of its own, as a
 // texture sheet's worth takes tens of milliseconds; the caller holds the rows
 // unchanged until packing is done, and may then let them go. Unpacking gives
 // the very bytes back.

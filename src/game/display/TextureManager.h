@@ -16,7 +16,7 @@
 // are kept (the sheet itself when nobody else looks at it, else its bytes),
 // so that when the GPU context is lost and made again every sheet is
 // uploaded again and the manager's texture indexes stay valid. They are
-// kept deflated: packing runs beside the main thread, and once it is done
+// kept packed: packing runs beside the main thread, and once it is done
 // the sheet or bytes are let go.
 //
 // A frame that would not fit a 4096 sheet is drawn scaled down to fit (with
@@ -254,7 +254,7 @@ private:
         int right = 0, bottom = 0;
         // Nothing but its frames was written on it.
         bool clean = false;
-        // The texture's pixels deflated: at first being packed from the
+        // The texture's pixels packed: at first being packed from the
         // sheet or the bytes, which go once it is done. Last, so that it
         // is gone (its packing waited for) before what it reads.
         std::unique_ptr<platform::PackedBytes> packed;

@@ -1,4 +1,4 @@
-// Rows kept deflated: they come back byte for byte, at any stride, and a
+// Rows kept packed: they come back byte for byte, at any stride, and a
 // mostly clear picture packs to a small part of its size.
 #include "platform/core/PackedBytes.h"
 
