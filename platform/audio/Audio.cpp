@@ -1,6 +1,7 @@
 #include "platform/audio/AudioInternal.h"
 
 #include "platform/audio/Mixer.h"
+#include "platform/audio/MixerCore.h"
 #include "platform/loop/VirtualClock.h"
 
 #include <cmath>
@@ -32,6 +33,8 @@ uint64_t framesAt(double ms, int rate) {
     if (!(ms > 0)) return 0;
     return static_cast<uint64_t>(std::floor(ms * rate / 1000.0 + 1e-6));
 }
+
+double framesToMs(uint64_t frames) { return double(frames) * 1000.0 / kOutputRate; }
 
 }  // namespace audio
 

@@ -40,6 +40,9 @@ private:
 // Milliseconds to frames at `rate`, tolerant of the clock's rounding.
 uint64_t framesAt(double ms, int rate);
 
+// Frames at the output rate to milliseconds (a sound's length, a channel's position).
+double framesToMs(uint64_t frames);
+
 // Resets the microphone's permission and capture state (the microphone's own file).
 void resetMicrophoneSetup();
 bool applyPermissionAnswer(std::string_view answer);

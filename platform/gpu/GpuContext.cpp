@@ -27,6 +27,20 @@ void GpuContext::bindMembers(ClassBuilder<GpuContext>& b) {
     b.property<&GpuContext::driverInfo>("driverInfo");
 }
 
+bool gpuVertexFormatFromName(std::string_view name, GpuVertexFormat& out) {
+    static constexpr std::pair<const char*, GpuVertexFormat> names[] = {{"float1", GpuVertexFormat::Float1},
+                                                                        {"float2", GpuVertexFormat::Float2},
+                                                                        {"float3", GpuVertexFormat::Float3},
+                                                                        {"float4", GpuVertexFormat::Float4},
+                                                                        {"bytes4", GpuVertexFormat::Bytes4}};
+    for (auto& [n, f] : names)
+        if (name == n) {
+            out = f;
+            return true;
+        }
+    return false;
+}
+
 GpuContext::~GpuContext() {
     releaseAll();
     delete impl_;
