@@ -37,16 +37,15 @@ namespace fs = std::filesystem;
 #if HALVORINE_MEMORY_IS_MEASURED
 // The limits, where the peaks are measured at all.
 constexpr long kMiB = 1024;  // KiB
-// Today's peaks at 540 by 960 are 215 to 218 MiB on the home page (reached
-// while its last screens are captured) and 299 to 306 MiB for a take
+// Today's peaks at 540 by 960 are 204 to 209 MiB on the home page (reached
+// while its last screens are captured) and 257 to 271 MiB for a take
 // (reached while the record page is captured, whose sheet fills a 4096
-// texture). The kept sheets are packed on a thread of their own, so on a
-// loaded machine more of them wait unpacked at the peak: fourteen takes at
-// once reached 326 MiB. Sheets kept whole for a lost context, or a texture
-// pool holding the home page's storage beside the record page's, come back
-// above the limits.
-constexpr long kHomeIdleLimit = 232 * kMiB;
-constexpr long kTakeLimit = 338 * kMiB;
+// texture), fourteen runs at once. The kept sheets are packed on a thread of
+// their own, so on a loaded machine more of them wait unpacked at the peak.
+// Sheets kept whole for a lost context, or a texture pool holding the home
+// page's storage beside the record page's, come back above the limits.
+constexpr long kHomeIdleLimit = 220 * kMiB;
+constexpr long kTakeLimit = 290 * kMiB;
 // Whatever the idle loop keeps a frame (events, timers, log lines) adds up over
 // 11,400 more frames, less the room under the start-up peak it fills first.
 // Two runs of the same session differ by up to 6 MiB on a loaded machine, as
