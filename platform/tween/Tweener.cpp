@@ -64,22 +64,27 @@ struct PackedKey {
 struct Tween {
     static constexpr size_t kPacked = 2;
 
-    Weak<Object> target;
-    const Object* key = nullptr;  // identity for lookups; never dereferenced
     double startTime = 0;
     double endTime = 0;
     EasingFunction easing = nullptr;
+    // Bag::rewrites() when the packed keys were last known good: while it
+    // stands no bag was rewritten or freed, so the usual frame reads neither
+    // the target's weak link nor its bag.
+    uint64_t rewrites = 0;
+    PackedKey keys[kPacked];
     bool useFrames = false;
     // How many keys the in-place frame sets; 0 sends the tween to the full
     // step. Only a running, unpaused tween of a plain bag's keys holding every
     // member is packed, and anything that changes that unpacks it.
     uint8_t packed = 0;
-    // The target and its change count when the keys were packed: the bag is
-    // read only once the target is known to live, and the keys' values only
-    // while the count stands.
+
+    Weak<Object> target;
+    const Object* key = nullptr;  // identity for lookups; never dereferenced
+    // The target and its change count when the keys were packed: once some
+    // bag was rewritten or freed, the bag is read only when the target is
+    // known to live, and the keys' values only while its count stands.
     Bag* bag = nullptr;
     uint64_t bagChanges = 0;
-    PackedKey keys[kPacked];
 
     std::vector<Property> properties;
     size_t held = 0;                       // members not removed
@@ -420,6 +425,7 @@ void Engine::pack(Tween& t, Object& target) {
     }
     t.bag = &bag;
     t.bagChanges = bag.changes();
+    t.rewrites = Bag::rewrites();
     t.packed = static_cast<uint8_t>(t.properties.size());
 }
 
@@ -430,13 +436,17 @@ void Engine::pack(Tween& t, Object& target) {
 // In line in the update's loop, with the pass's clock read once for all.
 [[gnu::always_inline]] inline bool Engine::stepInPlace(Tween& t, double nowMs) {
     const size_t n = t.packed;
-    if (!n || t.target.expired()) return false;
+    if (!n) return false;
     const double now = t.useFrames ? frames : nowMs;
     if (now + kTimeSlack < t.startTime || now + kTimeSlack >= t.endTime) return false;
-    // Any write to the bag since (a key added, removed or replaced, the
-    // entries moved) sends the tween to the full step, which sets every key
-    // again to the same values and packs the keys where it found them.
-    if (t.bag->changes() != t.bagChanges) return false;
+    // Some bag was rewritten or freed since: if it was this one (freed, or a
+    // key added, removed or replaced, the entries moved), the full step sets
+    // every key again to the same values and packs the keys where it found
+    // them; if another, the keys stand.
+    if (const uint64_t rewrites = Bag::rewrites(); rewrites != t.rewrites) [[unlikely]] {
+        if (t.target.expired() || t.bag->changes() != t.bagChanges) return false;
+        t.rewrites = rewrites;
+    }
     const double k = progress(t, now);
     // Ending a number's life by building another in its place is sound: a
     // number owns nothing its destructor would free.
