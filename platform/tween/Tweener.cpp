@@ -179,7 +179,16 @@ struct Engine {
     void start(Tween& t, Object& target);
     void readStartValues(Tween& t, Object& target);
     void step(size_t index);
-    bool stepInPlace(Tween& t, double nowMs);
+    // What the in-place frames of a pass read: only a full step (which may
+    // call out, a nested update included) can change any of it.
+    struct Pass {
+        Tween* tweens;
+        size_t count;
+        double ms, frames;
+        uint64_t rewrites;
+    };
+    Pass pass() { return {tweens.data(), tweens.size(), heldMs, frames, Bag::rewrites()}; }
+    bool stepInPlace(Tween& t, const Pass& pass);
     static void pack(Tween& t, Object& target);
     void compact();
 };
@@ -434,18 +443,18 @@ void Engine::pack(Tween& t, Object& target) {
 // frame, a pause, a bag written since the keys were packed) is left untouched
 // for the full step, which answers false.
 // In line in the update's loop, with the pass's clock read once for all.
-[[gnu::always_inline]] inline bool Engine::stepInPlace(Tween& t, double nowMs) {
+[[gnu::always_inline]] inline bool Engine::stepInPlace(Tween& t, const Pass& pass) {
     const size_t n = t.packed;
     if (!n) return false;
-    const double now = t.useFrames ? frames : nowMs;
+    const double now = t.useFrames ? pass.frames : pass.ms;
     if (now + kTimeSlack < t.startTime || now + kTimeSlack >= t.endTime) return false;
     // Some bag was rewritten or freed since: if it was this one (freed, or a
     // key added, removed or replaced, the entries moved), the full step sets
     // every key again to the same values and packs the keys where it found
     // them; if another, the keys stand.
-    if (const uint64_t rewrites = Bag::rewrites(); rewrites != t.rewrites) [[unlikely]] {
+    if (pass.rewrites != t.rewrites) [[unlikely]] {
         if (t.target.expired() || t.bag->changes() != t.bagChanges) return false;
-        t.rewrites = rewrites;
+        t.rewrites = pass.rewrites;
     }
     const double k = progress(t, now);
     // Ending a number's life by building another in its place is sound: a
@@ -653,13 +662,13 @@ void Tweener::update() {
     }
     ++e.updating;
     // By index: callbacks may append tweens, which then start in this pass.
-    // Only a full step calls out, so only after one can the list have grown.
-    const double nowMs = e.heldMs;
-    size_t count = e.tweens.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (e.stepInPlace(e.tweens[i], nowMs)) continue;
+    // Only a full step calls out, so only after one can the list have grown
+    // or moved, or a bag have been rewritten.
+    Engine::Pass pass = e.pass();
+    for (size_t i = 0; i < pass.count; ++i) {
+        if (e.stepInPlace(pass.tweens[i], pass)) continue;
         e.step(i);
-        count = e.tweens.size();
+        pass = e.pass();
     }
     --e.updating;
     if (outer) e.clockHeld = false;
