@@ -60,8 +60,8 @@ struct PackedKey {
 // Kept by value in one vector: a callback may append to it and move a tween,
 // so code that calls out finds its tween again by index. A tween's members
 // and callbacks live on the heap and stay put. What the in-place frame reads
-// comes first.
-struct Tween {
+// comes first, starting a cache line, so that frame reads two lines of it.
+struct alignas(64) Tween {
     static constexpr size_t kPacked = 2;
 
     double startTime = 0;
