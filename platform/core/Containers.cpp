@@ -61,8 +61,9 @@ std::string Array::toText() const { return join(","); }
 
 PLATFORM_DEFINE_CLASS_NAMED_NO_MEMBERS(Bag, "", "Object")
 
+// A bag being made holds no reader's places yet: no change is counted.
 Bag::Bag(std::initializer_list<Entry> init) {
-    for (auto& e : init) set(e.first, e.second);
+    for (auto& e : init) put(e.first, e.second);
 }
 
 const Bag::Entry* Bag::find(std::string_view key) const {
@@ -79,7 +80,11 @@ Value Bag::get(std::string_view key) const {
 }
 
 void Bag::set(std::string_view key, Value v) {
-    ++changes_;
+    changed();
+    put(key, std::move(v));
+}
+
+void Bag::put(std::string_view key, Value v) {
     if (auto* e = const_cast<Entry*>(find(key))) {
         e->second = std::move(v);
         return;
@@ -88,17 +93,17 @@ void Bag::set(std::string_view key, Value v) {
 }
 
 void Bag::setAt(size_t i, Value v) {
-    ++changes_;
+    changed();
     entries.list_.at(i).second = std::move(v);
 }
 
 void Bag::assign(std::vector<Entry> list) {
-    ++changes_;
+    changed();
     entries.list_ = std::move(list);
 }
 
 void Bag::clear() {
-    ++changes_;
+    changed();
     entries.list_.clear();
 }
 
@@ -106,7 +111,7 @@ bool Bag::remove(std::string_view key) {
     auto& list = entries.list_;
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->first == key) {
-            ++changes_;
+            changed();
             list.erase(it);
             return true;
         }

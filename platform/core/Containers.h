@@ -89,6 +89,8 @@ public:
 
     Bag() = default;
     Bag(std::initializer_list<Entry> entries);
+    // A freed bag's memory may hold another bag's entries next.
+    ~Bag() override { ++rewrites_; }
     static Ref<Bag> of(std::initializer_list<Entry> entries) { return make<Bag>(entries); }
 
     bool has(std::string_view key) const;
@@ -110,6 +112,10 @@ public:
     // Overwriting a number with a number through numberAt is the one write
     // not counted, since it changes neither.
     uint64_t changes() const { return changes_; }
+    // The same over every bag, counting each bag's end too: while it stands,
+    // no bag anywhere has been rewritten or freed, so a reader holding places
+    // in many bags checks this one number before looking at any of them.
+    static uint64_t rewrites() { return rewrites_; }
     // The value of the i-th entry, which must hold a number, for a writer that
     // puts numbers there frame after frame. Valid while changes() stands.
     Value* numberAt(size_t i) { return &entries.list_[i].second; }
@@ -127,7 +133,14 @@ public:
 
 private:
     const Entry* find(std::string_view key) const;
+    void put(std::string_view key, Value v);  // set, without counting a change
+    void changed() {
+        ++changes_;
+        ++rewrites_;
+    }
     uint64_t changes_ = 0;
+    // Objects live on the main thread only, as their reference counts do.
+    inline static uint64_t rewrites_ = 0;
 };
 
 }  // namespace platform

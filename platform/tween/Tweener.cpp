@@ -60,26 +60,31 @@ struct PackedKey {
 // Kept by value in one vector: a callback may append to it and move a tween,
 // so code that calls out finds its tween again by index. A tween's members
 // and callbacks live on the heap and stay put. What the in-place frame reads
-// comes first.
-struct Tween {
+// comes first, starting a cache line, so that frame reads two lines of it.
+struct alignas(64) Tween {
     static constexpr size_t kPacked = 2;
 
-    Weak<Object> target;
-    const Object* key = nullptr;  // identity for lookups; never dereferenced
     double startTime = 0;
     double endTime = 0;
     EasingFunction easing = nullptr;
+    // Bag::rewrites() when the packed keys were last known good: while it
+    // stands no bag was rewritten or freed, so the usual frame reads neither
+    // the target's weak link nor its bag.
+    uint64_t rewrites = 0;
+    PackedKey keys[kPacked];
     bool useFrames = false;
     // How many keys the in-place frame sets; 0 sends the tween to the full
     // step. Only a running, unpaused tween of a plain bag's keys holding every
     // member is packed, and anything that changes that unpacks it.
     uint8_t packed = 0;
-    // The target and its change count when the keys were packed: the bag is
-    // read only once the target is known to live, and the keys' values only
-    // while the count stands.
+
+    Weak<Object> target;
+    const Object* key = nullptr;  // identity for lookups; never dereferenced
+    // The target and its change count when the keys were packed: once some
+    // bag was rewritten or freed, the bag is read only when the target is
+    // known to live, and the keys' values only while its count stands.
     Bag* bag = nullptr;
     uint64_t bagChanges = 0;
-    PackedKey keys[kPacked];
 
     std::vector<Property> properties;
     size_t held = 0;                       // members not removed
@@ -174,7 +179,16 @@ struct Engine {
     void start(Tween& t, Object& target);
     void readStartValues(Tween& t, Object& target);
     void step(size_t index);
-    bool stepInPlace(Tween& t, double nowMs);
+    // What the in-place frames of a pass read: only a full step (which may
+    // call out, a nested update included) can change any of it.
+    struct Pass {
+        Tween* tweens;
+        size_t count;
+        double ms, frames;
+        uint64_t rewrites;
+    };
+    Pass pass() { return {tweens.data(), tweens.size(), heldMs, frames, Bag::rewrites()}; }
+    bool stepInPlace(Tween& t, const Pass& pass);
     static void pack(Tween& t, Object& target);
     void compact();
 };
@@ -420,6 +434,7 @@ void Engine::pack(Tween& t, Object& target) {
     }
     t.bag = &bag;
     t.bagChanges = bag.changes();
+    t.rewrites = Bag::rewrites();
     t.packed = static_cast<uint8_t>(t.properties.size());
 }
 
@@ -428,15 +443,19 @@ void Engine::pack(Tween& t, Object& target) {
 // frame, a pause, a bag written since the keys were packed) is left untouched
 // for the full step, which answers false.
 // In line in the update's loop, with the pass's clock read once for all.
-[[gnu::always_inline]] inline bool Engine::stepInPlace(Tween& t, double nowMs) {
+[[gnu::always_inline]] inline bool Engine::stepInPlace(Tween& t, const Pass& pass) {
     const size_t n = t.packed;
-    if (!n || t.target.expired()) return false;
-    const double now = t.useFrames ? frames : nowMs;
+    if (!n) return false;
+    const double now = t.useFrames ? pass.frames : pass.ms;
     if (now + kTimeSlack < t.startTime || now + kTimeSlack >= t.endTime) return false;
-    // Any write to the bag since (a key added, removed or replaced, the
-    // entries moved) sends the tween to the full step, which sets every key
-    // again to the same values and packs the keys where it found them.
-    if (t.bag->changes() != t.bagChanges) return false;
+    // Some bag was rewritten or freed since: if it was this one (freed, or a
+    // key added, removed or replaced, the entries moved), the full step sets
+    // every key again to the same values and packs the keys where it found
+    // them; if another, the keys stand.
+    if (pass.rewrites != t.rewrites) [[unlikely]] {
+        if (t.target.expired() || t.bag->changes() != t.bagChanges) return false;
+        t.rewrites = pass.rewrites;
+    }
     const double k = progress(t, now);
     // Ending a number's life by building another in its place is sound: a
     // number owns nothing its destructor would free.
@@ -643,13 +662,13 @@ void Tweener::update() {
     }
     ++e.updating;
     // By index: callbacks may append tweens, which then start in this pass.
-    // Only a full step calls out, so only after one can the list have grown.
-    const double nowMs = e.heldMs;
-    size_t count = e.tweens.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (e.stepInPlace(e.tweens[i], nowMs)) continue;
+    // Only a full step calls out, so only after one can the list have grown
+    // or moved, or a bag have been rewritten.
+    Engine::Pass pass = e.pass();
+    for (size_t i = 0; i < pass.count; ++i) {
+        if (e.stepInPlace(pass.tweens[i], pass)) continue;
         e.step(i);
-        count = e.tweens.size();
+        pass = e.pass();
     }
     --e.updating;
     if (outer) e.clockHeld = false;

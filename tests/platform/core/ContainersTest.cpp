@@ -103,12 +103,23 @@ TEST(BagEntries, EveryWriteCountsAsAChange) {
         SCOPED_TRACE(c.name);
         auto b = Bag::of({{"x", 0}, {"y", 0}});
         const uint64_t before = b->changes();
+        const uint64_t everyBag = Bag::rewrites();
         c.write(*b);
         EXPECT_EQ(b->changes() != before, c.counts);
+        EXPECT_EQ(Bag::rewrites() != everyBag, c.counts);
     }
     auto b = Bag::of({{"x", 0}});
     *b->numberAt(0) = Value(9);
     EXPECT_EQ(platform::toInt32(b->get("x")), 9);
+}
+
+// The count over every bag also counts each bag's end: another bag may take
+// its memory, so places kept in it stand no longer.
+TEST(BagEntries, ABagsEndCountsForEveryBag) {
+    auto b = Bag::of({{"x", 0}});
+    const uint64_t before = Bag::rewrites();
+    b = nullptr;
+    EXPECT_NE(Bag::rewrites(), before);
 }
 
 }  // namespace

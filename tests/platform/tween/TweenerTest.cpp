@@ -349,6 +349,54 @@ TEST(Tweener, FreedTargetIsDroppedWithoutCallbacks) {
     EXPECT_EQ(calls.log, std::vector<std::string>{"update"});
 }
 
+// The usual frame of a bag's keys writes where it last found them without
+// looking at the bag while no bag anywhere was rewritten or freed. A freed
+// target must stop that: a bag of the same shape made next usually takes its
+// memory, and a write there changes the new bag (the address checker shows
+// the write into freed memory where it does not).
+TEST(Tweener, AFreedBagIsNotWrittenAfterItsEnd) {
+    const auto linear = [] { return Bag::of({{"x", 60}, {"y", 120}, {"time", 1}, {"transition", "linear"}}); };
+    auto bystander = Bag::of({{"x", 0}, {"y", 0}});
+    Tweener::addTween(bystander, linear());
+    {
+        auto target = Bag::of({{"x", 0}, {"y", 0}});
+        Tweener::addTween(target, linear());
+        loop().runFrames(2);
+        ASSERT_NEAR(num(target, "x"), 2, 1e-9);
+    }
+    auto next = Bag::of({{"x", -1}, {"y", -1}});
+    loop().runFrames(2);
+    EXPECT_EQ(num(next, "x"), -1);
+    EXPECT_EQ(num(next, "y"), -1);
+    EXPECT_EQ(Tweener::getTweenCount(), 1);
+    // The other bag's tween keeps its places through the end of this one.
+    EXPECT_NEAR(num(bystander, "x"), 4, 1e-9);
+    EXPECT_NEAR(num(bystander, "y"), 8, 1e-9);
+    Tweener::removeAllTweens();
+}
+
+// Writes to other bags do not stop a tween from noticing its own bag being
+// rewritten in the same frame.
+TEST(Tweener, ARewriteAmongWritesToOtherBagsIsNoticed) {
+    auto target = Bag::of({{"x", 0}, {"y", 0}});
+    auto other = Bag::of({{"a", 0}});
+    Tweener::addTween(target, Bag::of({{"x", 60}, {"y", 120}, {"time", 1}, {"transition", "linear"}}));
+    loop().runFrames(2);
+    other->set("a", 1);
+    loop().runFrame();
+    EXPECT_NEAR(num(target, "x"), 3, 1e-9);
+    other->set("b", 2);
+    target->remove("x");
+    other->remove("b");
+    loop().runFrame();
+    EXPECT_NEAR(num(target, "x"), 4, 1e-9);
+    EXPECT_NEAR(num(target, "y"), 8, 1e-9);
+    EXPECT_EQ(target->size(), 2u);
+    EXPECT_EQ(num(other, "a"), 1);
+    EXPECT_EQ(other->size(), 1u);
+    Tweener::removeAllTweens();
+}
+
 TEST(Tweener, CallbacksMayAddAndRemoveTweens) {
     auto a = Bag::of({{"x", 0}});
     auto b = Bag::of({{"x", 0}});
