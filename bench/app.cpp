@@ -104,9 +104,11 @@ struct SheetQuads {
 };
 using FrameQuads = std::vector<SheetQuads>;
 
-// What the renderer draws of one scene: the same entities, positions and
-// alphas, written into vertex memory by the entities' own display components.
-void addScene(game::display::ITexturedLayout& scene, std::map<std::pair<int32_t, int32_t>, SheetQuads>& out) {
+// Each quad the renderer draws of one scene, in its order (by sheet, then by
+// entity): the same entities, positions and alphas, written into vertex
+// memory by the entities' own display components.
+template <class OnQuad>
+void eachQuad(game::display::ITexturedLayout& scene, OnQuad&& onQuad) {
     using game::display::GPU;
     tool::NamedArrayFast* types = scene.entities.get();
     if (!types) return;
@@ -115,31 +117,39 @@ void addScene(game::display::ITexturedLayout& scene, std::map<std::pair<int32_t,
     const double ox = static_cast<double>(GPU::offset_x) + GPU::offset_x_addition;
     const double oy = static_cast<double>(GPU::offset_y) + GPU::offset_y_addition;
     for (const Ref<game::display::TextureManager>& manager : GPU::instance()->texture_managers) {
-        for (const auto& typeItem : types->_items) {
-            auto* ofType = typeItem->item.as<tool::NamedArrayFast>();
-            if (!ofType) continue;
-            for (const auto& entityItem : ofType->_items) {
-                auto* entity = entityItem->item.as<game::entity::Entity>();
-                auto* d = entity ? entity->display_texture.get() : nullptr;
-                if (!d || !d->atlas || d->atlas->manager_id != manager->id || !d->_frame || !d->_frame->hasPixels() ||
-                    entity->alpha <= 0 || !entity->show)
-                    continue;
-                const Point* offset = d->_offset.get();
-                const double x = entity->x() + (offset ? offset->x : 0) + (entity->fixed ? 0 : scene.x) + ox;
-                const double y = entity->y() + (offset ? offset->y : 0) + (entity->fixed ? 0 : scene.y) + oy;
-                d->getBytesInline(memory.get(), 0, x, y, entity->z(), d->rotation, entity->alpha * scene.alpha);
-                SheetQuads& sheet = out[{manager->id, d->_texture_index}];
-                if (sheet.floats.empty()) {
-                    Ref<GpuTexture> texture = manager->getTexture(d->_texture_index);
-                    sheet.width = texture ? texture->width() : 1024;
-                    sheet.height = texture ? texture->height() : 1024;
+        for (int32_t t = 0; t < manager->length(); ++t) {
+            for (const auto& typeItem : types->_items) {
+                auto* ofType = typeItem->item.as<tool::NamedArrayFast>();
+                if (!ofType) continue;
+                for (const auto& entityItem : ofType->_items) {
+                    auto* entity = entityItem->item.as<game::entity::Entity>();
+                    auto* d = entity ? entity->display_texture.get() : nullptr;
+                    if (!d || !d->atlas || d->atlas->manager_id != manager->id || d->_texture_index != t ||
+                        !d->_frame || !d->_frame->hasPixels() || entity->alpha <= 0 || !entity->show)
+                        continue;
+                    const Point* offset = d->_offset.get();
+                    const double x = entity->x() + (offset ? offset->x : 0) + (entity->fixed ? 0 : scene.x) + ox;
+                    const double y = entity->y() + (offset ? offset->y : 0) + (entity->fixed ? 0 : scene.y) + oy;
+                    d->getBytesInline(memory.get(), 0, x, y, entity->z(), d->rotation, entity->alpha * scene.alpha);
+                    float quad[benchquads::kFloatsPerQuad];
+                    std::memcpy(quad, memory->data(), sizeof quad);  // the renderer's little-endian floats
+                    onQuad(*manager, t, quad);
                 }
-                float quad[benchquads::kFloatsPerQuad];
-                std::memcpy(quad, memory->data(), sizeof quad);  // the renderer's little-endian floats
-                sheet.floats.insert(sheet.floats.end(), quad, quad + benchquads::kFloatsPerQuad);
             }
         }
     }
+}
+
+void addScene(game::display::ITexturedLayout& scene, std::map<std::pair<int32_t, int32_t>, SheetQuads>& out) {
+    eachQuad(scene, [&](game::display::TextureManager& manager, int32_t t, const float* quad) {
+        SheetQuads& sheet = out[{manager.id, t}];
+        if (sheet.floats.empty()) {
+            Ref<GpuTexture> texture = manager.getTexture(t);
+            sheet.width = texture ? texture->width() : 1024;
+            sheet.height = texture ? texture->height() : 1024;
+        }
+        sheet.floats.insert(sheet.floats.end(), quad, quad + benchquads::kFloatsPerQuad);
+    });
 }
 
 FrameQuads frameQuads(ui::PageGPU& page) {
@@ -182,46 +192,19 @@ std::vector<uint8_t> rgbaOf(const uint8_t* bgra, size_t bytes) {
 }
 
 void addDrawn(game::display::ITexturedLayout& scene, Replay& replay, DrawnFrame& out) {
-    using game::display::GPU;
-    tool::NamedArrayFast* types = scene.entities.get();
-    if (!types) return;
-    auto memory = make<ByteArray>();
-    memory->setLength(GPU::QUAD_BYTES);
-    const double ox = static_cast<double>(GPU::offset_x) + GPU::offset_x_addition;
-    const double oy = static_cast<double>(GPU::offset_y) + GPU::offset_y_addition;
-    for (const Ref<game::display::TextureManager>& manager : GPU::instance()->texture_managers) {
-        for (int32_t t = 0; t < manager->length(); ++t) {
-            for (const auto& typeItem : types->_items) {
-                auto* ofType = typeItem->item.as<tool::NamedArrayFast>();
-                if (!ofType) continue;
-                for (const auto& entityItem : ofType->_items) {
-                    auto* entity = entityItem->item.as<game::entity::Entity>();
-                    auto* d = entity ? entity->display_texture.get() : nullptr;
-                    if (!d || !d->atlas || d->atlas->manager_id != manager->id || d->_texture_index != t ||
-                        !d->_frame || !d->_frame->hasPixels() || entity->alpha <= 0 || !entity->show)
-                        continue;
-                    auto [slot, fresh] =
-                        replay.slots.try_emplace({manager->id, t}, static_cast<int>(replay.sheets.size()));
-                    if (fresh) {
-                        Ref<GpuTexture> texture = manager->getTexture(t);
-                        std::vector<uint8_t> bgra = manager->textureBytes(t);
-                        if (!texture || bgra.size() != static_cast<size_t>(texture->width()) * texture->height() * 4)
-                            replay.failure = "a sheet's pixels are not kept";
-                        const int w = texture ? texture->width() : 0, h = texture ? texture->height() : 0;
-                        replay.sheets.push_back({w, h, std::move(bgra)});
-                    }
-                    const Point* offset = d->_offset.get();
-                    const double x = entity->x() + (offset ? offset->x : 0) + (entity->fixed ? 0 : scene.x) + ox;
-                    const double y = entity->y() + (offset ? offset->y : 0) + (entity->fixed ? 0 : scene.y) + oy;
-                    d->getBytesInline(memory.get(), 0, x, y, entity->z(), d->rotation, entity->alpha * scene.alpha);
-                    float quad[benchquads::kFloatsPerQuad];
-                    std::memcpy(quad, memory->data(), sizeof quad);  // the renderer's little-endian floats
-                    out.floats.insert(out.floats.end(), quad, quad + benchquads::kFloatsPerQuad);
-                    out.sheetOf.push_back(slot->second);
-                }
-            }
+    eachQuad(scene, [&](game::display::TextureManager& manager, int32_t t, const float* quad) {
+        auto [slot, fresh] = replay.slots.try_emplace({manager.id, t}, static_cast<int>(replay.sheets.size()));
+        if (fresh) {
+            Ref<GpuTexture> texture = manager.getTexture(t);
+            std::vector<uint8_t> bgra = manager.textureBytes(t);
+            if (!texture || bgra.size() != static_cast<size_t>(texture->width()) * texture->height() * 4)
+                replay.failure = "a sheet's pixels are not kept";
+            const int w = texture ? texture->width() : 0, h = texture ? texture->height() : 0;
+            replay.sheets.push_back({w, h, std::move(bgra)});
         }
-    }
+        out.floats.insert(out.floats.end(), quad, quad + benchquads::kFloatsPerQuad);
+        out.sheetOf.push_back(slot->second);
+    });
 }
 
 void addDrawnFrame(ui::PageGPU& page, Replay& replay) {
