@@ -40,25 +40,28 @@ void PackedBytes::run(const uint8_t* data, size_t stride) {
     // deflater's cost, and the packing runs while the app starts.
     const size_t perBlock = rowsPerBlock(rowLength_);
     bool good = perBlock * rowLength_ <= static_cast<size_t>(LZ4_MAX_INPUT_SIZE);
+    const int bound = good ? LZ4_compressBound(static_cast<int>(perBlock * rowLength_)) : 0;
+    // Rows one after another are packed where they lie; others are gathered first.
+    const bool contiguous = stride == rowLength_;
+    std::vector<char> block(good && !contiguous ? perBlock * rowLength_ : 0);
     std::vector<uint8_t> out;
-    std::vector<char> block, packed;
-    if (good && rowLength_ > 0) {
-        block.resize(perBlock * rowLength_);
-        packed.resize(static_cast<size_t>(LZ4_compressBound(static_cast<int>(block.size()))));
-    }
     for (size_t y = 0; good && rowLength_ > 0 && y < rows_; y += perBlock) {
         const size_t count = std::min(perBlock, rows_ - y);
-        for (size_t k = 0; k < count; ++k)
-            std::memcpy(block.data() + k * rowLength_, data + (y + k) * stride, rowLength_);
-        const int n = LZ4_compress_default(block.data(), packed.data(), static_cast<int>(count * rowLength_),
-                                           static_cast<int>(packed.size()));
+        const char* from = reinterpret_cast<const char*>(data + y * stride);
+        if (!contiguous) {
+            for (size_t k = 0; k < count; ++k)
+                std::memcpy(block.data() + k * rowLength_, data + (y + k) * stride, rowLength_);
+            from = block.data();
+        }
+        const size_t at = out.size();
+        out.resize(at + kLengthBytes + static_cast<size_t>(bound));
+        const int n = LZ4_compress_default(from, reinterpret_cast<char*>(out.data() + at + kLengthBytes),
+                                           static_cast<int>(count * rowLength_), bound);
         good = n > 0;
         if (!good) break;
         const uint32_t length = static_cast<uint32_t>(n);
-        const size_t at = out.size();
-        out.resize(at + kLengthBytes + length);
         std::memcpy(out.data() + at, &length, kLengthBytes);
-        std::memcpy(out.data() + at + kLengthBytes, packed.data(), length);
+        out.resize(at + kLengthBytes + length);
     }
     if (good) {
         out.shrink_to_fit();
@@ -72,7 +75,9 @@ bool PackedBytes::unpack(uint8_t* out, size_t stride) const {
     if (!ok() || stride < rowLength_ || (!out && rows_ > 0 && rowLength_ > 0)) return false;
     if (rowLength_ == 0 || rows_ == 0) return packed_.empty();
     const size_t perBlock = rowsPerBlock(rowLength_);
-    std::vector<char> block(perBlock * rowLength_);
+    // Rows one after another are unpacked where they go; others by way of a block.
+    const bool contiguous = stride == rowLength_;
+    std::vector<char> block(contiguous ? 0 : perBlock * rowLength_);
     size_t at = 0;
     for (size_t y = 0; y < rows_; y += perBlock) {
         const size_t count = std::min(perBlock, rows_ - y);
@@ -81,11 +86,13 @@ bool PackedBytes::unpack(uint8_t* out, size_t stride) const {
         std::memcpy(&length, packed_.data() + at, kLengthBytes);
         at += kLengthBytes;
         if (packed_.size() - at < length) return false;
-        const int n = LZ4_decompress_safe(reinterpret_cast<const char*>(packed_.data() + at), block.data(),
+        char* to = contiguous ? reinterpret_cast<char*>(out + y * stride) : block.data();
+        const int n = LZ4_decompress_safe(reinterpret_cast<const char*>(packed_.data() + at), to,
                                           static_cast<int>(length), static_cast<int>(count * rowLength_));
         if (n != static_cast<int>(count * rowLength_)) return false;
-        for (size_t k = 0; k < count; ++k)
-            std::memcpy(out + (y + k) * stride, block.data() + k * rowLength_, rowLength_);
+        if (!contiguous)
+            for (size_t k = 0; k < count; ++k)
+                std::memcpy(out + (y + k) * stride, block.data() + k * rowLength_, rowLength_);
         at += length;
     }
     return at == packed_.size();
