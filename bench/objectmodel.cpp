@@ -152,7 +152,8 @@ static void Dispatch(benchmark::State& state) {
 BENCHMARK(Dispatch)->Arg(1)->Arg(100);
 
 // What ours does for whoever sends a notice, written plainly, one line each:
-// - it picks the listeners of the notice's type and phase (the other phase's are skipped);
+// - it finds the listeners of the notice's type (kept by type, as a plain
+//   emitter keeps them) and skips those of the other phase;
 // - it sets the notice's target, current target and phase and clears its stop and prevent flags;
 // - it holds the notifier while it delivers, so a listener may drop the last reference to it;
 // - it counts deliveries under way: a removal during one marks its entry dead, the outermost compacts;
@@ -182,13 +183,12 @@ struct Notice {
 
 struct Notifier {
     struct Entry {
-        std::string type;
         bool capture = false;
         bool dead = false;
         std::function<void(Notice&)> fn;
     };
     int refs = 1;  // the maker's
-    std::vector<Entry> entries;
+    std::unordered_map<std::string, std::vector<Entry>> byType;
     int delivering = 0;
     bool anyDead = false;
 
@@ -197,16 +197,16 @@ struct Notifier {
         if (--refs == 0) delete this;
     }
 
-    void add(std::string type, std::function<void(Notice&)> fn, bool capture = false) {
-        entries.push_back({std::move(type), capture, false, std::move(fn)});
+    void add(const std::string& type, std::function<void(Notice&)> fn, bool capture = false) {
+        byType[type].push_back({capture, false, std::move(fn)});
     }
-    void remove(size_t index) {
-        entries[index].dead = true;
+    void remove(const std::string& type, size_t index) {
+        byType[type][index].dead = true;
         anyDead = true;
         if (delivering == 0) compact();
     }
     void compact() {
-        std::erase_if(entries, [](const Entry& e) { return e.dead; });
+        for (auto& [type, entries] : byType) std::erase_if(entries, [](const Entry& e) { return e.dead; });
         anyDead = false;
     }
 
@@ -215,12 +215,15 @@ struct Notifier {
         notice.currentTarget = this;
         notice.phase = 2;
         notice.stopped = notice.stoppedNow = notice.prevented = false;
+        const auto found = byType.find(notice.type);
+        if (found == byType.end()) return true;
         retain();
         ++delivering;
+        std::vector<Entry>& entries = found->second;
         const size_t n = entries.size();
         for (size_t i = 0; i < n; ++i) {
             Entry& e = entries[i];
-            if (e.dead || e.capture || e.type != notice.type) continue;
+            if (e.dead || e.capture) continue;
             e.fn(notice);
             if (notice.stoppedNow) break;
         }
