@@ -143,32 +143,110 @@ static void Dispatch(benchmark::State& state) {
     int hits = 0;
     for (int i = 0; i < state.range(0); ++i) s->addEventListener("x", Function::of([&hits] { ++hits; }));
     auto notice = make<Notice>("x");
-    for (auto _ : state) s->dispatchEvent(notice);
+    for (auto _ : state) {
+        const bool notPrevented = s->dispatchEvent(notice);
+        benchmark::DoNotOptimize(notPrevented);
+    }
     benchmark::DoNotOptimize(hits);
 }
 BENCHMARK(Dispatch)->Arg(1)->Arg(100);
 
-static void Dispatch_Raw(benchmark::State& state) {
-    struct RawNotice {
-        std::string type;
-    };
-    // The same protection as ours without a copy: entries never move during a
-    // delivery (removal marks them dead, additions go to the end), so the
-    // delivery walks the entries that stood when it began, by index.
-    struct RawEntry {
-        std::function<void(RawNotice&)> fn;
+// What ours does for whoever sends a notice, written plainly, one line each:
+// - it finds the listeners of the notice's type (kept by type, as a plain
+//   emitter keeps them) and skips those of the other phase;
+// - it sets the notice's target, current target and phase and clears its stop and prevent flags;
+// - it holds the notifier while it delivers, so a listener may drop the last reference to it;
+// - it counts deliveries under way: a removal during one marks its entry dead, the outermost compacts;
+// - it calls only the listeners that stood when it began (by index: additions go to the end);
+// - it stops after a listener that stops the notice at once;
+// - it answers whether the default was not prevented.
+// Not copied, as a plain program would not need them here: dispatchEvent is
+// virtual (a display object sends through its tree), the notice keeps its
+// targets as weak references, entries stay in priority order, listeners of
+// other shapes get the notice boxed, a bound listener is silent once its
+// object is torn down, and each listener lives on the heap so that adding
+// listeners during a call cannot move the one being called.
+namespace {
+namespace raw {
+
+struct Notifier;
+
+struct Notice {
+    std::string type;
+    Notifier* target = nullptr;
+    Notifier* currentTarget = nullptr;
+    int phase = 0;
+    bool stopped = false;
+    bool stoppedNow = false;
+    bool prevented = false;
+};
+
+struct Notifier {
+    struct Entry {
+        bool capture = false;
         bool dead = false;
+        std::function<void(Notice&)> fn;
     };
-    int hits = 0;
-    std::vector<RawEntry> listeners;
-    for (int i = 0; i < state.range(0); ++i) listeners.push_back({[&hits](RawNotice&) { ++hits; }});
-    RawNotice notice{"x"};
-    for (auto _ : state) {
-        const size_t n = listeners.size();
-        for (size_t i = 0; i < n; ++i)
-            if (!listeners[i].dead) listeners[i].fn(notice);
-        benchmark::DoNotOptimize(listeners.data());
+    int refs = 1;  // the maker's
+    std::unordered_map<std::string, std::vector<Entry>> byType;
+    int delivering = 0;
+    bool anyDead = false;
+
+    void retain() { ++refs; }
+    void release() {
+        if (--refs == 0) delete this;
     }
+
+    void add(const std::string& type, std::function<void(Notice&)> fn, bool capture = false) {
+        byType[type].push_back({capture, false, std::move(fn)});
+    }
+    void remove(const std::string& type, size_t index) {
+        byType[type][index].dead = true;
+        anyDead = true;
+        if (delivering == 0) compact();
+    }
+    void compact() {
+        for (auto& [type, entries] : byType) std::erase_if(entries, [](const Entry& e) { return e.dead; });
+        anyDead = false;
+    }
+
+    bool dispatch(Notice& notice) {
+        notice.target = this;
+        notice.currentTarget = this;
+        notice.phase = 2;
+        notice.stopped = notice.stoppedNow = notice.prevented = false;
+        const auto found = byType.find(notice.type);
+        if (found == byType.end()) return true;
+        retain();
+        ++delivering;
+        std::vector<Entry>& entries = found->second;
+        const size_t n = entries.size();
+        for (size_t i = 0; i < n; ++i) {
+            Entry& e = entries[i];
+            if (e.dead || e.capture) continue;
+            e.fn(notice);
+            if (notice.stoppedNow) break;
+        }
+        if (--delivering == 0 && anyDead) compact();
+        const bool notPrevented = !notice.prevented;
+        release();
+        return notPrevented;
+    }
+};
+
+}  // namespace raw
+}  // namespace
+
+static void Dispatch_Raw(benchmark::State& state) {
+    int hits = 0;
+    auto* notifier = new raw::Notifier;
+    for (int i = 0; i < state.range(0); ++i) notifier->add("x", [&hits](raw::Notice&) { ++hits; });
+    raw::Notice notice{"x"};
+    for (auto _ : state) {
+        const bool notPrevented = notifier->dispatch(notice);
+        benchmark::DoNotOptimize(notPrevented);
+    }
+    notifier->release();
     benchmark::DoNotOptimize(hits);
 }
 BENCHMARK(Dispatch_Raw)->Arg(1)->Arg(100);

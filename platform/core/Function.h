@@ -83,29 +83,29 @@ private:
         if (!body_) return Value();
         return body_(args);
     }
-    // The same with one object as the only argument, handed to a callable that
-    // takes nothing or one object pointer without boxing it or the result in a
-    // Value. False when the callable takes other arguments: the caller then
-    // boxes the object and calls callHeld.
-    bool callHeldWith(Object* arg) const {
-        if (!direct_) return false;
-        if (bound_) {
-            if (!alive()) return true;
-            Ref<Object> owner(owner_.get());
-            direct_(callable_, arg);
-        } else {
-            direct_(callable_, arg);
-        }
-        return true;
-    }
 
     Value callBound(Args args, bool holdSelf) const;
 
+    // The way in for a bound method that takes nothing or one object: the
+    // check and hold of its object, then the method, in one call.
+    template <class W>
+    static void boundWith(void* self, Object* arg) {
+        const auto* f = static_cast<const Function*>(self);
+        Object* o = f->owner_.get();
+        if (!o || o->life() != f->ownerLife_) return;
+        Ref<Object> owner(o);
+        W::with(f->inner_, arg);
+    }
+
     Body body_;
-    // The callable inside body_ and its way in for callHeldWith (null when its
-    // parameters need the boxed arguments).
+    // How a notifier calls this with one object as the only argument, without
+    // boxing it or the result in a Value: direct_(callable_, object). Null
+    // when the callable's parameters need the boxed arguments. Set once, as
+    // the Function is made; registrations keep a copy beside their entry.
     void (*direct_)(void* callable, Object* arg) = nullptr;
     void* callable_ = nullptr;
+    // The callable inside body_, for boundWith.
+    void* inner_ = nullptr;
     Weak<Object> owner_;
     bool bound_ = false;
     uint32_t ownerLife_ = 0;
@@ -226,8 +226,9 @@ Ref<Function> Function::bind(C* object, M method) {
     using Wrapped = detail::Method<C, M>;
     auto fn = make<Function>(Body(Wrapped{object, method}));
     if constexpr (detail::takesAnObject<typename Wrapped::Params>()) {
-        fn->callable_ = fn->body_.template target<Wrapped>();
-        fn->direct_ = &Wrapped::with;
+        fn->inner_ = fn->body_.template target<Wrapped>();
+        fn->callable_ = fn.get();
+        fn->direct_ = &Function::boundWith<Wrapped>;
     }
     fn->owner_ = Weak<Object>(static_cast<const Object*>(object));
     fn->bound_ = true;

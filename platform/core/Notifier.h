@@ -57,47 +57,51 @@ public:
     void setCurrent(Notifier* current, NoticePhase phase);
     // The type as a small number, the same for every notice of that type.
     [[gnu::always_inline]] uint32_t typeId() const {
-        // `type` is a public field: the id stands while the text it was taken from does.
-        if (typeId_ != 0 && sameText(typeIdOf_, type)) return typeId_;
+        // `type` is a public field: the id stands while its text is the text the id was taken for.
+        if (type.size() == typeSize_ && sameText(typeText_, type.data(), typeSize_)) return typeId_;
         return internType();
     }
 
     std::string toText() const override;
 
 private:
+    friend class Notifier;
     // Out of line, so that the check above stays small enough to sit in line.
     [[gnu::noinline]] uint32_t internType() const;
     // Notice types are short and this runs for every notice sent: a word at a
-    // time, in line.
-    static bool sameText(std::string_view a, std::string_view b) {
-        const size_t n = a.size();
-        if (n != b.size()) return false;
-        const char* x = a.data();
-        const char* y = b.data();
-        auto word = [](const char* p) {
-            uint64_t w;
+    // time, in line. Both texts are std::string's, which keep a NUL past their
+    // end, so a text shorter than a word is read in two overlapping loads.
+    static bool sameText(const char* x, const char* y, size_t n) {
+        auto load = [](const char* p, auto w) {
             std::memcpy(&w, p, sizeof w);
             return w;
         };
         if (n >= 8) {
             // Whole words, then the last word (which may overlap the one before).
             for (size_t i = 0; i + 8 < n; i += 8)
-                if (word(x + i) != word(y + i)) return false;
-            return word(x + n - 8) == word(y + n - 8);
+                if (load(x + i, uint64_t{}) != load(y + i, uint64_t{})) return false;
+            return load(x + n - 8, uint64_t{}) == load(y + n - 8, uint64_t{});
         }
-        for (size_t i = 0; i < n; ++i)
-            if (x[i] != y[i]) return false;
-        return true;
+        if (n >= 3)  // 4 to 8 bytes with the NUL
+            return load(x, uint32_t{}) == load(y, uint32_t{}) &&
+                   load(x + n - 3, uint32_t{}) == load(y + n - 3, uint32_t{});
+        // 0 to 2 bytes: the first and the last (for none, the NUL twice)
+        return x[0] == y[0] && x[n >> 1] == y[n >> 1];
     }
 
     Weak<Notifier> target_;
-    Weak<Notifier> current_;
+    Weak<Notifier> current_;  // stands only while currentIsTarget_ is false
+    // Set together as a delivery begins.
     NoticePhase phase_ = NoticePhase::None;
     bool stopped_ = false;
     bool stoppedNow_ = false;
     bool prevented_ = false;
+    bool currentIsTarget_ = false;
     mutable uint32_t typeId_ = 0;
-    mutable std::string typeIdOf_;
+    // The text typeId_ was taken for, as interned (it lives as long as the
+    // program); no text has the first size.
+    mutable size_t typeSize_ = ~size_t{0};
+    mutable const char* typeText_ = nullptr;
 };
 
 class Notifier : public Object {
@@ -137,32 +141,48 @@ private:
     // go to the end, so a delivery walks the entries that stood when it began
     // by index; compact() tidies up once the outermost delivery returns.
     struct Entry {
-        uint32_t type;
-        bool capture;
-        bool dead;
+        // The type, the capture flag and the dead mark in one word: a delivery
+        // picks its entries with one compare (see keyOf).
+        uint64_t key;
+        // The listener's way in (see Function), kept here so that a delivery
+        // reads one entry and nothing else before the call.
+        void (*direct)(void* callable, Object* arg);
+        void* callable;
+        Ref<Function> fn;
         int priority;
         uint64_t order;
-        Ref<Function> fn;
     };
+    static constexpr uint64_t captureBit = uint64_t{1} << 32;
+    static constexpr uint64_t deadBit = uint64_t{1} << 33;
+    static uint64_t keyOf(uint32_t type, bool capture) { return type | (capture ? captureBit : 0); }
+    // state_ counts the deliveries running in its upper bits, and says in its
+    // two lowest why compact() has work: a removal left a dead entry, or an
+    // addition during a delivery waits at the end.
+    enum State : uint32_t { Dead = 1, Unordered = 2, OneDelivery = 4 };
+    bool delivering() const { return state_ >= OneDelivery; }
+
     bool has(uint32_t type) const;
+    struct Delivering;
     void deliver(Notice& notice, bool capturePhase);
-    void deliverBoxed(Notice& notice, uint32_t type, bool capturePhase, size_t from, size_t count);
-    void deliverOutOfOrder(Notice& notice, uint32_t type, bool capturePhase, size_t count);
+    [[gnu::noinline]] void deliverSeveral(Notice& notice, uint64_t key, size_t from, size_t count);
+    void deliverBoxed(Notice& notice, uint64_t key, size_t from, size_t count);
+    void deliverOutOfOrder(Notice& notice, uint64_t key, size_t count);
     void compact();
     std::vector<Entry> entries_;
-    size_t ordered_ = 0;  // entries_[0, ordered_) are in delivery order
-    bool anyDead_ = false;
-    int delivering_ = 0;
+    uint32_t state_ = 0;
     uint64_t nextOrder_ = 0;
 };
 
+inline Notifier* Notice::target() const { return target_.get(); }
+inline Notifier* Notice::currentTarget() const { return currentIsTarget_ ? target_.get() : current_.get(); }
+
 // In line: it runs for every notice sent.
 inline void Notice::beginDelivery(Notifier* target) {
-    // A notice sent again by the same notifier keeps its references.
-    if (target_.get() != target || !target) target_ = Weak<Notifier>(target);
-    if (current_.get() != target || !target) current_ = Weak<Notifier>(target);
+    // A notice sent again by the same notifier keeps its reference.
+    if (target_.get() != target) target_ = Weak<Notifier>(target);
     phase_ = NoticePhase::AtTarget;
     stopped_ = stoppedNow_ = prevented_ = false;
+    currentIsTarget_ = true;
 }
 
 }  // namespace platform

@@ -277,7 +277,7 @@ TEST(NotifierDelivery, ANoticeWhoseTypeChangesReachesTheListenersOfItsNewType) {
 // same length: one byte apart at the start, the middle or the end, on either
 // side of a whole word.
 TEST(NotifierDelivery, ATypeOneByteApartIsAnotherType) {
-    for (size_t length : {1u, 2u, 7u, 8u, 9u, 15u, 16u, 17u, 23u}) {
+    for (size_t length : {1u, 2u, 3u, 4u, 7u, 8u, 9u, 15u, 16u, 17u, 23u}) {
         for (size_t at : {size_t{0}, length / 2, length - 1}) {
             std::string first(length, 'a'), second = first;
             second[at] = 'b';
@@ -295,6 +295,63 @@ TEST(NotifierDelivery, ATypeOneByteApartIsAnotherType) {
             EXPECT_EQ(calls.order, (std::vector<std::string>{"first", "second", "first"}));
         }
     }
+}
+
+// A listener alone for its type and phase, among others of other types and
+// the other phase, is called once whatever it takes.
+TEST(NotifierDelivery, AListenerAloneForItsTypeIsCalledWhateverItTakes) {
+    auto shapes = make<Shapes>();
+    std::vector<std::string> log;
+    shapes->log = &log;
+    const std::vector<std::pair<std::string, Ref<Function>>> cases = {
+        {"nothing", Function::of([&] { log.push_back("nothing"); })},
+        {"notice", Function::of([&](Notice* e) { log.push_back(e->type == "go" ? "notice" : "?"); })},
+        {"value", Function::of([&](platform::Value v) { log.push_back(v.as<Notice>() ? "value" : "?"); })},
+        {"args", Function::of([&](platform::Args args) -> platform::Value {
+             log.push_back(args.size() == 1 ? "args" : "?");
+             return platform::Value();
+         })},
+        {"method go", Function::bind(shapes, &Shapes::withNotice)},
+    };
+    for (const auto& [heard, listener] : cases) {
+        SCOPED_TRACE(heard);
+        log.clear();
+        auto n = make<Notifier>();
+        n->addEventListener("other", Function::of([&] { log.push_back("other"); }));
+        n->addEventListener("go", Function::of([&] { log.push_back("capture"); }), true);
+        n->addEventListener("go", listener);
+        n->dispatch("go");
+        EXPECT_EQ(log, std::vector<std::string>{heard});
+    }
+}
+
+// The current target is the target unless a phase on the way set another,
+// and the next delivery starts from the target again.
+TEST(NotifierPhases, TheCurrentTargetFollowsThePhases) {
+    auto target = make<Notifier>();
+    auto parent = make<Notifier>();
+    auto notice = make<Notice>("go", true);
+    notice->beginDelivery(target.get());
+    EXPECT_EQ(notice->currentTarget(), target.get());
+    notice->setCurrent(parent.get(), platform::NoticePhase::Capturing);
+    EXPECT_EQ(notice->currentTarget(), parent.get());
+    EXPECT_EQ(notice->target(), target.get());
+    notice->setCurrent(target.get(), platform::NoticePhase::AtTarget);
+    EXPECT_EQ(notice->currentTarget(), target.get());
+    notice->setCurrent(parent.get(), platform::NoticePhase::Bubbling);
+    EXPECT_EQ(notice->phase(), platform::NoticePhase::Bubbling);
+
+    Notifier* heard = nullptr;
+    target->addEventListener("go", Function::of([&](Notice* e) { heard = e->currentTarget(); }));
+    target->dispatchEvent(notice);
+    EXPECT_EQ(heard, target.get());
+    EXPECT_EQ(notice->phase(), platform::NoticePhase::AtTarget);
+
+    // A current target freed meanwhile reads as none, never as freed memory.
+    notice->setCurrent(parent.get(), platform::NoticePhase::Bubbling);
+    parent.reset();
+    EXPECT_EQ(notice->currentTarget(), nullptr);
+    EXPECT_EQ(notice->target(), target.get());
 }
 
 // One notice sent in turn by two notifiers has each as its target.
