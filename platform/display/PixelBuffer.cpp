@@ -110,7 +110,11 @@ struct PixelBufferSurface {
     static inline const PixelBuffer* unclaimed = nullptr;
     static inline const PixelBuffer* toDrop = nullptr;
 
-    static void drop(const PixelBuffer& b) {
+    // Pixels behind the surface are written out before it goes, unless
+    // the buffer goes with it.
+    static void drop(const PixelBuffer& b, bool keepPixels = true) {
+        if (keepPixels) b.catchUp();
+        b.behind_ = false;
         if (b.surface_) cairo_surface_destroy(static_cast<cairo_surface_t*>(b.surface_));
         b.surface_ = nullptr;
         b.surfaceUnclaimed_ = false;
@@ -214,12 +218,12 @@ PixelBuffer::PixelBuffer(int width, int height, bool transparent, uint32_t fillC
         pixels_.assign(static_cast<size_t>(width) * height, fill);
 }
 
-PixelBuffer::~PixelBuffer() { PixelBufferSurface::drop(*this); }
+PixelBuffer::~PixelBuffer() { PixelBufferSurface::drop(*this, false); }
 
 Ref<Rectangle> PixelBuffer::rect() const { return Rectangle::of(0, 0, width_, height_); }
 
 void PixelBuffer::dispose() {
-    PixelBufferSurface::drop(*this);
+    PixelBufferSurface::drop(*this, false);
     pixels_.clear();
     pixels_.shrink_to_fit();
     if (!drawScratchInUse_) std::vector<uint32_t>().swap(drawScratch_);
@@ -228,6 +232,7 @@ void PixelBuffer::dispose() {
 }
 
 void PixelBuffer::changed() {
+    catchUp();
     ++version_;
     clear_ = false;
     if (shownBy_ > 0) DisplayObject::invalidate();
@@ -235,6 +240,7 @@ void PixelBuffer::changed() {
 
 uint32_t PixelBuffer::getPixel32(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    catchUp();
     return pixels_[static_cast<size_t>(y) * width_ + x];
 }
 
@@ -242,12 +248,14 @@ uint32_t PixelBuffer::getPixel(int x, int y) const { return getPixel32(x, y) & 0
 
 void PixelBuffer::setPixel32(int x, int y, uint32_t argb) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    catchUp();
     pixels_[static_cast<size_t>(y) * width_ + x] = transparent_ ? argb : (argb | 0xFF000000u);
     changed();
 }
 
 void PixelBuffer::setPixel(int x, int y, uint32_t rgb) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    catchUp();
     uint32_t& p = pixels_[static_cast<size_t>(y) * width_ + x];
     p = (p & 0xFF000000u) | (rgb & 0xFFFFFF);
     changed();
@@ -255,6 +263,7 @@ void PixelBuffer::setPixel(int x, int y, uint32_t rgb) {
 
 void PixelBuffer::fillRect(const Ref<Rectangle>& r, uint32_t argb) {
     if (!r || disposed()) return;
+    catchUp();
     Span s = clipTo(spanOf(*r), width_, height_);
     if (!transparent_) argb |= 0xFF000000u;
     for (int y = s.y; y < s.y + s.h; ++y)
@@ -265,6 +274,8 @@ void PixelBuffer::fillRect(const Ref<Rectangle>& r, uint32_t argb) {
 void PixelBuffer::copyPixels(const PixelBuffer* source, const Ref<Rectangle>& sourceRect, const Ref<Point>& destPoint,
                              bool mergeAlpha) {
     if (!source || !sourceRect || disposed() || source->disposed()) return;
+    source->catchUp();
+    catchUp();
     Span s = spanOf(*sourceRect);
     int dx = destPoint ? static_cast<int>(std::floor(destPoint->x)) : 0;
     int dy = destPoint ? static_cast<int>(std::floor(destPoint->y)) : 0;
@@ -324,6 +335,7 @@ void PixelBuffer::copyPixels(const PixelBuffer* source, const Ref<Rectangle>& so
 }
 
 Ref<Rectangle> PixelBuffer::getColorBoundsRect(uint32_t mask, uint32_t color, bool findColor) const {
+    catchUp();
     int x0 = width_, y0 = height_, x1 = -1, y1 = -1;
     for (int y = 0; y < height_; ++y) {
         const uint32_t* row = pixels_.data() + static_cast<size_t>(y) * width_;
@@ -341,6 +353,7 @@ Ref<Rectangle> PixelBuffer::getColorBoundsRect(uint32_t mask, uint32_t color, bo
 
 void PixelBuffer::colorTransform(const Ref<Rectangle>& r, const Ref<ColorTransform>& ct) {
     if (!r || !ct || disposed()) return;
+    catchUp();
     Span s = clipTo(spanOf(*r), width_, height_);
     const ColorTransform& t = *ct;
     for (int y = s.y; y < s.y + s.h; ++y) {
@@ -362,6 +375,7 @@ Ref<PixelBuffer> PixelBuffer::clone() const {
         auto d = make<PixelBuffer>(0, 0, transparent_, 0);
         return d;
     }
+    catchUp();
     auto c = make<PixelBuffer>(width_, height_, transparent_, 0);
     if (!clear_) c->pixels_ = pixels_;
     c->clear_ = clear_;
@@ -405,6 +419,7 @@ void PixelBuffer::drawIn(const PixelRect& area, bool opaque, const Ref<Object>& 
                          const std::vector<PixelRect>* region) {
     if (area.w <= 0 || area.h <= 0 || area.x < 0 || area.y < 0 || area.x > width_ - area.w || area.y > height_ - area.h)
         return;
+    catchUp();
     if (opaque && transparent_) {
         // The pixels of an opaque buffer are opaque, and their own
         // premultiplied form.
@@ -425,6 +440,12 @@ void PixelBuffer::drawIn(const PixelRect& area, bool opaque, const Ref<Object>& 
 std::vector<PixelRect> PixelBuffer::notOpaqueIn(int width, int height, int x, int y, size_t most) const {
     // Each row as spans of the area's columns; rows with the same spans make one band.
     // A band's rectangle continues one of the band above when it spans the same columns.
+    // Premultiplying keeps every alpha, so pixels behind their surface are
+    // read there and stay unwritten.
+    const uint32_t* alphas =
+        behind_
+            ? reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(static_cast<cairo_surface_t*>(surface_)))
+            : pixels_.data();
     std::vector<PixelRect> out;
     std::vector<std::pair<int, int>> spans, last;
     std::vector<size_t> above, here;
@@ -455,7 +476,7 @@ std::vector<PixelRect> PixelBuffer::notOpaqueIn(int width, int height, int x, in
             spans.emplace_back(0, width);
         } else {
             // Columns of the area under the buffer; those beside it are uncovered.
-            const uint32_t* line = pixels_.data() + static_cast<size_t>(sy) * width_ - x;
+            const uint32_t* line = alphas + static_cast<size_t>(sy) * width_ - x;
             const int from = std::clamp(x, 0, width), to = std::clamp(x + width_, from, width);
             auto opaque = [&](int col) { return (line[col] >> 24) == 255; };
             int col = from, open = from > 0 ? 0 : -1;
@@ -550,6 +571,7 @@ struct PixelBuffer::DrawPass {
     void render(DisplayObject& drawn, const DrawOptions& opts, const RenderContext& context,
                 const Ref<Rectangle>& clipRect, bool inRegion) const;
     void restoreInPlace();
+    bool mayStayBehind() const;
     void writeBackFromCopy();
     void makeOpaque() const;
 };
@@ -709,6 +731,39 @@ void PixelBuffer::DrawPass::restoreInPlace() {
     });
 }
 
+// A clear buffer drawn whole on its kept surface may leave its pixels behind
+// it (written out only when read), when the surface is what writing them out
+// would leave it: premultiplying each pixel's straight form gives it back,
+// which holds wherever no colour exceeds its alpha.
+bool PixelBuffer::DrawPass::mayStayBehind() const {
+    if (!kept || !wholeBuffer || !to.clear_) return false;
+    uint32_t over = 0;
+    eachRow([&](uint32_t*, uint32_t* work, int n) {
+        for (int i = 0; i < n; ++i) over |= static_cast<uint32_t>(!pixels::validPremultiplied(work[i]));
+    });
+    return over == 0;
+}
+
+// What writing back after a draw on the kept surface of a clear buffer
+// comes to (see writeBackFromCopy), done when the pixels are first read: zeros
+// stay, opaque pixels are their own straight form, the others are turned back.
+void PixelBuffer::writeBehind() const {
+    behind_ = false;
+    auto* s = static_cast<cairo_surface_t*>(surface_);
+    if (!s) return;
+    cairo_surface_flush(s);
+    const auto* from = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s));
+    // The straight form is this buffer's content as it stands: writing it
+    // out changes nothing a reader can see.
+    uint32_t* to = const_cast<uint32_t*>(pixels_.data());
+    RunConversion<unpremultiply> back;
+    for (size_t i = 0, n = pixels_.size(); i < n; ++i) {
+        const uint32_t w = from[i];
+        if (w == 0) continue;
+        to[i] = w >> 24 == 255 ? w : back(w);
+    }
+}
+
 // The pixels the drawing changed on the copy (or the kept surface) go back
 // straight; those it left keep their values.
 void PixelBuffer::DrawPass::writeBackFromCopy() {
@@ -746,6 +801,7 @@ void PixelBuffer::drawClipped(const Ref<Object>& source, const Ref<Matrix>& matr
                               const std::string& quality, const std::vector<PixelRect>* region, const PixelRect& area,
                               bool opaque) {
     if (!source || disposed()) return;
+    catchUp();
     auto* object = dynamic_cast<DisplayObject*>(source.get());
     auto* buffer = dynamic_cast<PixelBuffer*>(source.get());
     if (!object && (!buffer || buffer->disposed())) return;
@@ -765,20 +821,26 @@ void PixelBuffer::drawClipped(const Ref<Object>& source, const Ref<Matrix>& matr
     opts.colour = ct.get();
     opts.blendMode = blendMode;
     pass.render(*drawn, opts, ctx, clipRect, region != nullptr);
+    const bool stayBehind = !pass.inPlace && !opaque && pass.mayStayBehind();
     if (pass.inPlace)
         pass.restoreInPlace();
+    else if (stayBehind)
+        cairo_surface_mark_dirty(pass.kept);
     else if (!opaque)
         pass.writeBackFromCopy();
     else
         pass.makeOpaque();
     changed();
     if (pass.kept) PixelBufferSurface::keep(*this);
+    behind_ = stayBehind;
     PixelBufferSurface::settle();
 }
 
 void PixelBuffer::applyFilter(const PixelBuffer* source, const Ref<Rectangle>& sourceRect, const Ref<Point>& destPoint,
                               const Ref<BitmapFilter>& filter) {
     if (!source || !sourceRect || !filter || disposed() || source->disposed()) return;
+    source->catchUp();
+    catchUp();
     Span s = clipTo(spanOf(*sourceRect), source->width_, source->height_);
     if (s.w <= 0 || s.h <= 0) return;
     BitmapFilter::Margins mg = filter->margins();
@@ -806,6 +868,7 @@ void PixelBuffer::applyFilter(const PixelBuffer* source, const Ref<Rectangle>& s
 
 void PixelBuffer::copyToBGRA(uint8_t* dst, bool premultiplied) const {
     if (!dst || disposed()) return;
+    catchUp();
     // 0xAARRGGBB read little-endian is B, G, R, A.
     if (!premultiplied || !transparent_) {
         std::memcpy(dst, pixels_.data(), pixels_.size() * 4);
@@ -820,6 +883,7 @@ void PixelBuffer::copyToBGRA(uint8_t* dst, bool premultiplied) const {
 
 bool PixelBuffer::encodePNG(std::vector<uint8_t>& out) const {
     if (disposed()) return false;
+    catchUp();
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;

@@ -113,10 +113,14 @@ public:
     // Direct access for the platform layer. Call changed() after writing; it
     // marks the display tree changed only while a bitmap shows this buffer.
     uint32_t* data() {
+        catchUp();
         clear_ = false;
         return pixels_.data();
     }
-    const uint32_t* data() const { return pixels_.data(); }
+    const uint32_t* data() const {
+        catchUp();
+        return pixels_.data();
+    }
     void changed();
     // Advances on every change of the pixels.
     uint64_t version() const { return version_; }
@@ -154,6 +158,11 @@ private:
         bool operator==(const ZeroedAllocator&) const { return true; }
     };
 
+    // Writes the straight pixels of a surface they are behind (see behind_).
+    void catchUp() const {
+        if (behind_) writeBehind();
+    }
+    void writeBehind() const;
     bool clipCopy(int& sx, int& sy, int& w, int& h, int& dx, int& dy, const PixelBuffer& src) const;
     void drawClipped(const Ref<Object>& source, const Ref<Matrix>& matrix, const Ref<ColorTransform>& colorTransform,
                      const std::string& blendMode, const Ref<Rectangle>& clipRect, bool smoothing,
@@ -166,6 +175,11 @@ private:
     // Every pixel is still the zero it was made with: its premultiplied form
     // is zeros too, and nothing under a copy needs reading.
     bool clear_ = false;
+    // The pixels are still the zeros of a clear buffer, and the kept surface
+    // (current) holds what a draw made of it: a picture that is only drawn
+    // from is never written out straight, which costs a pass and the memory
+    // of a second copy. Whatever reads or changes the pixels catches up first.
+    mutable bool behind_ = false;
     std::vector<uint32_t, ZeroedAllocator<uint32_t>> pixels_;
     uint64_t version_ = 0;
     // The premultiplied copy a draw works on when it cannot work on the

@@ -87,6 +87,38 @@ TEST(PixelBufferDrawPath, ADrawIntoAClearBufferMatchesOneIntoWrittenZeros) {
     }
 }
 
+// A clear buffer drawn whole keeps the drawing on its premultiplied form and
+// writes its straight pixels out only when they are read. They must come out
+// as those of written zeros drawn alike, whatever happens to the form first:
+// read at once, dropped because nothing drew from it before another clear
+// buffer was drawn, drawn from, or read for its alphas alone.
+TEST(PixelBufferDrawPath, PixelsLeftOnTheKeptFormComeOutAsWrittenOnes) {
+    const auto m = make<Matrix>(1, 0, 0, 1, 0.4, 0.7);
+    const auto drawnOn = [&](const Ref<PixelBuffer>& b) {
+        b->draw(shapes(), m, nullptr, "normal", nullptr, false, "best");
+        return b;
+    };
+    auto zeros = make<PixelBuffer>(30, 30, true, 0);
+    zeros->fillRect(zeros->rect(), 0);
+    const auto expected = drawnOn(zeros);
+    struct Case {
+        const char* what;
+        std::function<void(PixelBuffer&)> first;
+    };
+    const Case cases[] = {
+        {"read at once", [](PixelBuffer&) {}},
+        {"its form dropped", [&](PixelBuffer&) { drawnOn(make<PixelBuffer>(30, 30, true, 0)); }},
+        {"drawn from", [](PixelBuffer& b) { make<PixelBuffer>(30, 30, true, 0)->draw(Ref<Object>(&b)); }},
+        {"its alphas read",
+         [&](PixelBuffer& b) { EXPECT_EQ(b.notOpaqueIn(30, 30, 0, 0), expected->notOpaqueIn(30, 30, 0, 0)); }},
+    };
+    for (const Case& c : cases) {
+        const auto b = drawnOn(make<PixelBuffer>(30, 30, true, 0));
+        c.first(*b);
+        EXPECT_EQ(pixelsOf(*b), pixelsOf(*expected)) << c.what;
+    }
+}
+
 // A buffer drawn into keeps its premultiplied form for the next draw from
 // it; every way of writing its pixels must make a draw from it show the new
 // pixels, as a copy of it (which has no kept form) shows them.
