@@ -437,15 +437,49 @@ void PixelBuffer::drawIn(const PixelRect& area, bool opaque, const Ref<Object>& 
     drawClipped(source, matrix, nullptr, "normal", clipRect, smoothing, quality, region, area, opaque || !transparent_);
 }
 
+// The columns of row `row` of a width-wide area that no opaque pixel of this
+// buffer, laid with its top-left pixel at (x, y), covers: spans [from, to).
+void PixelBuffer::notOpaqueSpans(const uint32_t* alphas, int row, int width, int x, int y,
+                                 std::vector<std::pair<int, int>>& spans) const {
+    spans.clear();
+    const int sy = row - y;
+    if (sy < 0 || sy >= height_ || disposed()) {
+        spans.emplace_back(0, width);
+        return;
+    }
+    // Columns of the area under the buffer; those beside it are uncovered.
+    const uint32_t* line = alphas + static_cast<size_t>(sy) * width_ - x;
+    const int from = std::clamp(x, 0, width), to = std::clamp(x + width_, from, width);
+    auto opaque = [&](int col) { return (line[col] >> 24) == 255; };
+    int col = from, open = from > 0 ? 0 : -1;
+    while (col < to) {
+        if (open < 0) {
+            while (col < to && opaque(col)) ++col;
+            if (col < to) open = col;
+        } else {
+            while (col < to && !opaque(col)) ++col;
+            if (col < to) {
+                spans.emplace_back(open, col);
+                open = -1;
+            }
+        }
+    }
+    if (open < 0 && to < width) open = to;
+    if (open >= 0) spans.emplace_back(open, width);
+}
+
+// Premultiplying keeps every alpha, so pixels behind their surface are read
+// there and stay unwritten.
+const uint32_t* PixelBuffer::alphas() const {
+    return behind_ ? reinterpret_cast<const uint32_t*>(
+                         cairo_image_surface_get_data(static_cast<cairo_surface_t*>(surface_)))
+                   : pixels_.data();
+}
+
 std::vector<PixelRect> PixelBuffer::notOpaqueIn(int width, int height, int x, int y, size_t most) const {
     // Each row as spans of the area's columns; rows with the same spans make one band.
     // A band's rectangle continues one of the band above when it spans the same columns.
-    // Premultiplying keeps every alpha, so pixels behind their surface are
-    // read there and stay unwritten.
-    const uint32_t* alphas =
-        behind_
-            ? reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(static_cast<cairo_surface_t*>(surface_)))
-            : pixels_.data();
+    const uint32_t* base = alphas();
     std::vector<PixelRect> out;
     std::vector<std::pair<int, int>> spans, last;
     std::vector<size_t> above, here;
@@ -470,31 +504,7 @@ std::vector<PixelRect> PixelBuffer::notOpaqueIn(int width, int height, int x, in
         bandTop = row;
     };
     for (int row = 0; row < height; ++row) {
-        spans.clear();
-        const int sy = row - y;
-        if (sy < 0 || sy >= height_ || disposed()) {
-            spans.emplace_back(0, width);
-        } else {
-            // Columns of the area under the buffer; those beside it are uncovered.
-            const uint32_t* line = alphas + static_cast<size_t>(sy) * width_ - x;
-            const int from = std::clamp(x, 0, width), to = std::clamp(x + width_, from, width);
-            auto opaque = [&](int col) { return (line[col] >> 24) == 255; };
-            int col = from, open = from > 0 ? 0 : -1;
-            while (col < to) {
-                if (open < 0) {
-                    while (col < to && opaque(col)) ++col;
-                    if (col < to) open = col;
-                } else {
-                    while (col < to && !opaque(col)) ++col;
-                    if (col < to) {
-                        spans.emplace_back(open, col);
-                        open = -1;
-                    }
-                }
-            }
-            if (open < 0 && to < width) open = to;
-            if (open >= 0) spans.emplace_back(open, width);
-        }
+        notOpaqueSpans(base, row, width, x, y, spans);
         if (spans != last) {
             flush(row);
             last.swap(spans);
@@ -503,6 +513,44 @@ std::vector<PixelRect> PixelBuffer::notOpaqueIn(int width, int height, int x, in
         }
     }
     flush(height);
+    return out;
+}
+
+std::vector<PixelRect> PixelBuffer::notOpaqueCover(int width, int height, int x, int y, size_t most) const {
+    // Rows join the band above while they have as many spans as it and each
+    // meets the band's span of its place; the band's spans grow to hold
+    // them, as long as they stay apart.
+    const uint32_t* base = alphas();
+    std::vector<PixelRect> out;
+    std::vector<std::pair<int, int>> spans, band;
+    int bandTop = 0;
+    auto close = [&](int row) {
+        for (const auto& span : band) out.push_back({span.first, bandTop, span.second - span.first, row - bandTop});
+        band.clear();
+        bandTop = row;
+    };
+    auto joins = [&] {
+        if (spans.size() != band.size()) return false;
+        for (size_t i = 0; i < spans.size(); ++i) {
+            const int from = std::min(band[i].first, spans[i].first), to = std::max(band[i].second, spans[i].second);
+            if (spans[i].first >= band[i].second || band[i].first >= spans[i].second) return false;
+            if (i + 1 < spans.size() && to > std::min(band[i + 1].first, spans[i + 1].first)) return false;
+            if (i > 0 && from < std::max(band[i - 1].second, spans[i - 1].second)) return false;
+        }
+        return true;
+    };
+    for (int row = 0; row < height; ++row) {
+        notOpaqueSpans(base, row, width, x, y, spans);
+        if (joins()) {
+            for (size_t i = 0; i < spans.size(); ++i)
+                band[i] = {std::min(band[i].first, spans[i].first), std::max(band[i].second, spans[i].second)};
+            continue;
+        }
+        close(row);
+        band = spans;
+        if (out.size() > most) return out;
+    }
+    close(height);
     return out;
 }
 
@@ -737,11 +785,16 @@ void PixelBuffer::DrawPass::restoreInPlace() {
 // which holds wherever no colour exceeds its alpha.
 bool PixelBuffer::DrawPass::mayStayBehind() const {
     if (!kept || !wholeBuffer || !to.clear_) return false;
-    uint32_t over = 0;
+    // Zero and opaque pixels, most of a picture, pass by the run.
+    bool valid = true;
     eachRow([&](uint32_t*, uint32_t* work, int n) {
-        for (int i = 0; i < n; ++i) over |= static_cast<uint32_t>(!pixels::validPremultiplied(work[i]));
+        for (int run = 0; valid && run < n; run += self_run) {
+            const int end = std::min(n, run + self_run);
+            if (end - run == self_run && selfPremultiplied(work + run)) continue;
+            for (int i = run; i < end; ++i) valid = valid && pixels::validPremultiplied(work[i]);
+        }
     });
-    return over == 0;
+    return valid;
 }
 
 // What writing back after a draw on the kept surface of a clear buffer

@@ -97,6 +97,11 @@ public:
     // more as soon as there are: the list then holds more than `most`, and
     // the rest of the area is not looked at.
     std::vector<PixelRect> notOpaqueIn(int width, int height, int x, int y, size_t most = SIZE_MAX) const;
+    // Rectangles apart from one another, top to bottom, that hold every
+    // pixel notOpaqueIn lists and may hold opaque ones beside them: far fewer
+    // where the uncovered pixels follow a curve (the rounded corners of a
+    // panel), each band of rows taking one rectangle a span. `most` as above.
+    std::vector<PixelRect> notOpaqueCover(int width, int height, int x, int y, size_t most = SIZE_MAX) const;
     // Filters source's sourceRect into this buffer at destPoint (source may be this buffer).
     void applyFilter(const PixelBuffer* source, const Ref<Rectangle>& sourceRect, const Ref<Point>& destPoint,
                      const Ref<BitmapFilter>& filter);
@@ -163,6 +168,9 @@ private:
         if (behind_) writeBehind();
     }
     void writeBehind() const;
+    const uint32_t* alphas() const;
+    void notOpaqueSpans(const uint32_t* alphas, int row, int width, int x, int y,
+                        std::vector<std::pair<int, int>>& spans) const;
     bool clipCopy(int& sx, int& sy, int& w, int& h, int& dx, int& dy, const PixelBuffer& src) const;
     void drawClipped(const Ref<Object>& source, const Ref<Matrix>& matrix, const Ref<ColorTransform>& colorTransform,
                      const std::string& blendMode, const Ref<Rectangle>& clipRect, bool smoothing,
