@@ -451,9 +451,16 @@ void PixelBuffer::notOpaqueSpans(const uint32_t* alphas, int row, int width, int
     const uint32_t* line = alphas + static_cast<size_t>(sy) * width_ - x;
     const int from = std::clamp(x, 0, width), to = std::clamp(x + width_, from, width);
     auto opaque = [&](int col) { return (line[col] >> 24) == 255; };
+    // A run of opaque pixels, most of a picture, is passed a block at a time.
+    auto opaqueBlock = [&](int col) {
+        uint32_t all = ~0u;
+        for (int i = 0; i < self_run; ++i) all &= line[col + i];
+        return all >> 24 == 255;
+    };
     int col = from, open = from > 0 ? 0 : -1;
     while (col < to) {
         if (open < 0) {
+            while (col + self_run <= to && opaqueBlock(col)) col += self_run;
             while (col < to && opaque(col)) ++col;
             if (col < to) open = col;
         } else {
