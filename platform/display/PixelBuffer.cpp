@@ -588,7 +588,13 @@ struct PixelBuffer::DrawPass {
     size_t stride;
     cairo_surface_t* kept = nullptr;
     bool inPlace = false;
-    std::vector<Straight> straight;
+    // The remembered pixels. Their list is one kept for every draw on this
+    // thread (a draw made from inside a draw has one of its own): grown by
+    // doubling it came fresh from the system at every size, faulting in its
+    // pages each time a frame was drawn over a halo.
+    bool onSharedStraight = !straightInUse();
+    std::vector<Straight> ownStraight;
+    std::vector<Straight>& straight;
     bool onScratch = false;
     std::vector<uint32_t> own;
 
@@ -602,11 +608,29 @@ struct PixelBuffer::DrawPass {
           wholeBuffer(a.x == 0 && a.y == 0 && a.w == buffer.width_ && a.h == buffer.height_),
           pixels(buffer.pixels_.data() + static_cast<size_t>(a.y) * buffer.width_ + a.x),
           target(pixels),
-          stride(static_cast<size_t>(buffer.width_)) {}
+          stride(static_cast<size_t>(buffer.width_)),
+          straight(onSharedStraight ? sharedStraight() : ownStraight) {
+        if (onSharedStraight) straightInUse() = true;
+        straight.clear();
+    }
     DrawPass(const DrawPass&) = delete;
     DrawPass& operator=(const DrawPass&) = delete;
     ~DrawPass() {
         if (onScratch) to.drawScratchInUse_ = false;
+        if (!onSharedStraight) return;
+        straight.clear();
+        // A list as long as a large area's is not kept.
+        if (straight.capacity() > kKeptStraight) std::vector<Straight>().swap(straight);
+        straightInUse() = false;
+    }
+    static constexpr size_t kKeptStraight = size_t(256) << 10;
+    static std::vector<Straight>& sharedStraight() {
+        thread_local std::vector<Straight> list;
+        return list;
+    }
+    static bool& straightInUse() {
+        thread_local bool inUse = false;
+        return inUse;
     }
 
     // fn(pixels, work, n) for each row of each part.
