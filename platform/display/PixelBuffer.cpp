@@ -212,6 +212,7 @@ PixelBuffer::PixelBuffer(int width, int height, bool transparent, uint32_t fillC
     height_ = height;
     const uint32_t fill = transparent ? fillColor : (fillColor | 0xFF000000u);
     clear_ = fill == 0;
+    writtenAll_ = !clear_;
     if (clear_)
         pixels_.resize(static_cast<size_t>(width) * height);
     else
@@ -231,10 +232,27 @@ void PixelBuffer::dispose() {
     changed();
 }
 
+namespace {
+// Areas written that a buffer keeps apart; more count as the whole buffer.
+constexpr size_t kMostWrittenAreas = 256;
+}  // namespace
+
+bool PixelBuffer::untouched(const PixelRect& a) const {
+    if (writtenAll_) return false;
+    for (const PixelRect& w : written_)
+        if (a.x < w.x + w.w && w.x < a.x + a.w && a.y < w.y + w.h && w.y < a.y + a.h) return false;
+    return true;
+}
+
 void PixelBuffer::changed() {
     catchUp();
     ++version_;
     clear_ = false;
+    if (writing_ && !writtenAll_ && written_.size() < kMostWrittenAreas)
+        written_.push_back(*writing_);
+    else
+        writtenAll_ = true;
+    writing_.reset();
     if (shownBy_ > 0) DisplayObject::invalidate();
 }
 
@@ -379,6 +397,8 @@ Ref<PixelBuffer> PixelBuffer::clone() const {
     auto c = make<PixelBuffer>(width_, height_, transparent_, 0);
     if (!clear_) c->pixels_ = pixels_;
     c->clear_ = clear_;
+    c->writtenAll_ = writtenAll_;
+    c->written_ = written_;
     return c;
 }
 
@@ -432,7 +452,10 @@ void PixelBuffer::drawIn(const PixelRect& area, bool opaque, const Ref<Object>& 
                     made = true;
                 }
         }
-        if (made) changed();
+        if (made) {
+            writing_ = area;
+            changed();
+        }
     }
     drawClipped(source, matrix, nullptr, "normal", clipRect, smoothing, quality, region, area, opaque || !transparent_);
 }
@@ -692,7 +715,7 @@ void PixelBuffer::DrawPass::chooseWorkingForm() {
     for (size_t i = 0; inPlace && i < parts.size(); ++i)
         for (size_t j = i + 1; inPlace && j < parts.size(); ++j)
             inPlace = intersect(parts[i], parts[j]).w == 0 || intersect(parts[i], parts[j]).h == 0;
-    if (inPlace && !to.clear_) premultiplyInPlace();
+    if (inPlace && !to.clear_ && !to.untouched(area)) premultiplyInPlace();
     if (kept) {
         target = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(kept)) +
                  static_cast<size_t>(area.y) * to.width_ + area.x;
@@ -914,6 +937,7 @@ void PixelBuffer::drawClipped(const Ref<Object>& source, const Ref<Matrix>& matr
         pass.writeBackFromCopy();
     else
         pass.makeOpaque();
+    writing_ = area;
     changed();
     if (pass.kept) PixelBufferSurface::keep(*this);
     behind_ = stayBehind;

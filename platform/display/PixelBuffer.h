@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -120,6 +121,7 @@ public:
     uint32_t* data() {
         catchUp();
         clear_ = false;
+        writtenAll_ = true;
         return pixels_.data();
     }
     const uint32_t* data() const {
@@ -188,6 +190,16 @@ private:
     // from is never written out straight, which costs a pass and the memory
     // of a second copy. Whatever reads or changes the pixels catches up first.
     mutable bool behind_ = false;
+    // Where the pixels may have been written since the buffer was made clear:
+    // an area that meets none of these is still zeros, and a draw into it
+    // reads nothing there (a sheet's fresh memory is then only written, not
+    // first read and written again). A write that names no area counts for
+    // the whole buffer (writtenAll_), as do too many areas.
+    bool writtenAll_ = true;
+    std::vector<PixelRect> written_;
+    // The area the next changed() is for, when its writer names one.
+    std::optional<PixelRect> writing_;
+    bool untouched(const PixelRect& area) const;
     std::vector<uint32_t, ZeroedAllocator<uint32_t>> pixels_;
     uint64_t version_ = 0;
     // The premultiplied copy a draw works on when it cannot work on the

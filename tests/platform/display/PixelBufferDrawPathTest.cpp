@@ -377,6 +377,12 @@ TEST(PixelBufferDrawPath, AnAreaDrawnOnComesToTheBytesOfABufferOfItsOwn) {
          [](PixelBuffer& b) {
              b.draw(shapes(), make<Matrix>(2.5, 0, 0, 2, 0.5, 0.25), nullptr, "normal", nullptr, false, "best");
          }},
+        // Drawn beside the area and next to it: the area is still as made, and is not read.
+        {"a fresh area beside drawn ones",
+         [](PixelBuffer& b) {
+             b.drawIn({0, 50, 120, 10}, false, shapes(), nullptr, nullptr, false, "best");
+             b.drawIn({103, 9, 17, 40}, false, shapes(), nullptr, nullptr, false, "best");
+         }},
         {"a buffer a bitmap shows", withNoise(clearArea), false, true},
         {"an opaque area over partly transparent pixels", withNoise([](PixelBuffer&) {}), true},
         {"an opaque area of opaque black",
