@@ -44,6 +44,11 @@ void PackedBytes::run(const uint8_t* data, size_t stride) {
     // Rows one after another are packed where they lie; others are gathered first.
     const bool contiguous = stride == rowLength_;
     std::vector<char> block(good && !contiguous ? perBlock * rowLength_ : 0);
+    // Each block is packed into room of its own, made once and never
+    // cleared, and only what it packs to is kept: the kept bytes are a few per
+    // cent of the rows, where growing them by a cleared bound at every block
+    // wrote and copied as much as the rows themselves.
+    const std::unique_ptr<char[]> room(good ? new char[static_cast<size_t>(bound)] : nullptr);
     std::vector<uint8_t> out;
     for (size_t y = 0; good && rowLength_ > 0 && y < rows_; y += perBlock) {
         const size_t count = std::min(perBlock, rows_ - y);
@@ -53,15 +58,13 @@ void PackedBytes::run(const uint8_t* data, size_t stride) {
                 std::memcpy(block.data() + k * rowLength_, data + (y + k) * stride, rowLength_);
             from = block.data();
         }
-        const size_t at = out.size();
-        out.resize(at + kLengthBytes + static_cast<size_t>(bound));
-        const int n = LZ4_compress_default(from, reinterpret_cast<char*>(out.data() + at + kLengthBytes),
-                                           static_cast<int>(count * rowLength_), bound);
+        const int n = LZ4_compress_default(from, room.get(), static_cast<int>(count * rowLength_), bound);
         good = n > 0;
         if (!good) break;
         const uint32_t length = static_cast<uint32_t>(n);
-        std::memcpy(out.data() + at, &length, kLengthBytes);
-        out.resize(at + kLengthBytes + length);
+        const auto* lengthBytes = reinterpret_cast<const uint8_t*>(&length);
+        out.insert(out.end(), lengthBytes, lengthBytes + kLengthBytes);
+        out.insert(out.end(), room.get(), room.get() + length);
     }
     if (good) {
         out.shrink_to_fit();

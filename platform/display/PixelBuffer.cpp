@@ -110,7 +110,11 @@ struct PixelBufferSurface {
     static inline const PixelBuffer* unclaimed = nullptr;
     static inline const PixelBuffer* toDrop = nullptr;
 
-    static void drop(const PixelBuffer& b) {
+    // Pixels behind the surface are written out before it goes, unless
+    // the buffer goes with it.
+    static void drop(const PixelBuffer& b, bool keepPixels = true) {
+        if (keepPixels) b.catchUp();
+        b.behind_ = false;
         if (b.surface_) cairo_surface_destroy(static_cast<cairo_surface_t*>(b.surface_));
         b.surface_ = nullptr;
         b.surfaceUnclaimed_ = false;
@@ -208,18 +212,19 @@ PixelBuffer::PixelBuffer(int width, int height, bool transparent, uint32_t fillC
     height_ = height;
     const uint32_t fill = transparent ? fillColor : (fillColor | 0xFF000000u);
     clear_ = fill == 0;
+    writtenAll_ = !clear_;
     if (clear_)
         pixels_.resize(static_cast<size_t>(width) * height);
     else
         pixels_.assign(static_cast<size_t>(width) * height, fill);
 }
 
-PixelBuffer::~PixelBuffer() { PixelBufferSurface::drop(*this); }
+PixelBuffer::~PixelBuffer() { PixelBufferSurface::drop(*this, false); }
 
 Ref<Rectangle> PixelBuffer::rect() const { return Rectangle::of(0, 0, width_, height_); }
 
 void PixelBuffer::dispose() {
-    PixelBufferSurface::drop(*this);
+    PixelBufferSurface::drop(*this, false);
     pixels_.clear();
     pixels_.shrink_to_fit();
     if (!drawScratchInUse_) std::vector<uint32_t>().swap(drawScratch_);
@@ -227,14 +232,33 @@ void PixelBuffer::dispose() {
     changed();
 }
 
+namespace {
+// Areas written that a buffer keeps apart; more count as the whole buffer.
+constexpr size_t kMostWrittenAreas = 256;
+}  // namespace
+
+bool PixelBuffer::untouched(const PixelRect& a) const {
+    if (writtenAll_) return false;
+    for (const PixelRect& w : written_)
+        if (a.x < w.x + w.w && w.x < a.x + a.w && a.y < w.y + w.h && w.y < a.y + a.h) return false;
+    return true;
+}
+
 void PixelBuffer::changed() {
+    catchUp();
     ++version_;
     clear_ = false;
+    if (writing_ && !writtenAll_ && written_.size() < kMostWrittenAreas)
+        written_.push_back(*writing_);
+    else
+        writtenAll_ = true;
+    writing_.reset();
     if (shownBy_ > 0) DisplayObject::invalidate();
 }
 
 uint32_t PixelBuffer::getPixel32(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    catchUp();
     return pixels_[static_cast<size_t>(y) * width_ + x];
 }
 
@@ -242,12 +266,14 @@ uint32_t PixelBuffer::getPixel(int x, int y) const { return getPixel32(x, y) & 0
 
 void PixelBuffer::setPixel32(int x, int y, uint32_t argb) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    catchUp();
     pixels_[static_cast<size_t>(y) * width_ + x] = transparent_ ? argb : (argb | 0xFF000000u);
     changed();
 }
 
 void PixelBuffer::setPixel(int x, int y, uint32_t rgb) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    catchUp();
     uint32_t& p = pixels_[static_cast<size_t>(y) * width_ + x];
     p = (p & 0xFF000000u) | (rgb & 0xFFFFFF);
     changed();
@@ -255,6 +281,7 @@ void PixelBuffer::setPixel(int x, int y, uint32_t rgb) {
 
 void PixelBuffer::fillRect(const Ref<Rectangle>& r, uint32_t argb) {
     if (!r || disposed()) return;
+    catchUp();
     Span s = clipTo(spanOf(*r), width_, height_);
     if (!transparent_) argb |= 0xFF000000u;
     for (int y = s.y; y < s.y + s.h; ++y)
@@ -265,6 +292,8 @@ void PixelBuffer::fillRect(const Ref<Rectangle>& r, uint32_t argb) {
 void PixelBuffer::copyPixels(const PixelBuffer* source, const Ref<Rectangle>& sourceRect, const Ref<Point>& destPoint,
                              bool mergeAlpha) {
     if (!source || !sourceRect || disposed() || source->disposed()) return;
+    source->catchUp();
+    catchUp();
     Span s = spanOf(*sourceRect);
     int dx = destPoint ? static_cast<int>(std::floor(destPoint->x)) : 0;
     int dy = destPoint ? static_cast<int>(std::floor(destPoint->y)) : 0;
@@ -324,6 +353,7 @@ void PixelBuffer::copyPixels(const PixelBuffer* source, const Ref<Rectangle>& so
 }
 
 Ref<Rectangle> PixelBuffer::getColorBoundsRect(uint32_t mask, uint32_t color, bool findColor) const {
+    catchUp();
     int x0 = width_, y0 = height_, x1 = -1, y1 = -1;
     for (int y = 0; y < height_; ++y) {
         const uint32_t* row = pixels_.data() + static_cast<size_t>(y) * width_;
@@ -341,6 +371,7 @@ Ref<Rectangle> PixelBuffer::getColorBoundsRect(uint32_t mask, uint32_t color, bo
 
 void PixelBuffer::colorTransform(const Ref<Rectangle>& r, const Ref<ColorTransform>& ct) {
     if (!r || !ct || disposed()) return;
+    catchUp();
     Span s = clipTo(spanOf(*r), width_, height_);
     const ColorTransform& t = *ct;
     for (int y = s.y; y < s.y + s.h; ++y) {
@@ -362,9 +393,12 @@ Ref<PixelBuffer> PixelBuffer::clone() const {
         auto d = make<PixelBuffer>(0, 0, transparent_, 0);
         return d;
     }
+    catchUp();
     auto c = make<PixelBuffer>(width_, height_, transparent_, 0);
     if (!clear_) c->pixels_ = pixels_;
     c->clear_ = clear_;
+    c->writtenAll_ = writtenAll_;
+    c->written_ = written_;
     return c;
 }
 
@@ -405,6 +439,7 @@ void PixelBuffer::drawIn(const PixelRect& area, bool opaque, const Ref<Object>& 
                          const std::vector<PixelRect>* region) {
     if (area.w <= 0 || area.h <= 0 || area.x < 0 || area.y < 0 || area.x > width_ - area.w || area.y > height_ - area.h)
         return;
+    catchUp();
     if (opaque && transparent_) {
         // The pixels of an opaque buffer are opaque, and their own
         // premultiplied form.
@@ -417,14 +452,64 @@ void PixelBuffer::drawIn(const PixelRect& area, bool opaque, const Ref<Object>& 
                     made = true;
                 }
         }
-        if (made) changed();
+        if (made) {
+            writing_ = area;
+            changed();
+        }
     }
     drawClipped(source, matrix, nullptr, "normal", clipRect, smoothing, quality, region, area, opaque || !transparent_);
+}
+
+// The columns of row `row` of a width-wide area that no opaque pixel of this
+// buffer, laid with its top-left pixel at (x, y), covers: spans [from, to).
+void PixelBuffer::notOpaqueSpans(const uint32_t* alphas, int row, int width, int x, int y,
+                                 std::vector<std::pair<int, int>>& spans) const {
+    spans.clear();
+    const int sy = row - y;
+    if (sy < 0 || sy >= height_ || disposed()) {
+        spans.emplace_back(0, width);
+        return;
+    }
+    // Columns of the area under the buffer; those beside it are uncovered.
+    const uint32_t* line = alphas + static_cast<size_t>(sy) * width_ - x;
+    const int from = std::clamp(x, 0, width), to = std::clamp(x + width_, from, width);
+    auto opaque = [&](int col) { return (line[col] >> 24) == 255; };
+    // A run of opaque pixels, most of a picture, is passed a block at a time.
+    auto opaqueBlock = [&](int col) {
+        uint32_t all = ~0u;
+        for (int i = 0; i < self_run; ++i) all &= line[col + i];
+        return all >> 24 == 255;
+    };
+    int col = from, open = from > 0 ? 0 : -1;
+    while (col < to) {
+        if (open < 0) {
+            while (col + self_run <= to && opaqueBlock(col)) col += self_run;
+            while (col < to && opaque(col)) ++col;
+            if (col < to) open = col;
+        } else {
+            while (col < to && !opaque(col)) ++col;
+            if (col < to) {
+                spans.emplace_back(open, col);
+                open = -1;
+            }
+        }
+    }
+    if (open < 0 && to < width) open = to;
+    if (open >= 0) spans.emplace_back(open, width);
+}
+
+// Premultiplying keeps every alpha, so pixels behind their surface are read
+// there and stay unwritten.
+const uint32_t* PixelBuffer::alphas() const {
+    return behind_ ? reinterpret_cast<const uint32_t*>(
+                         cairo_image_surface_get_data(static_cast<cairo_surface_t*>(surface_)))
+                   : pixels_.data();
 }
 
 std::vector<PixelRect> PixelBuffer::notOpaqueIn(int width, int height, int x, int y, size_t most) const {
     // Each row as spans of the area's columns; rows with the same spans make one band.
     // A band's rectangle continues one of the band above when it spans the same columns.
+    const uint32_t* base = alphas();
     std::vector<PixelRect> out;
     std::vector<std::pair<int, int>> spans, last;
     std::vector<size_t> above, here;
@@ -449,31 +534,7 @@ std::vector<PixelRect> PixelBuffer::notOpaqueIn(int width, int height, int x, in
         bandTop = row;
     };
     for (int row = 0; row < height; ++row) {
-        spans.clear();
-        const int sy = row - y;
-        if (sy < 0 || sy >= height_ || disposed()) {
-            spans.emplace_back(0, width);
-        } else {
-            // Columns of the area under the buffer; those beside it are uncovered.
-            const uint32_t* line = pixels_.data() + static_cast<size_t>(sy) * width_ - x;
-            const int from = std::clamp(x, 0, width), to = std::clamp(x + width_, from, width);
-            auto opaque = [&](int col) { return (line[col] >> 24) == 255; };
-            int col = from, open = from > 0 ? 0 : -1;
-            while (col < to) {
-                if (open < 0) {
-                    while (col < to && opaque(col)) ++col;
-                    if (col < to) open = col;
-                } else {
-                    while (col < to && !opaque(col)) ++col;
-                    if (col < to) {
-                        spans.emplace_back(open, col);
-                        open = -1;
-                    }
-                }
-            }
-            if (open < 0 && to < width) open = to;
-            if (open >= 0) spans.emplace_back(open, width);
-        }
+        notOpaqueSpans(base, row, width, x, y, spans);
         if (spans != last) {
             flush(row);
             last.swap(spans);
@@ -482,6 +543,44 @@ std::vector<PixelRect> PixelBuffer::notOpaqueIn(int width, int height, int x, in
         }
     }
     flush(height);
+    return out;
+}
+
+std::vector<PixelRect> PixelBuffer::notOpaqueCover(int width, int height, int x, int y, size_t most) const {
+    // Rows join the band above while they have as many spans as it and each
+    // meets the band's span of its place; the band's spans grow to hold
+    // them, as long as they stay apart.
+    const uint32_t* base = alphas();
+    std::vector<PixelRect> out;
+    std::vector<std::pair<int, int>> spans, band;
+    int bandTop = 0;
+    auto close = [&](int row) {
+        for (const auto& span : band) out.push_back({span.first, bandTop, span.second - span.first, row - bandTop});
+        band.clear();
+        bandTop = row;
+    };
+    auto joins = [&] {
+        if (spans.size() != band.size()) return false;
+        for (size_t i = 0; i < spans.size(); ++i) {
+            const int from = std::min(band[i].first, spans[i].first), to = std::max(band[i].second, spans[i].second);
+            if (spans[i].first >= band[i].second || band[i].first >= spans[i].second) return false;
+            if (i + 1 < spans.size() && to > std::min(band[i + 1].first, spans[i + 1].first)) return false;
+            if (i > 0 && from < std::max(band[i - 1].second, spans[i - 1].second)) return false;
+        }
+        return true;
+    };
+    for (int row = 0; row < height; ++row) {
+        notOpaqueSpans(base, row, width, x, y, spans);
+        if (joins()) {
+            for (size_t i = 0; i < spans.size(); ++i)
+                band[i] = {std::min(band[i].first, spans[i].first), std::max(band[i].second, spans[i].second)};
+            continue;
+        }
+        close(row);
+        band = spans;
+        if (out.size() > most) return out;
+    }
+    close(height);
     return out;
 }
 
@@ -512,7 +611,13 @@ struct PixelBuffer::DrawPass {
     size_t stride;
     cairo_surface_t* kept = nullptr;
     bool inPlace = false;
-    std::vector<Straight> straight;
+    // The remembered pixels. Their list is one kept for every draw on this
+    // thread (a draw made from inside a draw has one of its own): grown by
+    // doubling it came fresh from the system at every size, faulting in its
+    // pages each time a frame was drawn over a halo.
+    bool onSharedStraight = !straightInUse();
+    std::vector<Straight> ownStraight;
+    std::vector<Straight>& straight;
     bool onScratch = false;
     std::vector<uint32_t> own;
 
@@ -526,11 +631,29 @@ struct PixelBuffer::DrawPass {
           wholeBuffer(a.x == 0 && a.y == 0 && a.w == buffer.width_ && a.h == buffer.height_),
           pixels(buffer.pixels_.data() + static_cast<size_t>(a.y) * buffer.width_ + a.x),
           target(pixels),
-          stride(static_cast<size_t>(buffer.width_)) {}
+          stride(static_cast<size_t>(buffer.width_)),
+          straight(onSharedStraight ? sharedStraight() : ownStraight) {
+        if (onSharedStraight) straightInUse() = true;
+        straight.clear();
+    }
     DrawPass(const DrawPass&) = delete;
     DrawPass& operator=(const DrawPass&) = delete;
     ~DrawPass() {
         if (onScratch) to.drawScratchInUse_ = false;
+        if (!onSharedStraight) return;
+        straight.clear();
+        // A list as long as a large area's is not kept.
+        if (straight.capacity() > kKeptStraight) std::vector<Straight>().swap(straight);
+        straightInUse() = false;
+    }
+    static constexpr size_t kKeptStraight = size_t(256) << 10;
+    static std::vector<Straight>& sharedStraight() {
+        thread_local std::vector<Straight> list;
+        return list;
+    }
+    static bool& straightInUse() {
+        thread_local bool inUse = false;
+        return inUse;
     }
 
     // fn(pixels, work, n) for each row of each part.
@@ -550,6 +673,7 @@ struct PixelBuffer::DrawPass {
     void render(DisplayObject& drawn, const DrawOptions& opts, const RenderContext& context,
                 const Ref<Rectangle>& clipRect, bool inRegion) const;
     void restoreInPlace();
+    bool mayStayBehind() const;
     void writeBackFromCopy();
     void makeOpaque() const;
 };
@@ -591,7 +715,7 @@ void PixelBuffer::DrawPass::chooseWorkingForm() {
     for (size_t i = 0; inPlace && i < parts.size(); ++i)
         for (size_t j = i + 1; inPlace && j < parts.size(); ++j)
             inPlace = intersect(parts[i], parts[j]).w == 0 || intersect(parts[i], parts[j]).h == 0;
-    if (inPlace && !to.clear_) premultiplyInPlace();
+    if (inPlace && !to.clear_ && !to.untouched(area)) premultiplyInPlace();
     if (kept) {
         target = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(kept)) +
                  static_cast<size_t>(area.y) * to.width_ + area.x;
@@ -709,6 +833,44 @@ void PixelBuffer::DrawPass::restoreInPlace() {
     });
 }
 
+// A clear buffer drawn whole on its kept surface may leave its pixels behind
+// it (written out only when read), when the surface is what writing them out
+// would leave it: premultiplying each pixel's straight form gives it back,
+// which holds wherever no colour exceeds its alpha.
+bool PixelBuffer::DrawPass::mayStayBehind() const {
+    if (!kept || !wholeBuffer || !to.clear_) return false;
+    // Zero and opaque pixels, most of a picture, pass by the run.
+    bool valid = true;
+    eachRow([&](uint32_t*, uint32_t* work, int n) {
+        for (int run = 0; valid && run < n; run += self_run) {
+            const int end = std::min(n, run + self_run);
+            if (end - run == self_run && selfPremultiplied(work + run)) continue;
+            for (int i = run; i < end; ++i) valid = valid && pixels::validPremultiplied(work[i]);
+        }
+    });
+    return valid;
+}
+
+// What writing back after a draw on the kept surface of a clear buffer
+// comes to (see writeBackFromCopy), done when the pixels are first read: zeros
+// stay, opaque pixels are their own straight form, the others are turned back.
+void PixelBuffer::writeBehind() const {
+    behind_ = false;
+    auto* s = static_cast<cairo_surface_t*>(surface_);
+    if (!s) return;
+    cairo_surface_flush(s);
+    const auto* from = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s));
+    // The straight form is this buffer's content as it stands: writing it
+    // out changes nothing a reader can see.
+    uint32_t* to = const_cast<uint32_t*>(pixels_.data());
+    RunConversion<unpremultiply> back;
+    for (size_t i = 0, n = pixels_.size(); i < n; ++i) {
+        const uint32_t w = from[i];
+        if (w == 0) continue;
+        to[i] = w >> 24 == 255 ? w : back(w);
+    }
+}
+
 // The pixels the drawing changed on the copy (or the kept surface) go back
 // straight; those it left keep their values.
 void PixelBuffer::DrawPass::writeBackFromCopy() {
@@ -746,6 +908,7 @@ void PixelBuffer::drawClipped(const Ref<Object>& source, const Ref<Matrix>& matr
                               const std::string& quality, const std::vector<PixelRect>* region, const PixelRect& area,
                               bool opaque) {
     if (!source || disposed()) return;
+    catchUp();
     auto* object = dynamic_cast<DisplayObject*>(source.get());
     auto* buffer = dynamic_cast<PixelBuffer*>(source.get());
     if (!object && (!buffer || buffer->disposed())) return;
@@ -765,20 +928,27 @@ void PixelBuffer::drawClipped(const Ref<Object>& source, const Ref<Matrix>& matr
     opts.colour = ct.get();
     opts.blendMode = blendMode;
     pass.render(*drawn, opts, ctx, clipRect, region != nullptr);
+    const bool stayBehind = !pass.inPlace && !opaque && pass.mayStayBehind();
     if (pass.inPlace)
         pass.restoreInPlace();
+    else if (stayBehind)
+        cairo_surface_mark_dirty(pass.kept);
     else if (!opaque)
         pass.writeBackFromCopy();
     else
         pass.makeOpaque();
+    writing_ = area;
     changed();
     if (pass.kept) PixelBufferSurface::keep(*this);
+    behind_ = stayBehind;
     PixelBufferSurface::settle();
 }
 
 void PixelBuffer::applyFilter(const PixelBuffer* source, const Ref<Rectangle>& sourceRect, const Ref<Point>& destPoint,
                               const Ref<BitmapFilter>& filter) {
     if (!source || !sourceRect || !filter || disposed() || source->disposed()) return;
+    source->catchUp();
+    catchUp();
     Span s = clipTo(spanOf(*sourceRect), source->width_, source->height_);
     if (s.w <= 0 || s.h <= 0) return;
     BitmapFilter::Margins mg = filter->margins();
@@ -806,6 +976,7 @@ void PixelBuffer::applyFilter(const PixelBuffer* source, const Ref<Rectangle>& s
 
 void PixelBuffer::copyToBGRA(uint8_t* dst, bool premultiplied) const {
     if (!dst || disposed()) return;
+    catchUp();
     // 0xAARRGGBB read little-endian is B, G, R, A.
     if (!premultiplied || !transparent_) {
         std::memcpy(dst, pixels_.data(), pixels_.size() * 4);
@@ -820,6 +991,7 @@ void PixelBuffer::copyToBGRA(uint8_t* dst, bool premultiplied) const {
 
 bool PixelBuffer::encodePNG(std::vector<uint8_t>& out) const {
     if (disposed()) return false;
+    catchUp();
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -97,6 +98,11 @@ public:
     // more as soon as there are: the list then holds more than `most`, and
     // the rest of the area is not looked at.
     std::vector<PixelRect> notOpaqueIn(int width, int height, int x, int y, size_t most = SIZE_MAX) const;
+    // Rectangles apart from one another, top to bottom, that hold every
+    // pixel notOpaqueIn lists and may hold opaque ones beside them: far fewer
+    // where the uncovered pixels follow a curve (the rounded corners of a
+    // panel), each band of rows taking one rectangle a span. `most` as above.
+    std::vector<PixelRect> notOpaqueCover(int width, int height, int x, int y, size_t most = SIZE_MAX) const;
     // Filters source's sourceRect into this buffer at destPoint (source may be this buffer).
     void applyFilter(const PixelBuffer* source, const Ref<Rectangle>& sourceRect, const Ref<Point>& destPoint,
                      const Ref<BitmapFilter>& filter);
@@ -113,10 +119,15 @@ public:
     // Direct access for the platform layer. Call changed() after writing; it
     // marks the display tree changed only while a bitmap shows this buffer.
     uint32_t* data() {
+        catchUp();
         clear_ = false;
+        writtenAll_ = true;
         return pixels_.data();
     }
-    const uint32_t* data() const { return pixels_.data(); }
+    const uint32_t* data() const {
+        catchUp();
+        return pixels_.data();
+    }
     void changed();
     // Advances on every change of the pixels.
     uint64_t version() const { return version_; }
@@ -154,6 +165,14 @@ private:
         bool operator==(const ZeroedAllocator&) const { return true; }
     };
 
+    // Writes the straight pixels of a surface they are behind (see behind_).
+    void catchUp() const {
+        if (behind_) writeBehind();
+    }
+    void writeBehind() const;
+    const uint32_t* alphas() const;
+    void notOpaqueSpans(const uint32_t* alphas, int row, int width, int x, int y,
+                        std::vector<std::pair<int, int>>& spans) const;
     bool clipCopy(int& sx, int& sy, int& w, int& h, int& dx, int& dy, const PixelBuffer& src) const;
     void drawClipped(const Ref<Object>& source, const Ref<Matrix>& matrix, const Ref<ColorTransform>& colorTransform,
                      const std::string& blendMode, const Ref<Rectangle>& clipRect, bool smoothing,
@@ -166,6 +185,21 @@ private:
     // Every pixel is still the zero it was made with: its premultiplied form
     // is zeros too, and nothing under a copy needs reading.
     bool clear_ = false;
+    // The pixels are still the zeros of a clear buffer, and the kept surface
+    // (current) holds what a draw made of it: a picture that is only drawn
+    // from is never written out straight, which costs a pass and the memory
+    // of a second copy. Whatever reads or changes the pixels catches up first.
+    mutable bool behind_ = false;
+    // Where the pixels may have been written since the buffer was made clear:
+    // an area that meets none of these is still zeros, and a draw into it
+    // reads nothing there (a sheet's fresh memory is then only written, not
+    // first read and written again). A write that names no area counts for
+    // the whole buffer (writtenAll_), as do too many areas.
+    bool writtenAll_ = true;
+    std::vector<PixelRect> written_;
+    // The area the next changed() is for, when its writer names one.
+    std::optional<PixelRect> writing_;
+    bool untouched(const PixelRect& area) const;
     std::vector<uint32_t, ZeroedAllocator<uint32_t>> pixels_;
     uint64_t version_ = 0;
     // The premultiplied copy a draw works on when it cannot work on the

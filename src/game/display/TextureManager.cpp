@@ -477,8 +477,10 @@ Ref<platform::Sprite> haloOf(const platform::DisplayContainer& copy, const platf
 
 // Where the real picture lands opaque on whole pixels it is all that shows,
 // so the halo goes only where it does not: on the clear area, drawing the
-// halo first and the holder after comes to the one draw of both. Each
-// rectangle of that region is a draw of its own, so only a picture that
+// halo first and the holder after comes to the one draw of both. The region
+// may hold opaque pixels too (the halo under them never shows), so it is
+// taken in bands of rows, one rectangle a span: a panel's rounded corners
+// come to a few. Each rectangle is a draw of its own, so only a picture that
 // covers the buffer and leaves a few (a full-screen background) takes this
 // way; empty when it does not.
 std::vector<platform::PixelRect> haloRegionOf(const platform::DisplayContainer& holder,
@@ -489,7 +491,7 @@ std::vector<platform::PixelRect> haloRegionOf(const platform::DisplayContainer& 
         const platform::PixelBuffer& p = *picture.bitmapData();
         const auto [px, py] = *place;
         if (px <= 0 && py <= 0 && px + p.width() >= w && py + p.height() >= h)
-            region = p.notOpaqueIn(w, h, px, py, max_halo_parts);
+            region = p.notOpaqueCover(w, h, px, py, max_halo_parts);
         if (region.size() > max_halo_parts) region.clear();
     }
     return region;

@@ -1,6 +1,7 @@
 // The cheaper ways a draw takes must come to the same bytes as the plain
 // ones: the kept premultiplied form, the clear buffer, the halo drawn only
-// where an opaque picture does not cover it, and merging onto clear pixels.
+// where an opaque picture does not cover it (or over a cover of those pixels),
+// and merging onto clear pixels.
 #include "platform/display/Bitmap.h"
 #include "platform/display/BlurFilter.h"
 #include "platform/display/PixelBuffer.h"
@@ -10,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -84,6 +87,38 @@ TEST(PixelBufferDrawPath, ADrawIntoAClearBufferMatchesOneIntoWrittenZeros) {
             b->draw(shapes(), m, nullptr, "normal", nullptr, false, "best");
         EXPECT_EQ(pixelsOf(*fresh), pixelsOf(*written)) << "pass " << pass;
         EXPECT_EQ(pixelsOf(*shown), pixelsOf(*written)) << "pass " << pass;
+    }
+}
+
+// A clear buffer drawn whole keeps the drawing on its premultiplied form and
+// writes its straight pixels out only when they are read. They must come out
+// as those of written zeros drawn alike, whatever happens to the form first:
+// read at once, dropped because nothing drew from it before another clear
+// buffer was drawn, drawn from, or read for its alphas alone.
+TEST(PixelBufferDrawPath, PixelsLeftOnTheKeptFormComeOutAsWrittenOnes) {
+    const auto m = make<Matrix>(1, 0, 0, 1, 0.4, 0.7);
+    const auto drawnOn = [&](const Ref<PixelBuffer>& b) {
+        b->draw(shapes(), m, nullptr, "normal", nullptr, false, "best");
+        return b;
+    };
+    auto zeros = make<PixelBuffer>(30, 30, true, 0);
+    zeros->fillRect(zeros->rect(), 0);
+    const auto expected = drawnOn(zeros);
+    struct Case {
+        const char* what;
+        std::function<void(PixelBuffer&)> first;
+    };
+    const Case cases[] = {
+        {"read at once", [](PixelBuffer&) {}},
+        {"its form dropped", [&](PixelBuffer&) { drawnOn(make<PixelBuffer>(30, 30, true, 0)); }},
+        {"drawn from", [](PixelBuffer& b) { make<PixelBuffer>(30, 30, true, 0)->draw(Ref<Object>(&b)); }},
+        {"its alphas read",
+         [&](PixelBuffer& b) { EXPECT_EQ(b.notOpaqueIn(30, 30, 0, 0), expected->notOpaqueIn(30, 30, 0, 0)); }},
+    };
+    for (const Case& c : cases) {
+        const auto b = drawnOn(make<PixelBuffer>(30, 30, true, 0));
+        c.first(*b);
+        EXPECT_EQ(pixelsOf(*b), pixelsOf(*expected)) << c.what;
     }
 }
 
@@ -163,6 +198,67 @@ TEST(PixelBufferDrawPath, NotOpaqueInListsTheUncoveredPixels) {
     EXPECT_TRUE(opaque->notOpaqueIn(4, 4, 0, 0).empty());
 }
 
+// A panel of `w` x `h` opaque pixels with corners rounded by `r`, in a clear border of `m`.
+bool inRoundedPanel(int x, int y, int w, int h, int r, int m) {
+    const int px = x - m, py = y - m;
+    if (px < 0 || py < 0 || px >= w || py >= h) return false;
+    const int cx = std::clamp(px, r, w - 1 - r), cy = std::clamp(py, r, h - 1 - r);
+    return (px - cx) * (px - cx) + (py - cy) * (py - cy) <= r * r;
+}
+
+// The cover may hold opaque pixels besides the uncovered ones, but must hold
+// every uncovered pixel, stay inside the area, keep its rectangles apart and
+// follow a curve with a few rectangles where the exact list takes one a row.
+TEST(PixelBufferDrawPath, NotOpaqueCoverHoldsEveryUncoveredPixelInFewRectangles) {
+    struct Case {
+        const char* what;
+        int x, y;  // where the picture lies on the area
+        Ref<PixelBuffer> pic;
+        size_t most;  // rectangles the cover may take
+    };
+    // Opaque where `opaque`, else partly transparent, so that nothing else splits a row.
+    const auto plain = [](const std::function<bool(int, int)>& opaque) {
+        auto p = make<PixelBuffer>(60, 50, true, 0);
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 60; ++x) p->setPixel32(x, y, opaque(x, y) ? 0xFF102030u : 0x40102030u);
+        return p;
+    };
+    const auto panel = [](int x, int y) { return inRoundedPanel(x, y, 56, 46, 12, 2); };
+    const Case cases[] = {
+        {"a rounded panel", 0, 0, plain(panel), 4},
+        {"a panel off the top left", -3, -4, plain([](int x, int y) { return inRoundedPanel(x, y, 60, 50, 9, 0); }), 4},
+        {"holes in a block", 0, 0,
+         picture(60, 50, [](int x, int y) { return x >= 4 && x < 36 && y >= 4 && y < 26 && (x * y) % 7 != 0; }),
+         SIZE_MAX},
+        {"no opaque pixel", 0, 0, plain([](int, int) { return false; }), 1},
+        {"all opaque", 0, 0, plain([](int, int) { return true; }), 0},
+    };
+    constexpr int W = 60, H = 50;
+    for (const Case& c : cases) {
+        const auto exact = c.pic->notOpaqueIn(W, H, c.x, c.y);
+        const auto cover = c.pic->notOpaqueCover(W, H, c.x, c.y);
+        std::vector<int> times(W * H, 0);
+        for (const PixelRect& r : cover) {
+            ASSERT_TRUE(r.w > 0 && r.h > 0 && r.x >= 0 && r.y >= 0 && r.x + r.w <= W && r.y + r.h <= H) << c.what;
+            for (int y = r.y; y < r.y + r.h; ++y)
+                for (int x = r.x; x < r.x + r.w; ++x) ++times[y * W + x];
+        }
+        EXPECT_EQ(*std::max_element(times.begin(), times.end()), cover.empty() ? 0 : 1) << c.what << ": apart";
+        for (const PixelRect& r : exact)
+            for (int y = r.y; y < r.y + r.h; ++y)
+                for (int x = r.x; x < r.x + r.w; ++x) ASSERT_EQ(times[y * W + x], 1) << c.what << " " << x << "," << y;
+        if (c.most != SIZE_MAX) {
+            EXPECT_LE(cover.size(), c.most) << c.what;
+        }
+        // A bound below the count says there are more.
+        if (!cover.empty()) {
+            EXPECT_GT(c.pic->notOpaqueCover(W, H, c.x, c.y, cover.size() - 1).size(), cover.size() - 1) << c.what;
+        }
+    }
+    // The curve is why: the exact list of a rounded panel takes far more.
+    EXPECT_GT(plain(panel)->notOpaqueIn(W, H, 0, 0).size(), 16u);
+}
+
 // Three faint copies of a picture at fractional offsets, then the picture on
 // whole pixels: drawing the copies only where the picture is not opaque and
 // the picture after must give the bytes of the one draw of all four.
@@ -179,6 +275,7 @@ TEST(PixelBufferDrawPath, AHaloDrawnOnlyWhereThePictureIsNotOpaqueComesToTheWhol
          3.4, 1.6, 1},
         {"no opaque pixel", [](int, int) { return false; }, 2, 2, 1},
         {"the picture past the buffer's edges", [](int x, int y) { return x > 1 && y > 1; }, -5.3, -4.5, 2.5},
+        {"a rounded panel", [](int x, int y) { return inRoundedPanel(x, y, 34, 24, 8, 3); }, 3, 2, 3},
     };
     constexpr int W = 40, H = 32;
     for (const Case& c : cases) {
@@ -207,15 +304,21 @@ TEST(PixelBufferDrawPath, AHaloDrawnOnlyWhereThePictureIsNotOpaqueComesToTheWhol
         ASSERT_EQ(placed.tx, std::floor(placed.tx)) << c.what;
         ASSERT_EQ(placed.ty, std::floor(placed.ty)) << c.what;
 
-        auto split = make<PixelBuffer>(W, H, true, 0);
-        split->drawWithin(pic->notOpaqueIn(W, H, static_cast<int>(placed.tx), static_cast<int>(placed.ty)), halo(),
-                          real, false, "best");
-        split->draw(holder, real, nullptr, "normal", nullptr, false, "best");
+        const int px = static_cast<int>(placed.tx), py = static_cast<int>(placed.ty);
+        // The exact region and the cover, which holds opaque pixels besides.
+        const std::vector<PixelRect> regions[] = {pic->notOpaqueIn(W, H, px, py), pic->notOpaqueCover(W, H, px, py)};
+        std::vector<Ref<PixelBuffer>> split;
+        for (const auto& region : regions) {
+            split.push_back(make<PixelBuffer>(W, H, true, 0));
+            split.back()->drawWithin(region, halo(), real, false, "best");
+            split.back()->draw(holder, real, nullptr, "normal", nullptr, false, "best");
+        }
 
         auto whole = make<PixelBuffer>(W, H, true, 0);
         holder->addChildAt(halo(), 0);
         whole->draw(holder, real, nullptr, "normal", nullptr, false, "best");
-        EXPECT_EQ(pixelsOf(*split), pixelsOf(*whole)) << c.what;
+        EXPECT_EQ(pixelsOf(*split[0]), pixelsOf(*whole)) << c.what << ", the exact region";
+        EXPECT_EQ(pixelsOf(*split[1]), pixelsOf(*whole)) << c.what << ", the cover";
     }
 }
 
@@ -273,6 +376,12 @@ TEST(PixelBufferDrawPath, AnAreaDrawnOnComesToTheBytesOfABufferOfItsOwn) {
         {"the buffer's kept form",
          [](PixelBuffer& b) {
              b.draw(shapes(), make<Matrix>(2.5, 0, 0, 2, 0.5, 0.25), nullptr, "normal", nullptr, false, "best");
+         }},
+        // Drawn beside the area and next to it: the area is still as made, and is not read.
+        {"a fresh area beside drawn ones",
+         [](PixelBuffer& b) {
+             b.drawIn({0, 50, 120, 10}, false, shapes(), nullptr, nullptr, false, "best");
+             b.drawIn({103, 9, 17, 40}, false, shapes(), nullptr, nullptr, false, "best");
          }},
         {"a buffer a bitmap shows", withNoise(clearArea), false, true},
         {"an opaque area over partly transparent pixels", withNoise([](PixelBuffer&) {}), true},
