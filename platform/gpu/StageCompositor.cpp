@@ -73,6 +73,7 @@ struct StageCompositor::Impl {
     uint64_t generation = 0;
     GLuint program = 0, vbo = 0;
     GLuint textureFbo = 0;  // for reading a layer's texture
+    GLuint white = 0;       // one white texel, for fills in part
     bool copyWorks = true;  // false once the driver could not read a layer's texture
     GLint opaque = -1, tex = -1, mult = -1;
     // A texture for each layer, by the layer's id.
@@ -165,6 +166,7 @@ struct StageCompositor::Impl {
         history.clear();
         textures.clear();
         textureFbo = 0;
+        white = 0;
         copyWorks = true;
         GLuint vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, kFragment);
         program = glCreateProgram();
@@ -283,32 +285,66 @@ struct StageCompositor::Impl {
     // The executors, one for each base of the frame and one for the layers.
     // Each works within the scissor when one is set.
 
+    // The whole window in one colour (the driver clears whole tiles for next
+    // to nothing).
     static void clearTo(float r, float g, float b) {
         glClearColor(r, g, b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
 
+    // The window's box in the stage colour: whole, a clear. In part, a
+    // clear would have the driver build a program of its own for a
+    // scissored clear, once a run and never kept; the layers' program and
+    // blending draw the box instead, from a white texel tinted to the
+    // colour. Opaque, blended ONE/ONE_MINUS_SRC_ALPHA, that leaves exactly
+    // the colour: each channel is a byte over 255, which the shader passes
+    // through unchanged.
+    void fillWith(int width, int height, const Box& box, bool scissor, uint32_t colour) {
+        const float r = static_cast<float>((colour >> 16) & 0xFF) / 255.0f,
+                    g = static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
+                    b = static_cast<float>(colour & 0xFF) / 255.0f;
+        if (!scissor) {
+            clearTo(r, g, b);
+            return;
+        }
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUniform1f(opaque, 0.0f);
+        glUniform4f(mult, r, g, b, 1.0f);
+        glBindTexture(GL_TEXTURE_2D, whiteTexture());
+        drawRect(width, height, static_cast<float>(box.x0), static_cast<float>(box.y0), static_cast<float>(box.x1),
+                 static_cast<float>(box.y1), 0, 0, 1, 1);
+    }
+
+    // One opaque white texel, in the layers' format and sampled as they are
+    // placed texel for pixel, so that the fill shares their driver state.
+    GLuint whiteTexture() {
+        if (white) return white;
+        const uint8_t texel[4] = {255, 255, 255, 255};
+        glGenTextures(1, &white);
+        glBindTexture(GL_TEXTURE_2D, white);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        const GLenum format = glhost::hasBgraUpload() ? GL_BGRA_EXT : GL_RGBA;
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), 1, 1, 0, format, GL_UNSIGNED_BYTE, texel);
+        return white;
+    }
+
     // The GPU frame, opaque, one pixel to one pixel from the top-left; its
-    // first row is its bottom one.
+    // first row is its bottom one. Blended as the layers are: opaque, that
+    // leaves its pixels exactly, and the driver draws it with the state it
+    // built for the layers (with blending off it would build a program of
+    // its own for the frame, once a run, costing as much as the rest of the
+    // compositor's start together).
     void drawFrame(int width, int height, const PresentedFrame& f) {
-        glDisable(GL_BLEND);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glUniform1f(opaque, 1.0f);
         glBindTexture(GL_TEXTURE_2D, f.texture);
         drawRect(width, height, 0, 0, static_cast<float>(f.width), static_cast<float>(f.height), 0, 1, 1, 0);
-    }
-
-    // The window's box copied from a GPU frame that fills it and keeps the
-    // window's byte order: rows bottom first in both, so no pass of a shader.
-    // False (nothing drawn) for a frame in another order.
-    static bool copyFrame(const PresentedFrame& f, int height, const Box& b, bool scissor) {
-        if (!f.framebuffer || !f.windowOrder) return false;
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, f.framebuffer);
-        if (scissor) glDisable(GL_SCISSOR_TEST);
-        glBlitFramebuffer(b.x0, f.height - b.y1, b.x1, f.height - b.y0, b.x0, height - b.y1, b.x1, height - b.y0,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        if (scissor) glEnable(GL_SCISSOR_TEST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        return true;
     }
 
     // The window's box copied from the texture of a layer that hides it;
@@ -379,16 +415,13 @@ struct StageCompositor::Impl {
         size_t from = plan.firstLayer;
         switch (plan.base) {
             case FrameBase::StageColour:
-                clearTo(static_cast<float>((next.colour >> 16) & 0xFF) / 255.0f,
-                        static_cast<float>((next.colour >> 8) & 0xFF) / 255.0f,
-                        static_cast<float>(next.colour & 0xFF) / 255.0f);
+                fillWith(width, height, box, scissor, next.colour);
                 if (frame.texture) drawFrame(width, height, frame);
                 break;
             case FrameBase::GpuFrame:
-                if (!copyFrame(frame, height, scissor ? box : Box{0, 0, width, height}, scissor))
-                    drawFrame(width, height, frame);
+                drawFrame(width, height, frame);
                 break;
-            case FrameBase::GpuColour:
+            case FrameBase::GpuColour:  // only ever whole
                 clearTo(frame.rgb[0], frame.rgb[1], frame.rgb[2]);
                 break;
             case FrameBase::Hider:
@@ -419,6 +452,7 @@ StageCompositor::~StageCompositor() {
     if (impl_->program && glhost::exists() && impl_->generation == glhost::generation()) {
         glDeleteProgram(impl_->program);
         if (impl_->textureFbo) glDeleteFramebuffers(1, &impl_->textureFbo);
+        if (impl_->white) glDeleteTextures(1, &impl_->white);
         glDeleteBuffers(1, &impl_->vbo);
         impl_->freeTextures();
     }

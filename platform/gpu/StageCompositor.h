@@ -13,10 +13,14 @@
 // where its context says it changed (GpuContext::setFrameDamage), else of
 // the whole window. The plan also says what goes under
 // the layers, each the cheapest way to the same pixels: the stage colour and
-// the GPU frame, the GPU frame alone where it fills the window (a copy of
-// its rows where it keeps the window's byte order, a clear where it is one
-// colour), or nothing but a layer that hides the window (copied in where it
-// is untinted). One executor draws each.
+// the GPU frame, the GPU frame alone where it fills the window (a clear
+// where it is one colour and drawn whole), or nothing but a layer that hides
+// the window (copied in where it is untinted). One executor draws each.
+//
+// What goes under the layers is drawn, where it can be, with the program and
+// blending the layers use: the driver builds a program for each new state
+// on first use, and one it would build for a scissored clear or a blit into
+// the window, never kept, costs it more than all the rest of a start.
 
 #include "platform/display/StageLayer.h"
 #include "platform/gpu/WindowBox.h"
