@@ -22,7 +22,8 @@ attribute vec2 uv;
 varying vec2 t;
 void main() { t = uv; gl_Position = vec4(pos, 0.0, 1.0); }
 )";
-const char* kFragment = R"(
+// The layers, placed and tinted.
+const char* kLayerFragment = R"(
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
 #else
@@ -30,19 +31,27 @@ precision mediump float;
 #endif
 varying vec2 t;
 uniform sampler2D tex;
-uniform float opaque;
 uniform vec4 mult;
 void main() {
     vec4 c = texture2D(tex, t);
-    if (opaque > 0.5) {
-        gl_FragColor = vec4(c.rgb, 1.0);
-    } else {
-        // Colour multipliers work on straight colour, clamped as in the rasteriser.
-        vec3 straight = c.a > 0.0 ? c.rgb / c.a : vec3(0.0);
-        float a = clamp(c.a * mult.a, 0.0, 1.0);
-        gl_FragColor = vec4(min(straight * mult.rgb, vec3(1.0)) * a, a);
-    }
+    // Colour multipliers work on straight colour, clamped as in the rasteriser.
+    vec3 straight = c.a > 0.0 ? c.rgb / c.a : vec3(0.0);
+    float a = clamp(c.a * mult.a, 0.0, 1.0);
+    gl_FragColor = vec4(min(straight * mult.rgb, vec3(1.0)) * a, a);
 }
+)";
+// The GPU frame, opaque. A program of its own, as plain as it can be: the
+// driver draws a whole window of it for less than half what a pass of the
+// layers' program costs.
+const char* kFrameFragment = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying vec2 t;
+uniform sampler2D tex;
+void main() { gl_FragColor = vec4(texture2D(tex, t).rgb, 1.0); }
 )";
 
 GLuint compile(GLenum type, const char* src) {
@@ -50,6 +59,24 @@ GLuint compile(GLenum type, const char* src) {
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
     return s;
+}
+
+// The quad program with that fragment program; 0 when the driver could not build it.
+GLuint link(const char* fragment) {
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, fragment);
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glBindAttribLocation(p, 0, "pos");
+    glBindAttribLocation(p, 1, "uv");
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (ok) return p;
+    glDeleteProgram(p);
+    return 0;
 }
 }  // namespace
 
@@ -72,10 +99,11 @@ struct StageCompositor::Impl {
 
     uint64_t generation = 0;
     GLuint program = 0, vbo = 0;
-    GLuint textureFbo = 0;  // for reading a layer's texture
-    GLuint white = 0;       // one white texel, for fills in part
-    bool copyWorks = true;  // false once the driver could not read a layer's texture
-    GLint opaque = -1, tex = -1, mult = -1;
+    GLuint textureFbo = 0;    // for reading a layer's texture
+    GLuint white = 0;         // one white texel, for fills in part
+    bool copyWorks = true;    // false once the driver could not read a layer's texture
+    GLuint frameProgram = 0;  // the GPU frame's program
+    GLint mult = -1;
     // A texture for each layer, by the layer's id.
     struct Texture {
         uint64_t id = 0;
@@ -168,26 +196,16 @@ struct StageCompositor::Impl {
         textureFbo = 0;
         white = 0;
         copyWorks = true;
-        GLuint vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, kFragment);
-        program = glCreateProgram();
-        glAttachShader(program, vs);
-        glAttachShader(program, fs);
-        glBindAttribLocation(program, 0, "pos");
-        glBindAttribLocation(program, 1, "uv");
-        glLinkProgram(program);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        GLint ok = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        if (!ok) {
+        program = link(kLayerFragment);
+        frameProgram = program ? link(kFrameFragment) : 0;
+        if (!frameProgram) {
             logLine("Stage drawing: the driver could not build its program");
-            glDeleteProgram(program);
+            if (program) glDeleteProgram(program);
             program = 0;
             return false;
         }
-        opaque = glGetUniformLocation(program, "opaque");
-        tex = glGetUniformLocation(program, "tex");
         mult = glGetUniformLocation(program, "mult");
+        // Both programs read texture unit 0, the sampler's first value.
         glGenBuffers(1, &vbo);
         return true;
     }
@@ -269,7 +287,7 @@ struct StageCompositor::Impl {
         glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
     }
 
-    // The window's framebuffer bound whole, with the program.
+    // The window's framebuffer bound whole; each executor takes its program.
     void begin(int width, int height) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
@@ -277,8 +295,6 @@ struct StageCompositor::Impl {
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glUseProgram(program);
-        glUniform1i(tex, 0);
         glActiveTexture(GL_TEXTURE0);
     }
 
@@ -307,9 +323,9 @@ struct StageCompositor::Impl {
             clearTo(r, g, b);
             return;
         }
+        glUseProgram(program);
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glUniform1f(opaque, 0.0f);
         glUniform4f(mult, r, g, b, 1.0f);
         glBindTexture(GL_TEXTURE_2D, whiteTexture());
         drawRect(width, height, static_cast<float>(box.x0), static_cast<float>(box.y0), static_cast<float>(box.x1),
@@ -334,15 +350,12 @@ struct StageCompositor::Impl {
     }
 
     // The GPU frame, opaque, one pixel to one pixel from the top-left; its
-    // first row is its bottom one. Blended as the layers are: opaque, that
-    // leaves its pixels exactly, and the driver draws it with the state it
-    // built for the layers (with blending off it would build a program of
-    // its own for the frame, once a run, costing as much as the rest of the
-    // compositor's start together).
+    // first row is its bottom one. Drawn with a program of ours, not copied
+    // by a blit: the driver builds a blit's program anew in every run
+    // (as much as the rest of a start costs it), and ours it keeps.
     void drawFrame(int width, int height, const PresentedFrame& f) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glUniform1f(opaque, 1.0f);
+        glUseProgram(frameProgram);
+        glDisable(GL_BLEND);
         glBindTexture(GL_TEXTURE_2D, f.texture);
         drawRect(width, height, 0, 0, static_cast<float>(f.width), static_cast<float>(f.height), 0, 1, 1, 0);
     }
@@ -374,9 +387,9 @@ struct StageCompositor::Impl {
     // The layers from `from` up, blended, each placed and tinted.
     void drawLayers(int width, int height, const std::vector<StageLayer>& layers, size_t from, uint64_t& uploads) {
         if (from >= layers.size()) return;
+        glUseProgram(program);
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glUniform1f(opaque, 0.0f);
         for (size_t i = from; i < layers.size(); ++i) {
             const StageLayer& l = layers[i];
             if (!l.bgra || l.width <= 0 || l.height <= 0) continue;
@@ -451,6 +464,7 @@ StageCompositor::StageCompositor() : impl_(new Impl()) {}
 StageCompositor::~StageCompositor() {
     if (impl_->program && glhost::exists() && impl_->generation == glhost::generation()) {
         glDeleteProgram(impl_->program);
+        glDeleteProgram(impl_->frameProgram);
         if (impl_->textureFbo) glDeleteFramebuffers(1, &impl_->textureFbo);
         if (impl_->white) glDeleteTextures(1, &impl_->white);
         glDeleteBuffers(1, &impl_->vbo);
