@@ -75,8 +75,8 @@ bool layerDamage(const StageLayer* was, size_t wasCount, const StageLayer* now, 
 FrameBase frameBase(const StageScene& s, FrameWay way) {
     if (s.hider >= 0) return s.hiderCopies ? FrameBase::HiderCopy : FrameBase::Hider;
     // A frame of one colour is a clear when drawn whole; in part it is
-    // copied as any frame: a scissored clear has the driver build a program
-    // of its own, once a run, and a fill of the frame's float colour could
+    // drawn as any frame: a scissored clear has the driver build a program
+    // of its own in every run, and a fill of the frame's float colour could
     // round otherwise than its clear did.
     if (s.gpu && s.gpuWidth >= s.width && s.gpuHeight >= s.height)
         return s.gpuOneColour && way == FrameWay::Whole ? FrameBase::GpuColour : FrameBase::GpuFrame;

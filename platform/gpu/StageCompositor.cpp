@@ -351,8 +351,8 @@ struct StageCompositor::Impl {
 
     // The GPU frame, opaque, one pixel to one pixel from the top-left; its
     // first row is its bottom one. Drawn with a program of ours, not copied
-    // by a blit: the driver builds a blit's program anew in every run
-    // (as much as the rest of a start costs it), and ours it keeps.
+    // by a blit: the driver builds the program for a blit into the window
+    // anew in every run, where it keeps ours from one run to the next.
     void drawFrame(int width, int height, const PresentedFrame& f) {
         glUseProgram(frameProgram);
         glDisable(GL_BLEND);

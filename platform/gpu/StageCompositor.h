@@ -17,10 +17,10 @@
 // where it is one colour and drawn whole), or nothing but a layer that hides
 // the window (copied in where it is untinted). One executor draws each.
 //
-// What goes under the layers is drawn, where it can be, with the program and
-// blending the layers use: the driver builds a program for each new state
-// on first use, and one it would build for a scissored clear or a blit into
-// the window, never kept, costs it more than all the rest of a start.
+// What goes under the layers is drawn with programs of the compositor's own,
+// never by a scissored clear or a blit: the driver builds its programs for
+// those anew in every run (at start, three times what the rest of the
+// compositor cost it), while it keeps ours from one run to the next.
 
 #include "platform/display/StageLayer.h"
 #include "platform/gpu/WindowBox.h"

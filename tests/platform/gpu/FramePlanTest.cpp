@@ -277,15 +277,15 @@ TEST(FramePlan, UnderALayerThatHidesTheWindowNothingCounts) {
 
 // What goes under the layers is one choice of the plan, the same whether the
 // frame is drawn whole or in part, but for a frame of one colour: a clear
-// whole, copied as a frame in part (a scissored clear has the driver build a
-// program of its own for it).
+// whole, drawn as a frame in part (a scissored clear has the driver build a
+// program of its own for it in every run).
 TEST(FramePlan, WhatLiesUnderTheLayersIsTheCheapestWayToTheSamePixels) {
     struct Case {
         const char* stage;
         std::function<void(StageScene&)> make;
         FrameBase base;
         size_t firstLayer;
-        bool inPartAsAFrame = false;  // drawn in part, the GPU frame copied instead
+        bool inPartAsAFrame = false;  // drawn in part, the GPU frame drawn instead
     } cases[] = {
         {"no GPU frame", [](StageScene& s) { s.gpu = 0, s.gpuFrame = 0; }, FrameBase::StageColour, 0},
         {"a GPU frame short of the window", [](StageScene& s) { s.gpuWidth = 64; }, FrameBase::StageColour, 0},
