@@ -72,10 +72,14 @@ bool layerDamage(const StageLayer* was, size_t wasCount, const StageLayer* now, 
     return true;
 }
 
-FrameBase frameBase(const StageScene& s) {
+FrameBase frameBase(const StageScene& s, FrameWay way) {
     if (s.hider >= 0) return s.hiderCopies ? FrameBase::HiderCopy : FrameBase::Hider;
+    // A frame of one colour is a clear when drawn whole; in part it is
+    // drawn as any frame: a scissored clear has the driver build a program
+    // of its own in every run, and a fill of the frame's float colour could
+    // round otherwise than its clear did.
     if (s.gpu && s.gpuWidth >= s.width && s.gpuHeight >= s.height)
-        return s.gpuOneColour ? FrameBase::GpuColour : FrameBase::GpuFrame;
+        return s.gpuOneColour && way == FrameWay::Whole ? FrameBase::GpuColour : FrameBase::GpuFrame;
     return FrameBase::StageColour;
 }
 
@@ -140,7 +144,7 @@ FramePlan planDamage(const WindowBox& damage, int width, int height, const Windo
 FramePlan planFrame(const StageScene* shown, const StageScene& next, const WindowTarget& target,
                     const DamageHistory& history) {
     FramePlan plan = planWay(shown, next, target, history);
-    plan.base = frameBase(next);
+    plan.base = frameBase(next, plan.way);
     plan.firstLayer = next.hider >= 0 ? static_cast<size_t>(next.hider) : 0;
     return plan;
 }

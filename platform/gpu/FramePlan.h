@@ -88,7 +88,7 @@ enum class FrameWay : uint8_t { Nothing, Damaged, Whole };
 enum class FrameBase : uint8_t {
     StageColour,  // a clear to the stage colour, the GPU frame drawn over the part it covers
     GpuFrame,     // the GPU frame fills the window: drawn, nothing under it
-    GpuColour,    // ... in one colour: a clear to that colour
+    GpuColour,    // ... in one colour, drawn whole: a clear to that colour
     Hider,        // a layer hides the window: nothing under it, the layer drawn
     HiderCopy,    // ... untinted: its pixels copied in, nothing drawn
 };

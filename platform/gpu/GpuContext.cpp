@@ -96,8 +96,9 @@ void GpuContext::configureBackBuffer(int width, int height, int antiAlias, bool 
     (void)antiAlias;
     impl_->forgetFrames();
     impl_->freeBackBuffers();
-    // In the window's own byte order where the driver takes it, so that a
-    // frame goes into the window by a plain copy of its rows.
+    // In the byte order of the compositor's layer textures where the driver
+    // takes it, so that the compositor draws a frame with the state it
+    // built for the layers.
     const GLenum format = glhost::esMajor() >= 3 && glhost::hasBgraUpload() ? GL_BGRA_EXT : GL_RGBA;
     for (int i = 0; i < 2; ++i) {
         glGenTextures(1, &impl_->color[i]);
@@ -128,7 +129,6 @@ void GpuContext::configureBackBuffer(int width, int height, int antiAlias, bool 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     impl_->back = 0;
     impl_->hasFront = false;
-    impl_->windowOrder = format == GL_BGRA_EXT;
     bbWidth_ = width;
     bbHeight_ = height;
     bbDepth_ = enableDepthAndStencil;
@@ -707,8 +707,6 @@ PresentedFrame GpuContext::presentedFrame(uint64_t since) const {
     if (!alive() || !impl_ || !impl_->hasFront) return f;
     const int front = 1 - impl_->back;
     f.texture = impl_->color[front];
-    f.framebuffer = impl_->fbo[front];
-    f.windowOrder = impl_->windowOrder;
     f.width = bbWidth_;
     f.height = bbHeight_;
     f.oneColour = impl_->oneColour[front];

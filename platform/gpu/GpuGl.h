@@ -113,7 +113,6 @@ struct GpuContext::Impl {
     GLuint depth[2] = {0, 0};
     int back = 0;
     bool hasFront = false;
-    bool windowOrder = false;  // the back buffers keep BGRA, as the window does
     // A back buffer that holds one colour, cleared and not drawn into since,
     // with that colour (clamped as the clear took it): shown by a clear, it
     // needs no copy of its pixels.

@@ -13,10 +13,6 @@ struct PresentedFrame {
     // The texture (driver name) holding the frame, rows bottom first; 0 when
     // the context is gone or has presented nothing.
     uint32_t texture = 0;
-    // The framebuffer over that texture, and whether it keeps the window's
-    // byte order (then a blit into the window is a plain copy of rows).
-    uint32_t framebuffer = 0;
-    bool windowOrder = false;
     int width = 0, height = 0;
     // The frame is one colour all over (cleared and not drawn into since),
     // red, green and blue from 0 to 1 as the clear took them.

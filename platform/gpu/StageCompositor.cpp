@@ -22,7 +22,8 @@ attribute vec2 uv;
 varying vec2 t;
 void main() { t = uv; gl_Position = vec4(pos, 0.0, 1.0); }
 )";
-const char* kFragment = R"(
+// The layers, placed and tinted.
+const char* kLayerFragment = R"(
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
 #else
@@ -30,19 +31,27 @@ precision mediump float;
 #endif
 varying vec2 t;
 uniform sampler2D tex;
-uniform float opaque;
 uniform vec4 mult;
 void main() {
     vec4 c = texture2D(tex, t);
-    if (opaque > 0.5) {
-        gl_FragColor = vec4(c.rgb, 1.0);
-    } else {
-        // Colour multipliers work on straight colour, clamped as in the rasteriser.
-        vec3 straight = c.a > 0.0 ? c.rgb / c.a : vec3(0.0);
-        float a = clamp(c.a * mult.a, 0.0, 1.0);
-        gl_FragColor = vec4(min(straight * mult.rgb, vec3(1.0)) * a, a);
-    }
+    // Colour multipliers work on straight colour, clamped as in the rasteriser.
+    vec3 straight = c.a > 0.0 ? c.rgb / c.a : vec3(0.0);
+    float a = clamp(c.a * mult.a, 0.0, 1.0);
+    gl_FragColor = vec4(min(straight * mult.rgb, vec3(1.0)) * a, a);
 }
+)";
+// The GPU frame, opaque. A program of its own, as plain as it can be: the
+// driver draws a whole window of it for less than half what a pass of the
+// layers' program costs.
+const char* kFrameFragment = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying vec2 t;
+uniform sampler2D tex;
+void main() { gl_FragColor = vec4(texture2D(tex, t).rgb, 1.0); }
 )";
 
 GLuint compile(GLenum type, const char* src) {
@@ -50,6 +59,24 @@ GLuint compile(GLenum type, const char* src) {
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
     return s;
+}
+
+// The quad program with that fragment program; 0 when the driver could not build it.
+GLuint link(const char* fragment) {
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, fragment);
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glBindAttribLocation(p, 0, "pos");
+    glBindAttribLocation(p, 1, "uv");
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (ok) return p;
+    glDeleteProgram(p);
+    return 0;
 }
 }  // namespace
 
@@ -72,9 +99,11 @@ struct StageCompositor::Impl {
 
     uint64_t generation = 0;
     GLuint program = 0, vbo = 0;
-    GLuint textureFbo = 0;  // for reading a layer's texture
-    bool copyWorks = true;  // false once the driver could not read a layer's texture
-    GLint opaque = -1, tex = -1, mult = -1;
+    GLuint textureFbo = 0;    // for reading a layer's texture
+    GLuint white = 0;         // one white texel, for fills in part
+    bool copyWorks = true;    // false once the driver could not read a layer's texture
+    GLuint frameProgram = 0;  // the GPU frame's program
+    GLint mult = -1;
     // A texture for each layer, by the layer's id.
     struct Texture {
         uint64_t id = 0;
@@ -165,27 +194,18 @@ struct StageCompositor::Impl {
         history.clear();
         textures.clear();
         textureFbo = 0;
+        white = 0;
         copyWorks = true;
-        GLuint vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, kFragment);
-        program = glCreateProgram();
-        glAttachShader(program, vs);
-        glAttachShader(program, fs);
-        glBindAttribLocation(program, 0, "pos");
-        glBindAttribLocation(program, 1, "uv");
-        glLinkProgram(program);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        GLint ok = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        if (!ok) {
+        program = link(kLayerFragment);
+        frameProgram = program ? link(kFrameFragment) : 0;
+        if (!frameProgram) {
             logLine("Stage drawing: the driver could not build its program");
-            glDeleteProgram(program);
+            if (program) glDeleteProgram(program);
             program = 0;
             return false;
         }
-        opaque = glGetUniformLocation(program, "opaque");
-        tex = glGetUniformLocation(program, "tex");
         mult = glGetUniformLocation(program, "mult");
+        // Both programs read texture unit 0, the sampler's first value.
         glGenBuffers(1, &vbo);
         return true;
     }
@@ -267,7 +287,7 @@ struct StageCompositor::Impl {
         glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
     }
 
-    // The window's framebuffer bound whole, with the program.
+    // The window's framebuffer bound whole; each executor takes its program.
     void begin(int width, int height) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
@@ -275,40 +295,69 @@ struct StageCompositor::Impl {
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glUseProgram(program);
-        glUniform1i(tex, 0);
         glActiveTexture(GL_TEXTURE0);
     }
 
     // The executors, one for each base of the frame and one for the layers.
     // Each works within the scissor when one is set.
 
+    // The whole window in one colour (the driver clears whole tiles for next
+    // to nothing).
     static void clearTo(float r, float g, float b) {
         glClearColor(r, g, b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
 
-    // The GPU frame, opaque, one pixel to one pixel from the top-left; its
-    // first row is its bottom one.
-    void drawFrame(int width, int height, const PresentedFrame& f) {
-        glDisable(GL_BLEND);
-        glUniform1f(opaque, 1.0f);
-        glBindTexture(GL_TEXTURE_2D, f.texture);
-        drawRect(width, height, 0, 0, static_cast<float>(f.width), static_cast<float>(f.height), 0, 1, 1, 0);
+    // The window's box in the stage colour: whole, a clear. In part, a
+    // clear would have the driver build a program of its own for a
+    // scissored clear, once a run and never kept; the layers' program and
+    // blending draw the box instead, from a white texel tinted to the
+    // colour. Opaque, blended ONE/ONE_MINUS_SRC_ALPHA, that leaves exactly
+    // the colour: each channel is a byte over 255, which the shader passes
+    // through unchanged.
+    void fillWith(int width, int height, const Box& box, bool scissor, uint32_t colour) {
+        const float r = static_cast<float>((colour >> 16) & 0xFF) / 255.0f,
+                    g = static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
+                    b = static_cast<float>(colour & 0xFF) / 255.0f;
+        if (!scissor) {
+            clearTo(r, g, b);
+            return;
+        }
+        glUseProgram(program);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUniform4f(mult, r, g, b, 1.0f);
+        glBindTexture(GL_TEXTURE_2D, whiteTexture());
+        drawRect(width, height, static_cast<float>(box.x0), static_cast<float>(box.y0), static_cast<float>(box.x1),
+                 static_cast<float>(box.y1), 0, 0, 1, 1);
     }
 
-    // The window's box copied from a GPU frame that fills it and keeps the
-    // window's byte order: rows bottom first in both, so no pass of a shader.
-    // False (nothing drawn) for a frame in another order.
-    static bool copyFrame(const PresentedFrame& f, int height, const Box& b, bool scissor) {
-        if (!f.framebuffer || !f.windowOrder) return false;
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, f.framebuffer);
-        if (scissor) glDisable(GL_SCISSOR_TEST);
-        glBlitFramebuffer(b.x0, f.height - b.y1, b.x1, f.height - b.y0, b.x0, height - b.y1, b.x1, height - b.y0,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        if (scissor) glEnable(GL_SCISSOR_TEST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        return true;
+    // One opaque white texel, in the layers' format and sampled as they are
+    // placed texel for pixel, so that the fill shares their driver state.
+    GLuint whiteTexture() {
+        if (white) return white;
+        const uint8_t texel[4] = {255, 255, 255, 255};
+        glGenTextures(1, &white);
+        glBindTexture(GL_TEXTURE_2D, white);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        const GLenum format = glhost::hasBgraUpload() ? GL_BGRA_EXT : GL_RGBA;
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), 1, 1, 0, format, GL_UNSIGNED_BYTE, texel);
+        return white;
+    }
+
+    // The GPU frame, opaque, one pixel to one pixel from the top-left; its
+    // first row is its bottom one. Drawn with a program of ours, not copied
+    // by a blit: the driver builds the program for a blit into the window
+    // anew in every run, where it keeps ours from one run to the next.
+    void drawFrame(int width, int height, const PresentedFrame& f) {
+        glUseProgram(frameProgram);
+        glDisable(GL_BLEND);
+        glBindTexture(GL_TEXTURE_2D, f.texture);
+        drawRect(width, height, 0, 0, static_cast<float>(f.width), static_cast<float>(f.height), 0, 1, 1, 0);
     }
 
     // The window's box copied from the texture of a layer that hides it;
@@ -338,9 +387,9 @@ struct StageCompositor::Impl {
     // The layers from `from` up, blended, each placed and tinted.
     void drawLayers(int width, int height, const std::vector<StageLayer>& layers, size_t from, uint64_t& uploads) {
         if (from >= layers.size()) return;
+        glUseProgram(program);
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glUniform1f(opaque, 0.0f);
         for (size_t i = from; i < layers.size(); ++i) {
             const StageLayer& l = layers[i];
             if (!l.bgra || l.width <= 0 || l.height <= 0) continue;
@@ -379,16 +428,13 @@ struct StageCompositor::Impl {
         size_t from = plan.firstLayer;
         switch (plan.base) {
             case FrameBase::StageColour:
-                clearTo(static_cast<float>((next.colour >> 16) & 0xFF) / 255.0f,
-                        static_cast<float>((next.colour >> 8) & 0xFF) / 255.0f,
-                        static_cast<float>(next.colour & 0xFF) / 255.0f);
+                fillWith(width, height, box, scissor, next.colour);
                 if (frame.texture) drawFrame(width, height, frame);
                 break;
             case FrameBase::GpuFrame:
-                if (!copyFrame(frame, height, scissor ? box : Box{0, 0, width, height}, scissor))
-                    drawFrame(width, height, frame);
+                drawFrame(width, height, frame);
                 break;
-            case FrameBase::GpuColour:
+            case FrameBase::GpuColour:  // only ever whole
                 clearTo(frame.rgb[0], frame.rgb[1], frame.rgb[2]);
                 break;
             case FrameBase::Hider:
@@ -418,7 +464,9 @@ StageCompositor::StageCompositor() : impl_(new Impl()) {}
 StageCompositor::~StageCompositor() {
     if (impl_->program && glhost::exists() && impl_->generation == glhost::generation()) {
         glDeleteProgram(impl_->program);
+        glDeleteProgram(impl_->frameProgram);
         if (impl_->textureFbo) glDeleteFramebuffers(1, &impl_->textureFbo);
+        if (impl_->white) glDeleteTextures(1, &impl_->white);
         glDeleteBuffers(1, &impl_->vbo);
         impl_->freeTextures();
     }

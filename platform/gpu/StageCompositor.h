@@ -13,10 +13,14 @@
 // where its context says it changed (GpuContext::setFrameDamage), else of
 // the whole window. The plan also says what goes under
 // the layers, each the cheapest way to the same pixels: the stage colour and
-// the GPU frame, the GPU frame alone where it fills the window (a copy of
-// its rows where it keeps the window's byte order, a clear where it is one
-// colour), or nothing but a layer that hides the window (copied in where it
-// is untinted). One executor draws each.
+// the GPU frame, the GPU frame alone where it fills the window (a clear
+// where it is one colour and drawn whole), or nothing but a layer that hides
+// the window (copied in where it is untinted). One executor draws each.
+//
+// What goes under the layers is drawn with programs of the compositor's own,
+// never by a scissored clear or a blit: the driver builds its programs for
+// those anew in every run (at start, three times what the rest of the
+// compositor cost it), while it keeps ours from one run to the next.
 
 #include "platform/display/StageLayer.h"
 #include "platform/gpu/WindowBox.h"

@@ -276,20 +276,23 @@ TEST(FramePlan, UnderALayerThatHidesTheWindowNothingCounts) {
 }
 
 // What goes under the layers is one choice of the plan, the same whether the
-// frame is drawn whole or in part.
+// frame is drawn whole or in part, but for a frame of one colour: a clear
+// whole, drawn as a frame in part (a scissored clear has the driver build a
+// program of its own for it in every run).
 TEST(FramePlan, WhatLiesUnderTheLayersIsTheCheapestWayToTheSamePixels) {
     struct Case {
         const char* stage;
         std::function<void(StageScene&)> make;
         FrameBase base;
         size_t firstLayer;
+        bool inPartAsAFrame = false;  // drawn in part, the GPU frame drawn instead
     } cases[] = {
         {"no GPU frame", [](StageScene& s) { s.gpu = 0, s.gpuFrame = 0; }, FrameBase::StageColour, 0},
         {"a GPU frame short of the window", [](StageScene& s) { s.gpuWidth = 64; }, FrameBase::StageColour, 0},
         {"a GPU frame filling the window", [](StageScene&) {}, FrameBase::GpuFrame, 0},
         {"a GPU frame larger than the window", [](StageScene& s) { s.gpuHeight = 100; }, FrameBase::GpuFrame, 0},
         {"a GPU frame of one colour filling the window", [](StageScene& s) { s.gpuOneColour = true; },
-         FrameBase::GpuColour, 0},
+         FrameBase::GpuColour, 0, true},
         {"a GPU frame of one colour short of the window",
          [](StageScene& s) {
              s.gpuOneColour = true;
@@ -307,17 +310,20 @@ TEST(FramePlan, WhatLiesUnderTheLayersIsTheCheapestWayToTheSamePixels) {
          },
          FrameBase::HiderCopy, 0},
     };
-    const StageScene shown = scene();
     for (const Case& k : cases) {
         StageScene next = scene();
         next.gpuWidth = 100;
         next.gpuHeight = 80;
+        next.layers.push_back(layer(3, 70, 60));  // over all, to change
         k.make(next);
+        const StageScene shown = next;
         for (const StageScene* was : {static_cast<const StageScene*>(nullptr), &shown}) {
             StageScene now = next;
-            if (was) now.layers[1].version = 2;  // drawn in part
+            if (was) now.layers[2].version = 2;  // drawn in part
             const FramePlan plan = planFrame(was, now, {true, true, 0}, DamageHistory());
-            EXPECT_STREQ(nameOf(plan.base), nameOf(k.base)) << k.stage << (was ? ", in part" : ", whole");
+            ASSERT_EQ(plan.way, was ? FrameWay::Damaged : FrameWay::Whole) << k.stage;
+            const FrameBase base = was && k.inPartAsAFrame ? FrameBase::GpuFrame : k.base;
+            EXPECT_STREQ(nameOf(plan.base), nameOf(base)) << k.stage << (was ? ", in part" : ", whole");
             EXPECT_EQ(plan.firstLayer, k.firstLayer) << k.stage;
         }
     }

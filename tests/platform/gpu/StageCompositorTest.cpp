@@ -979,6 +979,29 @@ TEST_F(CompositorTest, EachWayUnderTheLayersDrawnInPartShowsWhatItShowsDrawnWhol
     }
 }
 
+// Where a layer moved off the stage colour, the part drawn again is filled
+// by a draw, not a clear: every byte of every channel comes out as the clear
+// of the whole window makes it.
+TEST_F(CompositorTest, TheStageColourDrawnInPartIsExactlyItsClear) {
+    std::vector<uint8_t> grey(4 * 4 * 4, 255);
+    for (size_t i = 0; i < grey.size(); i += 4) grey[i] = grey[i + 1] = grey[i + 2] = 0x80;
+    std::vector<StageLayer> layers = {layerOf(grey, 4, 4, 1, 10, 10)};
+    StageCompositor c;
+    for (uint32_t v = 0; v < 256; ++v) {
+        // Each channel runs through all 256 bytes.
+        const uint32_t colour = v << 16 | (255 - v) << 8 | ((v * 7) & 0xFF);
+        layers[0].place.tx = 10;
+        ASSERT_TRUE(c.compose(64, 48, colour, nullptr, layers)) << v;  // a new colour: whole
+        const uint64_t partial = c.partialComposes();
+        layers[0].place.tx = 40;
+        ASSERT_TRUE(c.compose(64, 48, colour, nullptr, layers)) << v;
+        ASSERT_EQ(c.partialComposes(), partial + 1) << v;
+        const std::vector<uint8_t> rgba = screen(c);
+        EXPECT_EQ(pixel(rgba, 64, 11, 11), 0xFF000000u | colour) << "where the layer was, for " << v;
+        EXPECT_EQ(pixel(rgba, 64, 11, 11), pixel(rgba, 64, 60, 2)) << "against the clear, for " << v;
+    }
+}
+
 TEST_F(CompositorTest, AFrameOfOneColourShowsAsTheContextHoldsIt) {
     GpuContext* gpu = context();
     ASSERT_NE(gpu, nullptr);
