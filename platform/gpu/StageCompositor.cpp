@@ -22,13 +22,16 @@ attribute vec2 uv;
 varying vec2 t;
 void main() { t = uv; gl_Position = vec4(pos, 0.0, 1.0); }
 )";
-// The layers, placed and tinted.
-const char* kLayerFragment = R"(
+// What both fragment programs begin with.
+const char* kFragmentPrecision = R"(
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
 #else
 precision mediump float;
 #endif
+)";
+// The layers, placed and tinted.
+const char* kLayerFragment = R"(
 varying vec2 t;
 uniform sampler2D tex;
 uniform vec4 mult;
@@ -44,26 +47,22 @@ void main() {
 // driver draws a whole window of it for less than half what a pass of the
 // layers' program costs.
 const char* kFrameFragment = R"(
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;
-#else
-precision mediump float;
-#endif
 varying vec2 t;
 uniform sampler2D tex;
 void main() { gl_FragColor = vec4(texture2D(tex, t).rgb, 1.0); }
 )";
 
-GLuint compile(GLenum type, const char* src) {
+GLuint compile(GLenum type, const char* prefix, const char* src) {
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
+    const char* parts[] = {prefix, src};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     return s;
 }
 
 // The quad program with that fragment program; 0 when the driver could not build it.
 GLuint link(const char* fragment) {
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, fragment);
+    GLuint vs = compile(GL_VERTEX_SHADER, "", kVertex), fs = compile(GL_FRAGMENT_SHADER, kFragmentPrecision, fragment);
     GLuint p = glCreateProgram();
     glAttachShader(p, vs);
     glAttachShader(p, fs);
