@@ -7,6 +7,10 @@
 // The raw is a yardstick, not an equivalent: it draws the same page once into one 1080 by 1920 pixel
 // buffer with the platform layer's drawing call, turns it into bytes and
 // uploads one texture of that size.
+//
+// Both rows are wall time, with the CPU column counting the whole process:
+// the GL driver's rasteriser threads and the sheet's packing thread work
+// beside the main one.
 #include "app/Packages.h"
 #include "game/display/TextureManager.h"
 #include "platform/display/Clip.h"
@@ -34,6 +38,8 @@ GpuContext* context() {
     if (!registered) app::registerAllClasses();
     registered = true;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // The rasteriser's threads, as in the tests and the other GL benchmarks.
+    setenv("LP_NUM_THREADS", "2", 0);
     GpuSlot& slot = GpuSlot::first();
     if (!slot.context()) {
         slot.requestContext({"baseline", "baselineExtended", "standard", "standardExtended"});
@@ -69,7 +75,7 @@ void BM_CapturePageIntoASheetAndUpload(benchmark::State& state) {
     }
     state.counters["children"] = static_cast<double>(children.size());
 }
-BENCHMARK(BM_CapturePageIntoASheetAndUpload)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CapturePageIntoASheetAndUpload)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_CapturePageIntoASheetAndUploadRaw(benchmark::State& state) {
     Ref<Clip> page = homePage(state);
@@ -86,7 +92,7 @@ void BM_CapturePageIntoASheetAndUploadRaw(benchmark::State& state) {
         texture->dispose();
     }
 }
-BENCHMARK(BM_CapturePageIntoASheetAndUploadRaw)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CapturePageIntoASheetAndUploadRaw)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
 
