@@ -231,20 +231,17 @@ void DialogManager::hide(const Fn& complete) {
 // line, when no dialog class is registered under it. The plain dialog is the
 // manager's own default and needs no registration: its package names it.
 DialogManager::DialogRef DialogManager::newDialog(const std::string& className) const {
-    const platform::ClassInfo* plain = plain_dialog ? plain_dialog() : nullptr;
-    const platform::ClassInfo* info =
-        plain && className == plain->qualifiedName ? plain : platform::ClassRegistry::instance().find(className);
+    const platform::ClassInfo* info = plain_dialog && className == plain_dialog->qualifiedName
+                                          ? plain_dialog
+                                          : platform::ClassRegistry::instance().find(className);
     if (info && info->create && info->isA(DialogBase::staticClass())) return platform::cast<DialogBase>(info->create());
     platform::logLine("DialogManager - unknown dialog class: " + className);
     return nullptr;
 }
 
-std::function<const platform::ClassInfo*()> DialogManager::plain_dialog;
+const platform::ClassInfo* DialogManager::plain_dialog = nullptr;
 
-std::string DialogManager::plainDialogName() {
-    const platform::ClassInfo* plain = plain_dialog ? plain_dialog() : nullptr;
-    return plain ? plain->qualifiedName : "";
-}
+std::string DialogManager::plainDialogName() { return plain_dialog ? plain_dialog->qualifiedName : ""; }
 
 DialogManager::DialogRef DialogManager::create(const BagRef& bag) {
     // The bag's class, else the manager's, else the plain dialog.

@@ -12,7 +12,6 @@
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Containers.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,7 +46,7 @@ public:
     // above the manager, so their package sets this at start-up; while it is
     // unset the manager makes dialogs of registered classes only, and a show
     // that names none shows nothing, with a log line.
-    static std::function<const platform::ClassInfo*()> plain_dialog;
+    static const platform::ClassInfo* plain_dialog;
     // The registered name of the class of new dialogs, unless a dialog's bag
     // names one under "dialog_class".
     std::string dialog_class = plainDialogName();

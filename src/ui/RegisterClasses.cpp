@@ -20,7 +20,7 @@ void registerClasses() {
                                          const units::UnitBase::BagRef& props) {
         return platform::Ref<tool::MultiEvent>(Scroll::create(stage, content, content, props));
     };
-    application::DialogManager::plain_dialog = [] { return &Dialog::staticClass(); };
+    application::DialogManager::plain_dialog = &Dialog::staticClass();
 }
 
 }  // namespace ui

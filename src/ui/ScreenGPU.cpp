@@ -232,6 +232,14 @@ void ScreenGPU::update(platform::Notice*) {
     group->setY(clip_->y() / A::scale());
 }
 
+void ScreenGPU::placeScene() {
+    EntityManager* scene = entities();
+    if (!gpu_active || !screen_group() || !clip_ || !scene) return;
+    application::Application* app = page_ ? page_->application() : nullptr;
+    scene->x = clip_->x() + (E::native_width - E::width()) / 2;
+    scene->y = clip_->y() - (app ? app->offset_y : 0) + (E::native_height - E::height()) / 2;
+}
+
 // --- Lookups ---
 
 EntityManager* ScreenGPU::entities() const { return graphics ? graphics->entities() : nullptr; }

@@ -57,6 +57,10 @@ public:
     void revealed() override;
     virtual void doCoverFadeComplete();
     void update(platform::Notice* thisEvent = nullptr) override;
+    // The scene's origin at the middle of the design area, wherever the page
+    // has put the screen's clip; nothing until the screen is active on the GPU
+    // with its group, clip and scene.
+    void placeScene();
 
     // The screen scene, its pointer monitor, and what it holds.
     game::scene::EntityManager* entities() const;

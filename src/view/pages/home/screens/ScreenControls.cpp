@@ -1,18 +1,13 @@
 #include "view/pages/home/screens/ScreenControls.h"
 
-#include "application/Application.h"
-#include "application/global/E.h"
 #include "globals/C.h"
 #include "helpers/Clip.h"
-#include "ui/Page.h"
 
 #include "platform/core/Log.h"
 #include "platform/display/DisplayContainer.h"
 #include "platform/display/TextField.h"
 
 namespace view::pages::home::screens {
-
-using application::global::E;
 
 std::string ScreenControls::versionLine() { return VERSION_PREFIX + globals::C::VERSION(); }
 
@@ -41,16 +36,6 @@ void ScreenControls::wire(ui::ScreenGPU& thisScreen, const std::string& thisName
     if (!monitor || !control) return;
     monitor->listenTo(control, thisEvent, thisAction);
     control->monitor_proximity = true;
-}
-
-void ScreenControls::placeScene(ui::ScreenGPU& thisScreen) {
-    game::scene::EntityManager* scene = thisScreen.entities();
-    platform::DisplayContainer* clip = thisScreen.clip();
-    if (!thisScreen.gpu_active || !thisScreen.screen_group() || !clip || !scene) return;
-    scene->x = clip->x() + (E::native_width - E::width()) / 2;
-    const double offsetY =
-        thisScreen.page() && thisScreen.page()->application() ? thisScreen.page()->application()->offset_y : 0;
-    scene->y = clip->y() - offsetY + (E::native_height - E::height()) / 2;
 }
 
 }  // namespace view::pages::home::screens

@@ -2,7 +2,7 @@
 // What the home page's two screens do alike: the version line written into
 // the clip before it is captured, the screen group handed over to the
 // screen once captured, the controls wired to the screen scene's pointer
-// monitor, and the scene kept at the middle of the design area.
+// monitor.
 
 #include "ui/ScreenGPU.h"
 
@@ -27,9 +27,6 @@ public:
     // lacks is left out.
     static void wire(ui::ScreenGPU& thisScreen, const std::string& thisName, const std::string& thisEvent,
                      const platform::Ref<platform::Function>& thisAction);
-    // The scene's origin at the middle of the design area, wherever the
-    // page has put the screen's clip.
-    static void placeScene(ui::ScreenGPU& thisScreen);
 
     ScreenControls() = delete;
 };

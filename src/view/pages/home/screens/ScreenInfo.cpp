@@ -60,7 +60,7 @@ void ScreenInfo::entitiesReady() {
     }
 }
 
-void ScreenInfo::update(platform::Notice*) { ScreenControls::placeScene(*this); }
+void ScreenInfo::update(platform::Notice*) { placeScene(); }
 
 void ScreenInfo::doClose(int32_t) {
     helpers::S::addAndPlay(platform::sounds::s_button_press_1::staticClass());

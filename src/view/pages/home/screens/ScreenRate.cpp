@@ -37,7 +37,7 @@ void ScreenRate::entitiesReady() {
                          Function::bind(this, &ScreenRate::doRate));
 }
 
-void ScreenRate::update(platform::Notice*) { ScreenControls::placeScene(*this); }
+void ScreenRate::update(platform::Notice*) { placeScene(); }
 
 void ScreenRate::doClose(int32_t) {
     helpers::S::addAndPlay(platform::sounds::s_button_press_1::staticClass());

@@ -104,12 +104,7 @@ double ScreenRecord::pageLevel() const {
 
 void ScreenRecord::update(platform::Notice*) {
     if (!gpu_active || !screen_group()) return;
-    game::scene::EntityManager* scene = entities();
-    if (scene && clip()) {
-        const double offsetY = page_ && page_->application() ? page_->application()->offset_y : 0;
-        scene->x = clip()->x() + (E::native_width - E::width()) / 2;
-        scene->y = clip()->y() - offsetY + (E::native_height - E::height()) / 2;
-    }
+    placeScene();
     if (visualiser_ && recording_started) {
         const double dpiMultiplier = page_ && page_->application() ? page_->application()->dpi_multiplier : 1;
         visualiser_->add(pageLevel() * TRACE_HEIGHT * dpiMultiplier);
