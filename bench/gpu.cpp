@@ -323,13 +323,21 @@ struct Plain : benchquads::PlainQuads {
     }
 };
 
+// The clear of frame f, one step of grey apart from the last frame's: a
+// frame like the last, op for op, is not drawn at all, and these frames time
+// the drawing. Ours clears to the colour's channels over 255, as here.
+constexpr uint32_t kOddClear = 0x010101;
+double clearLevel(int f) { return f % 2 ? 1.0 / 255 : 0; }
+
 // (a) 1,000 entities of 64 by 64 from one sheet: a whole frame (clear,
 // render, present) through the engine, the driver finished each time.
 void BM_RenderThousandEntities(benchmark::State& state) {
     Engine engine;
     if (!engine.start(state)) return;
     engine.add(positions(kQuads), kSide, kSide, kCell, kCell);
+    int frame = 0;
     for (auto _ : state) {
+        GPU::clear_colour = frame++ % 2 ? kOddClear : 0;
         GPU::instance()->render(engine.scene);
         glhost::finish();
     }
@@ -341,8 +349,10 @@ void BM_RenderThousandEntitiesRaw(benchmark::State& state) {
     Plain plain;
     if (!plain.start(state)) return;
     auto at = positions(kQuads);
+    int frame = 0;
     for (auto _ : state) {
-        plain.c->clear(0, 0, 0, 0);
+        const double grey = clearLevel(frame++);
+        plain.c->clear(grey, grey, grey, 0);
         plain.write(at, kSide, kSide, kCell, kCell);
         plain.draw(kQuads);
         plain.c->present();
@@ -357,7 +367,9 @@ void BM_FullScreenQuad(benchmark::State& state) {
     Engine engine;
     if (!engine.start(state)) return;
     engine.add({{0, 0}}, kW, kH, 1, 1);
+    int frame = 0;
     for (auto _ : state) {
+        GPU::clear_colour = frame++ % 2 ? kOddClear : 0;
         GPU::instance()->render(engine.scene);
         glhost::finish();
     }
@@ -367,8 +379,10 @@ BENCHMARK(BM_FullScreenQuad)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_FullScreenQuadRaw(benchmark::State& state) {
     Plain plain;
     if (!plain.start(state)) return;
+    int frame = 0;
     for (auto _ : state) {
-        plain.c->clear(0, 0, 0, 0);
+        const double grey = clearLevel(frame++);
+        plain.c->clear(grey, grey, grey, 0);
         plain.write({{0, 0}}, kW, kH, 1, 1);
         plain.draw(1);
         plain.c->present();
