@@ -1,7 +1,8 @@
 // A frame of the scene engine's kind through the GPU context: 1,000 textured
 // quads from one 2048-pixel sheet drawn onto a 1080 by 1920 back buffer, with
 // the whole vertex memory uploaded before the draw, then present; each frame
-// waits for the driver to finish, so the time is the drawing's.
+// waits for the driver to finish, and the time is the whole process's CPU,
+// the rasteriser's threads included, so it is all of the drawing's.
 //
 // Then the engine's own renderer against the same work written plainly over
 // the platform's GPU context: 1,000 entities of 64 by 64 on one sheet, one
@@ -125,7 +126,7 @@ void BM_ThousandQuadsFromOneSheet(benchmark::State& state) {
     }
     slot.reset();
 }
-BENCHMARK(BM_ThousandQuadsFromOneSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ThousandQuadsFromOneSheet)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 GLuint compile(GLenum type, const char* source) {
     GLuint shader = glCreateShader(type);
@@ -214,7 +215,7 @@ void BM_ThousandQuadsFromOneSheetRaw(benchmark::State& state) {
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
-BENCHMARK(BM_ThousandQuadsFromOneSheetRaw)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ThousandQuadsFromOneSheetRaw)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCH_RAW_EQUIVALENT(BM_ThousandQuadsFromOneSheet, BM_ThousandQuadsFromOneSheetRaw);
 
 // --- The engine's renderer against the same quads written plainly ---------
@@ -342,7 +343,7 @@ void BM_RenderThousandEntities(benchmark::State& state) {
         glhost::finish();
     }
 }
-BENCHMARK(BM_RenderThousandEntities)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderThousandEntities)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // (b) The same 1,000 quads by a bare loop, one upload and one draw call.
 void BM_RenderThousandEntitiesRaw(benchmark::State& state) {
@@ -359,7 +360,7 @@ void BM_RenderThousandEntitiesRaw(benchmark::State& state) {
         glhost::finish();
     }
 }
-BENCHMARK(BM_RenderThousandEntitiesRaw)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderThousandEntitiesRaw)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCH_RAW_EQUIVALENT(BM_RenderThousandEntities, BM_RenderThousandEntitiesRaw);
 
 // (c) One textured quad over the whole screen.
@@ -374,7 +375,7 @@ void BM_FullScreenQuad(benchmark::State& state) {
         glhost::finish();
     }
 }
-BENCHMARK(BM_FullScreenQuad)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullScreenQuad)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_FullScreenQuadRaw(benchmark::State& state) {
     Plain plain;
@@ -389,7 +390,7 @@ void BM_FullScreenQuadRaw(benchmark::State& state) {
         glhost::finish();
     }
 }
-BENCHMARK(BM_FullScreenQuadRaw)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullScreenQuadRaw)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCH_RAW_EQUIVALENT(BM_FullScreenQuad, BM_FullScreenQuadRaw);
 
 // (d) CPU time of the main thread for writing and uploading 1,000 quads and
