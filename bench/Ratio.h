@@ -14,7 +14,8 @@
 // A raw that cannot do the same work plainly is a yardstick, not an
 // equivalent: BENCH_RAW_YARDSTICK(Ours, OursRaw, "what differs") pairs them
 // the same way, and the row says "yardstick" and what differs.
-// Times are CPU time, or real time for benchmarks measured in real or manual time.
+// Times are CPU time (the whole process's for benchmarks that measure it), or
+// real time for benchmarks measured in real or manual time.
 
 #include <benchmark/benchmark.h>
 
@@ -66,7 +67,8 @@ public:
             if (aggregate && run.aggregate_name != "median") continue;
             const auto& n = run.run_name;
             std::string args = n.args.empty() ? "" : "/" + n.args;
-            double time = n.time_type.empty() ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
+            const bool cpu = n.time_type.empty() || n.time_type == "process_time";
+            double time = cpu ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
             double seconds = time / benchmark::GetTimeUnitMultiplier(run.time_unit);
             auto& slot = seconds_[n.function_name][args];
             // A median wins over the single runs it was taken from.

@@ -1,7 +1,8 @@
 // A frame of the scene engine's kind through the GPU context: 1,000 textured
 // quads from one 2048-pixel sheet drawn onto a 1080 by 1920 back buffer, with
 // the whole vertex memory uploaded before the draw, then present; each frame
-// waits for the driver to finish, so the time is the drawing's.
+// waits for the driver to finish, and the time is the whole process's CPU,
+// the rasteriser's threads included, so it is all of the drawing's.
 //
 // Then the engine's own renderer against the same work written plainly over
 // the platform's GPU context: 1,000 entities of 64 by 64 on one sheet, one
@@ -125,7 +126,7 @@ void BM_ThousandQuadsFromOneSheet(benchmark::State& state) {
     }
     slot.reset();
 }
-BENCHMARK(BM_ThousandQuadsFromOneSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ThousandQuadsFromOneSheet)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 GLuint compile(GLenum type, const char* source) {
     GLuint shader = glCreateShader(type);
@@ -214,7 +215,7 @@ void BM_ThousandQuadsFromOneSheetRaw(benchmark::State& state) {
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
-BENCHMARK(BM_ThousandQuadsFromOneSheetRaw)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ThousandQuadsFromOneSheetRaw)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCH_RAW_EQUIVALENT(BM_ThousandQuadsFromOneSheet, BM_ThousandQuadsFromOneSheetRaw);
 
 // --- The engine's renderer against the same quads written plainly ---------
@@ -323,33 +324,43 @@ struct Plain : benchquads::PlainQuads {
     }
 };
 
+// The clear of frame f, one step of grey apart from the last frame's: a
+// frame like the last, op for op, is not drawn at all, and these frames time
+// the drawing. Ours clears to the colour's channels over 255, as here.
+constexpr uint32_t kOddClear = 0x010101;
+double clearLevel(int f) { return f % 2 ? 1.0 / 255 : 0; }
+
 // (a) 1,000 entities of 64 by 64 from one sheet: a whole frame (clear,
 // render, present) through the engine, the driver finished each time.
 void BM_RenderThousandEntities(benchmark::State& state) {
     Engine engine;
     if (!engine.start(state)) return;
     engine.add(positions(kQuads), kSide, kSide, kCell, kCell);
+    int frame = 0;
     for (auto _ : state) {
+        GPU::clear_colour = frame++ % 2 ? kOddClear : 0;
         GPU::instance()->render(engine.scene);
         glhost::finish();
     }
 }
-BENCHMARK(BM_RenderThousandEntities)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderThousandEntities)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // (b) The same 1,000 quads by a bare loop, one upload and one draw call.
 void BM_RenderThousandEntitiesRaw(benchmark::State& state) {
     Plain plain;
     if (!plain.start(state)) return;
     auto at = positions(kQuads);
+    int frame = 0;
     for (auto _ : state) {
-        plain.c->clear(0, 0, 0, 0);
+        const double grey = clearLevel(frame++);
+        plain.c->clear(grey, grey, grey, 0);
         plain.write(at, kSide, kSide, kCell, kCell);
         plain.draw(kQuads);
         plain.c->present();
         glhost::finish();
     }
 }
-BENCHMARK(BM_RenderThousandEntitiesRaw)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderThousandEntitiesRaw)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCH_RAW_EQUIVALENT(BM_RenderThousandEntities, BM_RenderThousandEntitiesRaw);
 
 // (c) One textured quad over the whole screen.
@@ -357,25 +368,29 @@ void BM_FullScreenQuad(benchmark::State& state) {
     Engine engine;
     if (!engine.start(state)) return;
     engine.add({{0, 0}}, kW, kH, 1, 1);
+    int frame = 0;
     for (auto _ : state) {
+        GPU::clear_colour = frame++ % 2 ? kOddClear : 0;
         GPU::instance()->render(engine.scene);
         glhost::finish();
     }
 }
-BENCHMARK(BM_FullScreenQuad)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullScreenQuad)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_FullScreenQuadRaw(benchmark::State& state) {
     Plain plain;
     if (!plain.start(state)) return;
+    int frame = 0;
     for (auto _ : state) {
-        plain.c->clear(0, 0, 0, 0);
+        const double grey = clearLevel(frame++);
+        plain.c->clear(grey, grey, grey, 0);
         plain.write({{0, 0}}, kW, kH, 1, 1);
         plain.draw(1);
         plain.c->present();
         glhost::finish();
     }
 }
-BENCHMARK(BM_FullScreenQuadRaw)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullScreenQuadRaw)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCH_RAW_EQUIVALENT(BM_FullScreenQuad, BM_FullScreenQuadRaw);
 
 // (d) CPU time of the main thread for writing and uploading 1,000 quads and

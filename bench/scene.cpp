@@ -3,7 +3,9 @@
 // pass), and the step followed by the scene's quads written store by store
 // into a vertex memory, uploaded and drawn with one draw call. Each is set
 // against a plain loop over 500 structs doing the same arithmetic (and the
-// same upload and draw). Times are the main thread's CPU time.
+// same upload and draw). The step alone is timed on the main thread's CPU
+// clock; the rows that draw on the whole process's, the rasteriser's threads
+// included.
 //
 // The 500 entities stand in ten animated groups of 50, each replaying a
 // four-frame timeline, so every step also hides and places every member
@@ -287,8 +289,8 @@ void SceneStepAndRenderRaw(benchmark::State& state) {
 
 BENCHMARK(SceneStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SceneStepRaw)->Unit(benchmark::kMicrosecond);
-BENCHMARK(SceneStepAndRender)->Unit(benchmark::kMicrosecond);
-BENCHMARK(SceneStepAndRenderRaw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SceneStepAndRender)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(SceneStepAndRenderRaw)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCH_RAW_EQUIVALENT(SceneStep, SceneStepRaw);
 BENCH_RAW_EQUIVALENT(SceneStepAndRender, SceneStepAndRenderRaw);
 BENCH_RATIO_MAIN();

@@ -71,8 +71,8 @@ bool keepsPixels() {
     return eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) && behaviour == EGL_BUFFER_PRESERVED;
 }
 
-// Whether a space-separated extension list names `name` whole (not as the
-// start of a longer name).
+// Whether a space-separated extension list (the driver's or the surface's)
+// names `name` whole (not as the start of a longer name).
 bool listed(const char* list, const char* name) {
     if (!list) return false;
     const size_t n = std::strlen(name);
@@ -173,8 +173,8 @@ bool ensure(std::string& error) {
     // "OpenGL ES 3.2 Mesa ..."
     if (version && std::strncmp(version, "OpenGL ES ", 10) == 0 && version[10] >= '3' && version[10] <= '9') major = 3;
     const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    bgra = ext && std::strstr(ext, "GL_EXT_texture_format_BGRA8888") != nullptr;
-    rowLength = major >= 3 || (ext && std::strstr(ext, "GL_EXT_unpack_subimage") != nullptr);
+    bgra = listed(ext, "GL_EXT_texture_format_BGRA8888");
+    rowLength = major >= 3 || listed(ext, "GL_EXT_unpack_subimage");
     keepsFrame = keepsPixels();
     tellsAge = agesBuffers();
     findDamageCalls();

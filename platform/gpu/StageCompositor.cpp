@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace platform {
 
@@ -160,9 +161,9 @@ struct StageCompositor::Impl {
                l.blue == 1;
     }
 
-    // The stage as the compositor reads it this frame.
+    // The stage as the compositor reads it this frame; it takes the layers.
     StageScene scene(int width, int height, uint32_t colour, const GpuContext* gpu, const PresentedFrame& frame,
-                     const std::vector<StageLayer>& layers) {
+                     std::vector<StageLayer> layers) {
         StageScene s;
         s.width = width;
         s.height = height;
@@ -176,9 +177,9 @@ struct StageCompositor::Impl {
             s.gpuDamageKnown = frame.damageKnown;
             s.gpuDamage = frame.damage;
         }
-        s.layers = layers;
-        s.hider = topHider(layers, width, height);
-        s.hiderCopies = s.hider >= 0 && copiesAsIs(layers[static_cast<size_t>(s.hider)]);
+        s.layers = std::move(layers);
+        s.hider = topHider(s.layers, width, height);
+        s.hiderCopies = s.hider >= 0 && copiesAsIs(s.layers[static_cast<size_t>(s.hider)]);
         return s;
     }
 
@@ -507,7 +508,7 @@ bool StageCompositor::compose(int width, int height, uint32_t stageColour, const
     const uint64_t shownFrame =
         s.target.holdsShown && s.shown.gpu == reinterpret_cast<uintptr_t>(gpu) ? s.shown.gpuFrame : 0;
     const PresentedFrame frame = gpu ? gpu->presentedFrame(shownFrame) : PresentedFrame{};
-    StageScene next = s.scene(width, height, stageColour, gpu, frame, layers);
+    StageScene next = s.scene(width, height, stageColour, gpu, frame, std::move(layers));
     s.target.preserved = glhost::keepsFrameAfterSwap();
     s.target.bufferAge = s.target.preserved ? 0 : glhost::bufferAge();
     const FramePlan plan = planFrame(s.target.holdsShown ? &s.shown : nullptr, next, s.target, s.history);

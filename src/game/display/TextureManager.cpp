@@ -1099,10 +1099,7 @@ void TextureManager::packKeptPixels(Sheet& sheet) {
     const size_t row = static_cast<size_t>(sheet.width) * 4;
     if (const platform::PixelBuffer* pixels = sheet.pixels.get()) {
         if (pixels->width() < sheet.width || pixels->height() < sheet.height) return;
-        // A clean sheet is clear outside its used area: only that is packed.
-        const bool clean = sheet.clean && sheet.right > 0 && sheet.bottom > 0;
-        const int w = clean ? std::min(sheet.right, sheet.width) : sheet.width;
-        const int h = clean ? std::min(sheet.bottom, sheet.height) : sheet.height;
+        const int w = sheet.keptWidth(), h = sheet.keptHeight();
         sheet.packed = platform::PackedBytes::pack(reinterpret_cast<const uint8_t*>(pixels->data()),
                                                    static_cast<size_t>(pixels->width()) * 4, static_cast<size_t>(w) * 4,
                                                    static_cast<size_t>(h));
@@ -1135,9 +1132,7 @@ void TextureManager::settleKeptPixels(bool wait) {
 size_t TextureManager::unpackedKeptBytes() const {
     size_t bytes = 0;
     for (const Sheet& sheet : sheets_) {
-        if (sheet.pixels)
-            bytes += static_cast<size_t>(sheet.clean ? std::min(sheet.right, sheet.width) : sheet.width) *
-                     static_cast<size_t>(sheet.clean ? std::min(sheet.bottom, sheet.height) : sheet.height) * 4;
+        if (sheet.pixels) bytes += static_cast<size_t>(sheet.keptWidth()) * static_cast<size_t>(sheet.keptHeight()) * 4;
         bytes += sheet.bgra.size();
     }
     return bytes;

@@ -36,6 +36,7 @@
 #include "tool/MultiEvent.h"
 #include "tool/NamedArrayFast.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -254,6 +255,11 @@ private:
         int right = 0, bottom = 0;
         // Nothing but its frames was written on it.
         bool clean = false;
+        // The top-left area of the kept sheet that holds the texture's
+        // pixels: a clean sheet is clear outside its used area.
+        bool usedAreaOnly() const { return clean && right > 0 && bottom > 0; }
+        int keptWidth() const { return usedAreaOnly() ? std::min(right, width) : width; }
+        int keptHeight() const { return usedAreaOnly() ? std::min(bottom, height) : height; }
         // The texture's pixels packed: at first being packed from the
         // sheet or the bytes, which go once it is done. Last, so that it
         // is gone (its packing waited for) before what it reads.

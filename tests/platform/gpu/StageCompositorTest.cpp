@@ -23,6 +23,7 @@ using namespace platform;
 
 namespace {
 
+using gputest::kOpaqueTextured;
 using gputest::kVertex;
 
 uint32_t pixel(const std::vector<uint8_t>& rgba, int width, int x, int y) {
@@ -45,12 +46,6 @@ protected:
     // channel, row and column, so that a copy moved, flipped or filtered by a
     // pixel shows; the pattern's bytes (RGBA, rows top first, opaque) come back.
     std::vector<uint8_t> drawPattern(GpuContext& gpu, int seed) {
-        static const char* kTextured = R"(
-precision mediump float;
-varying vec2 uv;
-uniform sampler2D fs0;
-void main() { gl_FragColor = vec4(texture2D(fs0, uv).rgb, 1.0); }
-)";
         std::vector<uint8_t> bgra(64 * 48 * 4), rgba(bgra.size());
         for (int y = 0; y < 48; ++y)
             for (int x = 0; x < 64; ++x) {
@@ -61,7 +56,7 @@ void main() { gl_FragColor = vec4(texture2D(fs0, uv).rgb, 1.0); }
                 rgba[i] = r, rgba[i + 1] = g, rgba[i + 2] = b, rgba[i + 3] = 255;
             }
         auto program = gpu.createProgram();
-        EXPECT_TRUE(program->upload(kVertex, kTextured)) << program->error();
+        EXPECT_TRUE(program->upload(kVertex, kOpaqueTextured)) << program->error();
         auto tex = gpu.createRectangleTexture(64, 48);
         tex->uploadFromBytes(bgra);
         auto vb = gpu.createVertexBuffer(4, 4);
@@ -406,12 +401,6 @@ TEST_F(CompositorTest, AFrameLikeTheOneTheFrontBufferHoldsIsNotDrawnAgain) {
 // the first is copied into the window only there, and the window shows every
 // pixel as a frame drawn whole would.
 TEST_F(CompositorTest, AFrameToldItsDamageIsDrawnAndShownOnlyThere) {
-    static const char* kTextured = R"(
-precision mediump float;
-varying vec2 uv;
-uniform sampler2D fs0;
-void main() { gl_FragColor = vec4(texture2D(fs0, uv).rgb, 1.0); }
-)";
     std::vector<uint8_t> green(4 * 4 * 4);
     for (size_t i = 0; i < green.size(); i += 4) green[i + 1] = green[i + 3] = 255;
     struct At {
@@ -425,7 +414,7 @@ void main() { gl_FragColor = vec4(texture2D(fs0, uv).rgb, 1.0); }
         ASSERT_TRUE(gpu);
         gpu->configureBackBuffer(64, 48, 0, false);
         auto program = gpu->createProgram();
-        ASSERT_TRUE(program->upload(kVertex, kTextured)) << program->error();
+        ASSERT_TRUE(program->upload(kVertex, kOpaqueTextured)) << program->error();
         auto red = gpu->createRectangleTexture(1, 1);
         red->uploadFromBytes(std::vector<uint8_t>{0, 0, 255, 255});
         auto blue = gpu->createRectangleTexture(1, 1);
