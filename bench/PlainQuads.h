@@ -73,6 +73,7 @@ struct PlainQuads {
     // without a context.
     bool open(benchmark::State& state, int w, int h, int quads, const std::vector<SheetPixels>& pixels) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("LP_NUM_THREADS", "2", 0);  // the rasteriser's threads, as in the tests
         platform::GpuSlot& slot = platform::GpuSlot::first();
         if (!slot.context()) {
             slot.requestContext({"baseline", "baselineExtended", "standard", "standardExtended"});

@@ -82,6 +82,7 @@ struct QuadWriter {
 
 void BM_ThousandQuadsFromOneSheet(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("LP_NUM_THREADS", "2", 0);  // the rasteriser's threads, as in the tests
     GpuSlot& slot = GpuSlot::first();
     slot.requestContext({"baseline", "baselineExtended", "standard", "standardExtended"});
     FrameLoop::instance().runFrame();
@@ -140,6 +141,7 @@ GLuint compile(GLenum type, const char* source) {
 // the upload, clear, one draw, a swap of the window and a wait for the driver.
 void BM_ThousandQuadsFromOneSheetRaw(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("LP_NUM_THREADS", "2", 0);  // the rasteriser's threads, as in the tests
     SDL_InitSubSystem(SDL_INIT_VIDEO);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -261,6 +263,7 @@ struct Engine {
 
     bool start(benchmark::State& state) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("LP_NUM_THREADS", "2", 0);  // the rasteriser's threads, as in the tests
         GpuSlot::first().reset();
         GPU::reset();
         E::reset();

@@ -231,6 +231,7 @@ struct Engine {
 
     bool start(benchmark::State& state) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("LP_NUM_THREADS", "2", 0);  // the rasteriser's threads, as in the tests
         platform::GpuSlot::first().reset();
         GPU::reset();
         E::reset();
