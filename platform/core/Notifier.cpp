@@ -245,7 +245,10 @@ void Notifier::deliverOutOfOrder(Notice& notice, uint64_t key, size_t n) {
 }
 
 bool Notifier::dispatchEvent(const Ref<Notice>& notice) {
-    Notice* const e = notice.get();
+    // The sender's reference may be the notice's only one, and a listener may
+    // let it go.
+    const Ref<Notice> hold(notice);
+    Notice* const e = hold.get();
     if (!e) return false;
     e->beginDelivery(this);
     deliver(*e, false);

@@ -427,8 +427,10 @@ bool DisplayObject::hitTestObject(DisplayObject* other) const {
 
 // Notices --------------------------------------------------------------------
 
-bool DisplayObject::dispatchEvent(const Ref<Notice>& notice) {
-    if (!notice) return false;
+bool DisplayObject::dispatchEvent(const Ref<Notice>& given) {
+    if (!given) return false;
+    // Held here: a listener may let go of the sender's reference.
+    const Ref<Notice> notice(given);
     Ref<DisplayObject> keep(this);
     std::vector<Ref<DisplayObject>> path;  // parent first, root last
     for (DisplayObject* p = parent_; p; p = p->parent_) path.emplace_back(p);

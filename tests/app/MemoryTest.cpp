@@ -37,10 +37,10 @@ namespace fs = std::filesystem;
 #if HALVORINE_MEMORY_IS_MEASURED
 // The limits, where the peaks are measured at all.
 constexpr long kMiB = 1024;  // KiB
-// Today's peaks at 540 by 960 are 204 to 209 MiB on the home page (reached
-// while its last screens are captured) and 257 to 271 MiB for a take
+// Today's peaks at 540 by 960 are 201 to 203 MiB on the home page (reached
+// while its last screens are captured) and 241 to 246 MiB for a take
 // (reached while the record page is captured, whose sheet fills a 4096
-// texture), fourteen runs at once. The kept sheets are packed on a thread of
+// texture); with fourteen runs at once they were up to 6 MiB higher. The kept sheets are packed on a thread of
 // their own, so on a loaded machine more of them wait unpacked at the peak.
 // Sheets kept whole for a lost context, or a texture pool holding the home
 // page's storage beside the record page's, come back above the limits.

@@ -419,6 +419,26 @@ TEST(NotifierDuringDelivery, AListenerHeldOnlyByItsRegistrationLivesThroughItsCa
     }
 }
 
+// A sender that keeps its notice in a member and sends that: a listener may
+// clear the member, the notice's only reference, while it is being delivered.
+TEST(NotifierDuringDelivery, ANoticeLetGoByItsOnlyHolderLivesUntilItsDeliveryEnds) {
+    Ref<Notifier> n = make<Notifier>();
+    Ref<Notice> held = make<Notice>("go");
+    Weak<Notice> watch(held);
+    bool goneBeforeTheLast = true;
+    std::string typeSeenLast;
+    n->addEventListener("go", Function::of([&](Notice*) { held = nullptr; }));
+    n->addEventListener("go", Function::of([&](Notice* e) {
+                            goneBeforeTheLast = watch.expired();
+                            typeSeenLast = e->type;
+                            e->preventDefault();
+                        }));
+    EXPECT_FALSE(n->dispatchEvent(held)) << "the answer is read from the notice after its listeners";
+    EXPECT_FALSE(goneBeforeTheLast);
+    EXPECT_EQ(typeSeenLast, "go");
+    EXPECT_TRUE(watch.expired());
+}
+
 // Sends a notice to its own bound listener while it is being built.
 class EarlySender : public Notifier {
 public:

@@ -112,6 +112,21 @@ TEST(Delivery, StopInCaptureKeepsTheTargetFromHearing) {
     EXPECT_TRUE(t.j.lines.empty());
 }
 
+TEST(Delivery, ANoticeLetGoByItsOnlyHolderLivesThroughEveryPhase) {
+    Tree t;
+    Ref<Notice> held = make<Notice>("ping", true);
+    Weak<Notice> watch(held);
+    std::vector<bool> goneAt;
+    t.stage->addEventListener("ping", Function::of([&](Notice*) { held = nullptr; }), true);
+    for (DisplayObject* o : {(DisplayObject*)t.parent.get(), (DisplayObject*)t.child.get()})
+        o->addEventListener("ping", Function::of([&](Notice*) { goneAt.push_back(watch.expired()); }));
+    t.stage->addEventListener("ping", Function::of([&](Notice*) { goneAt.push_back(watch.expired()); }));
+    t.child->dispatchEvent(held);
+    // The target, then the parent and the stage as it bubbles.
+    EXPECT_EQ(goneAt, (std::vector<bool>{false, false, false}));
+    EXPECT_TRUE(watch.expired());
+}
+
 TEST(TreeNotices, AddedAndRemovedReachTheSubtree) {
     auto stage = make<Stage>();
     auto holder = square("holder", 0, 0, 1);
