@@ -156,6 +156,10 @@ protected:
 private:
     friend class tool::MultiEvent;
     void takeFromPools();
+    // The cycle of the current animation, searched for by name.
+    platform::Ref<game::display::AnimationCycle> findCycle() const;
+    // One step of animate for a display that sends no loop notices.
+    void stepQuietly();
     void updateOffsetBounds();
     void refreshCaches();
     void forwardPointer(platform::Notice* thisNotice);
@@ -180,6 +184,12 @@ private:
     struct Displacement {
         double x = 0, y = 0;
     };
+    // The cycle found for this atlas and animation: every placing reads its
+    // hit rectangle, so it is searched for only when either of them changed
+    // (or a cycle is played), like the sequence cached beside it.
+    mutable AtlasRef cycle_atlas_;
+    mutable std::string cycle_animation_;
+    mutable platform::Ref<game::display::AnimationCycle> cycle_;
     Box last_frame_rect_;
     int32_t sequence_length_ = 1;
     double step_clock_ = 0;
