@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -351,8 +351,8 @@ TEST(DisplayTextureHitter, ACycleChangeKeepsTheOldBoundsUntilRebuilt) {
 TEST(DisplayTextureHitter, APlacedRectangleTakesTheSizeOfTheCycleShown) {
     // Placing reads the shown cycle's hit rectangle: whichever way the atlas
     // or the animation changed, the next placing sees the new one.
-    auto d = display(2, {{"default", {1}, 0, testsupport::Box{0, 0, 10, 10}},
-                         {"big", {2}, 0, testsupport::Box{0, 0, 100, 50}}});
+    auto d = display(
+        2, {{"default", {1}, 0, testsupport::Box{0, 0, 10, 10}}, {"big", {2}, 0, testsupport::Box{0, 0, 100, 50}}});
     auto other = makeAtlas(1, {{"default", {1}, 0, testsupport::Box{0, 0, 30, 20}}});
     struct Step {
         const char* what;
