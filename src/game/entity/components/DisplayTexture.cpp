@@ -163,7 +163,7 @@ void DisplayTexture::reset() {
     atlas = nullptr;
     _frame = nullptr;
     _sequence = nullptr;
-    cycle_atlas_ = nullptr;
+    cycle_list_ = nullptr;
     cycle_ = nullptr;
     if (_hitter) helpers::Listen::destroy(Value(_hitter));
     _hitter = nullptr;
@@ -186,7 +186,7 @@ void DisplayTexture::destroy() {
     atlas = nullptr;
     _frame = nullptr;
     _sequence = nullptr;
-    cycle_atlas_ = nullptr;
+    cycle_list_ = nullptr;
     cycle_ = nullptr;
     if (_hitter) helpers::Listen::destroy(Value(_hitter));
     _hitter = nullptr;
@@ -213,9 +213,10 @@ void DisplayTexture::destroy() {
 
 Ref<AnimationCycle> DisplayTexture::cycle() const {
     if (!atlas) return nullptr;
-    if (atlas != cycle_atlas_ || _animation != cycle_animation_ || !cycle_) {
+    // What a search finds depends on the atlas's list of cycles and the name only.
+    if (atlas->cycles != cycle_list_ || _animation != cycle_animation_ || !cycle_) {
         cycle_ = findCycle();
-        cycle_atlas_ = atlas;
+        cycle_list_ = atlas->cycles;
         cycle_animation_ = _animation;
     }
     return cycle_;

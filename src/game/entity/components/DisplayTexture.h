@@ -184,10 +184,12 @@ private:
     struct Displacement {
         double x = 0, y = 0;
     };
-    // The cycle found for this atlas and animation: every placing reads its
-    // hit rectangle, so it is searched for only when either of them changed
-    // (or a cycle is played), like the sequence cached beside it.
-    mutable AtlasRef cycle_atlas_;
+    // The cycle found in the atlas's list of cycles under the animation's
+    // name: every placing reads its hit rectangle, so it is searched for
+    // again only when the list (another atlas, or a torn-down one) or the
+    // name changed, or a cycle is played. An atlas's list is complete once
+    // the atlas is built.
+    mutable platform::Ref<tool::NamedArrayFast> cycle_list_;
     mutable std::string cycle_animation_;
     mutable platform::Ref<game::display::AnimationCycle> cycle_;
     Box last_frame_rect_;

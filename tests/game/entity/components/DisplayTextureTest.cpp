@@ -365,6 +365,7 @@ TEST(DisplayTextureHitter, APlacedRectangleTakesTheSizeOfTheCycleShown) {
         {"the animation written directly", [&] { d->_animation = "default"; }, 10, 10},
         {"another atlas", [&] { d->atlas = other; }, 30, 20},
         {"a name the atlas lacks falls back to its default", [&] { d->_animation = "big"; }, 30, 20},
+        {"a torn-down atlas has no cycle left", [&] { other->destroy(); }, 0, 0},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
@@ -373,6 +374,7 @@ TEST(DisplayTextureHitter, APlacedRectangleTakesTheSizeOfTheCycleShown) {
         EXPECT_EQ(d->hitter_rect->width, s.width);
         EXPECT_EQ(d->hitter_rect->height, s.height);
     }
+    EXPECT_EQ(d->cycle(), nullptr) << "no cycle outlives its atlas's teardown";
 }
 
 TEST(DisplayTexturePool, ATakenDisplayHoldsTheResetValues) {
