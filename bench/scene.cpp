@@ -2,14 +2,14 @@
 // alone (every alive entity's frame step, the groups' update, the removal
 // pass), and the step followed by the scene's quads written store by store
 // into a vertex memory, uploaded and drawn with one draw call. Each is set
-// against a plain loop over 500 structs doing the same arithmetic (and the
-// same upload and draw). The step alone is timed on the main thread's CPU
-// clock; the rows that draw on the whole process's, the rasteriser's threads
-// included.
+// against plain loops over structs doing the same work (and the same upload
+// and draw). The step alone is timed on the main thread's CPU clock; the
+// rows that draw on the whole process's, the rasteriser's threads included.
 //
 // The 500 entities stand in ten animated groups of 50, each replaying a
 // four-frame timeline, so every step also hides and places every member
-// from its group's current frame; the plain loops do the same placement.
+// from its group's current frame and moves its hit rectangle; the plain
+// loops do the same placement.
 #include "PlainQuads.h"
 #include "Ratio.h"
 #include "SpriteAtlas.h"
@@ -32,9 +32,11 @@
 #include "platform/gpu/GpuSlot.h"
 #include "platform/loop/FrameLoop.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <vector>
 
 using application::global::E;
@@ -107,65 +109,184 @@ Scene buildScene(const Ref<TextureManager>& textures) {
     return s;
 }
 
-// The same step on plain structs: the frame advance with its wrap.
+// The same step on plain structs, written the way one would without the
+// engine: an entity is a struct in one vector, a group a struct with its
+// members' indexes and its timeline of records that name members by index.
+// A step does what ours does, in the same order:
+//   1. every entity, last first: when alive, the physics rotation written to
+//      its display, the position update skipped (nothing moves or is
+//      forced), and its animation advanced by one with the wrap to the loop
+//      frame, a new frame picked from the cycle's sequence and the atlas's
+//      frame list when the index changed; the marked ones collected;
+//   2. every group, first to last: the timeline frame its display shows
+//      (the frame number from the sequence, clamped to the timeline); every
+//      member noted dead when not alive, then hidden; every record of that
+//      frame places its member relative to the group (mirror, turn and scale
+//      checks, position, rotation, alpha, scale) and moves the member's hit
+//      rectangle there from the cycle's hit rectangle;
+//   3. the collected entities removed (none are marked here).
+// What ours pays beyond it: members behind reference-counted objects and
+// components (entity, physics axes, textured display, named-item records);
+// virtual calls through the display interface; the name check of every
+// record against its child (the raw's records hold indexes); a class check
+// per item read from a list; the placing of each member through its display
+// after the scale (the raw writes the hit rectangle at once).
+struct PlainCycle {
+    std::vector<int> sequence{1, 2, 3, 4};
+    int loop = 0;
+    double hitX = -32, hitY = -32, hitW = 64, hitH = 64;
+};
+
+struct PlainRect {
+    double x = 0, y = 0, width = 0, height = 0;
+};
+
 struct PlainSprite {
-    double x, y, z, alpha;
-    double position;
-    int index;
-    bool alive, marked;
+    double x = 0, y = 0, z = 0.5, alpha = 1, rotation = 0, scaleX = 1, scaleY = 1;
+    double physicsRotation = 0, displayRotation = 0;
+    double position = 0;
+    int index = 0, frame = 1, texture = 0;
+    bool alive = true, animating = true, marked = false, followGroup = true, forced = false, moving = false;
+    bool reverse = false, flipX = true, wasDead = false;
+    PlainRect hit;
 };
 
-std::vector<PlainSprite> plainSprites() {
-    std::vector<PlainSprite> sprites;
-    for (int i = 0; i < kEntities; ++i) sprites.push_back({i % 25 * 43.0, i / 25 * 96.0, 0.5, 1, 0, 0, true, false});
-    return sprites;
-}
+struct PlainRecord {
+    int member;
+    double x, y, scaleX = 1, scaleY = 1, alpha = 1, rotation = 0;
+};
 
-// A group's step on plain structs: hide every member, then place each from
-// the current frame's offsets relative to the group.
 struct PlainGroup {
-    double x, y, alpha = 1, position = 0;
+    PlainSprite self;
+    std::vector<int> members;
+    std::vector<std::vector<PlainRecord>> timeline;
 };
 
-std::vector<PlainGroup> plainGroups() {
+struct PlainScene {
+    PlainCycle cycle;
+    std::vector<int> frameTextures = std::vector<int>(kFrames, 0);
+    std::vector<PlainSprite> sprites;
     std::vector<PlainGroup> groups;
-    for (int g = 0; g < kGroups; ++g) groups.push_back({g % 2 * 215.0, g / 2 * 384.0});
-    return groups;
+    std::vector<PlainSprite*> removals;
+};
+
+PlainSprite plainAt(double x, double y) {
+    PlainSprite s;
+    s.x = x;
+    s.y = y;
+    return s;
 }
 
-void placePlain(std::vector<PlainGroup>& groups, std::vector<PlainSprite>& sprites) {
-    for (size_t g = 0; g < groups.size(); ++g) {
-        PlainGroup& group = groups[g];
-        group.position += 1;
-        if (group.position >= kFrames) group.position -= kFrames;
-        const int f = static_cast<int>(group.position);
-        PlainSprite* members = &sprites[g * kMembers];
-        for (int m = 0; m < kMembers; ++m) {
-            members[m].alpha = 0;
-            members[m].alive = false;
+PlainScene plainScene() {
+    PlainScene scene;
+    for (int i = 0; i < kEntities; ++i) scene.sprites.push_back(plainAt(i % 25 * 43.0, i / 25 * 96.0));
+    for (int g = 0; g < kGroups; ++g) {
+        PlainGroup group{plainAt(g % 2 * 215.0, g / 2 * 384.0), {}, {}};
+        for (int m = 0; m < kMembers; ++m) group.members.push_back(g * kMembers + m);
+        for (int f = 0; f < kFrames; ++f) {
+            std::vector<PlainRecord> records;
+            for (int m = 0; m < kMembers; ++m) records.push_back({g * kMembers + m, memberX(m, f), memberY(m, f)});
+            group.timeline.push_back(records);
         }
-        for (int m = 0; m < kMembers; ++m) {
-            members[m].alive = true;
-            members[m].x = group.x + memberX(m, f);
-            members[m].y = group.y + memberY(m, f);
-            members[m].alpha = group.alpha;
-        }
+        scene.groups.push_back(group);
+    }
+    return scene;
+}
+
+void placeHit(PlainSprite& s, const PlainCycle& c) {
+    const double d = s.reverse ? -1 : 1;
+    s.hit.width = c.hitW * s.scaleX;
+    if (s.scaleX < 0) s.hit.width = -s.hit.width;
+    s.hit.height = c.hitH * s.scaleY;
+    s.hit.x = s.x + c.hitX * s.scaleX * d;
+    if (d < 0) s.hit.x -= s.hit.width;
+    s.hit.y = s.y + c.hitY * s.scaleY;
+    if (s.rotation == 0 || s.rotation == 360) return;
+    double a = std::fmod(s.scaleX < 0 ? -s.rotation : s.rotation, 360);
+    if (a < 0) a += 360;
+    const double w = s.hit.width, h = s.hit.height;
+    switch (static_cast<int>(std::round(a))) {
+        case 90:
+            s.hit = {s.hit.x - h, s.hit.y, h, w};
+            break;
+        case 180:
+            s.hit = {s.hit.x - w, s.hit.y - h, w, h};
+            break;
+        case 270:
+            s.hit = {s.hit.x, s.hit.y - w, h, w};
+            break;
+        default:
+            break;
     }
 }
 
-void stepPlain(std::vector<PlainSprite>& sprites, std::vector<PlainSprite*>& removals) {
-    static std::vector<PlainGroup> groups = plainGroups();
-    removals.clear();
-    for (auto it = sprites.rbegin(); it != sprites.rend(); ++it) {
-        PlainSprite& s = *it;
-        if (s.alive) {
+void stepSprite(PlainScene& scene, PlainSprite& s) {
+    if (s.alive) {
+        s.rotation = s.physicsRotation;
+        s.displayRotation = s.rotation;
+        if (s.forced || s.moving) placeHit(s, scene.cycle);
+        if (s.animating) {
+            const int length = static_cast<int>(scene.cycle.sequence.size());
             s.position += 1;
-            if (s.position >= 4) s.position = s.position - std::floor(s.position);
-            s.index = static_cast<int>(s.position);
+            if (s.position >= length) s.position = scene.cycle.loop + (s.position - std::floor(s.position));
+            const int index = static_cast<int>(s.position);
+            if (index != s.index) {
+                s.index = index;
+                s.frame = scene.cycle.sequence[static_cast<size_t>(index)];
+                s.texture = scene.frameTextures[static_cast<size_t>(s.frame - 1)];
+            }
         }
-        if (s.marked) removals.push_back(&s);
     }
-    placePlain(groups, sprites);
+    if (s.marked) scene.removals.push_back(&s);
+}
+
+void applyPlain(PlainScene& scene, PlainGroup& g) {
+    const PlainSprite& p = g.self;
+    const int last = static_cast<int>(g.timeline.size());
+    const auto& frame = g.timeline[static_cast<size_t>(std::clamp(p.frame, 1, last) - 1)];
+    for (int m : g.members) {
+        PlainSprite& s = scene.sprites[static_cast<size_t>(m)];
+        s.wasDead = !s.alive;
+        s.alpha = 0;
+        s.alive = false;
+    }
+    const bool mirror = p.reverse;
+    for (const PlainRecord& r : frame) {
+        PlainSprite& s = scene.sprites[static_cast<size_t>(r.member)];
+        if (!s.followGroup) continue;
+        s.alive = true;
+        if (s.wasDead) s.position = s.index = 0;
+        double lx = r.x * p.scaleX, rot = r.rotation;
+        const double ly = r.y * p.scaleY;
+        s.reverse = mirror;
+        if (mirror) {
+            s.flipX = false;
+            rot = 360 - rot;
+            lx = -lx;
+        }
+        double cx = p.x + lx, cy = p.y + ly;
+        if (p.rotation != 0 && p.rotation != 360) {
+            const double a = p.rotation * std::numbers::pi / 180, dx = cx - p.x, dy = cy - p.y;
+            cx = p.x + dx * std::cos(a) - dy * std::sin(a);
+            cy = p.y + dx * std::sin(a) + dy * std::cos(a);
+        }
+        if (p.scaleX < 0) rot = 360 - rot;
+        s.x = cx;
+        s.y = cy;
+        s.rotation = p.rotation + rot;
+        s.alpha = r.alpha * p.alpha;
+        s.scaleX = r.scaleX * p.scaleX;
+        s.scaleY = r.scaleY * p.scaleY;
+        placeHit(s, scene.cycle);
+    }
+}
+
+void stepPlain(PlainScene& scene) {
+    scene.removals.clear();
+    for (auto it = scene.sprites.rbegin(); it != scene.sprites.rend(); ++it) stepSprite(scene, *it);
+    for (auto it = scene.groups.rbegin(); it != scene.groups.rend(); ++it) stepSprite(scene, it->self);
+    for (PlainGroup& g : scene.groups) applyPlain(scene, g);
+    // Removal would follow here; nothing is marked.
 }
 
 void writePlain(const std::vector<PlainSprite>& sprites, const std::array<AnimationFrame::RawVertex, 4>& frames,
@@ -198,11 +319,10 @@ void SceneStep(benchmark::State& state) {
 }
 
 void SceneStepRaw(benchmark::State& state) {
-    auto sprites = plainSprites();
-    std::vector<PlainSprite*> removals;
+    PlainScene scene = plainScene();
     for (auto _ : state) {
-        stepPlain(sprites, removals);
-        benchmark::DoNotOptimize(sprites.data());
+        stepPlain(scene);
+        benchmark::DoNotOptimize(scene.sprites.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kEntities);
@@ -276,11 +396,10 @@ void SceneStepAndRenderRaw(benchmark::State& state) {
     if (!drawing.open(state)) return;
     const std::array<AnimationFrame::RawVertex, 4> frames = {rawOver(-32, -32, 32, 32), rawOver(-32, -32, 32, 32),
                                                              rawOver(-32, -32, 32, 32), rawOver(-32, -32, 32, 32)};
-    auto sprites = plainSprites();
-    std::vector<PlainSprite*> removals;
+    PlainScene scene = plainScene();
     for (auto _ : state) {
-        stepPlain(sprites, removals);
-        writePlain(sprites, frames, drawing.memory);
+        stepPlain(scene);
+        writePlain(scene.sprites, frames, drawing.memory);
         drawing.frame();
     }
     state.SetItemsProcessed(state.iterations() * kEntities);

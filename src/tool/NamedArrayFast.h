@@ -59,6 +59,16 @@ public:
     NamedArrayItem* getAt(int32_t position) const;
     platform::Value getItemAt(int32_t position) const;
     const platform::Value& getItemFast(int32_t position) const { return _items[static_cast<size_t>(position)]->item; }
+    // The item at a position that exists, as a T, or null when it is of
+    // another class: checked along the reflected class chain, which costs a
+    // few compares where the language's cast walks the whole hierarchy (the
+    // per-frame walks read every item this way).
+    template <class T>
+    T* getItemFastAs(int32_t position) const {
+        static const platform::ClassInfo& type = T::staticClass();
+        platform::Object* o = getItemFast(position).asObject();
+        return o && o->classInfo().isA(type) ? static_cast<T*>(o) : nullptr;
+    }
     platform::Value getLastItem() const;
     platform::Value last() const { return getLastItem(); }
     int32_t length() const { return static_cast<int32_t>(_items.size()); }

@@ -142,6 +142,22 @@ TEST(NamedArrayFast, TypedCollectionsCastTheirLastItem) {
     EXPECT_EQ(c->type_name, "MultiEvent");
 }
 
+TEST(NamedArrayFast, ItemsAreReadAsTheirClassOrItsBases) {
+    auto c = NamedArrayFast::create();
+    auto notifier = platform::make<platform::Notifier>();
+    auto event = tool::MultiEvent::create<tool::MultiEvent>();
+    c->add("number", 5);
+    c->add("notifier", Value(notifier));
+    c->add("event", Value(event));
+    c->add("none", Value::null());
+    EXPECT_EQ(c->getItemFastAs<platform::Notifier>(1), notifier.get());
+    EXPECT_EQ(c->getItemFastAs<platform::Notifier>(2), event.get()) << "a subclass is one of its bases";
+    EXPECT_EQ(c->getItemFastAs<tool::MultiEvent>(2), event.get());
+    EXPECT_EQ(c->getItemFastAs<tool::MultiEvent>(1), nullptr) << "a base is not one of its subclasses";
+    EXPECT_EQ(c->getItemFastAs<tool::MultiEvent>(0), nullptr);
+    EXPECT_EQ(c->getItemFastAs<tool::MultiEvent>(3), nullptr);
+}
+
 TEST(NamedArrayFast, KeyedModeResolvesRepeatedNamesToTheLast) {
     auto c = NamedArrayFast::create(nullptr, platform::Bag::of({{"use_keys", true}}));
     c->add("a", 1);

@@ -111,8 +111,8 @@ void EntityGroup::applyRecord(const TimelineFrame* thisFrame, Entity* thisParent
     Entity& p = thisParent ? *thisParent : *this;
     const bool mirror = display_texture && display_texture->reverse;
     dead_.clear();
-    for (const auto& item : entities->_items) {
-        Entity* child = item->item.as<Entity>();
+    for (int32_t c = 0; c < entities->length(); ++c) {
+        Entity* child = entities->getItemFastAs<Entity>(c);
         if (!child) continue;
         if (!child->alive) dead_.push_back(child);
         child->alpha = 0;
@@ -122,7 +122,7 @@ void EntityGroup::applyRecord(const TimelineFrame* thisFrame, Entity* thisParent
     for (int32_t i = 0; i < thisFrame->length(); ++i) {
         const TimelineRecord* rec = thisFrame->getAt(i);
         if (!rec) continue;
-        Entity* child = entities->get(rec->id).as<Entity>();
+        Entity* child = childForRecord(static_cast<size_t>(i), rec->id);
         if (!child || child == &p || !child->follow_group) continue;
         child->alive = true;
         if (std::find(dead_.begin(), dead_.end(), child) != dead_.end()) child->play("default");
@@ -159,6 +159,18 @@ void EntityGroup::applyRecord(const TimelineFrame* thisFrame, Entity* thisParent
         }
     }
     dead_.clear();
+}
+
+Entity* EntityGroup::childForRecord(size_t thisRecord, const std::string& thisId) {
+    // Until a record's child has been searched for, the child at the record's own position is tried.
+    while (child_hints_.size() <= thisRecord) child_hints_.push_back(static_cast<int32_t>(child_hints_.size()));
+    const int32_t hint = child_hints_[thisRecord];
+    if (const tool::NamedArrayItem* item = entities->getAt(hint); item && item->name == thisId)
+        return entities->getItemFastAs<Entity>(hint);
+    const int32_t found = entities->getIndex(thisId);
+    if (found < 0) return nullptr;
+    child_hints_[thisRecord] = found;
+    return entities->getItemFastAs<Entity>(found);
 }
 
 std::vector<Ref<Entity>> EntityGroup::group_members() const {
@@ -263,6 +275,7 @@ void EntityGroup::destroy() {
     if (entity_offsets) entity_offsets->destroy(true, true);
     entity_offsets = nullptr;
     dead_.clear();
+    child_hints_.clear();
     Entity::destroy();
 }
 

@@ -92,8 +92,16 @@ protected:
 
 private:
     friend class tool::MultiEvent;
+    // The child a record of an applied frame names (children have unique
+    // names: adding one of a name already there replaces it in place).
+    Entity* childForRecord(size_t thisRecord, const std::string& thisId);
+
     std::string name_;
     std::vector<Entity*> dead_;
+    // For each record position, where its child stood in `entities` when last
+    // found: consecutive frames list their records alike, so the hint is
+    // checked by name first and the search by name runs only when it misses.
+    std::vector<int32_t> child_hints_;
 };
 
 }  // namespace game::entity

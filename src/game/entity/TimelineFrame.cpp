@@ -36,7 +36,7 @@ TimelineRecord* TimelineFrame::getRecord(const std::string& thisId) const {
 
 TimelineRecord* TimelineFrame::getAt(int32_t thisIndex) const {
     if (!entities || thisIndex < 0 || thisIndex >= entities->length()) return nullptr;
-    return entities->getItemFast(thisIndex).as<TimelineRecord>();
+    return entities->getItemFastAs<TimelineRecord>(thisIndex);
 }
 
 Ref<XML> TimelineFrame::xml() const {

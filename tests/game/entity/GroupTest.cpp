@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 using game::entity::AnimatedGroup;
@@ -206,6 +207,43 @@ TEST_F(GroupTest, ChildrenOffTheFrameAreHiddenAndRestartWhenTheyComeBack) {
     EXPECT_EQ(b->x(), 2);
     EXPECT_EQ(b->display_texture->current_sequence, "default") << "a child noted dead restarts its default cycle";
     EXPECT_FALSE(a->alive);
+}
+
+TEST_F(GroupTest, EachApplicationFindsTheChildrenByNameAsTheyStandThen) {
+    // One group applied again and again while its children are reordered and
+    // replaced: each record must reach the child of its name at that moment.
+    auto g = group<EntityGroup>("g");
+    auto a = child("a"), b = child("b"), c = child("c");
+    for (auto& e : {a, b, c}) g->addEntity(e, nullptr, false, false);
+    auto apply = [&](std::vector<std::pair<const char*, double>> records) {
+        std::vector<Ref<TimelineRecord>> list;
+        for (const auto& [id, x] : records) list.push_back(TimelineRecord::make(id, x));
+        g->applyRecord(frame(list).get());
+    };
+
+    apply({{"c", 3}, {"a", 1}, {"b", 2}});
+    EXPECT_EQ(a->x(), 1);
+    EXPECT_EQ(b->x(), 2);
+    EXPECT_EQ(c->x(), 3);
+
+    g->entities->remove("a");
+    g->addEntity(a, nullptr, false, false);  // now b, c, a
+    apply({{"c", 30}, {"a", 10}, {"b", 20}});
+    EXPECT_EQ(a->x(), 10);
+    EXPECT_EQ(b->x(), 20);
+    EXPECT_EQ(c->x(), 30);
+
+    auto b2 = child("b");
+    g->addEntity(b2, nullptr, false, false);  // replaces b in place
+    apply({{"c", 300}, {"a", 100}, {"b", 200}});
+    EXPECT_EQ(b2->x(), 200) << "the child now under the name";
+    EXPECT_EQ(b->x(), 20) << "the replaced child is no longer the group's";
+
+    apply({{"b", 7}, {"nobody", 8}, {"c", 9}});
+    EXPECT_EQ(b2->x(), 7);
+    EXPECT_EQ(c->x(), 9) << "a record naming no child is skipped, the next still found";
+    EXPECT_FALSE(a->alive);
+    EXPECT_EQ(a->x(), 100);
 }
 
 TEST_F(GroupTest, TheParentChildIsTheOriginAndIsNotPlaced) {

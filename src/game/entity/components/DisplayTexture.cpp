@@ -163,6 +163,8 @@ void DisplayTexture::reset() {
     atlas = nullptr;
     _frame = nullptr;
     _sequence = nullptr;
+    cycle_list_ = nullptr;
+    cycle_ = nullptr;
     if (_hitter) helpers::Listen::destroy(Value(_hitter));
     _hitter = nullptr;
 }
@@ -184,6 +186,8 @@ void DisplayTexture::destroy() {
     atlas = nullptr;
     _frame = nullptr;
     _sequence = nullptr;
+    cycle_list_ = nullptr;
+    cycle_ = nullptr;
     if (_hitter) helpers::Listen::destroy(Value(_hitter));
     _hitter = nullptr;
     if (corners_) {
@@ -209,6 +213,16 @@ void DisplayTexture::destroy() {
 
 Ref<AnimationCycle> DisplayTexture::cycle() const {
     if (!atlas) return nullptr;
+    // What a search finds depends on the atlas's list of cycles and the name only.
+    if (atlas->cycles != cycle_list_ || _animation != cycle_animation_ || !cycle_) {
+        cycle_ = findCycle();
+        cycle_list_ = atlas->cycles;
+        cycle_animation_ = _animation;
+    }
+    return cycle_;
+}
+
+Ref<AnimationCycle> DisplayTexture::findCycle() const {
     if (Ref<AnimationCycle> c = atlas->cycle(_animation)) return c;
     if (Ref<AnimationCycle> c = atlas->cycle("default")) return c;
     if (atlas->cycles && atlas->cycles->length() > 0) return atlas->cycles->getItemAt(0).ref<AnimationCycle>();
@@ -240,6 +254,7 @@ Ref<Rectangle> DisplayTexture::hitter_rect_raw() const {
 }
 
 void DisplayTexture::refreshCaches() {
+    cycle_ = nullptr;
     Ref<AnimationCycle> c = cycle();
     _sequence = c ? c->sequence : nullptr;
     sequence_length_ = c ? c->length() : 1;
@@ -276,11 +291,23 @@ void DisplayTexture::play(const std::string& thisName, bool thisRebuildHitter) {
 
 void DisplayTexture::animate(bool thisAnimate, bool, bool) {
     if (!thisAnimate || sequence_length_ <= 1) return;
+    if (!dispatch_loop) {
+        stepQuietly();
+        return;
+    }
     Ref<DisplayTexture> keep(this);
     const std::string noted = _animation;
     const int32_t notedIndex = current_frame_index;
     current_frame_index = next_index();
     if (_animation != noted || current_frame_index != notedIndex) updateFrameProps();
+}
+
+// Without loop notices no listener runs inside the step, so neither the
+// display nor its animation can change under it.
+void DisplayTexture::stepQuietly() {
+    const int32_t noted = current_frame_index;
+    current_frame_index = next_index();
+    if (current_frame_index != noted) updateFrameProps();
 }
 
 int32_t DisplayTexture::next_index() {

@@ -156,6 +156,10 @@ protected:
 private:
     friend class tool::MultiEvent;
     void takeFromPools();
+    // The cycle of the current animation, searched for by name.
+    platform::Ref<game::display::AnimationCycle> findCycle() const;
+    // One step of animate for a display that sends no loop notices.
+    void stepQuietly();
     void updateOffsetBounds();
     void refreshCaches();
     void forwardPointer(platform::Notice* thisNotice);
@@ -180,6 +184,14 @@ private:
     struct Displacement {
         double x = 0, y = 0;
     };
+    // The cycle found in the atlas's list of cycles under the animation's
+    // name: every placing reads its hit rectangle, so it is searched for
+    // again only when the list (another atlas, or a torn-down one) or the
+    // name changed, or a cycle is played. An atlas's list is complete once
+    // the atlas is built.
+    mutable platform::Ref<tool::NamedArrayFast> cycle_list_;
+    mutable std::string cycle_animation_;
+    mutable platform::Ref<game::display::AnimationCycle> cycle_;
     Box last_frame_rect_;
     int32_t sequence_length_ = 1;
     double step_clock_ = 0;

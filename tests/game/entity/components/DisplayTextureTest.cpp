@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -345,6 +346,35 @@ TEST(DisplayTextureHitter, ACycleChangeKeepsTheOldBoundsUntilRebuilt) {
     d->updateHitter(true);
     EXPECT_EQ(d->hitter_offset_bounds->width, 100);
     EXPECT_EQ(d->hitter_offset_bounds->x, -50);
+}
+
+TEST(DisplayTextureHitter, APlacedRectangleTakesTheSizeOfTheCycleShown) {
+    // Placing reads the shown cycle's hit rectangle: whichever way the atlas
+    // or the animation changed, the next placing sees the new one.
+    auto d = display(
+        2, {{"default", {1}, 0, testsupport::Box{0, 0, 10, 10}}, {"big", {2}, 0, testsupport::Box{0, 0, 100, 50}}});
+    auto other = makeAtlas(1, {{"default", {1}, 0, testsupport::Box{0, 0, 30, 20}}});
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        double width, height;
+    };
+    const Step steps[] = {
+        {"at first", [] {}, 10, 10},
+        {"a played cycle", [&] { d->play("big"); }, 100, 50},
+        {"the animation written directly", [&] { d->_animation = "default"; }, 10, 10},
+        {"another atlas", [&] { d->atlas = other; }, 30, 20},
+        {"a name the atlas lacks falls back to its default", [&] { d->_animation = "big"; }, 30, 20},
+        {"a torn-down atlas has no cycle left", [&] { other->destroy(); }, 0, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        d->place(0, 0);
+        EXPECT_EQ(d->hitter_rect->width, s.width);
+        EXPECT_EQ(d->hitter_rect->height, s.height);
+    }
+    EXPECT_EQ(d->cycle(), nullptr) << "no cycle outlives its atlas's teardown";
 }
 
 TEST(DisplayTexturePool, ATakenDisplayHoldsTheResetValues) {
