@@ -248,11 +248,11 @@ void PixelBuffer::changed() {
     catchUp();
     ++version_;
     clear_ = false;
-    if (writing_ && !writtenAll_ && written_.size() < kMostWrittenAreas)
-        written_.push_back(*writing_);
+    if (!writing_.empty() && !writtenAll_ && written_.size() + writing_.size() <= kMostWrittenAreas)
+        written_.insert(written_.end(), writing_.begin(), writing_.end());
     else
         writtenAll_ = true;
-    writing_.reset();
+    writing_.clear();
     if (shownBy_ > 0) DisplayObject::invalidate();
 }
 
@@ -453,7 +453,7 @@ void PixelBuffer::drawIn(const PixelRect& area, bool opaque, const Ref<Object>& 
                 }
         }
         if (made) {
-            writing_ = area;
+            writing_.assign(1, area);
             changed();
         }
     }
@@ -665,6 +665,12 @@ struct PixelBuffer::DrawPass {
                    target + static_cast<size_t>(y) * stride + part.x, part.w);
     }
 
+    // fn(pixels, work, n) for the spans of each row of each part that the
+    // buffer's writes since it was clear may have reached, in the order of
+    // eachRow: the rest of the parts is still zeros.
+    template <class Fn>
+    void eachWrittenSpan(Fn&& fn) const;
+
     void findParts(const DisplayObject& drawn, const std::string& blendMode, const Ref<Rectangle>& clipRect,
                    const std::vector<PixelRect>* region);
     void chooseWorkingForm();
@@ -724,6 +730,41 @@ void PixelBuffer::DrawPass::chooseWorkingForm() {
     }
 }
 
+template <class Fn>
+void PixelBuffer::DrawPass::eachWrittenSpan(Fn&& fn) const {
+    if (to.writtenAll_) {
+        eachRow(fn);
+        return;
+    }
+    std::vector<Span> within;
+    std::vector<std::pair<int, int>> columns;
+    for (const Span& part : parts) {
+        within.clear();
+        for (const PixelRect& w : to.written_)
+            if (const Span s = intersect(part, {w.x - area.x, w.y - area.y, w.w, w.h}); s.w > 0 && s.h > 0)
+                within.push_back(s);
+        for (int y = part.y; !within.empty() && y < part.y + part.h; ++y) {
+            columns.clear();
+            for (const Span& s : within)
+                if (y >= s.y && y < s.y + s.h) columns.emplace_back(s.x, s.x + s.w);
+            if (columns.empty()) continue;
+            std::sort(columns.begin(), columns.end());
+            uint32_t* const px = pixels + static_cast<size_t>(y) * to.width_;
+            uint32_t* const work = target + static_cast<size_t>(y) * stride;
+            // Written areas may overlap: each pixel is visited once.
+            int from = columns[0].first, upTo = columns[0].second;
+            for (size_t i = 1; i < columns.size(); ++i) {
+                if (columns[i].first > upTo) {
+                    fn(px + from, work + from, upTo - from);
+                    from = columns[i].first;
+                }
+                upTo = std::max(upTo, columns[i].second);
+            }
+            fn(px + from, work + from, upTo - from);
+        }
+    }
+}
+
 // Zero and opaque pixels are their own premultiplied form, and the few
 // others are premultiplied in place and remembered, so that those the
 // drawing leaves as they were get their straight values back. Too many of
@@ -732,7 +773,8 @@ void PixelBuffer::DrawPass::premultiplyInPlace() {
     size_t covered = 0;
     for (const Span& part : parts) covered += static_cast<size_t>(part.w) * part.h;
     const size_t most = covered / 8;
-    eachRow([&](uint32_t* px, uint32_t*, int n) {
+    // Pixels no write reached are zeros: only the written ones are looked at.
+    eachWrittenSpan([&](uint32_t* px, uint32_t*, int n) {
         for (int run = 0; inPlace && run < n; run += self_run) {
             const int end = std::min(n, run + self_run);
             if (end - run == self_run && selfPremultiplied(px + run)) continue;
@@ -937,7 +979,9 @@ void PixelBuffer::drawClipped(const Ref<Object>& source, const Ref<Matrix>& matr
         pass.writeBackFromCopy();
     else
         pass.makeOpaque();
-    writing_ = area;
+    // Every step of the pass stays inside its parts: the rest of the area
+    // keeps what it held, the zeros of a clear buffer among it.
+    for (const Span& part : pass.parts) writing_.push_back({area.x + part.x, area.y + part.y, part.w, part.h});
     changed();
     if (pass.kept) PixelBufferSurface::keep(*this);
     behind_ = stayBehind;

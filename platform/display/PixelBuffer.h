@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -197,8 +196,8 @@ private:
     // the whole buffer (writtenAll_), as do too many areas.
     bool writtenAll_ = true;
     std::vector<PixelRect> written_;
-    // The area the next changed() is for, when its writer names one.
-    std::optional<PixelRect> writing_;
+    // The areas the next changed() is for, when its writer names them.
+    std::vector<PixelRect> writing_;
     bool untouched(const PixelRect& area) const;
     std::vector<uint32_t, ZeroedAllocator<uint32_t>> pixels_;
     uint64_t version_ = 0;

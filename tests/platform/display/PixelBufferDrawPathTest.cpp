@@ -459,6 +459,73 @@ TEST(PixelBufferDrawPath, AnAreaDrawnOnComesToTheBytesOfABufferOfItsOwn) {
     EXPECT_EQ(pixelsOf(*b), pixelsOf(*make<PixelBuffer>(W, H, true, 0)));
 }
 
+// A buffer keeps the areas its draws wrote since it was clear, and a draw in
+// place looks only at those for pixels to premultiply and remember. Over any
+// layout of them it must come to the bytes of the same draws over a buffer
+// written whole: no partly transparent pixel written earlier may be missed,
+// nor premultiplied twice where areas overlap.
+TEST(PixelBufferDrawPath, ADrawOverAreasWrittenApartMatchesOneOverABufferWrittenWhole) {
+    constexpr int W = 120, H = 60;
+    const PixelRect area{13, 9, 90, 40};
+    using Region = std::vector<PixelRect>;
+    struct Case {
+        const char* what;
+        std::vector<Region> regions;         // drawn one after another into the area
+        std::vector<PixelRect> beside = {};  // areas of the buffer drawn whole first
+    };
+    Region many;
+    for (int i = 0; i < 300; ++i) many.push_back({(i * 7) % 90, (i * 3) % 40, 1, 1});
+    const Case cases[] = {
+        {"one narrower than a run, from mid-row", {{{14, 2, 7, 34}}}},
+        {"one wider than a run, ending mid-row", {{{5, 35, 41, 4}}}},
+        {"two overlapping, drawn one after another", {{{5, 3, 20, 6}}, {{15, 6, 20, 6}}}},
+        {"one inside another", {{{4, 4, 30, 8}}, {{10, 6, 5, 2}}}},
+        {"touching side by side in one region", {{{10, 4, 12, 5}, {22, 4, 12, 5}, {10, 9, 24, 3}}}},
+        {"at the area's edges", {{{0, 0, 90, 2}, {0, 2, 3, 38}, {85, 30, 5, 10}}}},
+        {"beside areas drawn outside this one", {{{30, 35, 25, 5}}}, {{0, 50, 120, 10}, {103, 0, 17, 50}}},
+        {"more than the buffer keeps apart", {many}},
+    };
+    // Faint everywhere, the shapes over it; marks at two corners reach the
+    // whole area and change only the corners.
+    const auto faint = make<Matrix>(4, 0, 0, 2, -2.5, 0.5);
+    const auto art = [] {
+        auto s = shapes();
+        auto wash = make<Shape>();
+        wash->graphics()->beginFill(0xC03010, 0.07);
+        wash->graphics()->drawRect(-5, -5, 40, 30);
+        s->addChildAt(wash, 0);
+        return s;
+    };
+    const auto marks = [] {
+        auto s = make<Sprite>();
+        for (const double x : {0.0, 86.0}) {
+            auto bar = make<Shape>();
+            bar->graphics()->beginFill(0x884422, 1);
+            bar->graphics()->drawRect(x, x / 2.5, 4, 4);
+            s->addChild(bar);
+        }
+        return s;
+    };
+    for (const Case& c : cases) {
+        auto fresh = make<PixelBuffer>(W, H, true, 0), whole = make<PixelBuffer>(W, H, true, 0);
+        whole->fillRect(whole->rect(), 0);
+        for (auto* b : {fresh.get(), whole.get()}) {
+            for (const PixelRect& outside : c.beside)
+                b->drawIn(outside, false, shapes(), nullptr, nullptr, false, "low");
+            for (const Region& r : c.regions) b->drawIn(area, false, art(), faint, nullptr, false, "low", &r);
+        }
+        int partly = 0;
+        for (int y = 0; y < area.h; ++y)
+            for (int x = 0; x < area.w; ++x) {
+                const uint32_t p = whole->getPixel32(area.x + x, area.y + y);
+                partly += p != 0 && p >> 24 != 255;
+            }
+        ASSERT_GT(partly, 20) << c.what << ": too few partly transparent pixels for the last draw to remember";
+        for (auto* b : {fresh.get(), whole.get()}) b->drawIn(area, false, marks(), nullptr, nullptr, false, "low");
+        EXPECT_EQ(pixelsOf(*fresh), pixelsOf(*whole)) << c.what;
+    }
+}
+
 namespace {
 
 // A shape that draws into another buffer each time it is drawn, before its
