@@ -16,7 +16,10 @@
 
 namespace platform {
 
+using pixels::partlyTransparent;
 using pixels::premultiply;
+using pixels::run_length;
+using pixels::selfPremultipliedRun;
 using pixels::unpremultiply;
 
 PLATFORM_DEFINE_CLASS_NAMED(PixelBuffer, "platform.display", "PixelBuffer")
@@ -85,16 +88,6 @@ bool reachOf(const DisplayObject& o, const Affine& toDevice, Box& out) {
     }
     out.add(r);
     return true;
-}
-// The pixels an in-place draw checks at once, and whether all of a run
-// are zero or opaque, their own premultiplied form: of a fixed length and
-// without branches, so that the check is vectorized.
-constexpr int self_run = 32;
-bool selfPremultiplied(const uint32_t* p) {
-    uint32_t other = 0;
-    for (int i = 0; i < self_run; ++i)
-        other |= static_cast<uint32_t>(p[i] != 0) & static_cast<uint32_t>(p[i] < 0xFF000000u);
-    return other == 0;
 }
 }  // namespace
 
@@ -477,13 +470,13 @@ void PixelBuffer::notOpaqueSpans(const uint32_t* alphas, int row, int width, int
     // A run of opaque pixels, most of a picture, is passed a block at a time.
     auto opaqueBlock = [&](int col) {
         uint32_t all = ~0u;
-        for (int i = 0; i < self_run; ++i) all &= line[col + i];
+        for (int i = 0; i < run_length; ++i) all &= line[col + i];
         return all >> 24 == 255;
     };
     int col = from, open = from > 0 ? 0 : -1;
     while (col < to) {
         if (open < 0) {
-            while (col + self_run <= to && opaqueBlock(col)) col += self_run;
+            while (col + run_length <= to && opaqueBlock(col)) col += run_length;
             while (col < to && opaque(col)) ++col;
             if (col < to) open = col;
         } else {
@@ -775,12 +768,12 @@ void PixelBuffer::DrawPass::premultiplyInPlace() {
     const size_t most = covered / 8;
     // Pixels no write reached are zeros: only the written ones are looked at.
     eachWrittenSpan([&](uint32_t* px, uint32_t*, int n) {
-        for (int run = 0; inPlace && run < n; run += self_run) {
-            const int end = std::min(n, run + self_run);
-            if (end - run == self_run && selfPremultiplied(px + run)) continue;
+        for (int run = 0; inPlace && run < n; run += run_length) {
+            const int end = std::min(n, run + run_length);
+            if (end - run == run_length && selfPremultipliedRun(px + run)) continue;
             for (int i = run; i < end; ++i) {
                 const uint32_t p = px[i];
-                if (p == 0 || p >> 24 == 255) continue;
+                if (!partlyTransparent(p)) continue;
                 if (straight.size() == most) {
                     inPlace = false;
                     break;
@@ -848,18 +841,32 @@ void PixelBuffer::DrawPass::render(DisplayObject& drawn, const DrawOptions& opts
     }
 }
 
+namespace {
+// The straight form of n premultiplied pixels, written only where it
+// differs: a zero the drawing left is not written, so its page is not backed.
+template <class Back>
+void turnBack(uint32_t* px, int n, Back& back) {
+    for (int i = 0; i < n; ++i) {
+        const uint32_t w = px[i];
+        if (partlyTransparent(w))
+            if (const uint32_t v = back(w); v != w) px[i] = v;
+    }
+}
+}  // namespace
+
 // What the copy's way comes to, on the one form: a remembered pixel the
 // drawing left as it was is its straight self again.
 void PixelBuffer::DrawPass::restoreInPlace() {
     RunConversion<unpremultiply> back;
     auto next = straight.begin();
     eachRow([&](uint32_t* px, uint32_t*, int n) {
-        for (int run = 0; run < n; run += self_run) {
-            const int end = std::min(n, run + self_run);
-            // Zero and opaque pixels are their own straight form too.
-            if (end - run == self_run && (next == straight.end() || next->at >= px + end) &&
-                selfPremultiplied(px + run))
+        for (int run = 0; run < n; run += run_length) {
+            const int end = std::min(n, run + run_length);
+            if (next == straight.end() || next->at >= px + end) {
+                // Zero and opaque pixels are their own straight form too.
+                if (end - run != run_length || !selfPremultipliedRun(px + run)) turnBack(px + run, end - run, back);
                 continue;
+            }
             for (int i = run; i < end; ++i) {
                 const uint32_t w = px[i];
                 const bool remembered = next != straight.end() && next->at == px + i;
@@ -881,15 +888,8 @@ void PixelBuffer::DrawPass::restoreInPlace() {
 // which holds wherever no colour exceeds its alpha.
 bool PixelBuffer::DrawPass::mayStayBehind() const {
     if (!kept || !wholeBuffer || !to.clear_) return false;
-    // Zero and opaque pixels, most of a picture, pass by the run.
     bool valid = true;
-    eachRow([&](uint32_t*, uint32_t* work, int n) {
-        for (int run = 0; valid && run < n; run += self_run) {
-            const int end = std::min(n, run + self_run);
-            if (end - run == self_run && selfPremultiplied(work + run)) continue;
-            for (int i = run; i < end; ++i) valid = valid && pixels::validPremultiplied(work[i]);
-        }
-    });
+    eachRow([&](uint32_t*, uint32_t* work, int n) { valid = valid && pixels::validPremultiplied(work, n); });
     return valid;
 }
 

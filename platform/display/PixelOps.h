@@ -1,6 +1,6 @@
 #pragma once
 // Private to the platform layer: pixel conversions between straight and
-// premultiplied 0xAARRGGBB.
+// premultiplied 0xAARRGGBB, and the checks a draw makes over runs of them.
 
 #include <cstdint>
 
@@ -33,6 +33,43 @@ inline uint32_t unpremultiply(uint32_t p) {
 inline bool validPremultiplied(uint32_t p) {
     uint32_t a = p >> 24;
     return ((p >> 16) & 0xFF) <= a && ((p >> 8) & 0xFF) <= a && (p & 0xFF) <= a;
+}
+
+// The pixels a draw checks at once. The checks of a whole run have a fixed
+// length and no branches, so that the compiler vectorizes them.
+inline constexpr int run_length = 32;
+
+// Neither zero nor opaque: a pixel that is not its own premultiplied (nor
+// straight) form.
+inline bool partlyTransparent(uint32_t p) { return p - 1u < 0xFEFFFFFFu; }
+
+// Whether every pixel of a run of run_length is zero or opaque.
+inline bool selfPremultipliedRun(const uint32_t* p) {
+    uint32_t other = 0;
+    for (int i = 0; i < run_length; ++i) other |= static_cast<uint32_t>(partlyTransparent(p[i]));
+    return other == 0;
+}
+
+// Whether no colour of a run of run_length exceeds its alpha.
+inline bool validPremultipliedRun(const uint32_t* p) {
+    uint32_t over = 0;
+    for (int i = 0; i < run_length; ++i) {
+        const uint32_t a = p[i] >> 24;
+        over |= static_cast<uint32_t>(((p[i] >> 16) & 0xFF) > a) | static_cast<uint32_t>(((p[i] >> 8) & 0xFF) > a) |
+                static_cast<uint32_t>((p[i] & 0xFF) > a);
+    }
+    return over == 0;
+}
+
+// Whether no colour of n pixels exceeds its alpha. Zero and opaque pixels,
+// most of a picture, pass by the run.
+inline bool validPremultiplied(const uint32_t* p, int n) {
+    int i = 0;
+    for (; i + run_length <= n; i += run_length)
+        if (!selfPremultipliedRun(p + i) && !validPremultipliedRun(p + i)) return false;
+    for (; i < n; ++i)
+        if (!validPremultiplied(p[i])) return false;
+    return true;
 }
 
 }  // namespace platform::pixels
