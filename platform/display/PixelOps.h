@@ -2,6 +2,7 @@
 // Private to the platform layer: pixel conversions between straight and
 // premultiplied 0xAARRGGBB, and the checks a draw makes over runs of them.
 
+#include <array>
 #include <cstdint>
 
 namespace platform::pixels {
@@ -18,12 +19,25 @@ inline uint32_t premultiply(uint32_t p) {
     return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
+namespace detail {
+// ceil(2^24 / a): for every x below 2^16, (x * it) >> 24 is x / a exactly,
+// as the error it brings, x * (it * a - 2^24) / 2^24 / a, stays under 1 / a.
+// A multiplication in place of each channel's division.
+inline constexpr std::array<uint32_t, 256> reciprocals = [] {
+    std::array<uint32_t, 256> r{};
+    for (uint32_t a = 1; a < 256; ++a) r[a] = ((1u << 24) + a - 1) / a;
+    return r;
+}();
+}  // namespace detail
+
 inline uint32_t unpremultiply(uint32_t p) {
     uint32_t a = p >> 24;
     if (a == 255) return p;
     if (a == 0) return 0;
-    auto ch = [a](uint32_t c) {
-        uint32_t v = (c * 255 + a / 2) / a;
+    const uint64_t inverse = detail::reciprocals[a];
+    auto ch = [a, inverse](uint32_t c) {
+        // (c * 255 + a / 2) / a, below 2^16.
+        const auto v = static_cast<uint32_t>(((c * 255 + a / 2) * inverse) >> 24);
         return v > 255 ? 255u : v;
     };
     return (a << 24) | (ch((p >> 16) & 0xFF) << 16) | (ch((p >> 8) & 0xFF) << 8) | ch(p & 0xFF);

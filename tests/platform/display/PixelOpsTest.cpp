@@ -1,13 +1,37 @@
-// The run checks a draw makes: each must answer as the plain per-pixel rule
-// does, wherever in a row the pixel that decides stands.
+// The pixel conversions and the run checks a draw makes: each fast form must
+// answer as the plain per-pixel rule does, wherever in a row the pixel that
+// decides stands.
 #include "platform/display/PixelOps.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 using namespace platform;
+
+namespace {
+
+// Straight colour to alpha, rounded to the nearest, colours above the alpha cut at 255.
+uint32_t plainChannel(uint32_t c, uint32_t a) { return std::min(255u, (c * 255 + a / 2) / a); }
+
+}  // namespace
+
+// The multiplication by a reciprocal stands in for the division: every alpha
+// and colour, each channel apart (the three take different colours).
+TEST(PixelOps, UnpremultiplyingMatchesTheDivisionForEveryAlphaAndColour) {
+    for (uint32_t a = 0; a < 256; ++a)
+        for (uint32_t c = 0; c < 256; ++c) {
+            const uint32_t r = c, g = 255 - c, b = (c * 7 + 3) & 0xFF;
+            const uint32_t p = (a << 24) | (r << 16) | (g << 8) | b;
+            uint32_t expected = p;
+            if (a == 0) expected = 0;
+            if (a > 0 && a < 255)
+                expected = (a << 24) | (plainChannel(r, a) << 16) | (plainChannel(g, a) << 8) | plainChannel(b, a);
+            ASSERT_EQ(pixels::unpremultiply(p), expected) << "alpha " << a << ", colour " << c;
+        }
+}
 
 // One pixel of a kind laid among zero and opaque ones, at each place of rows
 // narrower than a run, of one run, and of runs with a tail: the row checks
