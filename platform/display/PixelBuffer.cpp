@@ -261,6 +261,7 @@ void PixelBuffer::setPixel32(int x, int y, uint32_t argb) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     catchUp();
     pixels_[static_cast<size_t>(y) * width_ + x] = transparent_ ? argb : (argb | 0xFF000000u);
+    writing_.assign(1, {x, y, 1, 1});
     changed();
 }
 
@@ -269,6 +270,7 @@ void PixelBuffer::setPixel(int x, int y, uint32_t rgb) {
     catchUp();
     uint32_t& p = pixels_[static_cast<size_t>(y) * width_ + x];
     p = (p & 0xFF000000u) | (rgb & 0xFFFFFF);
+    writing_.assign(1, {x, y, 1, 1});
     changed();
 }
 
@@ -279,7 +281,9 @@ void PixelBuffer::fillRect(const Ref<Rectangle>& r, uint32_t argb) {
     if (!transparent_) argb |= 0xFF000000u;
     for (int y = s.y; y < s.y + s.h; ++y)
         std::fill_n(pixels_.begin() + static_cast<ptrdiff_t>(y) * width_ + s.x, s.w, argb);
-    if (s.w && s.h) changed();
+    if (!s.w || !s.h) return;
+    writing_.assign(1, {s.x, s.y, s.w, s.h});
+    changed();
 }
 
 void PixelBuffer::copyPixels(const PixelBuffer* source, const Ref<Rectangle>& sourceRect, const Ref<Point>& destPoint,
@@ -342,6 +346,7 @@ void PixelBuffer::copyPixels(const PixelBuffer* source, const Ref<Rectangle>& so
             out[x] = (outA << 24) | (ch(16) << 16) | (ch(8) << 8) | ch(0);
         }
     }
+    writing_.assign(1, {dc.x, dc.y, w, h});
     changed();
 }
 
@@ -378,7 +383,9 @@ void PixelBuffer::colorTransform(const Ref<Rectangle>& r, const Ref<ColorTransfo
             row[x] = ((transparent_ ? a : 255u) << 24) | (rr << 16) | (g << 8) | b;
         }
     }
-    if (s.w && s.h) changed();
+    if (!s.w || !s.h) return;
+    writing_.assign(1, {s.x, s.y, s.w, s.h});
+    changed();
 }
 
 Ref<PixelBuffer> PixelBuffer::clone() const {
@@ -1015,6 +1022,8 @@ void PixelBuffer::applyFilter(const PixelBuffer* source, const Ref<Rectangle>& s
             pixels_[static_cast<size_t>(ty) * width_ + tx] = transparent_ ? p : (p | 0xFF000000u);
         }
     }
+    const Span wrote = clipTo({dx, dy, s.w, s.h}, width_, height_);
+    writing_.assign(1, {wrote.x, wrote.y, wrote.w, wrote.h});
     changed();
 }
 

@@ -462,17 +462,22 @@ TEST(PixelBufferDrawPath, AnAreaDrawnOnComesToTheBytesOfABufferOfItsOwn) {
 // A buffer keeps the areas its draws wrote since it was clear, and a draw in
 // place looks only at those for pixels to premultiply and remember. Over any
 // layout of them it must come to the bytes of the same draws over a buffer
-// written whole: no partly transparent pixel written earlier may be missed,
-// nor premultiplied twice where areas overlap.
+// written whole: no partly transparent pixel written earlier, by a draw or
+// any other write, may be missed, nor premultiplied twice where areas overlap.
 TEST(PixelBufferDrawPath, ADrawOverAreasWrittenApartMatchesOneOverABufferWrittenWhole) {
     constexpr int W = 120, H = 60;
     const PixelRect area{13, 9, 90, 40};
     using Region = std::vector<PixelRect>;
     struct Case {
         const char* what;
-        std::vector<Region> regions;         // drawn one after another into the area
-        std::vector<PixelRect> beside = {};  // areas of the buffer drawn whole first
+        std::vector<Region> regions;                   // drawn one after another into the area
+        std::vector<PixelRect> beside = {};            // areas of the buffer drawn whole first
+        std::function<void(PixelBuffer&)> write = {};  // other writes, made first
     };
+    // Straight pixels of every alpha, many faint ones with their colour: no
+    // draw could have made them, and only their remembered values give them back.
+    const auto noise = picture(10, 6, [](int x, int y) { return (x + y) % 4 == 0; });
+    const int ax = area.x, ay = area.y;
     Region many;
     for (int i = 0; i < 300; ++i) many.push_back({(i * 7) % 90, (i * 3) % 40, 1, 1});
     const Case cases[] = {
@@ -484,6 +489,38 @@ TEST(PixelBufferDrawPath, ADrawOverAreasWrittenApartMatchesOneOverABufferWritten
         {"at the area's edges", {{{0, 0, 90, 2}, {0, 2, 3, 38}, {85, 30, 5, 10}}}},
         {"beside areas drawn outside this one", {{{30, 35, 25, 5}}}, {{0, 50, 120, 10}, {103, 0, 17, 50}}},
         {"more than the buffer keeps apart", {many}},
+        {"pixels copied in",
+         {},
+         {},
+         [&](PixelBuffer& b) { b.copyPixels(noise.get(), noise->rect(), Point::at(ax + 20, ay + 5)); }},
+        {"pixels merged in over a region drawn",
+         {{{18, 3, 14, 9}}},
+         {},
+         [&](PixelBuffer& b) { b.copyPixels(noise.get(), noise->rect(), Point::at(ax + 20, ay + 5), true); }},
+        {"a rectangle filled faint",
+         {},
+         {},
+         [&](PixelBuffer& b) { b.fillRect(Rectangle::of(ax + 40, ay + 30, 9, 5), 0x05FFC013u); }},
+        {"pixels set one by one",
+         {},
+         {},
+         [&](PixelBuffer& b) {
+             for (int i = 0; i < 30; ++i)
+                 b.setPixel32(ax + 3 * i, ay + i, (static_cast<uint32_t>(4 + i) << 24) | 0xFFC013u);
+             for (int i = 0; i < 5; ++i) b.setPixel(ax + 50 + i, ay + 20, 0x00FF00FFu);  // a colour under alpha 0
+         }},
+        {"a colour transform over a region drawn",
+         {{{30, 35, 25, 5}}},
+         {},
+         [&](PixelBuffer& b) {
+             b.colorTransform(Rectangle::of(ax + 35, ay + 36, 12, 3), make<ColorTransform>(1, 0.5, 1, 0.3, 40, 0, 9));
+         }},
+        {"a filter's output",
+         {},
+         {},
+         [&](PixelBuffer& b) {
+             b.applyFilter(noise.get(), noise->rect(), Point::at(ax + 60, ay + 12), make<BlurFilter>(2, 2, 1));
+         }},
     };
     // Faint everywhere, the shapes over it; marks at two corners reach the
     // whole area and change only the corners.
@@ -513,6 +550,7 @@ TEST(PixelBufferDrawPath, ADrawOverAreasWrittenApartMatchesOneOverABufferWritten
             for (const PixelRect& outside : c.beside)
                 b->drawIn(outside, false, shapes(), nullptr, nullptr, false, "low");
             for (const Region& r : c.regions) b->drawIn(area, false, art(), faint, nullptr, false, "low", &r);
+            if (c.write) c.write(*b);
         }
         int partly = 0;
         for (int y = 0; y < area.h; ++y)
