@@ -57,8 +57,16 @@ inline constexpr int run_length = 32;
 // straight) form.
 inline bool partlyTransparent(uint32_t p) { return p - 1u < 0xFEFFFFFFu; }
 
-// Whether every pixel of a run of run_length is zero or opaque.
+// Whether every pixel of a run of run_length is zero or opaque. A run all
+// opaque or all zero, the most of a picture, is told by an AND and an OR of
+// its pixels alone; only a run of both asks of each pixel.
 inline bool selfPremultipliedRun(const uint32_t* p) {
+    uint32_t all = ~0u, any = 0;
+    for (int i = 0; i < run_length; ++i) {
+        all &= p[i];
+        any |= p[i];
+    }
+    if (all >= 0xFF000000u || any == 0) return true;
     uint32_t other = 0;
     for (int i = 0; i < run_length; ++i) other |= static_cast<uint32_t>(partlyTransparent(p[i]));
     return other == 0;

@@ -33,9 +33,10 @@ TEST(PixelOps, UnpremultiplyingMatchesTheDivisionForEveryAlphaAndColour) {
         }
 }
 
-// One pixel of a kind laid among zero and opaque ones, at each place of rows
-// narrower than a run, of one run, and of runs with a tail: the row checks
-// must find it wherever it stands, and the run checks must find it in its run.
+// One pixel of a kind laid among zero pixels, opaque ones or both, at each
+// place of rows narrower than a run, of one run, and of runs with a tail: the
+// row checks must find it wherever it stands, and the run checks must find it
+// in its run.
 TEST(PixelOps, RunChecksFindThePixelThatDecidesWhereverItStands) {
     struct Case {
         const char* what;
@@ -57,27 +58,35 @@ TEST(PixelOps, RunChecksFindThePixelThatDecidesWhereverItStands) {
         {"colour above alpha almost opaque", 0xFEFF0000u, false, false},
         {"white almost opaque", 0xFEFFFFFFu, false, false},
     };
-    // A background of zero and opaque pixels in turns of uneven length.
-    const auto background = [](int n) {
-        std::vector<uint32_t> row(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) row[static_cast<size_t>(i)] = (i / 3) % 2 ? 0xFF336699u : 0u;
-        return row;
+    // All zero, all opaque, and both in turns of uneven length.
+    using Background = uint32_t (*)(int);
+    const Background backgrounds[] = {
+        [](int) { return 0u; },
+        [](int) { return 0xFF336699u; },
+        [](int i) { return (i / 3) % 2 ? 0xFF336699u : 0u; },
     };
     const int run = pixels::run_length;
     for (const Case& c : cases)
-        for (const int n : {1, 5, run - 1, run, run + 1, 2 * run + 7, 3 * run}) {
-            ASSERT_TRUE(pixels::validPremultiplied(background(n).data(), n)) << n;
-            for (int at = 0; at < n; ++at) {
-                std::vector<uint32_t> row = background(n);
-                row[static_cast<size_t>(at)] = c.pixel;
-                ASSERT_EQ(pixels::validPremultiplied(row.data(), n), c.valid) << c.what << ", " << at << " of " << n;
-                for (int start = 0; start + run <= n; start += run) {
-                    const bool inRun = at >= start && at < start + run;
-                    ASSERT_EQ(pixels::selfPremultipliedRun(row.data() + start), !inRun || c.selfPremultiplied)
-                        << c.what << ", " << at << " in the run from " << start;
-                    ASSERT_EQ(pixels::validPremultipliedRun(row.data() + start), !inRun || c.valid)
-                        << c.what << ", " << at << " in the run from " << start;
+        for (const auto pixelAt : backgrounds)
+            for (const int n : {1, 5, run - 1, run, run + 1, 2 * run + 7, 3 * run}) {
+                const auto background = [pixelAt](int length) {
+                    std::vector<uint32_t> row(static_cast<size_t>(length));
+                    for (int i = 0; i < length; ++i) row[static_cast<size_t>(i)] = pixelAt(i);
+                    return row;
+                };
+                ASSERT_TRUE(pixels::validPremultiplied(background(n).data(), n)) << n;
+                for (int at = 0; at < n; ++at) {
+                    std::vector<uint32_t> row = background(n);
+                    row[static_cast<size_t>(at)] = c.pixel;
+                    ASSERT_EQ(pixels::validPremultiplied(row.data(), n), c.valid)
+                        << c.what << ", " << at << " of " << n;
+                    for (int start = 0; start + run <= n; start += run) {
+                        const bool inRun = at >= start && at < start + run;
+                        ASSERT_EQ(pixels::selfPremultipliedRun(row.data() + start), !inRun || c.selfPremultiplied)
+                            << c.what << ", " << at << " in the run from " << start;
+                        ASSERT_EQ(pixels::validPremultipliedRun(row.data() + start), !inRun || c.valid)
+                            << c.what << ", " << at << " in the run from " << start;
+                    }
                 }
             }
-        }
 }
