@@ -66,6 +66,39 @@ Span intersect(Span a, Span b) {
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+using Columns = std::vector<std::pair<int, int>>;
+
+// The columns [from, to) of row y that the rectangles cover, apart from one
+// another and in order: rectangles that overlap give each column once.
+void rowColumns(const std::vector<Span>& rects, int y, Columns& out) {
+    out.clear();
+    for (const Span& r : rects)
+        if (y >= r.y && y < r.y + r.h && r.w > 0) out.emplace_back(r.x, r.x + r.w);
+    std::sort(out.begin(), out.end());
+    size_t kept = 0;
+    for (size_t i = 0; i < out.size(); ++i)
+        if (kept > 0 && out[i].first <= out[kept - 1].second)
+            out[kept - 1].second = std::max(out[kept - 1].second, out[i].second);
+        else
+            out[kept++] = out[i];
+    out.resize(kept);
+}
+
+// The columns of `from` that `less` does not hold, both as rowColumns gives them.
+void withoutColumns(const Columns& from, const Columns& less, Columns& out) {
+    out.clear();
+    size_t j = 0;
+    for (const auto& span : from) {
+        int at = span.first;
+        while (j < less.size() && less[j].second <= at) ++j;
+        for (size_t k = j; k < less.size() && less[k].first < span.second; ++k) {
+            if (less[k].first > at) out.emplace_back(at, less[k].first);
+            at = std::max(at, less[k].second);
+        }
+        if (at < span.second) out.emplace_back(at, span.second);
+    }
+}
+
 // Where drawing the subtree under `toDevice` can change pixels: each
 // object's extents grown by the renderer's two pixels of antialiasing and by
 // its filters' reach. False when it can reach further: the "alpha" mode
@@ -120,6 +153,7 @@ struct PixelBufferSurface {
         if (unclaimed == &b) unclaimed = nullptr;
         auto* s = static_cast<cairo_surface_t*>(b.surface_);
         if (s && b.surfaceVersion_ == b.version_) return s;
+        b.catchUp();
         if (!s) {
             s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, b.width_, b.height_);
             b.surface_ = s;
@@ -218,6 +252,7 @@ Ref<Rectangle> PixelBuffer::rect() const { return Rectangle::of(0, 0, width_, he
 
 void PixelBuffer::dispose() {
     PixelBufferSurface::drop(*this, false);
+    premultiplied_.clear();
     pixels_.clear();
     pixels_.shrink_to_fit();
     if (!drawScratchInUse_) std::vector<uint32_t>().swap(drawScratch_);
@@ -419,6 +454,17 @@ struct RunConversion {
     }
 };
 
+// The straight form of n premultiplied pixels, written only where it
+// differs: a zero the drawing left is not written, so its page is not backed.
+template <class Back>
+void turnBack(uint32_t* px, int n, Back& back) {
+    for (int i = 0; i < n; ++i) {
+        const uint32_t w = px[i];
+        if (partlyTransparent(w))
+            if (const uint32_t v = back(w); v != w) px[i] = v;
+    }
+}
+
 }  // namespace
 
 void PixelBuffer::draw(const Ref<Object>& source, const Ref<Matrix>& matrix, const Ref<ColorTransform>& ct,
@@ -439,8 +485,8 @@ void PixelBuffer::drawIn(const PixelRect& area, bool opaque, const Ref<Object>& 
                          const std::vector<PixelRect>* region) {
     if (area.w <= 0 || area.h <= 0 || area.x < 0 || area.y < 0 || area.x > width_ - area.w || area.y > height_ - area.h)
         return;
-    catchUp();
     if (opaque && transparent_) {
+        catchUp();
         // The pixels of an opaque buffer are opaque, and their own
         // premultiplied form.
         bool made = false;
@@ -670,6 +716,10 @@ struct PixelBuffer::DrawPass {
     // eachRow: the rest of the parts is still zeros.
     template <class Fn>
     void eachWrittenSpan(Fn&& fn) const;
+    // A rectangle of the buffer in the area's coordinates.
+    Span inArea(const PixelRect& r) const { return {r.x - area.x, r.y - area.y, r.w, r.h}; }
+    bool premultipliedValid() const;
+    void turnBackBeside();
 
     void findParts(const DisplayObject& drawn, const std::string& blendMode, const Ref<Rectangle>& clipRect,
                    const std::vector<PixelRect>* region);
@@ -721,7 +771,9 @@ void PixelBuffer::DrawPass::chooseWorkingForm() {
     for (size_t i = 0; inPlace && i < parts.size(); ++i)
         for (size_t j = i + 1; inPlace && j < parts.size(); ++j)
             inPlace = intersect(parts[i], parts[j]).w == 0 || intersect(parts[i], parts[j]).h == 0;
+    if (inPlace && !to.premultiplied_.empty() && !premultipliedValid()) to.catchUp();
     if (inPlace && !to.clear_ && !to.untouched(area)) premultiplyInPlace();
+    if (!inPlace) to.catchUp();
     if (kept) {
         target = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(kept)) +
                  static_cast<size_t>(area.y) * to.width_ + area.x;
@@ -732,37 +784,65 @@ void PixelBuffer::DrawPass::chooseWorkingForm() {
 
 template <class Fn>
 void PixelBuffer::DrawPass::eachWrittenSpan(Fn&& fn) const {
-    if (to.writtenAll_) {
+    if (to.writtenAll_ && to.premultiplied_.empty()) {
         eachRow(fn);
         return;
     }
-    std::vector<Span> within;
-    std::vector<std::pair<int, int>> columns;
+    std::vector<Span> within, skipped;
+    Columns columns, skippedColumns, spans;
     for (const Span& part : parts) {
         within.clear();
-        for (const PixelRect& w : to.written_)
-            if (const Span s = intersect(part, {w.x - area.x, w.y - area.y, w.w, w.h}); s.w > 0 && s.h > 0)
-                within.push_back(s);
+        skipped.clear();
+        if (to.writtenAll_) within.push_back(part);
+        for (size_t i = 0; !to.writtenAll_ && i < to.written_.size(); ++i)
+            if (const Span s = intersect(part, inArea(to.written_[i])); s.w > 0 && s.h > 0) within.push_back(s);
+        for (const PixelRect& r : to.premultiplied_)
+            if (const Span s = intersect(part, inArea(r)); s.w > 0 && s.h > 0) skipped.push_back(s);
         for (int y = part.y; !within.empty() && y < part.y + part.h; ++y) {
-            columns.clear();
-            for (const Span& s : within)
-                if (y >= s.y && y < s.y + s.h) columns.emplace_back(s.x, s.x + s.w);
+            rowColumns(within, y, columns);
             if (columns.empty()) continue;
-            std::sort(columns.begin(), columns.end());
+            rowColumns(skipped, y, skippedColumns);
+            withoutColumns(columns, skippedColumns, spans);
             uint32_t* const px = pixels + static_cast<size_t>(y) * to.width_;
             uint32_t* const work = target + static_cast<size_t>(y) * stride;
-            // Written areas may overlap: each pixel is visited once.
-            int from = columns[0].first, upTo = columns[0].second;
-            for (size_t i = 1; i < columns.size(); ++i) {
-                if (columns[i].first > upTo) {
-                    fn(px + from, work + from, upTo - from);
-                    from = columns[i].first;
-                }
-                upTo = std::max(upTo, columns[i].second);
-            }
-            fn(px + from, work + from, upTo - from);
+            for (const auto& span : spans) fn(px + span.first, work + span.first, span.second - span.first);
         }
     }
+}
+
+// Whether the pixels of the parts a draw left premultiplied are what
+// premultiplying their straight form gives, so that a draw may work on them
+// as they are: no colour above its alpha.
+bool PixelBuffer::DrawPass::premultipliedValid() const {
+    for (const PixelRect& r : to.premultiplied_)
+        for (const Span& part : parts) {
+            const Span s = intersect(part, inArea(r));
+            for (int y = s.y; s.w > 0 && y < s.y + s.h; ++y)
+                if (!pixels::validPremultiplied(pixels + static_cast<size_t>(y) * to.width_ + s.x, s.w)) return false;
+        }
+    return true;
+}
+
+// The pixels a draw left premultiplied that this one does not reach are
+// turned back now; those it reaches it turns back itself, or leaves
+// premultiplied in its turn.
+void PixelBuffer::DrawPass::turnBackBeside() {
+    RunConversion<unpremultiply> back;
+    std::vector<Span> reached, pending;
+    Columns inside, columns, beside;
+    for (const Span& part : parts) reached.push_back(part);
+    for (const PixelRect& r : to.premultiplied_) {
+        const Span s = inArea(r);
+        pending.assign(1, s);
+        for (int y = s.y; y < s.y + s.h; ++y) {
+            rowColumns(pending, y, columns);
+            rowColumns(reached, y, inside);
+            withoutColumns(columns, inside, beside);
+            uint32_t* const px = pixels + static_cast<size_t>(y) * to.width_;
+            for (const auto& span : beside) turnBack(px + span.first, span.second - span.first, back);
+        }
+    }
+    to.premultiplied_.clear();
 }
 
 // Zero and opaque pixels are their own premultiplied form, and the few
@@ -848,19 +928,6 @@ void PixelBuffer::DrawPass::render(DisplayObject& drawn, const DrawOptions& opts
     }
 }
 
-namespace {
-// The straight form of n premultiplied pixels, written only where it
-// differs: a zero the drawing left is not written, so its page is not backed.
-template <class Back>
-void turnBack(uint32_t* px, int n, Back& back) {
-    for (int i = 0; i < n; ++i) {
-        const uint32_t w = px[i];
-        if (partlyTransparent(w))
-            if (const uint32_t v = back(w); v != w) px[i] = v;
-    }
-}
-}  // namespace
-
 // What the copy's way comes to, on the one form: a remembered pixel the
 // drawing left as it was is its straight self again.
 void PixelBuffer::DrawPass::restoreInPlace() {
@@ -920,6 +987,16 @@ void PixelBuffer::writeBehind() const {
     }
 }
 
+void PixelBuffer::turnBackPremultiplied() const {
+    // The straight form is this buffer's content as it stands: writing it
+    // out changes nothing a reader can see.
+    auto* px = const_cast<uint32_t*>(pixels_.data());
+    RunConversion<unpremultiply> back;
+    for (const PixelRect& r : premultiplied_)
+        for (int y = r.y; y < r.y + r.h; ++y) turnBack(px + static_cast<size_t>(y) * width_ + r.x, r.w, back);
+    premultiplied_.clear();
+}
+
 // The pixels the drawing changed on the copy (or the kept surface) go back
 // straight; those it left keep their values.
 void PixelBuffer::DrawPass::writeBackFromCopy() {
@@ -957,7 +1034,9 @@ void PixelBuffer::drawClipped(const Ref<Object>& source, const Ref<Matrix>& matr
                               const std::string& quality, const std::vector<PixelRect>* region, const PixelRect& area,
                               bool opaque) {
     if (!source || disposed()) return;
-    catchUp();
+    // Areas left premultiplied wait for the working form to be chosen: a
+    // draw in place takes them as they are.
+    if (behind_) writeBehind();
     auto* object = dynamic_cast<DisplayObject*>(source.get());
     auto* buffer = dynamic_cast<PixelBuffer*>(source.get());
     if (!object && (!buffer || buffer->disposed())) return;
@@ -978,9 +1057,12 @@ void PixelBuffer::drawClipped(const Ref<Object>& source, const Ref<Matrix>& matr
     opts.blendMode = blendMode;
     pass.render(*drawn, opts, ctx, clipRect, region != nullptr);
     const bool stayBehind = !pass.inPlace && !opaque && pass.mayStayBehind();
-    if (pass.inPlace)
-        pass.restoreInPlace();
-    else if (stayBehind)
+    // With no pixel remembered, the parts may stay premultiplied until read.
+    const bool stayPremultiplied = pass.inPlace && pass.straight.empty();
+    if (pass.inPlace) {
+        pass.turnBackBeside();
+        if (!stayPremultiplied) pass.restoreInPlace();
+    } else if (stayBehind)
         cairo_surface_mark_dirty(pass.kept);
     else if (!opaque)
         pass.writeBackFromCopy();
@@ -992,6 +1074,9 @@ void PixelBuffer::drawClipped(const Ref<Object>& source, const Ref<Matrix>& matr
     changed();
     if (pass.kept) PixelBufferSurface::keep(*this);
     behind_ = stayBehind;
+    if (stayPremultiplied)
+        for (const Span& part : pass.parts)
+            premultiplied_.push_back({area.x + part.x, area.y + part.y, part.w, part.h});
     PixelBufferSurface::settle();
 }
 

@@ -564,6 +564,113 @@ TEST(PixelBufferDrawPath, ADrawOverAreasWrittenApartMatchesOneOverABufferWritten
     }
 }
 
+// A draw in place that remembers no pixel leaves its parts premultiplied,
+// to be turned back when something else meets them, or worked on as they are
+// by the next draw in place. Whatever comes first must see the pixels and
+// leave the buffer as it would after a read at once.
+TEST(PixelBufferDrawPath, PartsLeftPremultipliedComeOutStraightToWhateverComesFirst) {
+    constexpr int W = 60, H = 40;
+    const PixelRect area{5, 4, 40, 30};
+    const std::vector<PixelRect> region{{0, 0, 40, 12}, {10, 15, 25, 10}};
+    const auto m = make<Matrix>(1.6, 0, 0, 1.3, 0.4, 0.7);
+    const auto other = picture(12, 9, [](int x, int) { return x < 4; });
+    using Seen = std::vector<uint32_t>;
+    struct Case {
+        const char* what;
+        std::function<Seen(PixelBuffer&)> first;  // what it gives, beside the buffer's pixels after it
+    };
+    const auto drawnInto = [](const Ref<PixelBuffer>& into, const Ref<Object>& source) {
+        into->draw(source, make<Matrix>(1, 0, 0, 1, 0.5, 0.25), nullptr, "normal", nullptr, true, "best");
+        return pixelsOf(*into);
+    };
+    const Case cases[] = {
+        {"a pixel read",
+         [&](PixelBuffer& b) {
+             return Seen{b.getPixel32(20, 10), b.getPixel32(44, 33)};
+         }},
+        {"drawn from", [&](PixelBuffer& b) { return drawnInto(make<PixelBuffer>(W, H, true, 0), Ref<Object>(&b)); }},
+        {"copied from",
+         [&](PixelBuffer& b) {
+             auto to = make<PixelBuffer>(W, H, true, 0);
+             to->copyPixels(&b, b.rect(), Point::at(3, 2), true);
+             return pixelsOf(*to);
+         }},
+        {"copied onto",
+         [&](PixelBuffer& b) {
+             b.copyPixels(other.get(), other->rect(), Point::at(12, 8), true);
+             return Seen{};
+         }},
+        {"filled beside",
+         [&](PixelBuffer& b) {
+             b.fillRect(Rectangle::of(0, 36, 60, 4), 0x80FF0000u);
+             return Seen{};
+         }},
+        {"drawn over in place",
+         [&](PixelBuffer& b) {
+             b.drawIn(area, false, shapes(), make<Matrix>(1, 0, 0, 1, 9.5, 3.25), nullptr, false, "best");
+             return Seen{};
+         }},
+        {"drawn over in part",
+         [&](PixelBuffer& b) {
+             auto s = make<Shape>();
+             s->graphics()->beginFill(0x2288FF, 0.5);
+             s->graphics()->drawRect(14.5, 2.5, 9, 30);
+             b.drawIn(area, false, s, nullptr, nullptr, false, "best");
+             return Seen{};
+         }},
+        {"drawn in another area",
+         [&](PixelBuffer& b) {
+             b.drawIn({46, 0, 14, 40}, false, shapes(), nullptr, nullptr, false, "best");
+             return Seen{};
+         }},
+        {"drawn over as opaque",
+         [&](PixelBuffer& b) {
+             b.drawIn(area, true, shapes(), m, nullptr, false, "best");
+             return Seen{};
+         }},
+        {"drawn over while a bitmap shows it",
+         [&](PixelBuffer& b) {
+             auto showing = make<Bitmap>(Ref<PixelBuffer>(&b));
+             b.drawIn(area, false, shapes(), m, nullptr, false, "best");
+             return Seen{};
+         }},
+        {"cloned", [&](PixelBuffer& b) { return pixelsOf(*b.clone()); }},
+        {"read for upload",
+         [&](PixelBuffer& b) {
+             Seen bytes(static_cast<size_t>(W) * H);
+             b.copyToBGRA(reinterpret_cast<uint8_t*>(bytes.data()));
+             return bytes;
+         }},
+        {"encoded",
+         [&](PixelBuffer& b) {
+             std::vector<uint8_t> png;
+             EXPECT_TRUE(b.encodePNG(png));
+             return Seen(png.begin(), png.end());
+         }},
+        {"its alphas read",
+         [&](PixelBuffer& b) {
+             Seen seen;
+             for (const PixelRect& r : b.notOpaqueIn(W, H, 0, 0))
+                 seen.insert(seen.end(), {uint32_t(r.x), uint32_t(r.y), uint32_t(r.w), uint32_t(r.h)});
+             return seen;
+         }},
+    };
+    for (const Case& c : cases) {
+        auto b = make<PixelBuffer>(W, H, true, 0), readAtOnce = make<PixelBuffer>(W, H, true, 0);
+        for (auto* x : {b.get(), readAtOnce.get()})
+            x->drawIn(area, false, shapes(), m, nullptr, false, "best", &region);
+        readAtOnce->getPixel32(0, 0);
+        const Seen expected = c.first(*readAtOnce);
+        EXPECT_EQ(c.first(*b), expected) << c.what;
+        EXPECT_EQ(pixelsOf(*b), pixelsOf(*readAtOnce)) << c.what;
+    }
+    // Disposed, it holds nothing to turn back.
+    auto b = make<PixelBuffer>(W, H, true, 0);
+    b->drawIn(area, false, shapes(), m, nullptr, false, "best", &region);
+    b->dispose();
+    EXPECT_EQ(b->getPixel32(20, 10), 0u);
+}
+
 namespace {
 
 // A shape that draws into another buffer each time it is drawn, before its
