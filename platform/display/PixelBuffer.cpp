@@ -833,6 +833,19 @@ void PixelBuffer::DrawPass::turnBackBeside() {
     for (const Span& part : parts) reached.push_back(part);
     for (const PixelRect& r : to.premultiplied_) {
         const Span s = inArea(r);
+        bool meets = false, within = false;
+        for (const Span& part : parts) {
+            const Span both = intersect(part, s);
+            meets = meets || (both.w > 0 && both.h > 0);
+            within = within || (both.w == s.w && both.h == s.h);
+        }
+        // Most often the whole rectangle is reached, or none of it.
+        if (within) continue;
+        if (!meets) {
+            for (int y = s.y; y < s.y + s.h; ++y)
+                turnBack(pixels + static_cast<size_t>(y) * to.width_ + s.x, s.w, back);
+            continue;
+        }
         pending.assign(1, s);
         for (int y = s.y; y < s.y + s.h; ++y) {
             rowColumns(pending, y, columns);
