@@ -457,12 +457,21 @@ struct RunConversion {
 // The straight form of n premultiplied pixels, written only where it
 // differs: a zero the drawing left is not written, so its page is not backed.
 template <class Back>
-void turnBack(uint32_t* px, int n, Back& back) {
+void turnBackEach(uint32_t* px, int n, Back& back) {
     for (int i = 0; i < n; ++i) {
         const uint32_t w = px[i];
         if (partlyTransparent(w))
             if (const uint32_t v = back(w); v != w) px[i] = v;
     }
+}
+
+// The same, passing runs of zero and opaque pixels, their own straight form, at once.
+template <class Back>
+void turnBack(uint32_t* px, int n, Back& back) {
+    int i = 0;
+    for (; i + run_length <= n; i += run_length)
+        if (!selfPremultipliedRun(px + i)) turnBackEach(px + i, run_length, back);
+    turnBackEach(px + i, n - i, back);
 }
 
 }  // namespace
@@ -951,7 +960,7 @@ void PixelBuffer::DrawPass::restoreInPlace() {
             const int end = std::min(n, run + run_length);
             if (next == straight.end() || next->at >= px + end) {
                 // Zero and opaque pixels are their own straight form too.
-                if (end - run != run_length || !selfPremultipliedRun(px + run)) turnBack(px + run, end - run, back);
+                turnBack(px + run, end - run, back);
                 continue;
             }
             for (int i = run; i < end; ++i) {
