@@ -16,7 +16,10 @@
 
 namespace platform {
 
+using pixels::partlyTransparent;
 using pixels::premultiply;
+using pixels::run_length;
+using pixels::selfPremultipliedRun;
 using pixels::unpremultiply;
 
 PLATFORM_DEFINE_CLASS_NAMED(PixelBuffer, "platform.display", "PixelBuffer")
@@ -63,6 +66,39 @@ Span intersect(Span a, Span b) {
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+using Columns = std::vector<std::pair<int, int>>;
+
+// The columns [from, to) of row y that the rectangles cover, apart from one
+// another and in order: rectangles that overlap give each column once.
+void rowColumns(const std::vector<Span>& rects, int y, Columns& out) {
+    out.clear();
+    for (const Span& r : rects)
+        if (y >= r.y && y < r.y + r.h && r.w > 0) out.emplace_back(r.x, r.x + r.w);
+    std::sort(out.begin(), out.end());
+    size_t kept = 0;
+    for (size_t i = 0; i < out.size(); ++i)
+        if (kept > 0 && out[i].first <= out[kept - 1].second)
+            out[kept - 1].second = std::max(out[kept - 1].second, out[i].second);
+        else
+            out[kept++] = out[i];
+    out.resize(kept);
+}
+
+// The columns of `from` that `less` does not hold, both as rowColumns gives them.
+void withoutColumns(const Columns& from, const Columns& less, Columns& out) {
+    out.clear();
+    size_t j = 0;
+    for (const auto& span : from) {
+        int at = span.first;
+        while (j < less.size() && less[j].second <= at) ++j;
+        for (size_t k = j; k < less.size() && less[k].first < span.second; ++k) {
+            if (less[k].first > at) out.emplace_back(at, less[k].first);
+            at = std::max(at, less[k].second);
+        }
+        if (at < span.second) out.emplace_back(at, span.second);
+    }
+}
+
 // Where drawing the subtree under `toDevice` can change pixels: each
 // object's extents grown by the renderer's two pixels of antialiasing and by
 // its filters' reach. False when it can reach further: the "alpha" mode
@@ -85,16 +121,6 @@ bool reachOf(const DisplayObject& o, const Affine& toDevice, Box& out) {
     }
     out.add(r);
     return true;
-}
-// The pixels an in-place draw checks at once, and whether all of a run
-// are zero or opaque, their own premultiplied form: of a fixed length and
-// without branches, so that the check is vectorized.
-constexpr int self_run = 32;
-bool selfPremultiplied(const uint32_t* p) {
-    uint32_t other = 0;
-    for (int i = 0; i < self_run; ++i)
-        other |= static_cast<uint32_t>(p[i] != 0) & static_cast<uint32_t>(p[i] < 0xFF000000u);
-    return other == 0;
 }
 }  // namespace
 
@@ -127,6 +153,7 @@ struct PixelBufferSurface {
         if (unclaimed == &b) unclaimed = nullptr;
         auto* s = static_cast<cairo_surface_t*>(b.surface_);
         if (s && b.surfaceVersion_ == b.version_) return s;
+        b.catchUp();
         if (!s) {
             s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, b.width_, b.height_);
             b.surface_ = s;
@@ -225,6 +252,7 @@ Ref<Rectangle> PixelBuffer::rect() const { return Rectangle::of(0, 0, width_, he
 
 void PixelBuffer::dispose() {
     PixelBufferSurface::drop(*this, false);
+    premultiplied_.clear();
     pixels_.clear();
     pixels_.shrink_to_fit();
     if (!drawScratchInUse_) std::vector<uint32_t>().swap(drawScratch_);
@@ -248,11 +276,11 @@ void PixelBuffer::changed() {
     catchUp();
     ++version_;
     clear_ = false;
-    if (writing_ && !writtenAll_ && written_.size() < kMostWrittenAreas)
-        written_.push_back(*writing_);
+    if (!writing_.empty() && !writtenAll_ && written_.size() + writing_.size() <= kMostWrittenAreas)
+        written_.insert(written_.end(), writing_.begin(), writing_.end());
     else
         writtenAll_ = true;
-    writing_.reset();
+    writing_.clear();
     if (shownBy_ > 0) DisplayObject::invalidate();
 }
 
@@ -268,6 +296,7 @@ void PixelBuffer::setPixel32(int x, int y, uint32_t argb) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     catchUp();
     pixels_[static_cast<size_t>(y) * width_ + x] = transparent_ ? argb : (argb | 0xFF000000u);
+    writing_.assign(1, {x, y, 1, 1});
     changed();
 }
 
@@ -276,6 +305,7 @@ void PixelBuffer::setPixel(int x, int y, uint32_t rgb) {
     catchUp();
     uint32_t& p = pixels_[static_cast<size_t>(y) * width_ + x];
     p = (p & 0xFF000000u) | (rgb & 0xFFFFFF);
+    writing_.assign(1, {x, y, 1, 1});
     changed();
 }
 
@@ -286,7 +316,9 @@ void PixelBuffer::fillRect(const Ref<Rectangle>& r, uint32_t argb) {
     if (!transparent_) argb |= 0xFF000000u;
     for (int y = s.y; y < s.y + s.h; ++y)
         std::fill_n(pixels_.begin() + static_cast<ptrdiff_t>(y) * width_ + s.x, s.w, argb);
-    if (s.w && s.h) changed();
+    if (!s.w || !s.h) return;
+    writing_.assign(1, {s.x, s.y, s.w, s.h});
+    changed();
 }
 
 void PixelBuffer::copyPixels(const PixelBuffer* source, const Ref<Rectangle>& sourceRect, const Ref<Point>& destPoint,
@@ -349,6 +381,7 @@ void PixelBuffer::copyPixels(const PixelBuffer* source, const Ref<Rectangle>& so
             out[x] = (outA << 24) | (ch(16) << 16) | (ch(8) << 8) | ch(0);
         }
     }
+    writing_.assign(1, {dc.x, dc.y, w, h});
     changed();
 }
 
@@ -385,7 +418,9 @@ void PixelBuffer::colorTransform(const Ref<Rectangle>& r, const Ref<ColorTransfo
             row[x] = ((transparent_ ? a : 255u) << 24) | (rr << 16) | (g << 8) | b;
         }
     }
-    if (s.w && s.h) changed();
+    if (!s.w || !s.h) return;
+    writing_.assign(1, {s.x, s.y, s.w, s.h});
+    changed();
 }
 
 Ref<PixelBuffer> PixelBuffer::clone() const {
@@ -419,6 +454,26 @@ struct RunConversion {
     }
 };
 
+// The straight form of n premultiplied pixels, written only where it
+// differs: a zero the drawing left is not written, so its page is not backed.
+template <class Back>
+void turnBackEach(uint32_t* px, int n, Back& back) {
+    for (int i = 0; i < n; ++i) {
+        const uint32_t w = px[i];
+        if (partlyTransparent(w))
+            if (const uint32_t v = back(w); v != w) px[i] = v;
+    }
+}
+
+// The same, passing runs of zero and opaque pixels, their own straight form, at once.
+template <class Back>
+void turnBack(uint32_t* px, int n, Back& back) {
+    int i = 0;
+    for (; i + run_length <= n; i += run_length)
+        if (!selfPremultipliedRun(px + i)) turnBackEach(px + i, run_length, back);
+    turnBackEach(px + i, n - i, back);
+}
+
 }  // namespace
 
 void PixelBuffer::draw(const Ref<Object>& source, const Ref<Matrix>& matrix, const Ref<ColorTransform>& ct,
@@ -439,8 +494,8 @@ void PixelBuffer::drawIn(const PixelRect& area, bool opaque, const Ref<Object>& 
                          const std::vector<PixelRect>* region) {
     if (area.w <= 0 || area.h <= 0 || area.x < 0 || area.y < 0 || area.x > width_ - area.w || area.y > height_ - area.h)
         return;
-    catchUp();
     if (opaque && transparent_) {
+        catchUp();
         // The pixels of an opaque buffer are opaque, and their own
         // premultiplied form.
         bool made = false;
@@ -453,7 +508,7 @@ void PixelBuffer::drawIn(const PixelRect& area, bool opaque, const Ref<Object>& 
                 }
         }
         if (made) {
-            writing_ = area;
+            writing_.assign(1, area);
             changed();
         }
     }
@@ -477,13 +532,13 @@ void PixelBuffer::notOpaqueSpans(const uint32_t* alphas, int row, int width, int
     // A run of opaque pixels, most of a picture, is passed a block at a time.
     auto opaqueBlock = [&](int col) {
         uint32_t all = ~0u;
-        for (int i = 0; i < self_run; ++i) all &= line[col + i];
+        for (int i = 0; i < run_length; ++i) all &= line[col + i];
         return all >> 24 == 255;
     };
     int col = from, open = from > 0 ? 0 : -1;
     while (col < to) {
         if (open < 0) {
-            while (col + self_run <= to && opaqueBlock(col)) col += self_run;
+            while (col + run_length <= to && opaqueBlock(col)) col += run_length;
             while (col < to && opaque(col)) ++col;
             if (col < to) open = col;
         } else {
@@ -665,6 +720,16 @@ struct PixelBuffer::DrawPass {
                    target + static_cast<size_t>(y) * stride + part.x, part.w);
     }
 
+    // fn(pixels, work, n) for the spans of each row of each part that the
+    // buffer's writes since it was clear may have reached, in the order of
+    // eachRow: the rest of the parts is still zeros.
+    template <class Fn>
+    void eachWrittenSpan(Fn&& fn) const;
+    // A rectangle of the buffer in the area's coordinates.
+    Span inArea(const PixelRect& r) const { return {r.x - area.x, r.y - area.y, r.w, r.h}; }
+    bool premultipliedValid() const;
+    void turnBackBeside();
+
     void findParts(const DisplayObject& drawn, const std::string& blendMode, const Ref<Rectangle>& clipRect,
                    const std::vector<PixelRect>* region);
     void chooseWorkingForm();
@@ -715,13 +780,91 @@ void PixelBuffer::DrawPass::chooseWorkingForm() {
     for (size_t i = 0; inPlace && i < parts.size(); ++i)
         for (size_t j = i + 1; inPlace && j < parts.size(); ++j)
             inPlace = intersect(parts[i], parts[j]).w == 0 || intersect(parts[i], parts[j]).h == 0;
+    if (inPlace && !to.premultiplied_.empty() && !premultipliedValid()) to.catchUp();
     if (inPlace && !to.clear_ && !to.untouched(area)) premultiplyInPlace();
+    if (!inPlace) to.catchUp();
     if (kept) {
         target = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(kept)) +
                  static_cast<size_t>(area.y) * to.width_ + area.x;
     } else if (!opaque && !inPlace) {
         copyToWorkingForm();
     }
+}
+
+template <class Fn>
+void PixelBuffer::DrawPass::eachWrittenSpan(Fn&& fn) const {
+    if (to.writtenAll_ && to.premultiplied_.empty()) {
+        eachRow(fn);
+        return;
+    }
+    std::vector<Span> within, skipped;
+    Columns columns, skippedColumns, spans;
+    for (const Span& part : parts) {
+        within.clear();
+        skipped.clear();
+        if (to.writtenAll_) within.push_back(part);
+        for (size_t i = 0; !to.writtenAll_ && i < to.written_.size(); ++i)
+            if (const Span s = intersect(part, inArea(to.written_[i])); s.w > 0 && s.h > 0) within.push_back(s);
+        for (const PixelRect& r : to.premultiplied_)
+            if (const Span s = intersect(part, inArea(r)); s.w > 0 && s.h > 0) skipped.push_back(s);
+        for (int y = part.y; !within.empty() && y < part.y + part.h; ++y) {
+            rowColumns(within, y, columns);
+            if (columns.empty()) continue;
+            rowColumns(skipped, y, skippedColumns);
+            withoutColumns(columns, skippedColumns, spans);
+            uint32_t* const px = pixels + static_cast<size_t>(y) * to.width_;
+            uint32_t* const work = target + static_cast<size_t>(y) * stride;
+            for (const auto& span : spans) fn(px + span.first, work + span.first, span.second - span.first);
+        }
+    }
+}
+
+// Whether the pixels of the parts a draw left premultiplied are what
+// premultiplying their straight form gives, so that a draw may work on them
+// as they are: no colour above its alpha.
+bool PixelBuffer::DrawPass::premultipliedValid() const {
+    for (const PixelRect& r : to.premultiplied_)
+        for (const Span& part : parts) {
+            const Span s = intersect(part, inArea(r));
+            for (int y = s.y; s.w > 0 && y < s.y + s.h; ++y)
+                if (!pixels::validPremultiplied(pixels + static_cast<size_t>(y) * to.width_ + s.x, s.w)) return false;
+        }
+    return true;
+}
+
+// The pixels a draw left premultiplied that this one does not reach are
+// turned back now; those it reaches it turns back itself, or leaves
+// premultiplied in its turn.
+void PixelBuffer::DrawPass::turnBackBeside() {
+    RunConversion<unpremultiply> back;
+    std::vector<Span> reached, pending;
+    Columns inside, columns, beside;
+    for (const Span& part : parts) reached.push_back(part);
+    for (const PixelRect& r : to.premultiplied_) {
+        const Span s = inArea(r);
+        bool meets = false, within = false;
+        for (const Span& part : parts) {
+            const Span both = intersect(part, s);
+            meets = meets || (both.w > 0 && both.h > 0);
+            within = within || (both.w == s.w && both.h == s.h);
+        }
+        // Most often the whole rectangle is reached, or none of it.
+        if (within) continue;
+        if (!meets) {
+            for (int y = s.y; y < s.y + s.h; ++y)
+                turnBack(pixels + static_cast<size_t>(y) * to.width_ + s.x, s.w, back);
+            continue;
+        }
+        pending.assign(1, s);
+        for (int y = s.y; y < s.y + s.h; ++y) {
+            rowColumns(pending, y, columns);
+            rowColumns(reached, y, inside);
+            withoutColumns(columns, inside, beside);
+            uint32_t* const px = pixels + static_cast<size_t>(y) * to.width_;
+            for (const auto& span : beside) turnBack(px + span.first, span.second - span.first, back);
+        }
+    }
+    to.premultiplied_.clear();
 }
 
 // Zero and opaque pixels are their own premultiplied form, and the few
@@ -732,13 +875,14 @@ void PixelBuffer::DrawPass::premultiplyInPlace() {
     size_t covered = 0;
     for (const Span& part : parts) covered += static_cast<size_t>(part.w) * part.h;
     const size_t most = covered / 8;
-    eachRow([&](uint32_t* px, uint32_t*, int n) {
-        for (int run = 0; inPlace && run < n; run += self_run) {
-            const int end = std::min(n, run + self_run);
-            if (end - run == self_run && selfPremultiplied(px + run)) continue;
+    // Pixels no write reached are zeros: only the written ones are looked at.
+    eachWrittenSpan([&](uint32_t* px, uint32_t*, int n) {
+        for (int run = 0; inPlace && run < n; run += run_length) {
+            const int end = std::min(n, run + run_length);
+            if (end - run == run_length && selfPremultipliedRun(px + run)) continue;
             for (int i = run; i < end; ++i) {
                 const uint32_t p = px[i];
-                if (p == 0 || p >> 24 == 255) continue;
+                if (!partlyTransparent(p)) continue;
                 if (straight.size() == most) {
                     inPlace = false;
                     break;
@@ -812,12 +956,13 @@ void PixelBuffer::DrawPass::restoreInPlace() {
     RunConversion<unpremultiply> back;
     auto next = straight.begin();
     eachRow([&](uint32_t* px, uint32_t*, int n) {
-        for (int run = 0; run < n; run += self_run) {
-            const int end = std::min(n, run + self_run);
-            // Zero and opaque pixels are their own straight form too.
-            if (end - run == self_run && (next == straight.end() || next->at >= px + end) &&
-                selfPremultiplied(px + run))
+        for (int run = 0; run < n; run += run_length) {
+            const int end = std::min(n, run + run_length);
+            if (next == straight.end() || next->at >= px + end) {
+                // Zero and opaque pixels are their own straight form too.
+                turnBack(px + run, end - run, back);
                 continue;
+            }
             for (int i = run; i < end; ++i) {
                 const uint32_t w = px[i];
                 const bool remembered = next != straight.end() && next->at == px + i;
@@ -839,15 +984,8 @@ void PixelBuffer::DrawPass::restoreInPlace() {
 // which holds wherever no colour exceeds its alpha.
 bool PixelBuffer::DrawPass::mayStayBehind() const {
     if (!kept || !wholeBuffer || !to.clear_) return false;
-    // Zero and opaque pixels, most of a picture, pass by the run.
     bool valid = true;
-    eachRow([&](uint32_t*, uint32_t* work, int n) {
-        for (int run = 0; valid && run < n; run += self_run) {
-            const int end = std::min(n, run + self_run);
-            if (end - run == self_run && selfPremultiplied(work + run)) continue;
-            for (int i = run; i < end; ++i) valid = valid && pixels::validPremultiplied(work[i]);
-        }
-    });
+    eachRow([&](uint32_t*, uint32_t* work, int n) { valid = valid && pixels::validPremultiplied(work, n); });
     return valid;
 }
 
@@ -869,6 +1007,16 @@ void PixelBuffer::writeBehind() const {
         if (w == 0) continue;
         to[i] = w >> 24 == 255 ? w : back(w);
     }
+}
+
+void PixelBuffer::turnBackPremultiplied() const {
+    // The straight form is this buffer's content as it stands: writing it
+    // out changes nothing a reader can see.
+    auto* px = const_cast<uint32_t*>(pixels_.data());
+    RunConversion<unpremultiply> back;
+    for (const PixelRect& r : premultiplied_)
+        for (int y = r.y; y < r.y + r.h; ++y) turnBack(px + static_cast<size_t>(y) * width_ + r.x, r.w, back);
+    premultiplied_.clear();
 }
 
 // The pixels the drawing changed on the copy (or the kept surface) go back
@@ -908,7 +1056,9 @@ void PixelBuffer::drawClipped(const Ref<Object>& source, const Ref<Matrix>& matr
                               const std::string& quality, const std::vector<PixelRect>* region, const PixelRect& area,
                               bool opaque) {
     if (!source || disposed()) return;
-    catchUp();
+    // Areas left premultiplied wait for the working form to be chosen: a
+    // draw in place takes them as they are.
+    if (behind_) writeBehind();
     auto* object = dynamic_cast<DisplayObject*>(source.get());
     auto* buffer = dynamic_cast<PixelBuffer*>(source.get());
     if (!object && (!buffer || buffer->disposed())) return;
@@ -929,18 +1079,26 @@ void PixelBuffer::drawClipped(const Ref<Object>& source, const Ref<Matrix>& matr
     opts.blendMode = blendMode;
     pass.render(*drawn, opts, ctx, clipRect, region != nullptr);
     const bool stayBehind = !pass.inPlace && !opaque && pass.mayStayBehind();
-    if (pass.inPlace)
-        pass.restoreInPlace();
-    else if (stayBehind)
+    // With no pixel remembered, the parts may stay premultiplied until read.
+    const bool stayPremultiplied = pass.inPlace && pass.straight.empty();
+    if (pass.inPlace) {
+        pass.turnBackBeside();
+        if (!stayPremultiplied) pass.restoreInPlace();
+    } else if (stayBehind)
         cairo_surface_mark_dirty(pass.kept);
     else if (!opaque)
         pass.writeBackFromCopy();
     else
         pass.makeOpaque();
-    writing_ = area;
+    // Every step of the pass stays inside its parts: the rest of the area
+    // keeps what it held, the zeros of a clear buffer among it.
+    for (const Span& part : pass.parts) writing_.push_back({area.x + part.x, area.y + part.y, part.w, part.h});
     changed();
     if (pass.kept) PixelBufferSurface::keep(*this);
     behind_ = stayBehind;
+    if (stayPremultiplied)
+        for (const Span& part : pass.parts)
+            premultiplied_.push_back({area.x + part.x, area.y + part.y, part.w, part.h});
     PixelBufferSurface::settle();
 }
 
@@ -971,6 +1129,8 @@ void PixelBuffer::applyFilter(const PixelBuffer* source, const Ref<Rectangle>& s
             pixels_[static_cast<size_t>(ty) * width_ + tx] = transparent_ ? p : (p | 0xFF000000u);
         }
     }
+    const Span wrote = clipTo({dx, dy, s.w, s.h}, width_, height_);
+    writing_.assign(1, {wrote.x, wrote.y, wrote.w, wrote.h});
     changed();
 }
 

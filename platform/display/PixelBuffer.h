@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -165,11 +164,14 @@ private:
         bool operator==(const ZeroedAllocator&) const { return true; }
     };
 
-    // Writes the straight pixels of a surface they are behind (see behind_).
+    // Writes the straight pixels of a surface they are behind (see behind_),
+    // and of the areas a draw left premultiplied (see premultiplied_).
     void catchUp() const {
         if (behind_) writeBehind();
+        if (!premultiplied_.empty()) turnBackPremultiplied();
     }
     void writeBehind() const;
+    void turnBackPremultiplied() const;
     const uint32_t* alphas() const;
     void notOpaqueSpans(const uint32_t* alphas, int row, int width, int x, int y,
                         std::vector<std::pair<int, int>>& spans) const;
@@ -190,6 +192,12 @@ private:
     // from is never written out straight, which costs a pass and the memory
     // of a second copy. Whatever reads or changes the pixels catches up first.
     mutable bool behind_ = false;
+    // Rectangles a draw in place left in the premultiplied form it drew on,
+    // as it remembered no pixel there: the straight pixels are theirs turned
+    // back. A draw in place over them works on them as they are, so a frame
+    // drawn over its halo costs one turn back, not two and a premultiplying
+    // between; anything else that reads or writes the pixels catches up first.
+    mutable std::vector<PixelRect> premultiplied_;
     // Where the pixels may have been written since the buffer was made clear:
     // an area that meets none of these is still zeros, and a draw into it
     // reads nothing there (a sheet's fresh memory is then only written, not
@@ -197,8 +205,8 @@ private:
     // the whole buffer (writtenAll_), as do too many areas.
     bool writtenAll_ = true;
     std::vector<PixelRect> written_;
-    // The area the next changed() is for, when its writer names one.
-    std::optional<PixelRect> writing_;
+    // The areas the next changed() is for, when its writer names them.
+    std::vector<PixelRect> writing_;
     bool untouched(const PixelRect& area) const;
     std::vector<uint32_t, ZeroedAllocator<uint32_t>> pixels_;
     uint64_t version_ = 0;

@@ -459,6 +459,218 @@ TEST(PixelBufferDrawPath, AnAreaDrawnOnComesToTheBytesOfABufferOfItsOwn) {
     EXPECT_EQ(pixelsOf(*b), pixelsOf(*make<PixelBuffer>(W, H, true, 0)));
 }
 
+// A buffer keeps the areas its draws wrote since it was clear, and a draw in
+// place looks only at those for pixels to premultiply and remember. Over any
+// layout of them it must come to the bytes of the same draws over a buffer
+// written whole: no partly transparent pixel written earlier, by a draw or
+// any other write, may be missed, nor premultiplied twice where areas overlap.
+TEST(PixelBufferDrawPath, ADrawOverAreasWrittenApartMatchesOneOverABufferWrittenWhole) {
+    constexpr int W = 120, H = 60;
+    const PixelRect area{13, 9, 90, 40};
+    using Region = std::vector<PixelRect>;
+    struct Case {
+        const char* what;
+        std::vector<Region> regions;                   // drawn one after another into the area
+        std::vector<PixelRect> beside = {};            // areas of the buffer drawn whole first
+        std::function<void(PixelBuffer&)> write = {};  // other writes, made first
+    };
+    // Straight pixels of every alpha, many faint ones with their colour: no
+    // draw could have made them, and only their remembered values give them back.
+    const auto noise = picture(10, 6, [](int x, int y) { return (x + y) % 4 == 0; });
+    const int ax = area.x, ay = area.y;
+    Region many;
+    for (int i = 0; i < 300; ++i) many.push_back({(i * 7) % 90, (i * 3) % 40, 1, 1});
+    const Case cases[] = {
+        {"one narrower than a run, from mid-row", {{{14, 2, 7, 34}}}},
+        {"one wider than a run, ending mid-row", {{{5, 35, 41, 4}}}},
+        {"two overlapping, drawn one after another", {{{5, 3, 20, 6}}, {{15, 6, 20, 6}}}},
+        {"one inside another", {{{4, 4, 30, 8}}, {{10, 6, 5, 2}}}},
+        {"touching side by side in one region", {{{10, 4, 12, 5}, {22, 4, 12, 5}, {10, 9, 24, 3}}}},
+        {"at the area's edges", {{{0, 0, 90, 2}, {0, 2, 3, 38}, {85, 30, 5, 10}}}},
+        {"beside areas drawn outside this one", {{{30, 35, 25, 5}}}, {{0, 50, 120, 10}, {103, 0, 17, 50}}},
+        {"more than the buffer keeps apart", {many}},
+        {"pixels copied in",
+         {},
+         {},
+         [&](PixelBuffer& b) { b.copyPixels(noise.get(), noise->rect(), Point::at(ax + 20, ay + 5)); }},
+        {"pixels merged in over a region drawn",
+         {{{18, 3, 14, 9}}},
+         {},
+         [&](PixelBuffer& b) { b.copyPixels(noise.get(), noise->rect(), Point::at(ax + 20, ay + 5), true); }},
+        {"a rectangle filled faint",
+         {},
+         {},
+         [&](PixelBuffer& b) { b.fillRect(Rectangle::of(ax + 40, ay + 30, 9, 5), 0x05FFC013u); }},
+        {"pixels set one by one",
+         {},
+         {},
+         [&](PixelBuffer& b) {
+             for (int i = 0; i < 30; ++i)
+                 b.setPixel32(ax + 3 * i, ay + i, (static_cast<uint32_t>(4 + i) << 24) | 0xFFC013u);
+             for (int i = 0; i < 5; ++i) b.setPixel(ax + 50 + i, ay + 20, 0x00FF00FFu);  // a colour under alpha 0
+         }},
+        {"a colour transform over a region drawn",
+         {{{30, 35, 25, 5}}},
+         {},
+         [&](PixelBuffer& b) {
+             b.colorTransform(Rectangle::of(ax + 35, ay + 36, 12, 3), make<ColorTransform>(1, 0.5, 1, 0.3, 40, 0, 9));
+         }},
+        {"a filter's output",
+         {},
+         {},
+         [&](PixelBuffer& b) {
+             b.applyFilter(noise.get(), noise->rect(), Point::at(ax + 60, ay + 12), make<BlurFilter>(2, 2, 1));
+         }},
+    };
+    // Faint everywhere, the shapes over it; marks at two corners reach the
+    // whole area and change only the corners.
+    const auto faint = make<Matrix>(4, 0, 0, 2, -2.5, 0.5);
+    const auto art = [] {
+        auto s = shapes();
+        auto wash = make<Shape>();
+        wash->graphics()->beginFill(0xC03010, 0.07);
+        wash->graphics()->drawRect(-5, -5, 40, 30);
+        s->addChildAt(wash, 0);
+        return s;
+    };
+    const auto marks = [] {
+        auto s = make<Sprite>();
+        for (const double x : {0.0, 86.0}) {
+            auto bar = make<Shape>();
+            bar->graphics()->beginFill(0x884422, 1);
+            bar->graphics()->drawRect(x, x / 2.5, 4, 4);
+            s->addChild(bar);
+        }
+        return s;
+    };
+    for (const Case& c : cases) {
+        auto fresh = make<PixelBuffer>(W, H, true, 0), whole = make<PixelBuffer>(W, H, true, 0);
+        whole->fillRect(whole->rect(), 0);
+        for (auto* b : {fresh.get(), whole.get()}) {
+            for (const PixelRect& outside : c.beside)
+                b->drawIn(outside, false, shapes(), nullptr, nullptr, false, "low");
+            for (const Region& r : c.regions) b->drawIn(area, false, art(), faint, nullptr, false, "low", &r);
+            if (c.write) c.write(*b);
+        }
+        int partly = 0;
+        for (int y = 0; y < area.h; ++y)
+            for (int x = 0; x < area.w; ++x) {
+                const uint32_t p = whole->getPixel32(area.x + x, area.y + y);
+                partly += p != 0 && p >> 24 != 255;
+            }
+        ASSERT_GT(partly, 20) << c.what << ": too few partly transparent pixels for the last draw to remember";
+        for (auto* b : {fresh.get(), whole.get()}) b->drawIn(area, false, marks(), nullptr, nullptr, false, "low");
+        EXPECT_EQ(pixelsOf(*fresh), pixelsOf(*whole)) << c.what;
+    }
+}
+
+// A draw in place that remembers no pixel leaves its parts premultiplied,
+// to be turned back when something else meets them, or worked on as they are
+// by the next draw in place. Whatever comes first must see the pixels and
+// leave the buffer as it would after a read at once.
+TEST(PixelBufferDrawPath, PartsLeftPremultipliedComeOutStraightToWhateverComesFirst) {
+    constexpr int W = 60, H = 40;
+    const PixelRect area{5, 4, 40, 30};
+    const std::vector<PixelRect> region{{0, 0, 40, 12}, {10, 15, 25, 10}};
+    const auto m = make<Matrix>(1.6, 0, 0, 1.3, 0.4, 0.7);
+    const auto other = picture(12, 9, [](int x, int) { return x < 4; });
+    using Seen = std::vector<uint32_t>;
+    struct Case {
+        const char* what;
+        std::function<Seen(PixelBuffer&)> first;  // what it gives, beside the buffer's pixels after it
+    };
+    const auto drawnInto = [](const Ref<PixelBuffer>& into, const Ref<Object>& source) {
+        into->draw(source, make<Matrix>(1, 0, 0, 1, 0.5, 0.25), nullptr, "normal", nullptr, true, "best");
+        return pixelsOf(*into);
+    };
+    const Case cases[] = {
+        {"a pixel read",
+         [&](PixelBuffer& b) {
+             return Seen{b.getPixel32(20, 10), b.getPixel32(44, 33)};
+         }},
+        {"drawn from", [&](PixelBuffer& b) { return drawnInto(make<PixelBuffer>(W, H, true, 0), Ref<Object>(&b)); }},
+        {"copied from",
+         [&](PixelBuffer& b) {
+             auto to = make<PixelBuffer>(W, H, true, 0);
+             to->copyPixels(&b, b.rect(), Point::at(3, 2), true);
+             return pixelsOf(*to);
+         }},
+        {"copied onto",
+         [&](PixelBuffer& b) {
+             b.copyPixels(other.get(), other->rect(), Point::at(12, 8), true);
+             return Seen{};
+         }},
+        {"filled beside",
+         [&](PixelBuffer& b) {
+             b.fillRect(Rectangle::of(0, 36, 60, 4), 0x80FF0000u);
+             return Seen{};
+         }},
+        {"drawn over in place",
+         [&](PixelBuffer& b) {
+             b.drawIn(area, false, shapes(), make<Matrix>(1, 0, 0, 1, 9.5, 3.25), nullptr, false, "best");
+             return Seen{};
+         }},
+        {"drawn over in part",
+         [&](PixelBuffer& b) {
+             auto s = make<Shape>();
+             s->graphics()->beginFill(0x2288FF, 0.5);
+             s->graphics()->drawRect(14.5, 2.5, 9, 30);
+             b.drawIn(area, false, s, nullptr, nullptr, false, "best");
+             return Seen{};
+         }},
+        {"drawn in another area",
+         [&](PixelBuffer& b) {
+             b.drawIn({46, 0, 14, 40}, false, shapes(), nullptr, nullptr, false, "best");
+             return Seen{};
+         }},
+        {"drawn over as opaque",
+         [&](PixelBuffer& b) {
+             b.drawIn(area, true, shapes(), m, nullptr, false, "best");
+             return Seen{};
+         }},
+        {"drawn over while a bitmap shows it",
+         [&](PixelBuffer& b) {
+             auto showing = make<Bitmap>(Ref<PixelBuffer>(&b));
+             b.drawIn(area, false, shapes(), m, nullptr, false, "best");
+             return Seen{};
+         }},
+        {"cloned", [&](PixelBuffer& b) { return pixelsOf(*b.clone()); }},
+        {"read for upload",
+         [&](PixelBuffer& b) {
+             Seen bytes(static_cast<size_t>(W) * H);
+             b.copyToBGRA(reinterpret_cast<uint8_t*>(bytes.data()));
+             return bytes;
+         }},
+        {"encoded",
+         [&](PixelBuffer& b) {
+             std::vector<uint8_t> png;
+             EXPECT_TRUE(b.encodePNG(png));
+             return Seen(png.begin(), png.end());
+         }},
+        {"its alphas read",
+         [&](PixelBuffer& b) {
+             Seen seen;
+             for (const PixelRect& r : b.notOpaqueIn(W, H, 0, 0))
+                 seen.insert(seen.end(), {uint32_t(r.x), uint32_t(r.y), uint32_t(r.w), uint32_t(r.h)});
+             return seen;
+         }},
+    };
+    for (const Case& c : cases) {
+        auto b = make<PixelBuffer>(W, H, true, 0), readAtOnce = make<PixelBuffer>(W, H, true, 0);
+        for (auto* x : {b.get(), readAtOnce.get()})
+            x->drawIn(area, false, shapes(), m, nullptr, false, "best", &region);
+        readAtOnce->getPixel32(0, 0);
+        const Seen expected = c.first(*readAtOnce);
+        EXPECT_EQ(c.first(*b), expected) << c.what;
+        EXPECT_EQ(pixelsOf(*b), pixelsOf(*readAtOnce)) << c.what;
+    }
+    // Disposed, it holds nothing to turn back.
+    auto b = make<PixelBuffer>(W, H, true, 0);
+    b->drawIn(area, false, shapes(), m, nullptr, false, "best", &region);
+    b->dispose();
+    EXPECT_EQ(b->getPixel32(20, 10), 0u);
+}
+
 namespace {
 
 // A shape that draws into another buffer each time it is drawn, before its
