@@ -827,7 +827,8 @@ bool PixelBuffer::DrawPass::premultipliedValid() const {
         for (const Span& part : parts) {
             const Span s = intersect(part, inArea(r));
             for (int y = s.y; s.w > 0 && y < s.y + s.h; ++y)
-                if (!pixels::validPremultiplied(pixels + static_cast<size_t>(y) * to.width_ + s.x, s.w)) return false;
+                if (!pixels::validPremultiplied(pixels + static_cast<ptrdiff_t>(y) * to.width_ + s.x, s.w))
+                    return false;
         }
     return true;
 }
@@ -850,9 +851,10 @@ void PixelBuffer::DrawPass::turnBackBeside() {
         }
         // Most often the whole rectangle is reached, or none of it.
         if (within) continue;
+        // Rows above the area lie at negative offsets from its first pixel.
         if (!meets) {
             for (int y = s.y; y < s.y + s.h; ++y)
-                turnBack(pixels + static_cast<size_t>(y) * to.width_ + s.x, s.w, back);
+                turnBack(pixels + static_cast<ptrdiff_t>(y) * to.width_ + s.x, s.w, back);
             continue;
         }
         pending.assign(1, s);
@@ -860,7 +862,7 @@ void PixelBuffer::DrawPass::turnBackBeside() {
             rowColumns(pending, y, columns);
             rowColumns(reached, y, inside);
             withoutColumns(columns, inside, beside);
-            uint32_t* const px = pixels + static_cast<size_t>(y) * to.width_;
+            uint32_t* const px = pixels + static_cast<ptrdiff_t>(y) * to.width_;
             for (const auto& span : beside) turnBack(px + span.first, span.second - span.first, back);
         }
     }
